@@ -1,0 +1,42 @@
+#include "config/theme.h"
+
+#include "config/color.h"
+
+#include <QJSEngine>
+
+Theme *Theme::instance()
+{
+    static Theme *theme = new Theme();
+    return theme;
+}
+
+Theme *Theme::create(QQmlEngine *, QJSEngine *)
+{
+    Theme *theme = instance();
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
+}
+
+#define VELMORA_COLOR_GETTER(name, value) \
+    QColor Theme::name() const { return QColor::fromRgba(VelmoraColors::value); }
+VELMORA_COLOR_GETTER(desktopBgColor, desktopBgColor)
+VELMORA_COLOR_GETTER(desktopInkColor, desktopInkColor)
+VELMORA_COLOR_GETTER(desktopMutedColor, desktopMutedColor)
+VELMORA_COLOR_GETTER(desktopSidebarBorderColor, desktopSidebarBorderColor)
+VELMORA_COLOR_GETTER(desktopHeaderBorderColor, desktopHeaderBorderColor)
+VELMORA_COLOR_GETTER(desktopAccentDarkColor, desktopAccentDarkColor)
+VELMORA_COLOR_GETTER(blueColor, blueColor)
+VELMORA_COLOR_GETTER(yellowColor, yellowColor)
+VELMORA_COLOR_GETTER(accentColor, accentColor)
+VELMORA_COLOR_GETTER(redColor, redColor)
+VELMORA_COLOR_GETTER(failedColor, failedColor)
+VELMORA_COLOR_GETTER(secondaryColor, secondaryColor)
+VELMORA_COLOR_GETTER(appSurface3Color, appSurface3Color)
+VELMORA_COLOR_GETTER(backgroundColor, backgroundColor)
+VELMORA_COLOR_GETTER(purpleGrey80, purpleGrey80)
+VELMORA_COLOR_GETTER(bgDarkColor, bgDarkColor)
+VELMORA_COLOR_GETTER(windowColor, windowColor)
+VELMORA_COLOR_GETTER(primaryColor, blueColor)
+VELMORA_COLOR_GETTER(errorColor, errorColor)
+VELMORA_COLOR_GETTER(tooltipColor, tooltipColor)
+#undef VELMORA_COLOR_GETTER

@@ -1,0 +1,96 @@
+#include "core/application.h"
+
+#include "config/app_settings.h"
+#include "config/fonts.h"
+#include "core/bootstrap.h"
+#include "core/window_chrome.h"
+#include "platform/single_instance.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+
+void prepareApplication()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("velmora"));
+    QGuiApplication::setOrganizationName(QString());
+    QGuiApplication::setApplicationVersion(AppSettings::versionText());
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.velmora.app"));
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+}
+
+QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstrap)
+{
+    registerVelmoraFonts();
+    QQuickStyle::setStyle(QStringLiteral("VelmoraStyle"));
+    QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("bootstrap"), QVariant::fromValue(bootstrap)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/AppWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return nullptr;
+
+    QPointer<QQuickWindow> guard(window);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, bootstrap,
+        [guard, bootstrap] {
+            ensureDesktopWindowVisible(guard);
+            bootstrap->start();
+        },
+        Qt::SingleShotConnection);
+    QObject::connect(bootstrap, &Bootstrap::stateChanged, window, [guard, bootstrap] {
+        if (!guard || bootstrap->state() != Bootstrap::Ready)
+            return;
+        QObject::connect(
+            guard, &QQuickWindow::frameSwapped, guard, [guard] { ensureDesktopWindowVisible(guard); },
+            Qt::SingleShotConnection);
+    });
+    initDesktopWindow(window);
+    return window;
+}
+
+int runVelmora(int argc, char **argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    prepareApplication();
+    QGuiApplication app(argc, argv);
+    // libmpv refuses to start under a non-C numeric locale, which Qt takes from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+
+    const QStringList args = QGuiApplication::arguments();
+    SingleInstance instance;
+    if (!instance.claim(args.value(1)))
+        return 0;
+
+    Bootstrap bootstrap;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = createAppWindow(engine, &bootstrap);
+    if (!window)
+        return 1;
+    QPointer<QQuickWindow> guard(window);
+    QObject::connect(&instance, &SingleInstance::messageReceived, window,
+                     [guard](const QString &) { ensureDesktopWindowVisible(guard); });
+
+    // For the start-up benchmark: report the first frame, then leave.
+    if (qEnvironmentVariableIntValue("VELMORA_QUIT_AFTER_FIRST_FRAME") == 1) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [&sinceStart] {
+                std::fprintf(stdout, "first-frame-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stdout);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            },
+            Qt::SingleShotConnection);
+    }
+    return app.exec();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QQuickWindow;
+
+// Fixed options of the one window.
+namespace WindowChrome {
+inline constexpr QSize initialSize{1280, 720};
+inline constexpr const char *title = "Velmora";
+
+// Top-left corner that centres a window of `size` in `available`; a window larger than the
+// area keeps its size and sits at the area's top-left corner.
+QPoint centredPosition(const QRect &available, const QSize &size);
+} // namespace WindowChrome
+
+// Applies the window options (normal state, size, centred on the screen under the pointer,
+// background, title), then shows and focuses the window.
+void initDesktopWindow(QQuickWindow *window);
+
+// Shows the window when hidden and focuses it; a no-op for a window that has gone.
+void ensureDesktopWindowVisible(QQuickWindow *window);

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
+
+// libmpv is loaded at run time, so a missing library becomes an error page, not a
+// process that cannot start. The table holds the functions the player uses.
+struct MpvApi
+{
+    decltype(&mpv_client_api_version) client_api_version = nullptr;
+    decltype(&mpv_create) create = nullptr;
+    decltype(&mpv_initialize) initialize = nullptr;
+    decltype(&mpv_terminate_destroy) terminate_destroy = nullptr;
+    decltype(&mpv_set_option_string) set_option_string = nullptr;
+    decltype(&mpv_set_property) set_property = nullptr;
+    decltype(&mpv_set_property_string) set_property_string = nullptr;
+    decltype(&mpv_get_property) get_property = nullptr;
+    decltype(&mpv_get_property_string) get_property_string = nullptr;
+    decltype(&mpv_free) free = nullptr;
+    decltype(&mpv_command) command = nullptr;
+    decltype(&mpv_command_async) command_async = nullptr;
+    decltype(&mpv_observe_property) observe_property = nullptr;
+    decltype(&mpv_wait_event) wait_event = nullptr;
+    decltype(&mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+    decltype(&mpv_request_log_messages) request_log_messages = nullptr;
+    decltype(&mpv_error_string) error_string = nullptr;
+    decltype(&mpv_render_context_create) render_context_create = nullptr;
+    decltype(&mpv_render_context_render) render_context_render = nullptr;
+    decltype(&mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
+    decltype(&mpv_render_context_update) render_context_update = nullptr;
+    decltype(&mpv_render_context_free) render_context_free = nullptr;
+};
+
+class MpvLoader
+{
+public:
+    // "LIBMPV_LIBRARY_PATH" when set, then the library names in their order.
+    static QStringList defaultCandidates();
+
+    // Loads the first candidate that loads and resolves the table; throws
+    // std::runtime_error naming every attempt when none does.
+    static const MpvApi &load(const QStringList &candidates = defaultCandidates());
+
+    static bool isLoaded();
+    static const MpvApi &api();
+    static QString loadedFrom();
+};

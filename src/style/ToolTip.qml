@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The tooltip look of the whole client.
+T.ToolTip {
+    id: control
+    x: parent ? (parent.width - implicitWidth) / 2 : 0
+    y: -implicitHeight - 3
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    margins: 6
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 6
+    bottomPadding: 6
+    delay: 400
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+
+    contentItem: Text {
+        text: control.text
+        font.family: "dana"
+        font.pixelSize: 12
+        color: "white"
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+    }
+
+    background: Rectangle {
+        color: "#2B2B2B"
+        radius: 4
+    }
+}

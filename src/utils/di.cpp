@@ -1,0 +1,6 @@
+#include "utils/di.h"
+
+QCoro::Task<> setupLocator()
+{
+    co_return;
+}
