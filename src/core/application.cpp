@@ -27,9 +27,13 @@ void prepareApplication()
 
 QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstrap)
 {
-    registerVelmoraFonts();
-    QQuickStyle::setStyle(QStringLiteral("VelmoraStyle"));
-    QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
+    static const bool styled = [] {
+        registerVelmoraFonts();
+        QQuickStyle::setStyle(QStringLiteral("VelmoraStyle"));
+        QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("bootstrap"), QVariant::fromValue(bootstrap)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/AppWindow.qml")));

@@ -57,10 +57,15 @@ QStringList MpvLoader::defaultCandidates()
     return names;
 }
 
-const MpvApi &MpvLoader::load(const QStringList &candidates)
+const MpvApi &MpvLoader::load()
 {
     if (s_loaded)
         return s_api;
+    return load(defaultCandidates());
+}
+
+const MpvApi &MpvLoader::load(const QStringList &candidates)
+{
     QStringList errors;
     for (const QString &name : candidates) {
         // A path that does not exist gets a plain message: QLibrary reports its last

@@ -41,7 +41,9 @@ public:
 
     // Loads the first candidate that loads and resolves the table; throws
     // std::runtime_error naming every attempt when none does.
-    static const MpvApi &load(const QStringList &candidates = defaultCandidates());
+    static const MpvApi &load(const QStringList &candidates);
+    // The same over the default candidates; a loaded library is kept for the run.
+    static const MpvApi &load();
 
     static bool isLoaded();
     static const MpvApi &api();

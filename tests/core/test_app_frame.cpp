@@ -1,0 +1,274 @@
+#include "config/color.h"
+#include "config/google_auth.h"
+#include "core/application.h"
+#include "core/bootstrap.h"
+#include "core/window_chrome.h"
+#include "platform/mpv_loader.h"
+#include "platform/single_instance.h"
+
+#include <QCoroTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QOAuth2AuthorizationCodeFlow>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <chrono>
+#include <stdexcept>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+Q_IMPORT_QML_PLUGIN(VelmoraStylePlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+QStringList s_debugLines;
+QtMessageHandler s_previous = nullptr;
+void captureDebug(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (type == QtDebugMsg)
+        s_debugLines << msg;
+    if (s_previous)
+        s_previous(type, ctx, msg);
+}
+
+Bootstrap::Steps stepsWith(std::function<void()> media, std::function<QCoro::Task<>()> locator = {})
+{
+    Bootstrap::Steps steps;
+    steps.initMediaEngine = std::move(media);
+    steps.setupLocator = std::move(locator);
+    return steps;
+}
+
+QQuickItem *findIn(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *findItem(QQuickWindow *window, const char *name)
+{
+    return findIn(window->contentItem(), QString::fromLatin1(name));
+}
+
+// Grabs may differ from the set colour by rounding.
+bool sameColour(const QColor &seen, QRgb wanted)
+{
+    const QColor w = QColor::fromRgba(wanted);
+    return qAbs(seen.red() - w.red()) <= 2 && qAbs(seen.green() - w.green()) <= 2
+        && qAbs(seen.blue() - w.blue()) <= 2;
+}
+
+int brightPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 1)
+        for (int x = 0; x < image.width(); x += 1)
+            if (qGray(image.pixel(x, y)) > 160)
+                ++n;
+    return n;
+}
+} // namespace
+
+class TestAppFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { s_previous = qInstallMessageHandler(captureDebug); }
+    void init() { s_debugLines.clear(); }
+
+    void centredPosition_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("first screen") << QRect(0, 0, 1920, 1040) << QPoint(320, 160);
+        QTest::newRow("second screen") << QRect(1920, 0, 1920, 1040) << QPoint(2240, 160);
+        QTest::newRow("panel on top") << QRect(0, 40, 1920, 1040) << QPoint(320, 200);
+        QTest::newRow("smaller than the window") << QRect(0, 0, 1024, 600) << QPoint(0, 0);
+        QTest::newRow("narrow only") << QRect(100, 0, 1000, 1000) << QPoint(100, 140);
+    }
+    void centredPosition()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, expected);
+        QCOMPARE(WindowChrome::centredPosition(available, WindowChrome::initialSize), expected);
+    }
+
+    void noLibmpvFailsTheStart_data()
+    {
+        QTest::addColumn<QStringList>("candidates");
+        QTest::addColumn<QString>("mentions");
+        QTemporaryDir dir;
+        QTest::newRow("nothing to try") << QStringList() << QStringLiteral("no library name to try");
+        QTest::newRow("not a library") << QStringList{QStringLiteral(VELMORA_TEST_CERT_DIR "/server.crt")}
+                                       << QStringLiteral("server.crt");
+        QTest::newRow("missing path") << QStringList{QStringLiteral("/nonexistent/libmpv.so.2")}
+                                      << QStringLiteral("/nonexistent/libmpv.so.2: no such file");
+        QTest::newRow("unknown name") << QStringList{QStringLiteral("libmpv-not-here.so.9")}
+                                      << QStringLiteral("libmpv-not-here.so.9");
+    }
+    void noLibmpvFailsTheStart()
+    {
+        QFETCH(QStringList, candidates);
+        QFETCH(QString, mentions);
+        Bootstrap bootstrap(stepsWith([candidates] { MpvLoader::load(candidates); }));
+        QSignalSpy changed(&bootstrap, &Bootstrap::stateChanged);
+        QCoro::waitFor(bootstrap.start());
+        QCOMPARE(bootstrap.state(), Bootstrap::Failed);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(bootstrap.errorPageText().startsWith(QStringLiteral("خطا در اجرای برنامه:\n")));
+        QVERIFY2(bootstrap.errorText().contains(mentions), qPrintable(bootstrap.errorText()));
+        QCOMPARE(s_debugLines.size(), 1);
+        QVERIFY(s_debugLines.first().startsWith(QStringLiteral("Bootstrap failed: ") + bootstrap.errorText() + '\n'));
+    }
+
+    void envPathThatIsNoLibraryFallsBack()
+    {
+        qputenv("LIBMPV_LIBRARY_PATH", VELMORA_TEST_CERT_DIR "/server.crt");
+        const QStringList candidates = MpvLoader::defaultCandidates();
+        qunsetenv("LIBMPV_LIBRARY_PATH");
+        QCOMPARE(candidates, (QStringList{QStringLiteral(VELMORA_TEST_CERT_DIR "/server.crt"), "libmpv.so",
+                                          "libmpv.so.2", "libmpv.so.1"}));
+        const MpvApi &api = MpvLoader::load(candidates);
+        QVERIFY(MpvLoader::isLoaded());
+        QVERIFY(MpvLoader::loadedFrom().startsWith(QStringLiteral("libmpv.so")));
+        QVERIFY(api.client_api_version() >= MPV_MAKE_VERSION(2, 0));
+    }
+
+    void locatorFailureShowsErrorAndNothingRetries()
+    {
+        int calls = 0;
+        Bootstrap bootstrap(stepsWith({}, [&calls]() -> QCoro::Task<> {
+            ++calls;
+            co_await QCoro::sleepFor(10ms);
+            throw std::runtime_error("secret store unavailable");
+        }));
+        QCoro::waitFor(bootstrap.start());
+        QCoro::waitFor(bootstrap.start());
+        QCOMPARE(calls, 1);
+        QCOMPARE(bootstrap.state(), Bootstrap::Failed);
+        QCOMPARE(bootstrap.errorText(), QStringLiteral("secret store unavailable"));
+    }
+
+    void startFinishingAfterTheViewHasGoneChangesNothing()
+    {
+        auto *bootstrap = new Bootstrap(stepsWith({}, []() -> QCoro::Task<> { co_await QCoro::sleepFor(50ms); }));
+        bool finished = false;
+        [](Bootstrap *b, bool &done) -> QCoro::Task<> {
+            co_await b->start();
+            done = true;
+        }(bootstrap, finished);
+        delete bootstrap;
+        QTRY_VERIFY(finished);
+    }
+
+    void windowShowsLoadingThenErrorPage()
+    {
+        // The installed libmpv cannot be hidden from the loader, so the names are injected:
+        // only the variable's file, which is no library.
+        qputenv("LIBMPV_LIBRARY_PATH", VELMORA_TEST_CERT_DIR "/server.crt");
+        const QStringList candidates = MpvLoader::defaultCandidates().mid(0, 1);
+        qunsetenv("LIBMPV_LIBRARY_PATH");
+        Bootstrap bootstrap(stepsWith({}, [candidates]() -> QCoro::Task<> {
+            co_await QCoro::sleepFor(400ms);
+            MpvLoader::load(candidates);
+        }));
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = createAppWindow(engine, &bootstrap);
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(1280, 720));
+        QCOMPARE(window->title(), QStringLiteral("Velmora"));
+        QCOMPARE(window->color(), QColor::fromRgba(VelmoraColors::windowColor));
+
+        QTRY_VERIFY(findItem(window, "loadingWidget"));
+        QCOMPARE(bootstrap.state(), Bootstrap::Loading);
+        QTest::qWait(50);
+        const QImage loading = window->grabWindow();
+        if (qEnvironmentVariableIsSet("VELMORA_TEST_GRAB_DIR"))
+            loading.save(qEnvironmentVariable("VELMORA_TEST_GRAB_DIR") + "/loading.png");
+        QVERIFY2(sameColour(loading.pixelColor(20, 20), VelmoraColors::windowColor), qPrintable(loading.pixelColor(20, 20).name()));
+        QVERIFY(brightPixels(loading) > 500); // the white circle
+
+        QTRY_COMPARE_WITH_TIMEOUT(bootstrap.state(), Bootstrap::Failed, 5000);
+        QTRY_VERIFY(findItem(window, "errorPage"));
+        QVERIFY(!findItem(window, "loadingWidget"));
+        auto *text = findItem(window, "errorText");
+        QVERIFY(text->property("text").toString().startsWith(QStringLiteral("خطا در اجرای برنامه:\n")));
+        QTest::qWait(100);
+        const QImage error = window->grabWindow();
+        QVERIFY2(sameColour(error.pixelColor(20, 20), VelmoraColors::windowColor), qPrintable(error.pixelColor(20, 20).name()));
+        QVERIFY(brightPixels(error) > 200); // the white message
+        if (qEnvironmentVariableIsSet("VELMORA_TEST_GRAB_DIR")) {
+            error.save(qEnvironmentVariable("VELMORA_TEST_GRAB_DIR") + "/error.png");
+        }
+    }
+
+    void successfulStartShowsTheApplicationFrame()
+    {
+        Bootstrap bootstrap(stepsWith({}));
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = createAppWindow(engine, &bootstrap);
+        QVERIFY(window);
+        QTRY_COMPARE(bootstrap.state(), Bootstrap::Ready);
+        QTRY_VERIFY(findItem(window, "pageFrame"));
+        QTest::qWait(100);
+        const QImage frame = window->grabWindow();
+        QVERIFY2(sameColour(frame.pixelColor(640, 360), VelmoraColors::backgroundColor), qPrintable(frame.pixelColor(640, 360).name()));
+        QVERIFY(window->isVisible());
+    }
+
+    void secondStartHandsItsLinkToTheRunningOne()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velmora.sock"));
+        SingleInstance first(path);
+        QVERIFY(first.claim(QString()));
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        SingleInstance second(path);
+        QVERIFY(!second.claim(QStringLiteral("velmora://payment?status=ok&id=۱۲")));
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toString(), QStringLiteral("velmora://payment?status=ok&id=۱۲"));
+    }
+
+    void staleSocketIsTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velmora.sock"));
+        {
+            SingleInstance gone(path);
+            QVERIFY(gone.claim(QString()));
+        }
+        SingleInstance next(path);
+        QVERIFY(next.claim(QString()));
+    }
+
+    void googleSignInIsMadeOnce()
+    {
+        QOAuth2AuthorizationCodeFlow *a = GoogleAuthConfig::signIn();
+        QOAuth2AuthorizationCodeFlow *b = GoogleAuthConfig::signIn();
+        QCOMPARE(a, b);
+        QCOMPARE(GoogleAuthConfig::configureCount(), 1);
+        QCOMPARE(a->scope(), QStringLiteral("openid profile email"));
+        QCOMPARE(GoogleAuthConfig::redirectPort, quint16(8000));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    prepareApplication();
+    QGuiApplication app(argc, argv);
+    TestAppFrame test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_app_frame.moc"
