@@ -23,5 +23,6 @@ Window {
 
     Component { id: loadingView; LoadingPage {} }
     Component { id: errorView; ErrorPage { text: window.bootstrap.errorPageText } }
-    Component { id: appView; VelmoraApp {} }
+    // Loaded by address, so Qt Quick Controls and the pages compile after the first frame.
+    Component { id: appView; Loader { source: "VelmoraApp.qml" } }
 }
