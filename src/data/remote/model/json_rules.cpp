@@ -88,6 +88,17 @@ void appendTextForm(std::string &out, const Json &value)
     }
 }
 
+qint64 lenientIntOf(const Json &value)
+{
+    if (value.is_null())
+        return 0;
+    if (value.is_number_integer())
+        return integerValue(value).value_or(0);
+    if (value.is_number_float())
+        return truncatedReal(value.get<double>()).value_or(0);
+    return parseDecimalInt(textFormOf(value)).value_or(0);
+}
+
 } // namespace
 
 QString kindName(const Json &value)
@@ -362,17 +373,6 @@ qint64 wholeNumber(const Json &obj, const char *key)
     return *result;
 }
 
-qint64 lenientIntOf(const Json &value)
-{
-    if (value.is_null())
-        return 0;
-    if (value.is_number_integer())
-        return integerValue(value).value_or(0);
-    if (value.is_number_float())
-        return truncatedReal(value.get<double>()).value_or(0);
-    return parseDecimalInt(textFormOf(value)).value_or(0);
-}
-
 qint64 lenientInt(const Json &obj, const char *key)
 {
     const Json *value = find(obj, key);
@@ -402,9 +402,11 @@ qint64 strictIdText(const Json &obj, const char *key)
     return *result;
 }
 
+qint64 textFormIntOf(const Json &value) { return parseDecimalInt(textFormOf(value)).value_or(0); }
+
 qint64 textFormInt(const Json &obj, const char *key)
 {
     const Json *value = find(obj, key);
-    return parseDecimalInt(value ? textFormOf(*value) : QStringLiteral("null")).value_or(0);
+    return value ? textFormIntOf(*value) : 0;
 }
 } // namespace JsonRules

@@ -71,15 +71,15 @@ qint64 wholeNumber(const Json &obj, const char *key);
 // lenient int: an integer as it is, another number truncated, anything else through its
 // text form as a decimal integer; 0 when absent or no number.
 qint64 lenientInt(const Json &obj, const char *key);
-// lenient int of one value (the element rule of lists that take anything).
-qint64 lenientIntOf(const Json &value);
 // lenient real: a number as a real, anything else through its text form; 0 when absent or no number.
 double lenientReal(const Json &obj, const char *key);
 // id text: must be a string; its decimal integer, 0 when it is none.
 qint64 idText(const Json &obj, const char *key);
 // strict id text: must be a string holding a decimal integer.
 qint64 strictIdText(const Json &obj, const char *key);
-// The text form of the value under key (missing -> "null") read as a decimal integer, 0 when it is none.
+// The text form of a value read as a decimal integer, 0 when it is none (an integer stays itself).
+qint64 textFormIntOf(const Json &value);
+// textFormIntOf of the value under key; 0 when missing (the text "null").
 qint64 textFormInt(const Json &obj, const char *key);
 
 // Key names of list elements in error texts.

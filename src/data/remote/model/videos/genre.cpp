@@ -1,0 +1,25 @@
+#include "data/remote/model/videos/genre.h"
+
+using namespace JsonRules;
+
+Genre Genre::fromJson(const Json &json)
+{
+    Genre genre;
+    genre.id = integer(json, "id");
+    genre.name = text(json, "name");
+    genre.link = text(json, "link");
+    genre.icon = text(json, "icon");
+    genre.backgroundUrl = text(json, "background_url");
+    genre.count = integer(json, "count");
+    return genre;
+}
+
+Json Genre::toJson() const
+{
+    return Json{{"id", id},
+                {"name", name.toStdString()},
+                {"link", link.toStdString()},
+                {"icon", icon.toStdString()},
+                {"background_url", backgroundUrl.toStdString()},
+                {"count", count}};
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "data/remote/model/json_rules.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// The entry every poster card, list and grid shows.
+struct Post
+{
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString faTitle MEMBER faTitle)
+    Q_PROPERTY(QString thumbnail MEMBER thumbnail)
+    Q_PROPERTY(QString bgThumbnail MEMBER bgThumbnail)
+    Q_PROPERTY(QString imdbRate MEMBER imdbRate)
+    Q_PROPERTY(bool hasDubbed MEMBER hasDubbed)
+    Q_PROPERTY(QString summary MEMBER summary)
+    Q_PROPERTY(QString releaseYear READ releaseYear)
+
+public:
+    qint64 id = 0;
+    QString title;
+    QString faTitle;
+    QString thumbnail;   // poster image address
+    QString bgThumbnail; // background image address
+    QString imdbRate;
+    bool hasDubbed = false;
+    QList<qint64> genresId;
+    QList<qint64> years;
+    QString summary;
+
+    // "imdb_rate" as a text form: a list answer may send it as a number.
+    static Post fromJson(const Json &json);
+    // The home sections' reading: "imdb_rate" must be a string there.
+    static Post _parsePost(const Json &json);
+    Json toJson() const;
+
+    // The first year in decimal; "0" without years.
+    QString releaseYear() const;
+};
