@@ -43,3 +43,16 @@ public:
 
 // Payload of an operation whose result the converter ignores.
 struct NoData {};
+
+template <class T>
+struct ApiResponse;
+
+// The repository step: status true gives DataSuccess with the result, anything else
+// DataError with the response's message.
+template <class T>
+DataState<T> toDataState(ApiResponse<T> response)
+{
+    if (response.status)
+        return DataSuccess<T>(std::move(response.result));
+    return DataError<T>(std::move(response.message));
+}

@@ -1,5 +1,7 @@
 #include "data/remote/url_helper.h"
 
+#include "utils/aes_helper.h"
+
 #include <QStringList>
 
 QString UrlHelper::s_baseUrl;
@@ -17,6 +19,12 @@ bool UrlHelper::setData(const QString &plainText)
         return false;
     set(parts.at(0), parts.at(1), parts.at(2));
     return true;
+}
+
+bool UrlHelper::setEncryptedData(const QString &encryptedText)
+{
+    static const AESHelper _aesHelper; // key and IV come from the settings at each call
+    return setData(_aesHelper.decrypt(encryptedText));
 }
 
 void UrlHelper::set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl)

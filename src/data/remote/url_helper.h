@@ -13,6 +13,11 @@ public:
     // a fourth part and later ones are ignored. Returns whether the values were taken.
     static bool setData(const QString &plainText);
 
+    // Decrypts a server list as stored or downloaded and takes it as setData does.
+    // Returns whether the values were taken (false for anything that does not decrypt
+    // to three or more parts).
+    static bool setEncryptedData(const QString &encryptedText);
+
     // For tests and start-up: sets the values directly.
     static void set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl);
 

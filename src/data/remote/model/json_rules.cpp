@@ -130,6 +130,15 @@ bool isAbsent(const Json &obj, const char *key)
     return !value || value->is_null();
 }
 
+std::optional<QString> firstTextForm(const Json &obj, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        if (!isAbsent(obj, key))
+            return textForm(obj, key);
+    }
+    return std::nullopt;
+}
+
 QString elementKey(const char *key, std::size_t index)
 {
     return QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(index);

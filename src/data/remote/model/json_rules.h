@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -81,6 +82,9 @@ qint64 strictIdText(const Json &obj, const char *key);
 qint64 textFormIntOf(const Json &value);
 // textFormIntOf of the value under key; 0 when missing (the text "null").
 qint64 textFormInt(const Json &obj, const char *key);
+
+// The text form of the first key that is present and not null; none when every key is absent.
+std::optional<QString> firstTextForm(const Json &obj, std::initializer_list<const char *> keys);
 
 // Key names of list elements in error texts.
 QString elementKey(const char *key, std::size_t index);

@@ -59,6 +59,7 @@ const QHash<QString, Rule> &rules()
         {"id text", [](const Json &o) { return show(idText(o, "k")); }},
         {"strict id text", [](const Json &o) { return show(strictIdText(o, "k")); }},
         {"text form int", [](const Json &o) { return show(textFormInt(o, "k")); }},
+        {"first text form", [](const Json &o) { return show(firstTextForm(o, {"k", "k2"})); }},
     };
     return table;
 }
@@ -248,6 +249,11 @@ void TestJsonRules::rule_data()
     row("text form int int", "text form int", R"({"k":12})", "12");
     row("text form int real", "text form int", R"({"k":3.5})", "0");
     row("text form int whole real", "text form int", R"({"k":3.0})", "0");
+
+    row("first text form none", "first text form", R"({"k":null})", "<none>");
+    row("first text form first", "first text form", R"({"k":"a","k2":"b"})", "a");
+    row("first text form skips null", "first text form", R"({"k":null,"k2":5})", "5");
+    row("first text form empty counts", "first text form", R"({"k":"","k2":"b"})", "");
 }
 
 void TestJsonRules::rule()

@@ -126,22 +126,8 @@ qint64 SeriesDownloadBox::_episodeNameSortKey(QStringView name)
 SeriesDownloadBox SeriesDownloadBox::fromJson(const Json &json)
 {
     SeriesDownloadBox box;
-    box.subtitle = listOf(json, "subtitle", &QualityInfo::fromJson);
-    box.dubbed = listOf(json, "dubbed", &QualityInfo::fromJson);
-    box.native = listOf(json, "native", &QualityInfo::fromJson);
-    box.screen = listOf(json, "screen", &QualityInfo::fromJson);
+    box.readVersions(json);
     return box;
-}
-
-const QList<QualityInfo> &SeriesDownloadBox::list(MovieType type) const
-{
-    switch (type) {
-    case MovieType::dubbed: return dubbed;
-    case MovieType::native_: return native;
-    case MovieType::screen: return screen;
-    case MovieType::subtitle: break;
-    }
-    return subtitle;
 }
 
 QStringList SeriesDownloadBox::canonicalEpisodeNames(MovieType type) const
@@ -308,22 +294,8 @@ QualityInfo SeriesDownloadBox::mergeEpisodesAcrossQualities(const QList<QualityI
 MovieDownloadBox MovieDownloadBox::fromJson(const Json &json)
 {
     MovieDownloadBox box;
-    box.subtitle = listOf(json, "subtitle", &MovieInfo::fromJson);
-    box.dubbed = listOf(json, "dubbed", &MovieInfo::fromJson);
-    box.native = listOf(json, "native", &MovieInfo::fromJson);
-    box.screen = listOf(json, "screen", &MovieInfo::fromJson);
+    box.readVersions(json);
     return box;
-}
-
-const QList<MovieInfo> &MovieDownloadBox::list(MovieType type) const
-{
-    switch (type) {
-    case MovieType::dubbed: return dubbed;
-    case MovieType::native_: return native;
-    case MovieType::screen: return screen;
-    case MovieType::subtitle: break;
-    }
-    return subtitle;
 }
 
 ItemInfo MovieDownloadBox::getItemInfo(MovieType type, int index) const

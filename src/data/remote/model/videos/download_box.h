@@ -52,6 +52,40 @@ struct ItemInfo
     QString encoder;
 };
 
+// The four version lists of a download box, under the JSON keys "subtitle", "dubbed", "native"
+// and "screen" (read in that order).
+template <class Item>
+struct VersionLists
+{
+    QList<Item> subtitle;
+    QList<Item> dubbed;
+    QList<Item> native;
+    QList<Item> screen;
+
+    const QList<Item> &list(MovieType type) const { return pick(*this, type); }
+    QList<Item> &list(MovieType type) { return pick(*this, type); }
+
+protected:
+    void readVersions(const Json &json)
+    {
+        for (MovieType type : {MovieType::subtitle, MovieType::dubbed, MovieType::native_, MovieType::screen})
+            list(type) = JsonRules::listOf(json, movieTypeJsonKey(type), &Item::fromJson);
+    }
+
+private:
+    template <class Self>
+    static auto &pick(Self &self, MovieType type)
+    {
+        switch (type) {
+        case MovieType::dubbed: return self.dubbed;
+        case MovieType::native_: return self.native;
+        case MovieType::screen: return self.screen;
+        case MovieType::subtitle: break;
+        }
+        return self.subtitle;
+    }
+};
+
 // The file a preferred height picks from a list: first a file holding the height and "x264",
 // then one holding the height, in the order priorityHeights gives; else 0 (also for an empty list).
 int defaultStreamQualityIndex(const QList<MovieInfo> &files, int qualityPreference);
@@ -59,16 +93,10 @@ int defaultStreamQualityIndex(const QList<MovieInfo> &files, int qualityPreferen
 // A season's files, one list of qualities per version. Episode indexes count the canonical
 // episode names; quality indexes count the files of that one episode. Every index outside its
 // list gives an empty result.
-struct SeriesDownloadBox
+struct SeriesDownloadBox : VersionLists<QualityInfo>
 {
-    QList<QualityInfo> subtitle;
-    QList<QualityInfo> dubbed;
-    QList<QualityInfo> native;
-    QList<QualityInfo> screen;
-
     static SeriesDownloadBox fromJson(const Json &json);
 
-    const QList<QualityInfo> &list(MovieType type) const;
     QStringList canonicalEpisodeNames(MovieType type) const;
     QList<MovieInfo> _getAllEpisodeItems(MovieType type, int episodeIndex) const;
     EpisodeInfo getEpisodeInfo(MovieType type, int episodeIndex, int qualityIndex) const;
@@ -88,16 +116,10 @@ struct SeriesDownloadBox
 };
 
 // A film's files, one list per version; an index counts the files of that version.
-struct MovieDownloadBox
+struct MovieDownloadBox : VersionLists<MovieInfo>
 {
-    QList<MovieInfo> subtitle;
-    QList<MovieInfo> dubbed;
-    QList<MovieInfo> native;
-    QList<MovieInfo> screen;
-
     static MovieDownloadBox fromJson(const Json &json);
 
-    const QList<MovieInfo> &list(MovieType type) const;
     ItemInfo getItemInfo(MovieType type, int index) const;
     QString getLink(MovieType type, int index) const;
     QStringList getQualities(MovieType type) const;

@@ -1,0 +1,28 @@
+#include "config/answer_body.h"
+
+bool contentTypeSaysJson(const QString &contentType)
+{
+    const QString mediaType = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    const qsizetype slash = mediaType.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    const QStringView primary = QStringView(mediaType).left(slash);
+    const QStringView sub = QStringView(mediaType).mid(slash + 1);
+    return primary == u"application" && (sub == u"json" || sub.endsWith(u"+json"));
+}
+
+AnswerBody decodeAnswerBody(const QByteArray &bytes, const QString &contentType)
+{
+    AnswerBody body;
+    const bool declared = contentTypeSaysJson(contentType);
+    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    const bool parsedOk = !parsed.is_discarded();
+    if (parsedOk && (declared || parsed.is_object() || parsed.is_array())) {
+        body.kind = AnswerBody::Kind::Json;
+        body.json = std::move(parsed);
+        return body;
+    }
+    body.kind = AnswerBody::Kind::Text;
+    body.text = QString::fromUtf8(bytes);
+    return body;
+}
