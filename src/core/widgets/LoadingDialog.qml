@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The blocking loading dialog: modal, not dismissible; whoever opened it closes it.
+Popup {
+    id: dialog
+    objectName: "loadingDialog"
+    modal: true
+    dim: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    padding: 0
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+
+    background: Rectangle {
+        color: Theme.dialogColor
+        radius: 16
+    }
+
+    contentItem: Item {
+        implicitWidth: 300
+        implicitHeight: 300
+
+        LoadingWidget {
+            anchors.centerIn: parent
+            showText: true
+        }
+    }
+}
