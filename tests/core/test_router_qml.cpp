@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(currentPage(root)->objectName(), QStringLiteral("blankPage"));
         QCOMPARE(registry.router().location(), QStringLiteral("/splash"));
         registry.router().go(QStringLiteral("/main"));
-        QTRY_COMPARE(currentPage(root)->objectName(), QStringLiteral("shellFrame"));
+        QTRY_COMPARE(currentPage(root)->objectName(), QStringLiteral("mainScreen"));
         QQuickItem *home = currentPage(findIn(currentPage(root), QStringLiteral("shellNavigator")));
         QVERIFY(home);
         QCOMPARE(home->objectName(), QStringLiteral("mainPlaceholderPage"));

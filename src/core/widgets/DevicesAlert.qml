@@ -37,7 +37,10 @@ Popup {
         radius: 16
     }
 
+    // Popups live in the window's overlay, outside the application view's mirroring.
     contentItem: ColumnLayout {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
         spacing: 0
 
         Text {

@@ -19,7 +19,10 @@ Popup {
         radius: 16
     }
 
+    // Popups live in the window's overlay, outside the application view's mirroring.
     contentItem: Item {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
         implicitWidth: 300
         implicitHeight: 300
 

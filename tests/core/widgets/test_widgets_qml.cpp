@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include "config/fonts.h"
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        registerVelmoraFonts();
         QStandardPaths::setTestModeEnabled(true);
     }
 

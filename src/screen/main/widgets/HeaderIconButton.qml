@@ -5,7 +5,7 @@ import Velmora
 // A square icon button of the header; the icon keeps its own colours.
 AbstractButton {
     id: button
-    property url icon
+    property url iconSource
 
     implicitWidth: 45
     implicitHeight: 45
@@ -26,7 +26,7 @@ AbstractButton {
             anchors.centerIn: parent
             width: 20
             height: 20
-            source: button.icon
+            source: button.iconSource
         }
     }
 }

@@ -30,7 +30,10 @@ Popup {
         radius: 8
     }
 
+    // Popups live in the window's overlay, outside the application view's mirroring.
     contentItem: ColumnLayout {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
         spacing: 32
 
         Text {

@@ -57,14 +57,14 @@ Rectangle {
         HeaderIconButton {
             objectName: "headerSearch"
             anchors.verticalCenter: parent.verticalCenter
-            icon: "qrc:/qt/qml/Velmora/assets/img/header_search.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/header_search.svg"
             onClicked: ShellNav.go("/search")
         }
 
         HeaderIconButton {
             objectName: "headerNotices"
             anchors.verticalCenter: parent.verticalCenter
-            icon: "qrc:/qt/qml/Velmora/assets/img/header_bell.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/header_bell.svg"
             onClicked: ShellNav.go("/notifications")
 
             // Over the button, 10 px from its left and top edges, not clipped by it.

@@ -98,7 +98,7 @@ Item {
                         required property var modelData
                         width: mainColumn.width
                         label: modelData.label
-                        icon: modelData.icon
+                        iconSource: modelData.icon
                         route: modelData.route
                         labelOpacity: sidebar.labelOpacity
                         selected: ShellNav.isSelected(sidebar.path, modelData.route)
@@ -123,7 +123,7 @@ Item {
                     required property var modelData
                     width: bottomColumn.width
                     label: modelData.label
-                    icon: modelData.icon
+                    iconSource: modelData.icon
                     route: modelData.route
                     labelOpacity: sidebar.labelOpacity
                     selected: ShellNav.isSelected(sidebar.path, modelData.route)

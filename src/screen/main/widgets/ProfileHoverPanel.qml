@@ -45,6 +45,7 @@ Popup {
         }
     }
 
+    // Popups live in the window's overlay, outside the application view's mirroring.
     contentItem: ColumnLayout {
         spacing: 0
         LayoutMirroring.enabled: true
@@ -180,38 +181,38 @@ Popup {
         ProfileMenuItem {
             Layout.fillWidth: true
             label: "حساب کاربری"
-            icon: "qrc:/qt/qml/Velmora/assets/img/player/player_settings_outline.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/player/player_settings_outline.svg"
             onClicked: panel.navigate("/profile")
         }
         ProfileMenuItem {
             Layout.fillWidth: true
             label: "علاقه مندی ها"
-            icon: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_heart.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_heart.svg"
             onClicked: panel.navigate("/watchlist")
         }
         ProfileMenuItem {
             Layout.fillWidth: true
             label: "مشاهده های اخیر"
-            icon: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_eye.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_eye.svg"
             onClicked: panel.navigate("/recently-viewed")
         }
         ProfileMenuItem {
             Layout.fillWidth: true
             label: "لیست های من"
-            icon: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_bookmark.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_bookmark.svg"
             onClicked: panel.navigate("/user-lists")
         }
         ProfileMenuItem {
             Layout.fillWidth: true
             label: "پشتیبانی"
-            icon: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_support.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_support.svg"
             onClicked: panel.navigate("/tickets")
         }
         ProfileMenuItem {
             objectName: "logoutItem"
             Layout.fillWidth: true
             label: "خروج"
-            icon: "qrc:/qt/qml/Velmora/assets/img/menu_logout.svg"
+            iconSource: "qrc:/qt/qml/Velmora/assets/img/menu_logout.svg"
             onClicked: panel.signOut()
         }
     }

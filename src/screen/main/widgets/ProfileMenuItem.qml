@@ -7,7 +7,7 @@ AbstractButton {
     id: entry
     objectName: "profileMenuItem"
     property string label
-    property url icon
+    property url iconSource
 
     padding: 10
     focusPolicy: Qt.NoFocus
@@ -34,7 +34,7 @@ AbstractButton {
                 anchors.centerIn: parent
                 width: 20
                 height: 20
-                source: entry.icon
+                source: entry.iconSource
                 color: Qt.rgba(1, 1, 1, 0.72)
             }
         }

@@ -7,7 +7,7 @@ AbstractButton {
     id: item
     objectName: "sidebarItem"
     property string label
-    property url icon
+    property url iconSource
     property string route
     property real labelOpacity: 0
     property bool selected: false
@@ -34,7 +34,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             width: 30
             height: 30
-            source: item.icon
+            source: item.iconSource
             color: item.tint
         }
 

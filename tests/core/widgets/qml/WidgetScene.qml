@@ -5,8 +5,8 @@ import Velmora
 // The shared widgets in one right-to-left window, as the application view holds them.
 Item {
     id: scene
-    width: 900
-    height: 700
+    width: 1000
+    height: 760
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -61,23 +61,38 @@ Item {
             spacing: 16
             VelmoraBackButton { objectName: "backButton" }
             ViewAllButton { objectName: "viewAll"; onClicked: scene.taps += 100 }
-            StrokeText {
-                objectName: "subtitle"
-                width: 300
-                text: "این یک زیرنویس دو خطی است\nکه باید وسط‌چین بماند"
-                font.family: "vazir"
-                font.pixelSize: 22
-                color: "white"
-            }
+        }
+    }
+
+    // Subtitles over a light picture, where the outline matters.
+    Rectangle {
+        x: 20
+        y: 540
+        width: 420
+        height: 130
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "#d9e6f2" }
+            GradientStop { position: 1; color: "#f7e7c6" }
+        }
+
+        StrokeText {
+            objectName: "subtitle"
+            anchors.centerIn: parent
+            width: 380
+            text: "این یک زیرنویس دو خطی است\nکه باید وسط‌چین بماند"
+            font.family: "vazir"
+            font.pixelSize: 26
+            color: "white"
         }
     }
 
     VelmoraEmptyState {
         objectName: "emptyState"
-        x: 560
-        y: 540
+        x: 520
+        y: 530
         width: 320
-        height: 150
+        height: 200
         message: "موردی یافت نشد"
     }
 
