@@ -21,5 +21,10 @@ Item {
             objectName: "rootNavigator"
             anchors.fill: parent
         }
+
+        NavigatorDriver {
+            navigator: Router.root
+            view: rootNavigator
+        }
     }
 }

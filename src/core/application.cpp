@@ -5,6 +5,7 @@
 #include "core/bootstrap.h"
 #include "core/window_chrome.h"
 #include "platform/single_instance.h"
+#include "utils/di.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -68,6 +69,8 @@ int runVelmora(int argc, char **argv)
     sinceStart.start();
     prepareApplication();
     QGuiApplication app(argc, argv);
+    // The services go after the engine and its pages, before the application.
+    LocatorLifetime registry;
     // libmpv refuses to start under a non-C numeric locale, which Qt takes from the environment.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -1,5 +1,73 @@
 #pragma once
 #include <QCoroTask>
+#include <memory>
+
+class Router;
+
+// The service registry. Singletons are owned members, made in start-up order by
+// setupLocator (declared in that order, so they go in reverse); factories are member
+// functions that make a fresh controller belonging to the caller, in practice the route
+// that opens its page. Tests make their own Locator, put fakes into its members, and build
+// routes over it (or answer locator() with it through LocatorOverride).
+//
+// Start-up order of the singletons: the preferences store; SharedPreferenceHelper (after
+// its init); the watch database's WatchDao, WatchedEpisodeDao, WatchedMovieDao,
+// WatchingEpisodeDao; DioHelper; the App, Video, User, Ticket, Url and Root API services;
+// the App, Video, User, Ticket, Url and Download repositories; SplashBloc; and
+// DownloadManagerBloc (sent DownloadManagerStarted before it is stored).
+//
+// Factories, one per page controller: makeSearchBloc(), makePostDetailsBloc(),
+// makeAuthBloc(), makeProfileBloc(), makeSubscriptionBloc(), makeWatchStatusBloc(),
+// makeWatchlistBloc(), makeUserListsBloc(), makeUserListEditorBloc(UserListEditorArgs),
+// makeUserListPostsBloc(qint64 listId), makeRequestsBloc(), makeRecentlyViewedBloc(),
+// makeTop250Bloc(Top250Type), makePlayerBloc(), makeTaxonomyPostsBloc(TaxonomyPostsArgs),
+// makeTicketsBloc(), makeTicketDetailsBloc(), makeNotificationsBloc().
+class Locator
+{
+public:
+    Locator();
+    ~Locator();
+    Locator(const Locator &) = delete;
+    Locator &operator=(const Locator &) = delete;
+
+    // Singletons (each added with the subsystem that builds it) go here, in start-up order.
+
+    // Factories go here, in the order above.
+
+    // The router over this registry's routes, made and started on first use. It goes
+    // before every singleton: its pages hold controllers that use them.
+    Router &router();
+
+private:
+    std::unique_ptr<Router> m_router;
+};
+
+// The process-wide registry (or the one a LocatorOverride puts in its place).
+Locator &locator();
+
+// While it lives, locator() answers with another registry (tests).
+class LocatorOverride
+{
+public:
+    explicit LocatorOverride(Locator &replacement);
+    ~LocatorOverride();
+    LocatorOverride(const LocatorOverride &) = delete;
+    LocatorOverride &operator=(const LocatorOverride &) = delete;
+
+private:
+    Locator *m_previous;
+};
+
+// Empties the process-wide registry when it goes. Made right after the application object,
+// so the services go after the QML engine and its pages, and before the application.
+class LocatorLifetime
+{
+public:
+    LocatorLifetime() = default;
+    ~LocatorLifetime();
+    LocatorLifetime(const LocatorLifetime &) = delete;
+    LocatorLifetime &operator=(const LocatorLifetime &) = delete;
+};
 
 // Fills the service registry in start-up order. Throws when a service cannot start
 // (the start-up shows the error page then).

@@ -2,51 +2,27 @@
 
 namespace PostTypes {
 
-QString apiValue(PostType type)
+namespace {
+struct Row
 {
-    switch (type) {
-    case PostType::movie:
-        return QStringLiteral("movies");
-    case PostType::series:
-        return QStringLiteral("series");
-    case PostType::anime:
-        return QStringLiteral("anime");
-    case PostType::animation:
-        return QStringLiteral("animations");
-    }
-    return {};
-}
+    const char16_t *name;
+    const char16_t *apiValue;
+    const char16_t *label;
+};
+// In the order of the enumeration.
+constexpr Row kRows[] = {
+    {u"movie", u"movies", u"فیلم"},
+    {u"series", u"series", u"سریال"},
+    {u"anime", u"anime", u"انیمه"},
+    {u"animation", u"animations", u"انیمیشن"},
+};
 
-QString label(PostType type)
-{
-    switch (type) {
-    case PostType::movie:
-        return QStringLiteral("فیلم");
-    case PostType::series:
-        return QStringLiteral("سریال");
-    case PostType::anime:
-        return QStringLiteral("انیمه");
-    case PostType::animation:
-        return QStringLiteral("انیمیشن");
-    }
-    return {};
-}
+const Row &row(PostType type) { return kRows[std::size_t(type) % std::size(kRows)]; }
+} // namespace
 
-QString name(PostType type)
-{
-    switch (type) {
-    case PostType::movie:
-        return QStringLiteral("movie");
-    case PostType::series:
-        return QStringLiteral("series");
-    case PostType::anime:
-        return QStringLiteral("anime");
-    case PostType::animation:
-        return QStringLiteral("animation");
-    }
-    return {};
-}
-
+QString apiValue(PostType type) { return QString::fromUtf16(row(type).apiValue); }
+QString label(PostType type) { return QString::fromUtf16(row(type).label); }
+QString name(PostType type) { return QString::fromUtf16(row(type).name); }
 QString textForm(PostType type) { return QStringLiteral("PostType.") + name(type); }
 
 QList<PostType> values() { return {PostType::movie, PostType::series, PostType::anime, PostType::animation}; }

@@ -1,0 +1,183 @@
+#include "core/routes.h"
+
+#include "core/route_extra.h"
+#include "data/remote/model/json_rules.h"
+#include "data/remote/model/videos/post.h"
+#include "screen/player/player_args.h"
+#include "screen/search/search_filters.h"
+#include "screen/taxonomy_posts/taxonomy_posts_args.h"
+#include "screen/top_250/top_250_type.h"
+#include "screen/user_lists/user_list_editor_args.h"
+#include "screen/user_lists/user_list_posts_args.h"
+#include "screen/watch_status/bloc/watch_status_filter.h"
+#include "utils/di.h"
+
+std::optional<TicketRef> ticketRule(const QVariant &extra)
+{
+    TicketRef ticket;
+    // QML numbers may arrive as whole reals.
+    if (const auto id = RouteExtra::integerOrIntegralReal(extra)) {
+        ticket.id = *id;
+        return ticket;
+    }
+    if (!RouteExtra::isMap(extra))
+        return std::nullopt;
+    const QVariant id = RouteExtra::valueAt(extra, "id");
+    std::optional<qint64> value = RouteExtra::integerOrIntegralReal(id);
+    if (!value && RouteExtra::isText(id))
+        value = JsonRules::parseDecimalInt(id.toString());
+    if (!value)
+        return std::nullopt;
+    ticket.id = *value;
+    // The type becomes the first path segment of the ticket calls: only the two kinds the
+    // service has are taken.
+    const QVariant type = RouteExtra::valueAt(extra, "type");
+    if (RouteExtra::isText(type) && type.toString() == QLatin1String("report"))
+        ticket.type = QStringLiteral("report");
+    return ticket;
+}
+
+namespace Routes {
+
+QUrl modulePage(const char *path)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + QLatin1String(path));
+}
+
+RoutePage placeholder(const QString &title, QVariant args)
+{
+    RoutePage page;
+    page.page = modulePage("screen/main/MainPlaceholderPage.qml");
+    page.props.insert(QStringLiteral("title"), title);
+    page.args = std::move(args);
+    return page;
+}
+
+QString listTitle() { return QStringLiteral("لیست"); }
+QString detailsTitle() { return QStringLiteral("جزئیات"); }
+QString ticketDetailsTitle() { return QStringLiteral("جزئیات تیکت"); }
+QString playerTitle() { return QStringLiteral("پخش\u200cکننده"); }
+
+} // namespace Routes
+
+namespace {
+
+using Routes::placeholder;
+
+// A route whose page takes no argument and is still to come: its placeholder with the
+// page's title.
+RouteDef plain(const char *path, RoutePlace place, QString title)
+{
+    return RouteDef{QLatin1String(path), place, [title](const QVariant &) { return placeholder(title); }};
+}
+
+RouteDef taxonomyRoute(const char *path)
+{
+    return RouteDef{QLatin1String(path), RoutePlace::shell, [](const QVariant &extra) {
+                        const TaxonomyPostsArgs args = TaxonomyPostsArgs::fromExtra(extra);
+                        return placeholder(args.title, QVariant::fromValue(args));
+                    }};
+}
+
+RouteDef top250Route(const char *path, Top250Type type, QString title)
+{
+    return RouteDef{QLatin1String(path), RoutePlace::shell,
+                    [type, title](const QVariant &) { return placeholder(title, QVariant::fromValue(type)); }};
+}
+
+QString postTitle(const Post &post)
+{
+    return post.faTitle.isEmpty() ? post.title : post.faTitle;
+}
+
+} // namespace
+
+RouteTable velmoraRoutes(Locator &registry)
+{
+    Q_UNUSED(registry);
+    const auto shell = RoutePlace::shell;
+    const auto root = RoutePlace::root;
+
+    RouteTable table;
+    table.initialLocation = QStringLiteral("/splash");
+    table.shell = [] {
+        RoutePage page;
+        page.page = Routes::modulePage("core/ShellFrame.qml");
+        return page;
+    };
+    table.notFound = [](const QString &location) {
+        RoutePage page;
+        page.page = Routes::modulePage("core/NotFoundPage.qml");
+        page.props.insert(QStringLiteral("location"), location);
+        return page;
+    };
+
+    table.routes = {
+        // The start-up sequence's page comes with it; until then the frame shows.
+        {QStringLiteral("/splash"), root, [](const QVariant &) {
+             RoutePage page;
+             page.page = Routes::modulePage("core/BlankPage.qml");
+             return page;
+         }},
+        plain("/main", shell, QStringLiteral("خانه")),
+        {QStringLiteral("/search"), shell,
+         [](const QVariant &extra) {
+             const auto args = RouteExtra::as<SearchLaunchArgs>(extra);
+             const QString title = args && !args->title.isEmpty() ? args->title : QStringLiteral("جستجو");
+             return placeholder(title, args ? QVariant::fromValue(*args) : QVariant());
+         }},
+        plain("/genres-list", shell, QStringLiteral("دسته\u200cبندی\u200cها")),
+        taxonomyRoute("/taxonomy-posts"),
+        plain("/subscription", shell, QStringLiteral("خرید اشتراک")),
+        plain("/profile", shell, QStringLiteral("حساب کاربری")),
+        plain("/watchlist", shell, QStringLiteral("علاقه\u200cمندی\u200cها")),
+        plain("/recently-viewed", shell, QStringLiteral("مشاهده\u200cهای اخیر")),
+        plain("/user-lists", shell, QStringLiteral("لیست\u200cهای من")),
+        {QStringLiteral("/user-list-items"), shell,
+         [](const QVariant &extra) {
+             const UserListEditorArgs args = UserListEditorArgs::fromExtra(extra).value_or(UserListEditorArgs::create());
+             const QString title = args.isEdit() ? QStringLiteral("ویرایش لیست") : QStringLiteral("ایجاد لیست جدید");
+             return placeholder(title, QVariant::fromValue(args));
+         }},
+        {QStringLiteral("/user-list-posts"), shell,
+         [](const QVariant &extra) {
+             const auto args = UserListPostsArgs::fromExtra(extra);
+             if (!args)
+                 return placeholder(Routes::listTitle());
+             return placeholder(args->title, QVariant::fromValue(*args));
+         }},
+        {QStringLiteral("/watch-status-posts"), shell,
+         [](const QVariant &extra) {
+             const auto filter = watchStatusFilterFromExtra(extra);
+             return placeholder(QStringLiteral("قفسه\u200cی ولمورا"), filter ? QVariant::fromValue(*filter) : QVariant());
+         }},
+        plain("/requests", shell, QStringLiteral("درخواست\u200cها")),
+        plain("/notifications", shell, QStringLiteral("اعلان\u200cها")),
+        // The one download manager controller is provided here once the downloads
+        // subsystem registers it.
+        plain("/download-manager", shell, QStringLiteral("دانلودها")),
+        plain("/tickets", shell, QStringLiteral("پشتیبانی")),
+        {QStringLiteral("/ticket-details"), shell,
+         [](const QVariant &extra) {
+             const auto ticket = ticketRule(extra);
+             return placeholder(Routes::ticketDetailsTitle(), ticket ? QVariant::fromValue(*ticket) : QVariant());
+         }},
+        top250Route("/top-250/movies", Top250Type::movies, QStringLiteral("۲۵۰ فیلم برتر")),
+        top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر")),
+        taxonomyRoute("/post-type-archive"),
+        {QStringLiteral("/post-details"), shell,
+         [](const QVariant &extra) {
+             const auto post = RouteExtra::as<Post>(extra);
+             if (!post)
+                 return placeholder(Routes::detailsTitle());
+             return placeholder(postTitle(*post), QVariant::fromValue(*post));
+         }},
+        plain("/auth", root, QStringLiteral("ورود / ثبت\u200cنام")),
+        {QStringLiteral("/player"), root,
+         [](const QVariant &extra) {
+             const auto args = RouteExtra::as<PlayerArgs>(extra);
+             return placeholder(Routes::playerTitle(), args ? QVariant::fromValue(*args) : QVariant());
+         }},
+    };
+    return table;
+}

@@ -1,0 +1,44 @@
+#include "repository/url_repository.h"
+
+#include "data/local/shared_preference_helper.h"
+#include "data/remote/api_service/url_api_service.h"
+#include "data/remote/url_helper.h"
+
+namespace {
+constexpr int kAttemptsPerPass = 5;
+constexpr int kPasses = 2;
+} // namespace
+
+QCoro::Task<bool> UrlRepository::attempt(int tryCount)
+{
+    try {
+        // The first attempt of a pass asks the file itself, the others its "/uc" mirror.
+        LinkResponse answer;
+        if (tryCount == 0)
+            answer = co_await m_apiService->getBaseUrl();
+        else
+            answer = co_await m_apiService->getBaseUrl2();
+        if (answer.statusCode != 200 || !answer.isSuccess() || !answer.hasTextBody())
+            co_return false;
+        const QString text = answer.text();
+        // A body that is no list (an interstitial page, say) must not replace a working one.
+        if (!UrlHelper::setEncryptedData(text))
+            co_return false;
+        co_return m_preferences->setUrlData(text);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<DataState<NoData>> UrlRepository::getBaseUrl(int tryCount, int type)
+{
+    for (int pass = type; pass <= kPasses; ++pass) {
+        for (int n = (pass == type ? tryCount : 0); n < kAttemptsPerPass; ++n) {
+            // Awaited outside the condition: GCC 12 miscompiles a co_await inside an if.
+            const bool fetched = co_await attempt(n);
+            if (fetched)
+                co_return DataSuccess<NoData>(NoData{});
+        }
+    }
+    co_return DataError<NoData>(QStringLiteral("خطایی رخ داده است"));
+}

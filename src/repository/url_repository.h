@@ -1,0 +1,26 @@
+#pragma once
+#include "utils/data_state.h"
+
+#include <QCoroTask>
+
+class SharedPreferenceHelper;
+class UrlApiService;
+
+// Downloads a fresh server list: two passes of five attempts, one right after another
+// (the file address first, then four times its "/uc" mirror). An attempt counts only when
+// the answer is a status-200 text that decrypts to a full list and is stored.
+class UrlRepository
+{
+public:
+    UrlRepository(UrlApiService *apiService, SharedPreferenceHelper *preferences)
+        : m_apiService(apiService), m_preferences(preferences) {}
+
+    // tryCount and type carry the attempt and the pass (1 or 2); callers use the defaults.
+    QCoro::Task<DataState<NoData>> getBaseUrl(int tryCount = 0, int type = 1);
+
+private:
+    QCoro::Task<bool> attempt(int tryCount);
+
+    UrlApiService *m_apiService;
+    SharedPreferenceHelper *m_preferences;
+};

@@ -1,0 +1,22 @@
+import QtQuick
+import Velmora
+
+// Shown where a route's argument is missing or unusable: the title, centred and muted.
+Rectangle {
+    id: page
+    objectName: "mainPlaceholderPage"
+    property string title
+    property var routeEntry
+    color: Theme.desktopBgColor
+
+    Text {
+        objectName: "placeholderTitle"
+        anchors.centerIn: parent
+        text: page.title
+        color: Theme.desktopMutedColor
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        font.weight: Font.Medium
+        textFormat: Text.PlainText
+    }
+}

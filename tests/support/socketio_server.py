@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""A python-socketio server for the Socket.IO client tests (WebSocket transport only).
+
+It plays the service's side of the QR sign-in: on connect it sends "qr_code"; on
+"check_token" it answers "api_key". It prints one line per happening on stdout, and takes
+commands on stdin, one per line:
+  new_token | disconnect_all | count | emit <event> <json args list> | quit
+"""
+import argparse
+import asyncio
+import json
+import sys
+import threading
+
+import socketio
+from aiohttp import web
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--ping-interval", type=float, default=25)
+    parser.add_argument("--ping-timeout", type=float, default=20)
+    parser.add_argument("--namespace", default="/")
+    args = parser.parse_args()
+
+    sio = socketio.AsyncServer(async_mode="aiohttp", transports=["websocket"],
+                               ping_interval=args.ping_interval, ping_timeout=args.ping_timeout,
+                               cors_allowed_origins="*")
+    app = web.Application()
+    sio.attach(app)
+    ns = args.namespace
+    clients = set()
+
+    def say(*parts):
+        print(" ".join(str(p) for p in parts), flush=True)
+
+    @sio.on("connect", namespace=ns)
+    async def on_connect(sid, environ):
+        clients.add(sid)
+        say("connect", sid, environ.get("QUERY_STRING", ""))
+        await sio.emit("qr_code", {"data": "https://velmora.test/qr/" + sid[:6]}, to=sid, namespace=ns)
+
+    @sio.on("disconnect", namespace=ns)
+    async def on_disconnect(sid):
+        clients.discard(sid)
+        say("disconnect", sid)
+
+    @sio.on("check_token", namespace=ns)
+    async def on_check_token(sid, *data):
+        say("check_token", sid, json.dumps(list(data)))
+        if len(data) == 1 and isinstance(data[0], str):
+            await sio.emit("api_key", {"easy_login_token": "elt-" + data[0]}, to=sid, namespace=ns)
+
+    async def command(line):
+        words = line.split(" ", 2)
+        if words[0] == "new_token":
+            await sio.emit("new_token", namespace=ns)
+        elif words[0] == "disconnect_all":
+            for sid in list(clients):
+                await sio.disconnect(sid, namespace=ns)
+        elif words[0] == "count":
+            say("count", len(clients))
+        elif words[0] == "emit":
+            data = json.loads(words[2])
+            await sio.emit(words[1], tuple(data) if len(data) != 1 else data[0], namespace=ns)
+            say("emitted", words[1])
+        elif words[0] == "quit":
+            say("bye")
+            sys.stdout.flush()
+            import os
+            os._exit(0)
+
+    async def serve():
+        runner = web.AppRunner(app)
+        await runner.setup()
+        site = web.TCPSite(runner, "127.0.0.1", args.port, reuse_address=True)
+        await site.start()
+        port = site._server.sockets[0].getsockname()[1]
+        say("listening", port)
+        loop = asyncio.get_running_loop()
+
+        def read_stdin():
+            for line in sys.stdin:
+                asyncio.run_coroutine_threadsafe(command(line.strip()), loop)
+            asyncio.run_coroutine_threadsafe(command("quit"), loop)
+
+        threading.Thread(target=read_stdin, daemon=True).start()
+        await asyncio.Event().wait()
+
+    asyncio.run(serve())
+
+
+if __name__ == "__main__":
+    main()
