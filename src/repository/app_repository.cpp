@@ -153,7 +153,10 @@ QCoro::Task<> AppRepository::setSubTextColor(int value)
     m_preferences->setSubTextColor(value);
     return done();
 }
-QCoro::Task<int> AppRepository::getDefaultPlaybackQuality() { return ready(m_preferences->getDefaultPlaybackQuality()); }
+QCoro::Task<int> AppRepository::getDefaultPlaybackQuality()
+{
+    return ready(m_preferences->getDefaultPlaybackQuality());
+}
 QCoro::Task<> AppRepository::setDefaultPlaybackQuality(int value)
 {
     m_preferences->setDefaultPlaybackQuality(value);

@@ -116,21 +116,24 @@ QCoro::Task<DataState<AuthResponse>> UserRepository::_completeLogin(ApiResponse<
 QCoro::Task<DataState<AuthResponse>> UserRepository::loginWithUsername(QString username, QString password)
 {
     const DeviceInfo device = _getDeviceInfo();
-    ApiResponse<AuthResponse> response = co_await m_apiService->login(username, password, device.deviceModel, device.systemVersion);
+    ApiResponse<AuthResponse> response =
+        co_await m_apiService->login(username, password, device.deviceModel, device.systemVersion);
     co_return co_await _completeLogin(std::move(response));
 }
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::loginWithToken(QString token)
 {
     const DeviceInfo device = _getDeviceInfo();
-    ApiResponse<AuthResponse> response = co_await m_apiService->easyLogin(token, device.deviceModel, device.systemVersion);
+    ApiResponse<AuthResponse> response =
+        co_await m_apiService->easyLogin(token, device.deviceModel, device.systemVersion);
     co_return co_await _completeLogin(std::move(response));
 }
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::loginWithGoogle(QString token)
 {
     const DeviceInfo device = _getDeviceInfo();
-    ApiResponse<AuthResponse> response = co_await m_apiService->loginWithGoogle(token, device.deviceModel, device.systemVersion);
+    ApiResponse<AuthResponse> response =
+        co_await m_apiService->loginWithGoogle(token, device.deviceModel, device.systemVersion);
     co_return co_await _completeLogin(std::move(response));
 }
 
@@ -142,7 +145,8 @@ QCoro::Task<DataState<NoData>> UserRepository::sendOtp(QString phone)
 QCoro::Task<DataState<AuthResponse>> UserRepository::verifyOtp(QString phone, QString code)
 {
     const DeviceInfo device = _getDeviceInfo();
-    ApiResponse<AuthResponse> response = co_await m_apiService->verifyOtp(phone, code, device.deviceModel, device.systemVersion);
+    ApiResponse<AuthResponse> response =
+        co_await m_apiService->verifyOtp(phone, code, device.deviceModel, device.systemVersion);
     co_return co_await _completeLogin(std::move(response));
 }
 
@@ -296,7 +300,8 @@ QCoro::Task<DataState<QList<Device>>> UserRepository::getDevices()
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::tvRemoteLogin(QString code)
 {
-    ApiResponse<AuthResponse> response = co_await m_apiService->tvRemoteLogin(code);
+    ApiResponse<AuthResponse> response =
+        co_await m_apiService->tvRemoteLogin(code);
     if (!response.status)
         co_return DataError<AuthResponse>(std::move(response.message));
     if (!response.result)

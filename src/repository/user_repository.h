@@ -39,7 +39,8 @@ public:
     QCoro::Task<DataState<AuthResponse>> loginWithGoogle(QString token);
     QCoro::Task<DataState<NoData>> sendOtp(QString phone);
     QCoro::Task<DataState<AuthResponse>> verifyOtp(QString phone, QString code);
-    // As a sign-in without the device-limit test; DataSuccess carries the key.
+    // As a sign-in without the device-limit test; DataSuccess carries the key. ("register"
+    // is reserved in C++, hence the underscore.)
     QCoro::Task<DataState<QString>> register_(QString email, QString username, QString password, QString rePassword,
                                               QString phone);
     // DataSuccess carries the service's message.

@@ -38,7 +38,8 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString
                                                                         qint64 genreId, QString type, QString orderBy,
                                                                         qint64 imdb, int page)
 {
-    return RepositorySteps::remote(m_apiService->getPostWithTaxonomy(taxonomy, termId, genreId, type, orderBy, imdb, page));
+    return RepositorySteps::remote(
+        m_apiService->getPostWithTaxonomy(taxonomy, termId, genreId, type, orderBy, imdb, page));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPosts(QString archiveType, qint64 genre, qint64 imdb,

@@ -61,7 +61,7 @@ inline void checkContract(RepositoryFixture &f)
     QFETCH(QByteArray, json);
     QFETCH(QString, converted);
 
-    const FakeAnswer answer = envelope(result);
+    const FakeAnswer answer = FakeAnswer::result(result);
     f.api->setFallback([answer](const FakeRequest &) { return answer; });
     const QString outcome = QCoro::waitFor(call(f));
     QVERIFY(!f.api->requests().isEmpty());

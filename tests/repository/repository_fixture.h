@@ -14,6 +14,7 @@
 #include "repository/ticket_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
+#include "support/crypto_fixture.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_service.h"
@@ -110,6 +111,42 @@ struct RepositoryFixture
         UrlHelper::set(QString(), QString(), QString());
         resetTempDb();
         QTest::qWait(0); // let retired managers go
+    }
+
+    // The server list as the splash stores it, pointing at the fake service. The list's key
+    // and IV settings are set for the whole process.
+    void storeServerList()
+    {
+        static const QByteArray key = randomAlnum(32);
+        static const QByteArray iv = randomAlnum(16);
+        qputenv("VELMORA_SERVER_LIST_KEY", key);
+        qputenv("VELMORA_SERVER_LIST_IV", iv);
+        const QString plain = api->origin() + QLatin1Char(';') + api->pin() + QStringLiteral(";ws://127.0.0.1:1/");
+        if (!preferences->setUrlData(encryptServerList(plain, key, iv)))
+            qWarning("cannot store the server list");
+    }
+
+    // The ten account values of a signed-in user, stored.
+    void storeAccount(const QString &apiKey)
+    {
+        await(preferences->setApiKey(apiKey));
+        await(preferences->setUsername(QStringLiteral("sara")));
+        await(preferences->setAvatar(QStringLiteral("a.png")));
+        await(preferences->setEmail(QStringLiteral("s@x")));
+        await(preferences->setFirstName(QStringLiteral("f")));
+        await(preferences->setLastName(QStringLiteral("l")));
+        await(preferences->setNickname(QStringLiteral("n")));
+        await(preferences->setPhone(QStringLiteral("0912")));
+        await(preferences->setCity(QStringLiteral("c")));
+        await(preferences->setDescription(QStringLiteral("d")));
+    }
+
+    // The ten account values in the order of SharedPreferenceHelper::secureKeys().
+    QStringList accountValues() const
+    {
+        const SharedPreferenceHelper &p = *preferences;
+        return {p.getApiKey(), p.getUsername(), p.getEmail(), p.getAvatar(), p.getFirstName(),
+                p.getLastName(), p.getNickname(), p.getPhone(), p.getCity(), p.getDescription()};
     }
 
     // The one request the service saw; fails the test when there was not exactly one.

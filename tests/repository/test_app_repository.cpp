@@ -2,7 +2,6 @@
 // call, the start-up data with the stored session, the taxonomies in TempDb, the payment
 // address, the created ticket's id and the playback preferences.
 #include "contract_table.h"
-#include "support/crypto_fixture.h"
 
 #include <QSignalSpy>
 
@@ -37,48 +36,12 @@ class TestAppRepository : public QObject
     Q_OBJECT
 
     std::unique_ptr<RepositoryFixture> f;
-    QByteArray listKey = randomAlnum(32);
-    QByteArray listIv = randomAlnum(16);
-
-    // The server list the splash stored, pointing at the fake service.
-    void storeServerList()
-    {
-        const QString plain = f->api->origin() + QLatin1Char(';') + f->api->pin() + QStringLiteral(";ws://127.0.0.1:1/");
-        QVERIFY(f->preferences->setUrlData(encryptServerList(plain, listKey, listIv)));
-    }
-
-    void storeAccount(const QString &apiKey)
-    {
-        await(f->preferences->setApiKey(apiKey));
-        await(f->preferences->setUsername(QStringLiteral("sara")));
-        await(f->preferences->setAvatar(QStringLiteral("https://x/a.png")));
-        await(f->preferences->setEmail(QStringLiteral("s@x")));
-        await(f->preferences->setFirstName(QStringLiteral("f")));
-        await(f->preferences->setLastName(QStringLiteral("l")));
-        await(f->preferences->setNickname(QStringLiteral("n")));
-        await(f->preferences->setPhone(QStringLiteral("0912")));
-        await(f->preferences->setCity(QStringLiteral("c")));
-        await(f->preferences->setDescription(QStringLiteral("d")));
-    }
-
-    QStringList accountValues() const
-    {
-        const SharedPreferenceHelper &p = *f->preferences;
-        return {p.getApiKey(), p.getUsername(), p.getEmail(), p.getAvatar(), p.getFirstName(),
-                p.getLastName(), p.getNickname(), p.getPhone(), p.getCity(), p.getDescription()};
-    }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("VELMORA_SERVER_LIST_KEY", listKey);
-        qputenv("VELMORA_SERVER_LIST_IV", listIv);
-    }
-
     void init()
     {
         f = std::make_unique<RepositoryFixture>();
-        storeServerList();
+        f->storeServerList();
     }
     void cleanup() { f.reset(); }
 
@@ -210,9 +173,9 @@ private slots:
 
     void startupRestoresAndPublishes()
     {
-        storeAccount(QStringLiteral("K"));
+        f->storeAccount(QStringLiteral("K"));
         UrlHelper::set(QString(), QString(), QString()); // the stored list alone points at the service
-        f->api->on("GET", QStringLiteral("/startup"), envelope(startupResult));
+        f->api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(startupResult));
         const DataState<StartupData> state = await(f->app->getStartupData());
         QVERIFY2(state.isSuccess(), qPrintable(state.message()));
         QCOMPARE(UrlHelper::baseUrl(), f->api->origin());
@@ -220,7 +183,7 @@ private slots:
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QStringLiteral("K"));
         QCOMPARE(TempDb::username(), QStringLiteral("sara"));
-        QCOMPARE(TempDb::avatar(), QStringLiteral("https://x/a.png"));
+        QCOMPARE(TempDb::avatar(), QStringLiteral("a.png"));
         QCOMPARE(TempDb::genres().size(), 1);
         QCOMPARE(TempDb::vipInfo(), (VipInfo{true, 24, 80}));
         QVERIFY(TempDb::haveUnreadNotif());
@@ -229,14 +192,14 @@ private slots:
 
     void startupNotAuthClearsAccount()
     {
-        storeAccount(QStringLiteral("K"));
+        f->storeAccount(QStringLiteral("K"));
         WatchData row;
         row.id = 5;
         await(f->db->watchDao()->saveOrUpdate(row));
         QSignalSpy loggedIn(TempDb::instance(), &TempDb::isLoggedInChanged);
         QByteArray result = startupResult;
         result.replace(R"("is_auth":true)", R"("is_auth":false)");
-        f->api->on("GET", QStringLiteral("/startup"), envelope(result));
+        f->api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(result));
 
         const DataState<StartupData> state = await(f->app->getStartupData());
         QVERIFY(state.isSuccess());
@@ -246,7 +209,7 @@ private slots:
         QCOMPARE(TempDb::apiKey, QString());
         QCOMPARE(TempDb::username(), QString());
         QCOMPARE(TempDb::avatar(), QString());
-        QCOMPARE(accountValues(), QStringList(10, QString()));
+        QCOMPARE(f->accountValues(), QStringList(10, QString()));
         QVERIFY(f->secrets->entries.isEmpty());
         QCOMPARE(await(f->db->watchDao()->getUnsavedRemotelyData()).size(), 1);
     }
@@ -263,7 +226,7 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
-        storeAccount(QStringLiteral("K"));
+        f->storeAccount(QStringLiteral("K"));
         f->api->on("GET", QStringLiteral("/startup"), FakeAnswer::json(200, answer));
         const DataState<StartupData> state = await(f->app->getStartupData());
         QVERIFY(state.isError());
@@ -296,7 +259,7 @@ private slots:
         QFETCH(bool, forceUpdate);
         f->buildNumber = build;
         f->api->on("GET", QStringLiteral("/startup"),
-                   envelope(QStringLiteral(R"({"version":{"version":%1,"requires_version":%2}})")
+                   FakeAnswer::result(QStringLiteral(R"({"version":{"version":%1,"requires_version":%2}})")
                                 .arg(version)
                                 .arg(requiresVersion)
                                 .toUtf8()));
@@ -382,7 +345,7 @@ private slots:
 
     void createTicketNeverFailsOnTheResult()
     {
-        f->api->on("POST", QStringLiteral("/ticket/create"), envelope(R"("abc")"));
+        f->api->on("POST", QStringLiteral("/ticket/create"), FakeAnswer::result(R"("abc")"));
         const DataState<qint64> unreadable = await(f->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
         QVERIFY(unreadable.isSuccess());
         QVERIFY(!unreadable.data());

@@ -25,12 +25,6 @@ const QByteArray authLimited = R"({"api_key":"K2","device_limit":true})";
 const QByteArray newAvatar = R"({"url":"https://x/a.png"})";
 const QByteArray userLists = R"([{"ID":"4","title":"t","thumbnails":["https://x/1.jpg"]}])";
 
-QStringList apiKeyAndProfile(const SharedPreferenceHelper &p)
-{
-    return {p.getApiKey(), p.getUsername(), p.getEmail(), p.getAvatar(), p.getFirstName(),
-            p.getLastName(), p.getNickname(), p.getPhone(), p.getCity(), p.getDescription()};
-}
-
 const QStringList storedUserData{QStringLiteral("write:username"),   QStringLiteral("write:avatar"),
                                  QStringLiteral("write:email"),      QStringLiteral("write:first_name"),
                                  QStringLiteral("write:last_name"),  QStringLiteral("write:nickname"),
@@ -57,16 +51,7 @@ class TestUserRepository : public QObject
     // A signed-in user with rows in all four watch tables.
     void signIn()
     {
-        await(f->preferences->setApiKey(QStringLiteral("K")));
-        await(f->preferences->setUsername(QStringLiteral("sara")));
-        await(f->preferences->setAvatar(QStringLiteral("a.png")));
-        await(f->preferences->setEmail(QStringLiteral("s@x")));
-        await(f->preferences->setFirstName(QStringLiteral("f")));
-        await(f->preferences->setLastName(QStringLiteral("l")));
-        await(f->preferences->setNickname(QStringLiteral("n")));
-        await(f->preferences->setPhone(QStringLiteral("0912")));
-        await(f->preferences->setCity(QStringLiteral("c")));
-        await(f->preferences->setDescription(QStringLiteral("d")));
+        f->storeAccount(QStringLiteral("K"));
         TempDb::apiKey = QStringLiteral("K");
         TempDb::setUsername(QStringLiteral("sara"));
         TempDb::setAvatar(QStringLiteral("a.png"));
@@ -100,7 +85,7 @@ class TestUserRepository : public QObject
         QCOMPARE(watchRowsLeft(), (QList<int>{0, 0, 0}));
         // WatchedMovie has no reader: a fresh row with the same id replaces nothing left behind.
         QCOMPARE(await(f->db->watchedMovieDao()->saveOrUpdate(WatchedMovie{3, 2})), qint64(3));
-        QCOMPARE(apiKeyAndProfile(*f->preferences), QStringList(10, QString()));
+        QCOMPARE(f->accountValues(), QStringList(10, QString()));
         QVERIFY(f->secrets->entries.isEmpty());
         QCOMPARE(TempDb::apiKey, QString());
         QCOMPARE(TempDb::username(), QString());
@@ -334,7 +319,7 @@ private slots:
     {
         QFETCH(QString, route);
         QFETCH(int, call);
-        f->api->on("POST", route, envelope(authK));
+        f->api->on("POST", route, FakeAnswer::result(authK));
         QByteArray keyAtUserData;
         QStringList storedAtUserData;
         bool signedInAtUserData = true;
@@ -342,7 +327,7 @@ private slots:
             keyAtUserData = request.header("VELMORA-API-KEY").value_or("");
             storedAtUserData = f->secrets->log();
             signedInAtUserData = TempDb::isLoggedIn();
-            return envelope(fixture(QStringLiteral("user_data.json")));
+            return FakeAnswer::result(fixture(QStringLiteral("user_data.json")));
         });
         QStringList storedAtSignedIn;
         QString usernameAtSignedIn;
@@ -425,7 +410,7 @@ private slots:
 
     void registerWithEmptyKey()
     {
-        f->api->on("POST", QStringLiteral("/register"), envelope(R"({"api_key":""})"));
+        f->api->on("POST", QStringLiteral("/register"), FakeAnswer::result(R"({"api_key":""})"));
         const DataState<QString> state = await(f->user->register_(QStringLiteral("e"), QStringLiteral("u"),
                                                                   QStringLiteral("p"), QStringLiteral("p"), QString()));
         QCOMPARE(state.message(), QStringLiteral("پاسخ ورود خالی است"));
@@ -437,7 +422,7 @@ private slots:
     void userDataWithoutSubscription()
     {
         TempDb::setVipInfo(VipInfo{true, 3, 30});
-        f->api->on("GET", QStringLiteral("/user/data"), envelope(R"({"username":"u2","avatar":""})"));
+        f->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(R"({"username":"u2","avatar":""})"));
         QVERIFY(await(f->user->refreshUserData()));
         QCOMPARE(TempDb::vipInfo(), VipInfo());
         QCOMPARE(TempDb::username(), QStringLiteral("u2"));
@@ -462,7 +447,7 @@ private slots:
         QFETCH(int, service);
         signIn();
         if (service == 0)
-            f->api->on("GET", QStringLiteral("/logout"), envelope("null"));
+            f->api->on("GET", QStringLiteral("/logout"), FakeAnswer::result("null"));
         else if (service == 1)
             f->api->on("GET", QStringLiteral("/logout"), FakeAnswer::json(500, QByteArray("{}")));
         else
@@ -472,7 +457,7 @@ private slots:
         QCoro::Task<> task = f->user->logout();
         QTRY_VERIFY(f->secrets->hanging() > 0);
         QCOMPARE(watchRowsLeft(), (QList<int>{0, 0, 0}));
-        QCOMPARE(apiKeyAndProfile(*f->preferences), QStringList(10, QString()));
+        QCOMPARE(f->accountValues(), QStringList(10, QString()));
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QStringLiteral("K"));
         f->secrets->release();
@@ -500,7 +485,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(bool, signedOut);
         signIn();
-        f->api->on("DELETE", QStringLiteral("/devices/%1").arg(id), accepted ? envelope("null") : refusal("نشد"));
+        f->api->on("DELETE", QStringLiteral("/devices/%1").arg(id), accepted ? FakeAnswer::result("null") : refusal("نشد"));
         const DataState<NoData> state = await(f->user->deleteDevice(id));
         QCOMPARE(state.isSuccess(), accepted);
         if (signedOut) {
@@ -532,7 +517,7 @@ private slots:
     void avatarWithAddress()
     {
         const QString path = writeFile(QStringLiteral("me.jpg"), "JPEG");
-        f->api->on("POST", QStringLiteral("/user/update_avatar"), envelope(newAvatar));
+        f->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::result(newAvatar));
         const DataState<QString> state = await(f->user->updateAvatar(path));
         QVERIFY(state.isSuccess());
         QCOMPARE(state.data(), std::optional<QString>(QString()));
@@ -555,7 +540,7 @@ private slots:
         QFETCH(QByteArray, answer);
         const QString path = writeFile(QStringLiteral("me.jpg"), "JPEG");
         f->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::json(200, answer));
-        f->api->on("GET", QStringLiteral("/user/data"), envelope(fixture(QStringLiteral("user_data.json"))));
+        f->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(fixture(QStringLiteral("user_data.json"))));
         QVERIFY(await(f->user->updateAvatar(path)).isSuccess());
         QCOMPARE(f->api->requestsTo(QStringLiteral("/user/data")).size(), 1);
         QCOMPARE(TempDb::avatar(), QStringLiteral("http://127.0.0.1/img/avatar-me.jpg"));
@@ -564,7 +549,7 @@ private slots:
     void avatarRefused()
     {
         const QString path = writeFile(QStringLiteral("me.jpg"), "JPEG");
-        f->api->on("POST", QStringLiteral("/user/update_avatar"), envelope(R"({"link":"x"})"));
+        f->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::result(R"({"link":"x"})"));
         const DataState<QString> state = await(f->user->updateAvatar(path));
         QCOMPARE(state.message(), QStringLiteral("url: expected string, found null"));
         QCOMPARE(f->api->requests().size(), 1);
@@ -573,7 +558,7 @@ private slots:
     void profileStoredOnlyOnSuccess()
     {
         signIn();
-        const QStringList before = apiKeyAndProfile(*f->preferences);
+        const QStringList before = f->accountValues();
         f->api->on("POST", QStringLiteral("/user/update_profile"), refusal("نامعتبر"));
         UserRepository &u = *f->user;
         auto edit = [&u] {
@@ -581,9 +566,9 @@ private slots:
                                  QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("D"));
         };
         QCOMPARE(await(edit()).message(), QStringLiteral("نامعتبر"));
-        QCOMPARE(apiKeyAndProfile(*f->preferences), before);
+        QCOMPARE(f->accountValues(), before);
 
-        f->api->on("POST", QStringLiteral("/user/update_profile"), envelope("null"));
+        f->api->on("POST", QStringLiteral("/user/update_profile"), FakeAnswer::result("null"));
         f->secrets->resetCalls();
         QVERIFY(await(edit()).isSuccess());
         QCOMPARE(f->secrets->log(),

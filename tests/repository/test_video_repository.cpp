@@ -472,7 +472,7 @@ private slots:
         QFETCH(QString, sent);
         QVERIFY(await(f->video->saveWatchData(episodeRow(5, season, episode, time, duration))).isSuccess());
         TempDb::setIsLoggedIn(true);
-        f->api->on("POST", QStringLiteral("/save-play-status-data"), envelope("null"));
+        f->api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
         await(f->video->saveUnsavedRemotelyData());
 
         QCOMPARE(playStatusOf(f->onlyRequest()), sent);
@@ -497,7 +497,7 @@ private slots:
     {
         QVERIFY(await(f->video->saveWatchData(filmRow(5, 95999, 5400000))).isSuccess());
         TempDb::setIsLoggedIn(true);
-        f->api->on("POST", QStringLiteral("/save-play-status-data"), envelope("null"));
+        f->api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
         f->network.probe->offline = true;
         await(f->video->saveUnsavedRemotelyData());
         QCOMPARE(f->api->connectionCount(), 0);
@@ -531,7 +531,7 @@ private slots:
                 return FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"no"})"));
             if (post == "2")
                 return FakeAnswer::noAnswer();
-            return envelope("null");
+            return FakeAnswer::result("null");
         });
         await(f->video->saveUnsavedRemotelyData());
         QCOMPARE(f->api->requests().size(), 3);
@@ -553,7 +553,7 @@ private slots:
             // The player saves a newer position while the upload is on its way.
             f->now += 10000;
             await(f->video->saveWatchData(episodeRow(5, 0, 0, 20000, 60000)));
-            return envelope("null");
+            return FakeAnswer::result("null");
         });
         await(f->video->saveUnsavedRemotelyData());
         QCOMPARE(playStatusOf(f->onlyRequest()), QStringLiteral("5,1,1,10,60"));
@@ -572,7 +572,7 @@ private slots:
         QList<int> unsentAtArrival;
         f->api->on("POST", QStringLiteral("/save-play-status-data"), [this, &unsentAtArrival](const FakeRequest &) {
             unsentAtArrival.append(int(unsent().size()));
-            return envelope("null").after(50ms);
+            return FakeAnswer::result("null").after(50ms);
         });
         await(f->video->saveUnsavedRemotelyData());
         // The second upload left only after the first was answered and marked.

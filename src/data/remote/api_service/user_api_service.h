@@ -29,7 +29,7 @@ public:
     QCoro::Task<ApiResponse<AuthResponse>> verifyOtp(const QString &phone, const QString &code,
                                                      const QString &deviceModel, const QString &systemVersion);
     // The result is the text under "api_key" (it must be a string). "phone" is sent only
-    // when it is not empty.
+    // when it is not empty. ("register" is reserved in C++.)
     QCoro::Task<ApiResponse<QString>> register_(const QString &email, const QString &username, const QString &password,
                                                 const QString &rePassword, const QString &deviceModel,
                                                 const QString &systemVersion, const QString &phone);

@@ -12,7 +12,8 @@ QCoro::Task<ApiResponse<QList<HomeSection>>> VideoApiService::getHomeSections()
 
 QCoro::Task<ApiResponse<QList<Post>>> VideoApiService::getPostWithTaxonomy(const QString &taxonomy, qint64 termId,
                                                                            qint64 genreId, const QString &type,
-                                                                           const QString &orderBy, qint64 imdb, int page)
+                                                                           const QString &orderBy, qint64 imdb,
+                                                                           int page)
 {
     return get<QList<Post>>(QStringLiteral("/archive/") + segment(taxonomy) + QLatin1Char('/') + number(termId),
                             Converters::list<Post>(),
@@ -26,7 +27,8 @@ QCoro::Task<ApiResponse<QList<Post>>> VideoApiService::getPostWithTaxonomy(const
 QCoro::Task<ApiResponse<QList<Post>>> VideoApiService::getPosts(const QString &archiveType, qint64 genre, qint64 imdb,
                                                                 const QString &orderBy, const QString &broadcastStatus,
                                                                 const QString &dlboxType, const QString &isDubbed,
-                                                                const QString &free, const QString &miniSerial, int page)
+                                                                const QString &free, const QString &miniSerial,
+                                                                int page)
 {
     return get<QList<Post>>(QStringLiteral("/archive/") + segment(archiveType), Converters::list<Post>(),
                             {{QStringLiteral("genre"), number(genre)},
