@@ -1,6 +1,8 @@
 #include "core/routes.h"
 
 #include "core/route_extra.h"
+#include "screen/splash/bloc/splash_bloc.h"
+#include "utils/di.h"
 #include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/player/player_args.h"
@@ -94,7 +96,6 @@ QString postTitle(const Post &post)
 
 RouteTable velmoraRoutes(Locator &registry)
 {
-    Q_UNUSED(registry);
     const auto shell = RoutePlace::shell;
     const auto root = RoutePlace::root;
 
@@ -113,10 +114,15 @@ RouteTable velmoraRoutes(Locator &registry)
     };
 
     table.routes = {
-        // The start-up sequence's page comes with it; until then the frame shows.
-        {QStringLiteral("/splash"), root, [](const QVariant &) {
+        // The one splash controller lives for the run; a registry without it shows the frame.
+        {QStringLiteral("/splash"), root, [&registry](const QVariant &) {
              RoutePage page;
-             page.page = Routes::modulePage("core/BlankPage.qml");
+             if (registry.splashBloc) {
+                 page.page = Routes::modulePage("screen/splash/SplashScreen.qml");
+                 page.shared = registry.splashBloc.get();
+             } else {
+                 page.page = Routes::modulePage("core/BlankPage.qml");
+             }
              return page;
          }},
         plain("/main", shell, QStringLiteral("خانه")),

@@ -2,6 +2,7 @@
 
 #include "core/router.h"
 #include "core/routes.h"
+#include "screen/splash/bloc/splash_bloc.h"
 
 #include <optional>
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 class Router;
+class SplashBloc;
 
 // The service registry. Singletons are owned members, made in start-up order by
 // setupLocator (declared in that order, so they go in reverse); factories are member
@@ -31,6 +32,7 @@ public:
     Locator &operator=(const Locator &) = delete;
 
     // Singletons (each added with the subsystem that builds it) go here, in start-up order.
+    std::unique_ptr<SplashBloc> splashBloc;
 
     // Factories go here, in the order above.
 
