@@ -10,14 +10,20 @@ struct SampleEndpoint
 {
     const char *method;
     const char *route;    // under "/api"
-    const char *fixture;  // file in tests/support/fixtures
-    int status = 200;
+    const char *fixture;  // the "result" payload, a file in tests/support/fixtures
 };
 
-// One line per endpoint, e.g. {"GET", "/home", "home.json"}.
+// One line per endpoint; each answers 200 {"status":true,"message":"","result":<fixture>}.
 const std::vector<SampleEndpoint> &sampleEndpoints()
 {
     static const std::vector<SampleEndpoint> endpoints = {
+        {"GET", "/startup", "startup.json"},
+        {"GET", "/home/sections", "home_sections.json"},
+        {"GET", "/search_taxonomies", "search_taxonomies.json"},
+        {"GET", "/report/departments", "departments.json"},
+        {"GET", "/notification", "notifications.json"},
+        {"GET", "/subscription/plans", "plans.json"},
+        {"GET", "/subscription/gateways", "gateways.json"},
     };
     return endpoints;
 }
@@ -33,7 +39,7 @@ QStringList installSampleEndpoints(FakeService &api)
             missing.append(name);
             continue;
         }
-        api.on(endpoint.method, QString::fromUtf8(endpoint.route), FakeAnswer::json(endpoint.status, fixture(name)));
+        api.on(endpoint.method, QString::fromUtf8(endpoint.route), FakeAnswer::result(fixture(name)));
     }
     return missing;
 }
