@@ -1,6 +1,7 @@
 #include "core/routes.h"
 
 #include "core/route_extra.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "utils/di.h"
 #include "data/remote/model/json_rules.h"
@@ -159,9 +160,13 @@ RouteTable velmoraRoutes(Locator &registry)
          }},
         plain("/requests", shell, QStringLiteral("درخواست\u200cها")),
         plain("/notifications", shell, QStringLiteral("اعلان\u200cها")),
-        // The one download manager controller is provided here once the downloads
-        // subsystem registers it.
-        plain("/download-manager", shell, QStringLiteral("دانلودها")),
+        // The one download manager controller, shared: no page closes it.
+        {QStringLiteral("/download-manager"), shell,
+         [&registry](const QVariant &) {
+             RoutePage page = placeholder(QStringLiteral("دانلودها"));
+             page.shared = registry.downloadManagerBloc.get();
+             return page;
+         }},
         plain("/tickets", shell, QStringLiteral("پشتیبانی")),
         {QStringLiteral("/ticket-details"), shell,
          [](const QVariant &extra) {

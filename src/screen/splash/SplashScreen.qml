@@ -78,12 +78,12 @@ Rectangle {
     SplashOfflineDialog {
         objectName: "splashOfflineDialog"
         anchors.fill: parent
-        visible: page.splash !== null && page.splash.kind === SplashState.SplashError
+        visible: page.splash !== null && page.splash.isError
     }
 
     SplashUpdateOverlay {
         anchors.fill: parent
-        visible: page.showUpdateOverlay && page.splash !== null && page.splash.kind === SplashState.SplashSuccess
+        visible: page.showUpdateOverlay && page.splash !== null && page.splash.isSuccess
         forced: page.splash !== null && page.splash.forceUpdate
         versionName: page.splash !== null ? page.splash.versionName : ""
         onUpdateRequested: page.controller.startAppUpdateDownload()
@@ -99,7 +99,7 @@ Rectangle {
 
     // The start-up calls go out after the page's first frame.
     Component.onCompleted: Qt.callLater(function() {
-        if (page.controller && page.splash.kind === SplashState.SplashInitial)
+        if (page.controller && page.splash.isInitial)
             page.controller.getStartupData()
         else
             page.react()

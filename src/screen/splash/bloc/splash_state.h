@@ -33,6 +33,9 @@ struct SplashState
     Q_GADGET
     Q_PROPERTY(Kind kind MEMBER kind)
     Q_PROPERTY(bool loading READ loading)
+    Q_PROPERTY(bool isInitial READ isInitial)
+    Q_PROPERTY(bool isSuccess READ isSuccess)
+    Q_PROPERTY(bool isError READ isError)
     Q_PROPERTY(bool hasUpdate READ hasUpdate)
     Q_PROPERTY(bool forceUpdate READ forceUpdate)
     Q_PROPERTY(QString versionName READ versionName)
@@ -47,6 +50,9 @@ public:
     UpdateDownloadState updateState; // SplashSuccess only
 
     bool loading() const { return kind == SplashInitial || kind == SplashLoading; }
+    bool isInitial() const { return kind == SplashInitial; }
+    bool isSuccess() const { return kind == SplashSuccess; }
+    bool isError() const { return kind == SplashError; }
     bool hasUpdate() const { return kind == SplashSuccess && version.hasUpdate; }
     bool forceUpdate() const { return kind == SplashSuccess && version.forceUpdate; }
     QString versionName() const { return version.versionName; }
