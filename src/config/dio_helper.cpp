@@ -115,12 +115,10 @@ QString statusFailureText(int status) { return QStringLiteral("The service answe
 
 QString timedOutText() { return QStringLiteral("Connection timed out"); }
 
-// Qt ends a reply whose transfer time-out fired as cancelled; tell that apart from a
-// cancellation by the caller so the text says what happened.
-QString failureDescription(const ReplyAnswer &a, bool cancelledByCaller)
+// Qt ends a reply whose transfer time-out fired as cancelled; a cancellation by the caller
+// is handled before this, so the text says what happened.
+QString failureDescription(const ReplyAnswer &a)
 {
-    if (cancelledByCaller)
-        return CancelToken::cancelledText();
     if (a.error == QNetworkReply::OperationCanceledError || a.error == QNetworkReply::TimeoutError)
         return timedOutText();
     if (a.error != QNetworkReply::NoError)
@@ -296,7 +294,7 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
         out.body = decodeAnswerBody(answer.body, answer.contentType);
         co_return out;
     }
-    out.description = failureDescription(answer, false);
+    out.description = failureDescription(answer);
     if (answer.statusCode && !is2xx(answer.statusCode))
         out.body = decodeAnswerBody(answer.body, answer.contentType);
     co_return out;
@@ -317,7 +315,7 @@ QCoro::Task<LinkResponse> runLinkRequest(std::shared_ptr<detail::ManagerSlot> sl
     out.body = answer.body;
     out.contentType = answer.contentType;
     if (answer.error != QNetworkReply::NoError || !is2xx(answer.statusCode)) {
-        out.error = failureDescription(answer, false);
+        out.error = failureDescription(answer);
         if (out.error.isEmpty())
             out.error = QStringLiteral("No answer");
     }

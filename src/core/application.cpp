@@ -3,6 +3,7 @@
 #include "config/app_settings.h"
 #include "config/fonts.h"
 #include "core/bootstrap.h"
+#include "core/router.h"
 #include "core/window_chrome.h"
 #include "platform/single_instance.h"
 #include "utils/di.h"
@@ -88,7 +89,26 @@ int runVelmora(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::messageReceived, window,
                      [guard](const QString &) { ensureDesktopWindowVisible(guard); });
 
-    // For the start-up benchmark: report the first frame, then leave.
+    // For the start-up benchmarks: report the first frame, or the arrival at a location,
+    // then leave.
+    const QString benchUntil = qEnvironmentVariable("VELMORA_BENCH_UNTIL");
+    if (!benchUntil.isEmpty()) {
+        // The router exists only once the registry is filled.
+        QObject::connect(&bootstrap, &Bootstrap::stateChanged, &app, [&bootstrap, benchUntil, &sinceStart] {
+            if (bootstrap.state() != Bootstrap::Ready)
+                return;
+            Router *router = &locator().router();
+            QObject::connect(router, &Router::changed, qApp, [router, benchUntil, &sinceStart] {
+                static bool reported = false;
+                if (reported || router->location() != benchUntil)
+                    return;
+                reported = true;
+                std::fprintf(stdout, "reached-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stdout);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            });
+        });
+    }
     if (qEnvironmentVariableIntValue("VELMORA_QUIT_AFTER_FIRST_FRAME") == 1) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,

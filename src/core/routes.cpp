@@ -1,6 +1,9 @@
 #include "core/routes.h"
 
 #include "core/route_extra.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/splash/bloc/splash_bloc.h"
+#include "utils/di.h"
 #include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/player/player_args.h"
@@ -94,7 +97,6 @@ QString postTitle(const Post &post)
 
 RouteTable velmoraRoutes(Locator &registry)
 {
-    Q_UNUSED(registry);
     const auto shell = RoutePlace::shell;
     const auto root = RoutePlace::root;
 
@@ -113,10 +115,15 @@ RouteTable velmoraRoutes(Locator &registry)
     };
 
     table.routes = {
-        // The start-up sequence's page comes with it; until then the frame shows.
-        {QStringLiteral("/splash"), root, [](const QVariant &) {
+        // The one splash controller lives for the run; a registry without it shows the frame.
+        {QStringLiteral("/splash"), root, [&registry](const QVariant &) {
              RoutePage page;
-             page.page = Routes::modulePage("core/BlankPage.qml");
+             if (registry.splashBloc) {
+                 page.page = Routes::modulePage("screen/splash/SplashScreen.qml");
+                 page.shared = registry.splashBloc.get();
+             } else {
+                 page.page = Routes::modulePage("core/BlankPage.qml");
+             }
              return page;
          }},
         plain("/main", shell, QStringLiteral("خانه")),
@@ -153,9 +160,13 @@ RouteTable velmoraRoutes(Locator &registry)
          }},
         plain("/requests", shell, QStringLiteral("درخواست\u200cها")),
         plain("/notifications", shell, QStringLiteral("اعلان\u200cها")),
-        // The one download manager controller is provided here once the downloads
-        // subsystem registers it.
-        plain("/download-manager", shell, QStringLiteral("دانلودها")),
+        // The one download manager controller, shared: no page closes it.
+        {QStringLiteral("/download-manager"), shell,
+         [&registry](const QVariant &) {
+             RoutePage page = placeholder(QStringLiteral("دانلودها"));
+             page.shared = registry.downloadManagerBloc.get();
+             return page;
+         }},
         plain("/tickets", shell, QStringLiteral("پشتیبانی")),
         {QStringLiteral("/ticket-details"), shell,
          [](const QVariant &extra) {

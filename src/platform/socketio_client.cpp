@@ -315,6 +315,7 @@ void SocketIoClient::onSocketPacket(const Packet &packet)
         for (std::size_t k = 1; k < packet.data.size(); ++k)
             args.push_back(packet.data[k]);
         Json data = args.size() == 1 ? args[0] : args;
+        m_received.insert(name);
         // A server may send events from its connect handler, before it acknowledges the
         // namespace: they are kept and delivered right after "connect".
         if (m_state != State::Connected)

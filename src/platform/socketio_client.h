@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -92,6 +93,9 @@ public:
     // Sends an event with its arguments; false (and nothing sent) while not connected.
     bool emitEvent(const QString &event, const QList<Json> &args = {});
 
+    // Whether the server has sent this event to this socket (over any of its connections).
+    bool hasReceived(const QString &event) const { return m_received.contains(event); }
+
     State state() const { return m_state; }
     bool isConnected() const { return m_state == State::Connected; }
     QString id() const { return m_sid; }
@@ -128,6 +132,7 @@ private:
     std::optional<SocketIo::Endpoint> m_endpoint;
     QHash<QString, QList<Registration>> m_handlers;
     QList<std::pair<QString, Json>> m_receiveBuffer; // events that came before the namespace ack
+    QSet<QString> m_received;
     QWebSocket *m_ws = nullptr;
     State m_state = State::Idle;
     bool m_wanted = false; // open() was called and close() was not

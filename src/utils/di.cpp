@@ -2,6 +2,25 @@
 
 #include "core/router.h"
 #include "core/routes.h"
+#include "data/local/database/velmora_db.h"
+#include "data/local/shared_preference_helper.h"
+#include "data/local/temp_db.h"
+#include "config/dio_helper.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "data/remote/api_service/base_api_service.h"
+#include "data/remote/api_service/ticket_api_service.h"
+#include "data/remote/api_service/url_api_service.h"
+#include "data/remote/api_service/user_api_service.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/app_repository.h"
+#include "repository/download_repository.h"
+#include "repository/ticket_repository.h"
+#include "repository/url_repository.h"
+#include "repository/user_repository.h"
+#include "repository/video_repository.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/splash/bloc/splash_bloc.h"
+#include "utils/app_update_helper.h"
 
 #include <optional>
 
@@ -50,7 +69,62 @@ LocatorLifetime::~LocatorLifetime()
     s_locator.reset();
 }
 
+static SplashServices splashServicesOf(Locator &registry)
+{
+    SplashServices s;
+    AppRepository *app = registry.appRepository.get();
+    VideoRepository *video = registry.videoRepository.get();
+    UserRepository *user = registry.userRepository.get();
+    UrlRepository *url = registry.urlRepository.get();
+    s.getStartupData = [app] { return app->getStartupData(); };
+    s.getBaseUrl = [url] { return url->getBaseUrl(); };
+    s.refreshUserData = [user] { return user->refreshUserData(); };
+    s.getDepartments = [app] { return app->getDepartments(); };
+    s.getHomeSections = [video] { return video->getHomeSections(); };
+    s.getSearchTaxonomies = [app] { return app->getSearchTaxonomies(); };
+    s.isLoggedIn = [] { return TempDb::isLoggedIn(); };
+    s.storeDepartments = [](const QList<Department> &list) { TempDb::setDepartments(list); };
+    return s;
+}
+
 QCoro::Task<> setupLocator()
 {
-    co_return;
+    Locator &r = locator();
+
+    auto preferences = std::make_unique<SharedPreferenceHelper>();
+    co_await preferences->init();
+    r.sharedPreferenceHelper = std::move(preferences);
+
+    auto buildDb = VelmoraDB::databaseBuilder(VelmoraDB::fileName()).build();
+    r.velmoraDB = co_await std::move(buildDb);
+
+    r.dioHelper = std::make_unique<DioHelper>();
+    DioHelper &dio = *r.dioHelper;
+    r.appApiService = std::make_unique<AppApiService>(dio);
+    r.videoApiService = std::make_unique<VideoApiService>(dio);
+    r.userApiService = std::make_unique<UserApiService>(dio);
+    r.ticketApiService = std::make_unique<TicketApiService>(dio);
+    r.urlApiService = std::make_unique<UrlApiService>(dio);
+    r.rootApiService = std::make_unique<RootApiService>(dio);
+
+    VelmoraDB &db = *r.velmoraDB;
+    SharedPreferenceHelper *prefs = r.sharedPreferenceHelper.get();
+    r.appRepository = std::make_unique<AppRepository>(r.appApiService.get(), prefs);
+    r.videoRepository = std::make_unique<VideoRepository>(r.videoApiService.get(), db.watchDao(),
+                                                          db.watchedEpisodeDao(), db.watchedMovieDao(),
+                                                          db.watchingEpisodeDao());
+    r.userRepository = std::make_unique<UserRepository>(r.userApiService.get(), prefs, db.watchDao(),
+                                                        db.watchedEpisodeDao(), db.watchedMovieDao(),
+                                                        db.watchingEpisodeDao());
+    r.ticketRepository = std::make_unique<TicketRepository>(r.ticketApiService.get());
+    r.urlRepository = std::make_unique<UrlRepository>(r.urlApiService.get(), prefs);
+    r.downloadRepository = std::make_unique<DownloadRepository>(prefs);
+
+    r.splashBloc = std::make_unique<SplashBloc>(splashServicesOf(r));
+    // Updates downloaded by an earlier run are gone before anything can open one.
+    AppUpdateHelper::cleanupLeftoverUpdates();
+
+    auto downloads = std::make_unique<DownloadManagerBloc>(r.downloadRepository.get());
+    downloads->add(DownloadManagerStarted{});
+    r.downloadManagerBloc = std::move(downloads);
 }

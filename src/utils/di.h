@@ -3,6 +3,23 @@
 #include <memory>
 
 class Router;
+class SharedPreferenceHelper;
+class VelmoraDB;
+class DioHelper;
+class AppApiService;
+class VideoApiService;
+class UserApiService;
+class TicketApiService;
+class UrlApiService;
+class RootApiService;
+class AppRepository;
+class VideoRepository;
+class UserRepository;
+class TicketRepository;
+class UrlRepository;
+class DownloadRepository;
+class SplashBloc;
+class DownloadManagerBloc;
 
 // The service registry. Singletons are owned members, made in start-up order by
 // setupLocator (declared in that order, so they go in reverse); factories are member
@@ -30,7 +47,24 @@ public:
     Locator(const Locator &) = delete;
     Locator &operator=(const Locator &) = delete;
 
-    // Singletons (each added with the subsystem that builds it) go here, in start-up order.
+    // Singletons, in start-up order (so they go in reverse).
+    std::unique_ptr<SharedPreferenceHelper> sharedPreferenceHelper;
+    std::unique_ptr<VelmoraDB> velmoraDB; // owns the four DAOs
+    std::unique_ptr<DioHelper> dioHelper;
+    std::unique_ptr<AppApiService> appApiService;
+    std::unique_ptr<VideoApiService> videoApiService;
+    std::unique_ptr<UserApiService> userApiService;
+    std::unique_ptr<TicketApiService> ticketApiService;
+    std::unique_ptr<UrlApiService> urlApiService;
+    std::unique_ptr<RootApiService> rootApiService;
+    std::unique_ptr<AppRepository> appRepository;
+    std::unique_ptr<VideoRepository> videoRepository;
+    std::unique_ptr<UserRepository> userRepository;
+    std::unique_ptr<TicketRepository> ticketRepository;
+    std::unique_ptr<UrlRepository> urlRepository;
+    std::unique_ptr<DownloadRepository> downloadRepository;
+    std::unique_ptr<SplashBloc> splashBloc;
+    std::unique_ptr<DownloadManagerBloc> downloadManagerBloc;
 
     // Factories go here, in the order above.
 

@@ -47,6 +47,12 @@ bool isClientText(const QString &message)
     return !message.trimmed().isEmpty() && !fixedTexts().contains(message);
 }
 
+// 200 with {"status":true}.
+FakeAnswer okEnvelope()
+{
+    return FakeAnswer::json(200, QByteArray(R"({"status":true})"));
+}
+
 quint16 closedPort()
 {
     QTcpServer probe;
@@ -254,7 +260,7 @@ private slots:
     void offlineSendsNothing()
     {
         network->probe->offline = true;
-        api->on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/home", okEnvelope());
         const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
@@ -290,7 +296,7 @@ private slots:
         QFETCH(QString, apiKey);
         QFETCH(QByteArray, expected);
         TempDb::apiKey = apiKey;
-        api->on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/home", okEnvelope());
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored())).status);
         const FakeRequest request = api->requests().last();
         QCOMPARE(request.header("VELMORA-API-KEY").value_or("<absent>"), QByteArray(expected));
@@ -305,7 +311,7 @@ private slots:
 
     void apiKeyReadWhenRequestLeaves()
     {
-        api->on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/home", okEnvelope());
         TempDb::apiKey = QStringLiteral("OLD");
         const Dio client = dio->getDio();
         TempDb::apiKey = QStringLiteral("NEW");
@@ -317,7 +323,7 @@ private slots:
 
     void authorizationSkipsApiHeaders()
     {
-        api->on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/home", okEnvelope());
         DioRequest request;
         request.path = QStringLiteral("/home");
         request.headers = {{"Authorization", "Basic x"}};
@@ -360,7 +366,7 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QByteArray, path);
         UrlHelper::set(api->baseUrl() + suffix, api->pin(), QString());
-        api->setFallback([](const FakeRequest &) { return FakeAnswer::json(200, QByteArray(R"({"status":true})")); });
+        api->setFallback([](const FakeRequest &) { return okEnvelope(); });
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored())).status);
         QCOMPARE(api->requests().last().path, path);
     }
@@ -487,7 +493,7 @@ private slots:
         QFETCH(bool, accepted);
         QCOMPARE(api->pin(), QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("server")));
         pointAt(*api, pin);
-        api->on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/home", okEnvelope());
         const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QCOMPARE(response.status, accepted);
         if (!accepted) {
@@ -520,7 +526,7 @@ private slots:
         signedService.setIdentity(FakeService::testCertificate(QStringLiteral("signed")),
                                   FakeService::testKey(QStringLiteral("signed")));
         QVERIFY(signedService.start());
-        signedService.on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        signedService.on("GET", "/home", okEnvelope());
         if (trustCa) {
             QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
             tls.addCaCertificate(FakeService::testCertificate(QStringLiteral("ca")));
@@ -535,7 +541,7 @@ private slots:
     // A connection accepted under one pin is not reused once the pin changes.
     void pinChangeMakesFreshConnection()
     {
-        api->on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/home", okEnvelope());
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored())).status);
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored())).status);
         QCOMPARE(api->connectionCount(), 1);  // kept alive while nothing changed
@@ -550,6 +556,20 @@ private slots:
         QCOMPARE(api->requests().size(), 3);
     }
 
+    // A request that runs while the manager is replaced finishes on the old one.
+    void managerReplacedWhileRequestRuns()
+    {
+        api->on("GET", "/slow", okEnvelope().after(300ms));
+        QCoro::Task<ApiResponse<NoData>> running = service->get<NoData>(QStringLiteral("/slow"), Converters::ignored());
+        QVERIFY(api->waitForRequests(1));
+        pointAt(*api, QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("other")));
+        const ApiResponse<NoData> rejected = await(service->get<NoData>(QStringLiteral("/slow"), Converters::ignored()));
+        QVERIFY(!rejected.status);
+        const ApiResponse<NoData> finished = QCoro::waitFor(std::move(running));
+        QVERIFY2(finished.status, qPrintable(finished.message));
+        QCOMPARE(api->requests().size(), 1);
+    }
+
     // ---- encodings ------------------------------------------------------------------------
 
     void queryArrivesIntact()
@@ -560,7 +580,7 @@ private slots:
                                    {QStringLiteral("k+&="), QStringLiteral("+")},
                                    {QStringLiteral("empty"), QString()},
                                    {QStringLiteral("a"), QStringLiteral("1")}};
-        api->on("GET", "/advanced_search", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/advanced_search", okEnvelope());
         QVERIFY(await(service->get<NoData>(QStringLiteral("/advanced_search"), Converters::ignored(), query)).status);
         const FakeRequest request = api->requests().last();
         QCOMPARE(request.queryItems(), query);
@@ -587,7 +607,7 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(QString, encoded);
         QCOMPARE(encodePathSegment(argument), encoded);
-        api->setFallback([](const FakeRequest &) { return FakeAnswer::json(200, QByteArray(R"({"status":true})")); });
+        api->setFallback([](const FakeRequest &) { return okEnvelope(); });
         QVERIFY(await(service->get<NoData>(QStringLiteral("/posts/") + encodePathSegment(argument), Converters::ignored()))
                     .status);
         QCOMPARE(api->requests().last().path, QByteArray("/api/posts/") + encoded.toLatin1());
@@ -605,7 +625,7 @@ private slots:
     void dotSegmentsNeverSent()
     {
         QFETCH(QString, argument);
-        api->setFallback([](const FakeRequest &) { return FakeAnswer::json(200, QByteArray(R"({"status":true})")); });
+        api->setFallback([](const FakeRequest &) { return okEnvelope(); });
         const ApiResponse<NoData> response =
             await(service->get<NoData>(QStringLiteral("/posts/") + encodePathSegment(argument), Converters::ignored()));
         QVERIFY(!response.status);
@@ -628,7 +648,7 @@ private slots:
         QFETCH(bool, httpsTarget);
         TempDb::apiKey = QStringLiteral("SECRET");
         std::unique_ptr<FakeService> elsewhere = httpsTarget ? FakeService::api() : FakeService::plain();
-        elsewhere->setFallback([](const FakeRequest &) { return FakeAnswer::json(200, QByteArray(R"({"status":true})")); });
+        elsewhere->setFallback([](const FakeRequest &) { return okEnvelope(); });
         api->on("GET", "/go", FakeAnswer::redirect(302, (elsewhere->origin() + QStringLiteral("/api/go")).toUtf8()));
         const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/go"), Converters::ignored()));
         QVERIFY(!response.status);
@@ -642,7 +662,7 @@ private slots:
     {
         TempDb::apiKey = QStringLiteral("K");
         api->on("GET", "/old", FakeAnswer::redirect(302, "/api/new"));
-        api->on("GET", "/new", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/new", okEnvelope());
         QVERIFY(await(service->get<NoData>(QStringLiteral("/old"), Converters::ignored())).status);
         QCOMPARE(api->requestsTo(QStringLiteral("/new")).size(), 1);
         QCOMPARE(api->requestsTo(QStringLiteral("/new")).first().header("VELMORA-API-KEY").value_or("<absent>"),
@@ -659,7 +679,7 @@ private slots:
         file.write("PNGDATA");
         file.close();
 
-        api->on("POST", "/save-play-status-data", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("POST", "/save-play-status-data", okEnvelope());
         FormData form{{QStringLiteral("post_id"), 12},
                       {QStringLiteral("title"), QStringLiteral("سلام \"x\"")},
                       {QStringLiteral("missing"), QVariant()},
@@ -694,7 +714,7 @@ private slots:
 
     void postWithoutDataHasNoBody()
     {
-        api->on("POST", "/logout", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("POST", "/logout", okEnvelope());
         QVERIFY(await(service->post<NoData>(QStringLiteral("/logout"), Converters::ignored())).status);
         const FakeRequest request = api->requests().last();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -738,7 +758,7 @@ private slots:
     void deleteVerb()
     {
         QFETCH(bool, withData);
-        api->on("DELETE", "/bookmarks/3", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("DELETE", "/bookmarks/3", okEnvelope());
         const Json data = {{"ids", {1, 2}}};
         const ApiResponse<NoData> response =
             await(service->del<NoData>(QStringLiteral("/bookmarks/3"), Converters::ignored(),
@@ -778,7 +798,7 @@ private slots:
 
     void cancelBeforeSending()
     {
-        api->on("GET", "/advanced_search", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/advanced_search", okEnvelope());
         CancelToken token;
         token.cancel();
         const ApiResponse<NoData> response =
@@ -790,7 +810,7 @@ private slots:
 
     void cancelAfterFinishChangesNothing()
     {
-        api->on("GET", "/home", FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        api->on("GET", "/home", okEnvelope());
         CancelToken token;
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored(), {}, token)).status);
         token.cancel();

@@ -354,6 +354,7 @@ private slots:
         QCOMPARE(seen.connects, 1);
         QVERIFY(client.isConnected());
         QVERIFY(!client.id().isEmpty());
+        QVERIFY(client.hasReceived(QStringLiteral("qr_code")));
         QCOMPARE(seen.qrCodes.size(), 1);
         QVERIFY(seen.qrCodes.first().is_object());
         QVERIFY(QString::fromStdString(seen.qrCodes.first()["data"].get<std::string>())
@@ -380,13 +381,16 @@ private slots:
         QVERIFY(server.start());
         SocketIoClient client(QUrl(server.url()), quickOptions());
         Recorder seen;
-        seen.attach(&client, {QStringLiteral("multi"), QStringLiteral("list"), QStringLiteral("none")});
+        seen.attach(&client, {QStringLiteral("multi"), QStringLiteral("list"), QStringLiteral("none"),
+                              QStringLiteral("new_token")});
         client.open();
         QTRY_COMPARE_WITH_TIMEOUT(seen.connects, 1, 10000);
         server.command(QStringLiteral(R"(emit multi ["a", 1])"));
         server.command(QStringLiteral(R"(emit list [[{"data": "q"}]])"));
         server.command(QStringLiteral(R"(emit none [])"));
-        QTRY_COMPARE_WITH_TIMEOUT(seen.other.value(QStringLiteral("none")).size(), 1, 10000);
+        server.command(QStringLiteral("new_token"));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.other.value(QStringLiteral("new_token")).size(), 1, 10000);
+        QCOMPARE(seen.other.value(QStringLiteral("none")).size(), 1);
         QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("multi")).first().dump()), QStringLiteral(R"(["a",1])"));
         QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("list")).first().dump()), QStringLiteral(R"([{"data":"q"}])"));
         QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("none")).first().dump()), QStringLiteral("[]"));
@@ -472,6 +476,8 @@ private slots:
         QVERIFY(server->start({}, port));
         QTRY_COMPARE_WITH_TIMEOUT(seen.connects, 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(seen.apiKeys.size(), 2, 10000);
+        QVERIFY(client.hasReceived(QStringLiteral("qr_code"))); // kept across reconnections
+        QVERIFY(!client.hasReceived(QStringLiteral("new_token")));
         QCOMPARE(server->linesStartingWith(QStringLiteral("check_token ")).size(), 1);
         QCOMPARE(server->clientCount(), 1);
     }

@@ -99,7 +99,7 @@ private slots:
         QCoro::waitFor(m_prefs->init());
         m_dio = std::make_unique<DioHelper>();
         m_dio->setTransferTimeout(10s);
-        m_api = std::make_unique<UrlApiService>(m_dio.get());
+        m_api = std::make_unique<UrlApiService>(*m_dio);
         m_repository = std::make_unique<UrlRepository>(m_api.get(), m_prefs.get());
         UrlHelper::set(QStringLiteral("old-base"), QStringLiteral("old-pin"), QStringLiteral("old-socket"));
     }

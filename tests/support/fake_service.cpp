@@ -23,6 +23,11 @@ FakeAnswer FakeAnswer::json(int status, const nlohmann::json &body)
     return json(status, QByteArray::fromStdString(body.dump()));
 }
 
+FakeAnswer FakeAnswer::result(const QByteArray &resultJson, int status)
+{
+    return json(status, QByteArray(R"({"status":true,"message":"","result":)") + resultJson.trimmed() + '}');
+}
+
 FakeAnswer FakeAnswer::text(int status, const QByteArray &body, const QByteArray &contentType)
 {
     return bytes(status, body, contentType);

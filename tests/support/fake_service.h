@@ -35,6 +35,9 @@ struct FakeAnswer
 
     static FakeAnswer json(int status, const QByteArray &body);
     static FakeAnswer json(int status, const nlohmann::json &body);
+    // 200 (or status) with the envelope {"status":true,"message":"","result":<resultJson>};
+    // the payload's bytes go out as they are.
+    static FakeAnswer result(const QByteArray &resultJson, int status = 200);
     static FakeAnswer text(int status, const QByteArray &body,
                            const QByteArray &contentType = "text/plain; charset=utf-8");
     static FakeAnswer bytes(int status, const QByteArray &body, const QByteArray &contentType);

@@ -2,6 +2,8 @@
 
 #include "fake_service.h"
 
+#include <QRegularExpression>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -9,17 +11,106 @@ namespace {
 struct SampleEndpoint
 {
     const char *method;
-    const char *route;    // under "/api"
-    const char *fixture;  // file in tests/support/fixtures
-    int status = 200;
+    // Under "/api". "{n}" stands for one decimal segment (a sign allowed), "{s}" for any one
+    // segment; the first line that matches answers.
+    const char *route;
+    // The "result" payload, a file in tests/support/fixtures; nullptr answers a null result.
+    const char *fixture;
 };
 
-// One line per endpoint, e.g. {"GET", "/home", "home.json"}.
+// One line per endpoint; each answers 200 {"status":true,"message":"","result":<fixture>}.
 const std::vector<SampleEndpoint> &sampleEndpoints()
 {
     static const std::vector<SampleEndpoint> endpoints = {
+        {"GET", "/startup", "startup.json"},
+        {"GET", "/home/sections", "home_sections.json"},
+        {"GET", "/search_taxonomies", "search_taxonomies.json"},
+        {"GET", "/report/departments", "departments.json"},
+        {"GET", "/notification", "notifications.json"},
+        {"GET", "/subscription/plans", "plans.json"},
+        {"GET", "/subscription/gateways", "gateways.json"},
+        {"GET", "/subscription/discount_for_all_plans", "discount_prices.json"},
+        {"POST", "/subscription/create_payment", "payment.json"},
+        {"POST", "/report/create", nullptr},
+        // catalogue and titles
+        {"GET", "/archive/{s}/{n}", "archive_page.json"},
+        {"GET", "/archive/{s}", "archive_page.json"},
+        {"GET", "/top-250-movies", "archive_page.json"},
+        {"GET", "/top-250-series", "archive_page.json"},
+        {"GET", "/advanced_search", "archive_page.json"},
+        {"GET", "/lists/{n}/posts", "archive_page.json"},
+        {"GET", "/post/202", "post_details_series.json"},
+        {"GET", "/post/{n}", "post_details_movie.json"},
+        {"GET", "/post/{n}/comments", "comments.json"},
+        {"POST", "/comment/{n}/add", nullptr},
+        {"GET", "/like_dislike/post/{n}/{s}", "like_info.json"},
+        {"POST", "/post/{n}/save-watch-status", nullptr},
+        {"POST", "/save-play-status-data", nullptr},
+        {"GET", "/watchlist/list", "archive_page.json"},
+        {"POST", "/watchlist/{n}/{s}", nullptr},
+        {"GET", "/recently_viewed", "play_status.json"},
+        {"DELETE", "/recently_viewed/{n}/delete", nullptr},
+        // tickets and reports
+        {"GET", "/ticket/departments", "departments.json"},
+        {"POST", "/ticket/create", "created_ticket.json"},
+        {"GET", "/{s}/list", "tickets.json"},
+        {"GET", "/{s}/{n}", "ticket_details.json"},
+        {"POST", "/{s}/{n}/reply", nullptr},
+        // account (POST /login checks the sample credentials, see below)
+        {"POST", "/easy-login", "auth_response.json"},
+        {"POST", "/login-google", "auth_response.json"},
+        {"POST", "/send-otp", nullptr},
+        {"POST", "/verify-otp", "auth_response.json"},
+        {"POST", "/register", "auth_response.json"},
+        {"POST", "/forget", nullptr},
+        {"GET", "/logout", nullptr},
+        {"GET", "/user/data", "user_data.json"},
+        {"POST", "/user/update_password", nullptr},
+        {"POST", "/user/update_avatar", "avatar_update.json"},
+        {"POST", "/user/update_profile", nullptr},
+        {"GET", "/devices", "devices.json"},
+        {"DELETE", "/devices/{n}", nullptr},
+        {"POST", "/tv-remote-login", "auth_response.json"},
+        {"GET", "/dashboard", "dashboard.json"},
+        {"GET", "/play_status", "play_status.json"},
+        {"GET", "/lists", "user_lists.json"},
+        {"POST", "/lists/create", nullptr},
+        {"PUT", "/lists/{n}/update", nullptr},
+        {"DELETE", "/lists/{n}/delete", nullptr},
+        {"PUT", "/lists/{n}/add_post", nullptr},
+        {"PUT", "/lists/{n}/remove_post", nullptr},
+        {"GET", "/watch_status_posts/{s}", "archive_page.json"},
+        {"DELETE", "/watch_status_posts/{s}/{n}/delete", nullptr},
+        {"GET", "/request", "requests.json"},
+        {"POST", "/request", nullptr},
     };
     return endpoints;
+}
+
+// A route with placeholders as a pattern over the raw request path.
+QRegularExpression routePattern(const QString &route)
+{
+    QString pattern = QRegularExpression::escape(QStringLiteral("/api") + route);
+    pattern.replace(QStringLiteral("\\{n\\}"), QStringLiteral("-?[0-9]+"));
+    pattern.replace(QStringLiteral("\\{s\\}"), QStringLiteral("[^/]+"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+struct PatternRoute
+{
+    QByteArray method;
+    QRegularExpression path;
+    FakeAnswer answer;
+};
+
+FakeAnswer signIn(const FakeRequest &request, const QByteArray &auth)
+{
+    const auto field = [&request](const QByteArray &name) {
+        return request.part(name).value_or(FakePart()).data;
+    };
+    if (field("username") == sampleUsername && field("password") == samplePassword)
+        return FakeAnswer::result(auth);
+    return FakeAnswer::json(200, QByteArray(R"({"status":false,"message":"نام کاربری یا رمز عبور اشتباه است"})"));
 }
 
 } // namespace
@@ -27,13 +118,32 @@ const std::vector<SampleEndpoint> &sampleEndpoints()
 QStringList installSampleEndpoints(FakeService &api)
 {
     QStringList missing;
+    auto patterns = std::make_shared<std::vector<PatternRoute>>();
     for (const SampleEndpoint &endpoint : sampleEndpoints()) {
-        const QString name = QString::fromUtf8(endpoint.fixture);
-        if (!fixtureExists(name)) {
-            missing.append(name);
-            continue;
+        QByteArray result = "null";
+        if (endpoint.fixture) {
+            const QString name = QString::fromUtf8(endpoint.fixture);
+            if (!fixtureExists(name)) {
+                missing.append(name);
+                continue;
+            }
+            result = fixture(name);
         }
-        api.on(endpoint.method, QString::fromUtf8(endpoint.route), FakeAnswer::json(endpoint.status, fixture(name)));
+        const QString route = QString::fromUtf8(endpoint.route);
+        if (route.contains(QLatin1Char('{')))
+            patterns->push_back({endpoint.method, routePattern(route), FakeAnswer::result(result)});
+        else
+            api.on(endpoint.method, route, FakeAnswer::result(result));
     }
+    const QByteArray auth = fixture(QStringLiteral("auth_response.json"));
+    api.on("POST", QStringLiteral("/login"), [auth](const FakeRequest &request) { return signIn(request, auth); });
+    api.setFallback([patterns](const FakeRequest &request) {
+        const QString path = QString::fromUtf8(request.path);
+        for (const PatternRoute &route : *patterns) {
+            if (route.method == request.method.toUpper() && route.path.match(path).hasMatch())
+                return route.answer;
+        }
+        return FakeAnswer::json(404, QByteArrayLiteral("{\"status\":false,\"message\":\"no such endpoint\"}"));
+    });
     return missing;
 }

@@ -3,7 +3,13 @@
 
 class FakeService;
 
+// The one account of the sample service: POST /login accepts only these.
+inline constexpr char sampleUsername[] = "sample";
+inline constexpr char samplePassword[] = "sample-pass";
+
 // Puts the sample catalogue's endpoints on an API fake service (routes under "/api").
-// The table in sample_endpoints.cpp has one line per endpoint; an endpoint whose fixture
-// file does not exist yet is left out. Returns the fixture names that were missing.
+// The table in sample_endpoints.cpp has one line per endpoint, answering its fixture inside
+// the envelope; an endpoint whose fixture file does not exist yet is left out. Routes with
+// placeholders are answered through the service's fallback, which this replaces. Returns
+// the fixture names that were missing.
 QStringList installSampleEndpoints(FakeService &api);

@@ -1,6 +1,7 @@
 // velmora-sample-service: the API over HTTPS on 127.0.0.1 with a self-signed certificate,
 // and the encrypted server list over plain http at /list (and /list/uc). Prints, and with
-// --settings writes, the shell lines that point the client at it. Runs until SIGTERM/SIGINT.
+// --settings writes, the shell lines that point the client at it and the sample account.
+// Runs until SIGTERM/SIGINT.
 #include "support/crypto_fixture.h"
 #include "support/fake_service.h"
 #include "support/sample_endpoints.h"
@@ -136,7 +137,9 @@ int main(int argc, char *argv[])
     const QString settings = shellLine("VELMORA_SERVER_LIST_URL", list.origin() + QStringLiteral("/list"))
                              + shellLine("VELMORA_SERVER_LIST_ID", listId)
                              + shellLine("VELMORA_SERVER_LIST_KEY", QString::fromLatin1(listKey))
-                             + shellLine("VELMORA_SERVER_LIST_IV", QString::fromLatin1(listIv));
+                             + shellLine("VELMORA_SERVER_LIST_IV", QString::fromLatin1(listIv))
+                             + QStringLiteral("# sign in as %1 with the password %2\n")
+                                   .arg(QLatin1String(sampleUsername), QLatin1String(samplePassword));
     if (parser.isSet(settingsOption)) {
         // Written whole or not at all: the starter waits for a non-empty file.
         QSaveFile file(parser.value(settingsOption));

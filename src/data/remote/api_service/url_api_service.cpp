@@ -4,13 +4,13 @@
 
 QCoro::Task<LinkResponse> UrlApiService::getBaseUrl()
 {
-    const LinkDio dio = m_dioHelper->getLinkDio();
+    const LinkDio dio = dioHelper().getLinkDio();
     co_return co_await dio.get(AppSettings::serverListUrl());
 }
 
 QCoro::Task<LinkResponse> UrlApiService::getBaseUrl2()
 {
-    const LinkDio dio = m_dioHelper->getLinkDio();
+    const LinkDio dio = dioHelper().getLinkDio();
     QueryParams query;
     query.append({QStringLiteral("export"), QStringLiteral("download")});
     query.append({QStringLiteral("id"), AppSettings::serverListId()});

@@ -1,0 +1,68 @@
+#pragma once
+#include "core/bloc.h"
+#include "data/remote/model/app/department.h"
+#include "data/remote/model/app/startup_data.h"
+#include "data/remote/model/videos/home_section.h"
+#include "screen/splash/bloc/splash_event.h"
+#include "screen/splash/bloc/splash_state.h"
+#include "utils/data_state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+// The start-up calls the splash makes, in the repositories' own shapes. The registry binds
+// them to the real repositories; tests bind fakes.
+struct SplashServices
+{
+    std::function<QCoro::Task<DataState<StartupData>>()> getStartupData;
+    std::function<QCoro::Task<DataState<NoData>>()> getBaseUrl;
+    std::function<QCoro::Task<bool>()> refreshUserData;
+    std::function<QCoro::Task<DataState<QList<Department>>>()> getDepartments;
+    std::function<QCoro::Task<DataState<QList<HomeSection>>>()> getHomeSections;
+    std::function<QCoro::Task<DataState<NoData>>()> getSearchTaxonomies;
+    std::function<bool()> isLoggedIn;
+    std::function<void(const QList<Department> &)> storeDepartments;
+};
+
+// What the splash page does once for a new state.
+enum class SplashAction { None, GoMain, ShowUpdate, HideUpdate, OpenInstaller, ShowUpdateError };
+
+// Loads everything the run relies on; the registry makes exactly one for the whole run.
+class SplashBloc : public Bloc<SplashState>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the registry")
+    Q_PROPERTY(SplashState state READ state NOTIFY stateChanged)
+
+public:
+    enum PageAction {
+        None = int(SplashAction::None),
+        GoMain = int(SplashAction::GoMain),
+        ShowUpdate = int(SplashAction::ShowUpdate),
+        HideUpdate = int(SplashAction::HideUpdate),
+        OpenInstaller = int(SplashAction::OpenInstaller),
+        ShowUpdateError = int(SplashAction::ShowUpdateError),
+    };
+    Q_ENUM(PageAction)
+
+    explicit SplashBloc(SplashServices services, QObject *parent = nullptr);
+
+    Q_INVOKABLE void getStartupData() { add(GetStartupData{}); }
+    Q_INVOKABLE void startAppUpdateDownload() { add(StartAppUpdateDownload{}); }
+    Q_INVOKABLE void resetAppUpdateDownload() { add(ResetAppUpdateDownload{}); }
+
+    // The page's reaction to a state, decided here so it is tested without QML.
+    static SplashAction actionFor(const SplashState &state, bool updateShown);
+    Q_INVOKABLE int pageAction(bool updateShown) const { return int(actionFor(state(), updateShown)); }
+
+private:
+    QCoro::Task<> onGetStartupData(GetStartupData);
+    void onStartAppUpdateDownload(StartAppUpdateDownload);
+    void onAppUpdateDownloadProgress(AppUpdateDownloadProgress event);
+    void onResetAppUpdateDownload(ResetAppUpdateDownload);
+
+    SplashServices m_services;
+};

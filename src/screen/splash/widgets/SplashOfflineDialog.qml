@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// Shown over the splash page when a start-up call failed. There is no retry: it leads to
+// support or to the downloads, and goes away only with the page.
+Rectangle {
+    id: dialog
+    color: Qt.rgba(0, 0, 0, 0.55)
+
+    MouseArea { anchors.fill: parent } // nothing below takes a click
+
+    Rectangle {
+        id: card
+        anchors.centerIn: parent
+        width: 420
+        height: content.implicitHeight + 56
+        radius: 16
+        color: "#1A1A1A"
+
+        Column {
+            id: content
+            anchors.centerIn: parent
+            width: parent.width - 56
+            spacing: 14
+
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                source: "qrc:/qt/qml/Velmora/assets/img/download/ic_cloud_offline.svg"
+                sourceSize: Qt.size(72, 72)
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "شما آفلاین هستید!"
+                color: "white"
+                font.family: "dana"
+                font.pixelSize: 16
+                font.bold: true
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "می‌توانید محتوای از قبل دانلود شده را تماشا\nیا برای رفع مشکل با پشتیبانی در ارتباط باشید!"
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.family: "vazir"
+                font.pixelSize: 15
+                lineHeight: 1.4
+            }
+            Row {
+                id: buttons
+                width: parent.width
+                spacing: 12
+                topPadding: 6
+
+                Button {
+                    id: supportButton
+                    objectName: "offlineSupportButton"
+                    width: (buttons.width - buttons.spacing) / 2
+                    height: 44
+                    text: "ارتباط با پشتیبانی"
+                    font.family: "dana"
+                    font.pixelSize: 14
+                    onClicked: AppInfo.openSupportLink()
+                    contentItem: Text {
+                        text: supportButton.text
+                        font: supportButton.font
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: 10
+                        color: Qt.rgba(1, 1, 1, supportButton.hovered ? 0.10 : 0.05)
+                        border.width: 1
+                        border.color: Qt.rgba(1, 1, 1, 0.35)
+                    }
+                }
+                Button {
+                    id: downloadsButton
+                    objectName: "offlineDownloadsButton"
+                    width: (buttons.width - buttons.spacing) / 2
+                    height: 44
+                    text: "دانلود ها"
+                    font.family: "dana"
+                    font.pixelSize: 14
+                    onClicked: Router.go("/download-manager")
+                    contentItem: Text {
+                        text: downloadsButton.text
+                        font: downloadsButton.font
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: 10
+                        color: downloadsButton.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+                    }
+                }
+            }
+        }
+    }
+}

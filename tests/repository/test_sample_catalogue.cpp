@@ -1,0 +1,175 @@
+// Every repository call against the sample service's endpoints: each is answered, and its
+// fixture converts, so a client pointed at the sample service can sign in, browse, read a
+// title and send play status.
+#include "contract_table.h"
+#include "support/sample_endpoints.h"
+
+#include <QFile>
+
+namespace {
+
+template <class Call>
+ContractCall sampleCall(Call call)
+{
+    return [call](RepositoryFixture &f) -> QCoro::Task<QString> {
+        const auto state = co_await call(f);
+        co_return state.isSuccess() ? QStringLiteral("ok") : state.message();
+    };
+}
+
+} // namespace
+
+class TestSampleCatalogue : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RepositoryFixture> f;
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<RepositoryFixture>();
+        QCOMPARE(installSampleEndpoints(*f->api), QStringList());
+        f->storeServerList();
+    }
+    void cleanup() { f.reset(); }
+
+    void answered_data()
+    {
+        QTest::addColumn<ContractCall>("call");
+        const QString user = QString::fromLatin1(sampleUsername);
+        const QString password = QString::fromLatin1(samplePassword);
+        using F = RepositoryFixture;
+        QTest::newRow("startup") << sampleCall([](F &f) { return f.app->getStartupData(); });
+        QTest::newRow("taxonomies") << sampleCall([](F &f) { return f.app->getSearchTaxonomies(); });
+        QTest::newRow("report departments") << sampleCall([](F &f) { return f.app->getDepartments(); });
+        QTest::newRow("notices") << sampleCall([](F &f) { return f.app->getAllNotifications(1); });
+        QTest::newRow("plans") << sampleCall([](F &f) { return f.app->getPlans(); });
+        QTest::newRow("gateways") << sampleCall([](F &f) { return f.app->getGateways(); });
+        QTest::newRow("discount") << sampleCall([](F &f) { return f.app->verifyDiscountForAllPlans(QStringLiteral("X")); });
+        QTest::newRow("buy") << sampleCall([](F &f) { return f.app->buy(1, QStringLiteral("zarinpal"), QString()); });
+        QTest::newRow("report") << sampleCall([](F &f) { return f.app->saveReport(1, QStringLiteral("c"), 101); });
+        QTest::newRow("home") << sampleCall([](F &f) { return f.video->getHomeSections(); });
+        QTest::newRow("taxonomy archive") << sampleCall([](F &f) {
+            return f.video->getPostWithTaxonomy(QStringLiteral("genres"), 1, 0, QString(), QString(), 0, 1);
+        });
+        QTest::newRow("archive") << sampleCall([](F &f) {
+            return f.video->getPosts(QStringLiteral("movies,series"), 0, 0, QString(), QString(), QString(),
+                                     QString(), QString(), QString(), 1);
+        });
+        QTest::newRow("top movies") << sampleCall([](F &f) { return f.video->getTop250Movies(); });
+        QTest::newRow("top series") << sampleCall([](F &f) { return f.video->getTop250Series(); });
+        QTest::newRow("recently viewed") << sampleCall([](F &f) { return f.video->getRecentlyViewed(1); });
+        QTest::newRow("clear recently viewed") << sampleCall([](F &f) { return f.video->deleteRecentlyViewed(0); });
+        QTest::newRow("list posts") << sampleCall([](F &f) { return f.video->getListPosts(4, 1); });
+        QTest::newRow("search") << sampleCall([](F &f) { return f.video->search(QStringLiteral("باغ"), CancelToken(), 1); });
+        QTest::newRow("watchlist add") << sampleCall([](F &f) { return f.video->updateWatchList(101, QStringLiteral("add")); });
+        QTest::newRow("watchlist") << sampleCall([](F &f) { return f.video->getWatchList(1); });
+        QTest::newRow("watch status") << sampleCall([](F &f) {
+            return f.video->saveWatchStatus(202, QStringLiteral("watching"), 1, 2);
+        });
+        QTest::newRow("like") << sampleCall([](F &f) { return f.video->likePost(101, QStringLiteral("like")); });
+        QTest::newRow("comments") << sampleCall([](F &f) { return f.video->getComments(101, 1); });
+        QTest::newRow("add comment") << sampleCall([](F &f) { return f.video->addComment(101, QStringLiteral("x")); });
+        QTest::newRow("film") << sampleCall([](F &f) { return f.video->getPostDetails(101); });
+        QTest::newRow("series") << sampleCall([](F &f) { return f.video->getPostDetails(202); });
+        QTest::newRow("another title") << sampleCall([](F &f) { return f.video->getPostDetails(103); });
+        QTest::newRow("tickets") << sampleCall([](F &f) { return f.tickets->getTickets(QStringLiteral("ticket")); });
+        QTest::newRow("reports") << sampleCall([](F &f) { return f.tickets->getTickets(QStringLiteral("report")); });
+        QTest::newRow("ticket") << sampleCall([](F &f) { return f.tickets->getTicketDetails(QStringLiteral("ticket"), 41); });
+        QTest::newRow("reply") << sampleCall([](F &f) {
+            return f.tickets->replyTicket(QStringLiteral("report"), 41, QStringLiteral("x"));
+        });
+        QTest::newRow("new ticket") << sampleCall([](F &f) {
+            return f.tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c"));
+        });
+        QTest::newRow("ticket departments") << sampleCall([](F &f) { return f.tickets->getDepartments(); });
+        QTest::newRow("sign in") << sampleCall([user, password](F &f) { return f.user->loginWithUsername(user, password); });
+        QTest::newRow("qr sign-in") << sampleCall([](F &f) { return f.user->loginWithToken(QStringLiteral("t")); });
+        QTest::newRow("google") << sampleCall([](F &f) { return f.user->loginWithGoogle(QStringLiteral("t")); });
+        QTest::newRow("otp") << sampleCall([](F &f) { return f.user->sendOtp(QStringLiteral("0912")); });
+        QTest::newRow("verify otp") << sampleCall([](F &f) {
+            return f.user->verifyOtp(QStringLiteral("0912"), QStringLiteral("1"));
+        });
+        QTest::newRow("register") << sampleCall([](F &f) {
+            return f.user->register_(QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p"),
+                                     QString());
+        });
+        QTest::newRow("forgotten password") << sampleCall([](F &f) {
+            return f.user->sendResetPasswordEmail(QStringLiteral("e"));
+        });
+        QTest::newRow("password") << sampleCall([](F &f) {
+            return f.user->updatePassword(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
+        });
+        QTest::newRow("avatar") << sampleCall([](F &f) {
+            const QString path = f.dir.filePath(QStringLiteral("me.png"));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("PNG");
+            file.close();
+            return f.user->updateAvatar(path);
+        });
+        QTest::newRow("profile") << sampleCall([](F &f) {
+            return f.user->editProfile(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                                       QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"));
+        });
+        QTest::newRow("devices") << sampleCall([](F &f) { return f.user->getDevices(); });
+        QTest::newRow("delete device") << sampleCall([](F &f) { return f.user->deleteDevice(1); });
+        QTest::newRow("delete every device") << sampleCall([](F &f) { return f.user->deleteDevice(-1); });
+        QTest::newRow("tv") << sampleCall([](F &f) { return f.user->tvRemoteLogin(QStringLiteral("c")); });
+        QTest::newRow("dashboard") << sampleCall([](F &f) { return f.user->getDashboard(); });
+        QTest::newRow("play status") << sampleCall([](F &f) { return f.user->getPlayStatus(); });
+        QTest::newRow("lists") << sampleCall([](F &f) { return f.user->getUserLists(1); });
+        QTest::newRow("create list") << sampleCall([](F &f) { return f.user->createList(QStringLiteral("t"), QString()); });
+        QTest::newRow("edit list") << sampleCall([](F &f) { return f.user->editList(4, QStringLiteral("t"), QString()); });
+        QTest::newRow("delete list") << sampleCall([](F &f) { return f.user->deleteList(4); });
+        QTest::newRow("add to list") << sampleCall([](F &f) { return f.user->addToList(4, 101); });
+        QTest::newRow("remove from list") << sampleCall([](F &f) { return f.user->removeFromList(4, 101); });
+        QTest::newRow("shelf") << sampleCall([](F &f) { return f.user->getWatchStatusPosts(QStringLiteral("watched"), 1); });
+        QTest::newRow("shelf remove") << sampleCall([](F &f) {
+            return f.user->deleteWatchStatusPost(QStringLiteral("watched"), 101);
+        });
+        QTest::newRow("requests") << sampleCall([](F &f) { return f.user->getRequests(); });
+        QTest::newRow("send request") << sampleCall([](F &f) {
+            return f.user->sendRequest(QStringLiteral("t"), QStringLiteral("2020"), QStringLiteral("film"));
+        });
+    }
+
+    void answered()
+    {
+        QFETCH(ContractCall, call);
+        // A route the sample does not know answers 404, which no call takes for success.
+        QCOMPARE(QCoro::waitFor(call(*f)), QStringLiteral("ok"));
+    }
+
+    void signInNeedsTheSampleAccount()
+    {
+        const DataState<AuthResponse> wrong =
+            await(f->user->loginWithUsername(QString::fromLatin1(sampleUsername), QStringLiteral("nope")));
+        QVERIFY(wrong.isError());
+        QVERIFY(!TempDb::isLoggedIn());
+        const DataState<AuthResponse> right = await(
+            f->user->loginWithUsername(QString::fromLatin1(sampleUsername), QString::fromLatin1(samplePassword)));
+        QVERIFY2(right.isSuccess(), qPrintable(right.message()));
+        QVERIFY(TempDb::isLoggedIn());
+        QCOMPARE(TempDb::username(), QStringLiteral("sample_user"));
+    }
+
+    void playStatusGoesOut()
+    {
+        TempDb::setIsLoggedIn(true);
+        WatchData row;
+        row.id = 101;
+        row.season = -1;
+        row.episode = -1;
+        row.time = 60000;
+        row.duration = 5400000;
+        QVERIFY(await(f->video->saveWatchData(row)).isSuccess());
+        await(f->video->saveUnsavedRemotelyData());
+        QCOMPARE(f->api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 1);
+        QVERIFY(await(f->db->watchDao()->getUnsavedRemotelyData()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSampleCatalogue)
+#include "test_sample_catalogue.moc"
