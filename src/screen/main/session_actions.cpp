@@ -3,6 +3,9 @@
 #include "core/bloc.h"
 #include "core/router.h"
 #include "core/widgets/dialogs.h"
+#include "data/local/temp_db.h"
+#include "repository/user_repository.h"
+#include "repository/video_repository.h"
 #include "utils/di.h"
 
 #include <QDebug>
@@ -10,17 +13,6 @@
 #include <QPointer>
 #include <exception>
 
-namespace {
-QCoro::Task<> uploadUnsaved()
-{
-    co_return;
-}
-
-QCoro::Task<> signOut()
-{
-    co_return;
-}
-} // namespace
 
 SessionActions *SessionActions::instance()
 {
@@ -45,7 +37,11 @@ void SessionActions::setLoggingOut(bool value)
 
 void SessionActions::saveUnsavedRemotelyData()
 {
-    fireAndForget(uploadUnsaved(), [](std::exception_ptr) { qDebug() << "saveUnsavedRemotelyData failed"; });
+    VideoRepository *videos = locator().videoRepository.get();
+    if (!videos)
+        return;
+    fireAndForget(videos->saveUnsavedRemotelyData(),
+                  [](std::exception_ptr) { qDebug() << "saveUnsavedRemotelyData failed"; });
 }
 
 void SessionActions::logout(QObject *context)
@@ -57,25 +53,30 @@ QCoro::Task<> SessionActions::logoutTask(QObject *context)
 {
     if (m_loggingOut)
         co_return;
+    UserRepository *users = locator().userRepository.get();
+    if (!users) {
+        qDebug() << "logout: no account service";
+        co_return;
+    }
     // Taken first: the calling button leaves the header while the sign-out runs.
     QPointer<Router> router(&locator().router());
     LoadingDialogScope dialog(DialogHost::of(context));
     setLoggingOut(true);
-    bool cleared = true;
+    bool failed = false;
     try {
-        QCoro::Task<> task = signOut();
+        QCoro::Task<> task = users->logout();
         co_await std::move(task);
-    } catch (const std::exception &error) {
-        cleared = false;
-        qDebug() << "logout: clearing the local sign-in failed:" << error.what();
     } catch (...) {
-        cleared = false;
-        qDebug() << "logout: clearing the local sign-in failed";
+        failed = true;
     }
     dialog.close();
     setLoggingOut(false);
-    if (!cleared)
+    // The service's answer does not matter; a session still signed in means the local
+    // clearing failed: the user stays where they are.
+    if (failed || TempDb::isLoggedIn()) {
+        qDebug() << "logout: clearing the local sign-in failed";
         co_return;
+    }
     if (router)
         router->go(QStringLiteral("/main"));
     Q_EMIT loggedOut();

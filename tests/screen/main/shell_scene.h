@@ -12,6 +12,7 @@
 #include <QQuickView>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 // The application view with its own registry and router, shown at 1280 x 720 on "/main".
 struct ShellScene
@@ -20,8 +21,13 @@ struct ShellScene
     LocatorOverride scope{registry};
     QQuickView view;
 
-    explicit ShellScene(QSize size = QSize(1280, 720))
+    explicit ShellScene(QSize size = QSize(1280, 720)) : ShellScene({}, size) {}
+
+    // prepare fills the registry before the shell opens (its repositories, say).
+    explicit ShellScene(const std::function<void(Locator &)> &prepare, QSize size = QSize(1280, 720))
     {
+        if (prepare)
+            prepare(registry);
         installImageNetworkAccess(*view.engine());
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -1,5 +1,7 @@
 #include "shell_scene.h"
 
+#include "repository/repository_fixture.h"
+
 #include "screen/main/main_shell.h"
 #include "screen/main/session_actions.h"
 #include "support/persian_texts.h"
@@ -14,6 +16,7 @@
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 using namespace QuickItems;
+using namespace std::chrono_literals;
 
 namespace {
 QStringList shown(std::initializer_list<const char *> texts)
@@ -60,6 +63,38 @@ QString panelText(ShellScene &scene, const char *name)
 QQuickItem *panelItem(ShellScene &scene, const char *name)
 {
     return findShown(scene.view.contentItem(), QString::fromLatin1(name)).value(0);
+}
+
+WatchData unsentFilm(qint64 id)
+{
+    WatchData row;
+    row.id = id;
+    row.season = -1;
+    row.episode = -1;
+    row.time = 95000;
+    row.duration = 5400000;
+    return row;
+}
+
+// The registry's repositories are the fixture's (the scene goes first, then the fixture).
+std::function<void(Locator &)> withRepositories(RepositoryFixture &f)
+{
+    return [&f](Locator &registry) {
+        registry.videoRepository = std::move(f.video);
+        registry.userRepository = std::move(f.user);
+    };
+}
+
+void signInWithAccount(RepositoryFixture &f)
+{
+    f.storeAccount(QStringLiteral("K"));
+    TempDb::apiKey = QStringLiteral("K");
+    TempDb::setUsername(QStringLiteral("sara"));
+    VipInfo vip;
+    vip.haveVip = true;
+    vip.days = 12;
+    TempDb::setVipInfo(vip);
+    TempDb::setIsLoggedIn(true);
 }
 } // namespace
 
@@ -496,6 +531,93 @@ private Q_SLOTS:
             QVERIFY(TempDb::isLoggedIn());
             QCOMPARE(scene.router().shellLocation(), QStringLiteral("/main"));
         }
+    }
+
+    // Once per entry into the shell, for a signed-in user; moving inside the shell starts none.
+    void unsentProgressGoesOncePerEntry()
+    {
+        RepositoryFixture f;
+        f.api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
+        QVERIFY(await(f.video->saveWatchData(unsentFilm(5))).isSuccess());
+        TempDb::setIsLoggedIn(true);
+        VideoRepository *videos = f.video.get();
+        ShellScene scene(withRepositories(f)); // the splash, then "/main"
+        QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 1);
+
+        f.now += 1;
+        QVERIFY(await(videos->saveWatchData(unsentFilm(6))).isSuccess());
+        scene.go(QStringLiteral("/search"));
+        scene.go(QStringLiteral("/main"));
+        QTest::qWait(200);
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 1);
+
+        // Leaving the shell and coming back makes a new shell: the next catch-up.
+        scene.router().go(QStringLiteral("/auth"));
+        QTRY_VERIFY(!scene.shell());
+        scene.go(QStringLiteral("/main"));
+        QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 2);
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).last().part("post_id").value_or(FakePart()).data,
+                 QByteArray("6"));
+    }
+
+    void unsentProgressStaysWhenSignedOut()
+    {
+        RepositoryFixture f;
+        f.api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
+        QVERIFY(await(f.video->saveWatchData(unsentFilm(5))).isSuccess());
+        ShellScene scene(withRepositories(f));
+        QTest::qWait(300);
+        QCOMPARE(f.api->connectionCount(), 0);
+    }
+
+    // "بله": the loading dialog while the service is asked, everything cleared whatever it
+    // answers, the dialog closed, then "/main" with the header swapped.
+    void logoutYesSignsOutWhateverTheService_data()
+    {
+        QTest::addColumn<int>("service");
+        QTest::newRow("accepted") << 0;
+        QTest::newRow("server error") << 1;
+        QTest::newRow("offline") << 2;
+    }
+    void logoutYesSignsOutWhateverTheService()
+    {
+        QFETCH(int, service);
+        RepositoryFixture f;
+        if (service == 0)
+            f.api->on("GET", QStringLiteral("/logout"), FakeAnswer::result("null").after(300ms));
+        else if (service == 1)
+            f.api->on("GET", QStringLiteral("/logout"), FakeAnswer::json(500, QByteArray("{}")).after(300ms));
+        else
+            f.network.probe->offline = true;
+        QVERIFY(await(f.video->saveWatchData(unsentFilm(5))).isSuccess());
+        f.api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
+        signInWithAccount(f);
+        ShellScene scene(withRepositories(f));
+        scene.go(QStringLiteral("/search"));
+        QTRY_VERIFY(scene.item("headerProfileButton"));
+
+        QMetaObject::invokeMethod(scene.item("headerProfileButton"), "_keepOpen");
+        QTRY_VERIFY(panelItem(scene, "logoutItem"));
+        click(&scene.view, panelItem(scene, "logoutItem"));
+        QTRY_VERIFY(panelItem(scene, "logoutYes"));
+        click(&scene.view, panelItem(scene, "logoutYes"));
+        if (service != 2) {
+            QTRY_COMPARE(livePopups(&scene.view, QStringLiteral("loadingDialog")), 1);
+            QVERIFY(SessionActions::instance()->loggingOut());
+        }
+        QTRY_VERIFY(!TempDb::isLoggedIn());
+        QTRY_COMPARE(livePopups(&scene.view, QStringLiteral("loadingDialog")), 0);
+        QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/main"));
+        QCOMPARE(scene.router().shell()->depth(), 1);
+        QTRY_VERIFY(scene.item("authButton")->isVisible());
+        QVERIFY(!scene.item("headerProfileButton"));
+        QCOMPARE(scene.sidebarLabels(), kSignedOutItems);
+        QCOMPARE(openPopups(&scene.view), 0);
+        QCOMPARE(TempDb::apiKey, QString());
+        QCOMPARE(TempDb::username(), QString());
+        QCOMPARE(TempDb::vipInfo(), VipInfo());
+        QCOMPARE(f.accountValues(), QStringList(10, QString()));
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/logout")).size(), service == 2 ? 0 : 1);
     }
 };
 
