@@ -1,8 +1,13 @@
 #pragma once
+#include "config/fonts.h"
+#include "support/quick_find.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QQuickItem>
+#include <QQuickStyle>
+#include <QStandardPaths>
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
@@ -10,17 +15,18 @@
 // Finding and poking items of a Qt Quick scene in tests.
 namespace QuickItems {
 
+// What the application sets before its first view: the Basic style under our own pieces,
+// the embedded fonts; and folders of the test's own.
+inline void prepareViews()
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    registerVelmoraFonts();
+    QStandardPaths::setTestModeEnabled(true);
+}
+
 inline QQuickItem *find(QQuickItem *item, const QString &name)
 {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children)
-        if (QQuickItem *found = find(child, name))
-            return found;
-    return nullptr;
+    return findIn(item, name);
 }
 
 inline QList<QQuickItem *> findAll(QQuickItem *item, const QString &name)

@@ -14,7 +14,6 @@
 #include <QNetworkReply>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include "config/fonts.h"
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -90,9 +89,7 @@ class TestWidgetsQml : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
-        registerVelmoraFonts();
-        QStandardPaths::setTestModeEnabled(true);
+        prepareViews();
     }
 
     void init() { TempDb::setGenres({}); }

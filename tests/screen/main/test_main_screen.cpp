@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QQuickStyle>
-#include "config/fonts.h"
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -105,9 +104,7 @@ class TestMainScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
-        registerVelmoraFonts();
-        QStandardPaths::setTestModeEnabled(true);
+        prepareViews();
     }
     void init() { resetSession(); }
 
@@ -252,7 +249,8 @@ private Q_SLOTS:
         QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/download-manager"));
         QCOMPARE(scene.router().shell()->depth(), 1);
         // The shell's tap ignores anything but its fourteen destinations.
-        QVERIFY(!ShellNav::create(nullptr, nullptr)->go(QStringLiteral("/post-details")));
+        const std::unique_ptr<ShellNav> nav(ShellNav::create(nullptr, nullptr));
+        QVERIFY(!nav->go(QStringLiteral("/post-details")));
         QCOMPARE(scene.router().shellLocation(), QStringLiteral("/download-manager"));
         click(&scene.view, scene.item("authButton"));
         QTRY_COMPARE(scene.router().location(), QStringLiteral("/auth"));

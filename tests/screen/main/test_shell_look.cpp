@@ -10,7 +10,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQuickStyle>
-#include "config/fonts.h"
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -82,9 +81,7 @@ class TestShellLook : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
-        registerVelmoraFonts();
-        QStandardPaths::setTestModeEnabled(true);
+        prepareViews();
         m_images = FakeService::plain();
         m_images->on("GET", "/img/avatar-me.jpg", FakeAnswer::bytes(200, posterPng(QColor("#f59e0b"), QColor("#7c2d12"), QSize(96, 96)), "image/png"));
         m_images->on("GET", "/img/poster-1.png", FakeAnswer::bytes(200, posterPng(QColor("#1e3a8a"), QColor("#0f766e")), "image/png"));
