@@ -3,6 +3,7 @@
 #include "config/app_settings.h"
 #include "config/fonts.h"
 #include "core/bootstrap.h"
+#include "core/image_network_access.h"
 #include "core/router.h"
 #include "core/window_chrome.h"
 #include "platform/single_instance.h"
@@ -37,6 +38,7 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
     }();
     Q_UNUSED(styled);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installImageNetworkAccess(engine);
     engine.setInitialProperties({{QStringLiteral("bootstrap"), QVariant::fromValue(bootstrap)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/AppWindow.qml")));
     if (engine.rootObjects().isEmpty())
