@@ -35,6 +35,25 @@ class Theme : public QObject
     VELMORA_COLOR(primaryColor)
     VELMORA_COLOR(errorColor)
     VELMORA_COLOR(tooltipColor)
+    VELMORA_COLOR(sidebarBgColor)
+    VELMORA_COLOR(panelColor)
+    VELMORA_COLOR(dialogColor)
+    VELMORA_COLOR(devicesDialogColor)
+    VELMORA_COLOR(posterBaseColor)
+    VELMORA_COLOR(posterShadeTopColor)
+    VELMORA_COLOR(posterShadeMiddleColor)
+    VELMORA_COLOR(posterShadeBottomColor)
+    VELMORA_COLOR(posterScoreColor)
+    VELMORA_COLOR(badgeColor)
+    VELMORA_COLOR(removeButtonColor)
+    VELMORA_COLOR(watchingCardColor)
+    VELMORA_COLOR(watchingEmptyColor)
+    VELMORA_COLOR(watchingTitleColor)
+    VELMORA_COLOR(watchingMutedColor)
+    VELMORA_COLOR(playCircleColor)
+    VELMORA_COLOR(subscriptionCardColor)
+    VELMORA_COLOR(activeGreenColor)
+    VELMORA_COLOR(pillColor)
 #undef VELMORA_COLOR
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(int titleLarge READ titleLarge CONSTANT)
@@ -69,6 +88,25 @@ public:
     QColor primaryColor() const;
     QColor errorColor() const;
     QColor tooltipColor() const;
+    QColor sidebarBgColor() const;
+    QColor panelColor() const;
+    QColor dialogColor() const;
+    QColor devicesDialogColor() const;
+    QColor posterBaseColor() const;
+    QColor posterShadeTopColor() const;
+    QColor posterShadeMiddleColor() const;
+    QColor posterShadeBottomColor() const;
+    QColor posterScoreColor() const;
+    QColor badgeColor() const;
+    QColor removeButtonColor() const;
+    QColor watchingCardColor() const;
+    QColor watchingEmptyColor() const;
+    QColor watchingTitleColor() const;
+    QColor watchingMutedColor() const;
+    QColor playCircleColor() const;
+    QColor subscriptionCardColor() const;
+    QColor activeGreenColor() const;
+    QColor pillColor() const;
 
     QString fontFamily() const { return QStringLiteral("dana"); }
     int titleLarge() const { return 32; }

@@ -27,4 +27,7 @@ Item {
             view: rootNavigator
         }
     }
+
+    // The application's snackbar messenger, over every page.
+    SnackbarHost {}
 }

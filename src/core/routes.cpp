@@ -104,7 +104,7 @@ RouteTable velmoraRoutes(Locator &registry)
     table.initialLocation = QStringLiteral("/splash");
     table.shell = [] {
         RoutePage page;
-        page.page = Routes::modulePage("core/ShellFrame.qml");
+        page.page = Routes::modulePage("screen/main/MainScreen.qml");
         return page;
     };
     table.notFound = [](const QString &location) {

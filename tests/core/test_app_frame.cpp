@@ -1,3 +1,4 @@
+#include "support/quick_find.h"
 #include "config/color.h"
 #include "config/google_auth.h"
 #include "core/application.h"
@@ -42,16 +43,6 @@ Bootstrap::Steps stepsWith(std::function<void()> media, std::function<QCoro::Tas
     steps.initMediaEngine = std::move(media);
     steps.setupLocator = std::move(locator);
     return steps;
-}
-
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    return nullptr;
 }
 
 QQuickItem *findItem(QQuickWindow *window, const char *name)

@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(router.root()->depth(), 1);
         QCOMPARE(router.shell()->depth(), inShell ? 1 : 0);
         if (inShell)
-            QCOMPARE(router.root()->top()->page(), Routes::modulePage("core/ShellFrame.qml"));
+            QCOMPARE(router.root()->top()->page(), Routes::modulePage("screen/main/MainScreen.qml"));
         QCOMPARE(entry->path(), path);
         if (page.isEmpty()) {
             QCOMPARE(entry->page(), Routes::modulePage("screen/main/MainPlaceholderPage.qml"));

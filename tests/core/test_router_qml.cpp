@@ -1,3 +1,4 @@
+#include "support/quick_find.h"
 #include "counting_bloc.h"
 
 #include "config/color.h"
@@ -20,18 +21,6 @@ namespace {
 QUrl testQml(const char *name)
 {
     return QUrl::fromLocalFile(QStringLiteral(VELMORA_TEST_QML_DIR "/") + QLatin1String(name));
-}
-
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    return nullptr;
 }
 
 QQuickItem *currentPage(QQuickItem *stack)
@@ -137,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(currentPage(root)->objectName(), QStringLiteral("blankPage"));
         QCOMPARE(registry.router().location(), QStringLiteral("/splash"));
         registry.router().go(QStringLiteral("/main"));
-        QTRY_COMPARE(currentPage(root)->objectName(), QStringLiteral("shellFrame"));
+        QTRY_COMPARE(currentPage(root)->objectName(), QStringLiteral("mainScreen"));
         QQuickItem *home = currentPage(findIn(currentPage(root), QStringLiteral("shellNavigator")));
         QVERIFY(home);
         QCOMPARE(home->objectName(), QStringLiteral("mainPlaceholderPage"));

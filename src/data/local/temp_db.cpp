@@ -1,5 +1,7 @@
 #include "data/local/temp_db.h"
 
+#include "utils/service_url.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -71,6 +73,7 @@ void TempDb::setUsername(const QString &value)
 }
 QString TempDb::avatar() { return instance()->m_avatar; }
 void TempDb::setAvatar(const QString &value) { assignIfChanged(instance()->m_avatar, value, &TempDb::avatarChanged); }
+QString TempDb::avatarForQml() const { return ServiceUrl::safe(m_avatar); }
 QString TempDb::supportLink() { return instance()->m_supportLink; }
 void TempDb::setSupportLink(const QString &value)
 {

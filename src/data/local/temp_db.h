@@ -31,7 +31,8 @@ class TempDb : public QObject
     Q_PROPERTY(bool haveUnreadNotif READ haveUnreadNotif WRITE setHaveUnreadNotif NOTIFY haveUnreadNotifChanged)
     Q_PROPERTY(QList<HomeSection> homeSections READ homeSections NOTIFY homeSectionsChanged)
     Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
-    Q_PROPERTY(QString avatar READ avatar NOTIFY avatarChanged)
+    // The avatar address as views may use it: http and https only.
+    Q_PROPERTY(QString avatar READ avatarForQml NOTIFY avatarChanged)
     Q_PROPERTY(QString supportLink READ supportLink NOTIFY supportLinkChanged)
     // Lists of gadgets for QML (each element a Genre / Department / Taxonomy).
     Q_PROPERTY(QVariantList genres READ genresForQml NOTIFY genresChanged)
@@ -77,6 +78,7 @@ public:
     static QList<Taxonomy> networks();
     static void setNetworks(const QList<Taxonomy> &value);
 
+    QString avatarForQml() const;
     QVariantList genresForQml() const;
     QVariantList departmentsForQml() const;
     QVariantList countriesForQml() const;

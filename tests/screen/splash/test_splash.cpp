@@ -1,4 +1,9 @@
 #include "screen/splash/bloc/splash_bloc.h"
+#include "utils/app_update_helper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QCoroTimer>
 #include <QSignalSpy>
@@ -228,6 +233,31 @@ private Q_SLOTS:
         state.version.forceUpdate = forceUpdate;
         state.updateState.kind = UpdateDownloadState::Kind(download);
         QCOMPARE(int(SplashBloc::actionFor(state, updateShown)), action);
+    }
+
+    void leftoverUpdatesAreCleanedButNeverThroughALink()
+    {
+        QTemporaryDir root;
+        const QString own = root.filePath(QStringLiteral("velmora_updates"));
+        QVERIFY(QDir().mkpath(own + QStringLiteral("/nested")));
+        QFile file(own + QStringLiteral("/velmora_update.AppImage"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(AppUpdateHelper::cleanupLeftoverUpdates(own));
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(AppUpdateHelper::cleanupLeftoverUpdates(own)); // nothing there is fine
+
+        // A link in its place (someone else's folder behind it) is neither followed nor removed.
+        const QString target = root.filePath(QStringLiteral("precious"));
+        QVERIFY(QDir().mkpath(target));
+        QFile keep(target + QStringLiteral("/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        QVERIFY(QFile::link(target, own));
+        QVERIFY(!AppUpdateHelper::cleanupLeftoverUpdates(own));
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/keep.txt")));
+        QVERIFY(QFileInfo(own).isSymLink());
+        QVERIFY(AppUpdateHelper::updateFolder().endsWith(QStringLiteral("/velmora_updates")));
     }
 };
 

@@ -1,6 +1,7 @@
 // The splash page in the real window: it reaches "/main" when the start-up calls succeed,
 // and shows the offline dialog, whose downloads button leads to "/download-manager", when
 // they fail.
+#include "support/quick_find.h"
 #include "core/application.h"
 #include "core/bootstrap.h"
 #include "core/router.h"
@@ -40,15 +41,6 @@ SplashServices services(bool ok)
     return s;
 }
 
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
 } // namespace
 
 class TestSplashPage : public QObject

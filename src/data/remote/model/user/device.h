@@ -1,11 +1,18 @@
 #pragma once
 #include "data/remote/model/json_rules.h"
 
+#include <QObject>
 #include <QString>
 
 // A device signed in to the account.
 struct Device
 {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString type MEMBER type)
+    Q_PROPERTY(bool isCurrent MEMBER isCurrent)
+
+public:
     QString name;
     QString type;
     bool isCurrent = false;

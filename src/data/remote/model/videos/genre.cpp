@@ -1,5 +1,7 @@
 #include "data/remote/model/videos/genre.h"
 
+#include "utils/service_url.h"
+
 using namespace JsonRules;
 
 Genre Genre::fromJson(const Json &json)
@@ -23,3 +25,7 @@ Json Genre::toJson() const
                 {"background_url", backgroundUrl.toStdString()},
                 {"count", count}};
 }
+
+QString Genre::safeIcon() const { return ServiceUrl::safe(icon); }
+
+QString Genre::safeBackgroundUrl() const { return ServiceUrl::safe(backgroundUrl); }

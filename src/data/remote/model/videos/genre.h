@@ -11,8 +11,9 @@ struct Genre
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString link MEMBER link)
-    Q_PROPERTY(QString icon MEMBER icon)
-    Q_PROPERTY(QString backgroundUrl MEMBER backgroundUrl)
+    // Addresses reach QML only through the http/https gate.
+    Q_PROPERTY(QString icon READ safeIcon)
+    Q_PROPERTY(QString backgroundUrl READ safeBackgroundUrl)
     Q_PROPERTY(qint64 count MEMBER count)
 
 public:
@@ -24,5 +25,7 @@ public:
     qint64 count = 0;
 
     static Genre fromJson(const Json &json);
+    QString safeIcon() const;
+    QString safeBackgroundUrl() const;
     Json toJson() const;
 };

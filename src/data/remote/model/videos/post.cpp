@@ -1,5 +1,7 @@
 #include "data/remote/model/videos/post.h"
 
+#include "utils/service_url.h"
+
 using namespace JsonRules;
 
 namespace {
@@ -44,3 +46,7 @@ QString Post::releaseYear() const
 {
     return years.isEmpty() ? QStringLiteral("0") : QString::number(years.first());
 }
+
+QString Post::safeThumbnail() const { return ServiceUrl::safe(thumbnail); }
+
+QString Post::safeBgThumbnail() const { return ServiceUrl::safe(bgThumbnail); }

@@ -12,8 +12,9 @@ struct Post
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString faTitle MEMBER faTitle)
-    Q_PROPERTY(QString thumbnail MEMBER thumbnail)
-    Q_PROPERTY(QString bgThumbnail MEMBER bgThumbnail)
+    // Addresses reach QML only through the http/https gate.
+    Q_PROPERTY(QString thumbnail READ safeThumbnail)
+    Q_PROPERTY(QString bgThumbnail READ safeBgThumbnail)
     Q_PROPERTY(QString imdbRate MEMBER imdbRate)
     Q_PROPERTY(bool hasDubbed MEMBER hasDubbed)
     Q_PROPERTY(QString summary MEMBER summary)
@@ -39,4 +40,7 @@ public:
 
     // The first year in decimal; "0" without years.
     QString releaseYear() const;
+
+    QString safeThumbnail() const;
+    QString safeBgThumbnail() const;
 };

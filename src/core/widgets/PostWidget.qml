@@ -1,0 +1,308 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// The poster card of every grid and row: the framed poster, then the title and the genres.
+// A tap on the poster or on the text runs tapAction when given, else pushes "/post-details"
+// with the post. removeAction, when given, puts the remove button on the poster.
+Item {
+    id: card
+    objectName: "postWidget"
+
+    property var post
+    property var tapAction: null
+    property var removeAction: null
+    property real posterHeight: 214
+    property bool showGenres: false
+    property bool hoverOverlay: false
+
+    readonly property string title: post ? (post.faTitle !== "" ? post.faTitle : post.title) : ""
+    readonly property string genreText: showGenres && post ? _genreLabel() : ""
+    readonly property string imdbRate: post ? post.imdbRate : ""
+    readonly property string summary: post ? post.summary : ""
+    readonly property string releaseYear: post ? post.releaseYear : "0"
+    readonly property bool yearShown: releaseYear !== "" && releaseYear !== "0"
+    readonly property bool hasOverlay: summary !== "" || yearShown
+    readonly property bool hovered: hover.hovered
+    // The overlay's value: 0 hidden, 1 shown; it eases towards its target in 180 ms.
+    property real v: hoverOverlay && hover.hovered && hasOverlay ? 1 : 0
+    Behavior on v { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+
+    width: 162
+    implicitHeight: posterHeight + 8 + textBlock.height
+
+    function _genreLabel() {
+        // Re-read when the genres change.
+        TempDb.genres
+        return Widgets.genreLabel(card.post)
+    }
+
+    function _handleTap() {
+        if (card.tapAction)
+            card.tapAction()
+        else
+            Router.push("/post-details", card.post)
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    // _Poster
+    Item {
+        id: poster
+        objectName: "poster"
+        width: card.width
+        height: card.posterHeight
+
+        RoundedClip {
+            anchors.fill: parent
+            anchors.margins: 0.5
+            radius: 11.5
+
+            Item {
+                id: posterScene
+                anchors.fill: parent
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: Theme.posterBaseColor
+                }
+
+                Image {
+                    id: image
+                    objectName: "posterImage"
+                    anchors.fill: parent
+                    source: card.post ? card.post.thumbnail : ""
+                    visible: status === Image.Ready
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    cache: true
+                    sourceSize: Qt.size(Math.ceil(card.width * 2), Math.ceil(card.posterHeight * 2))
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    gradient: Gradient {
+                        GradientStop { position: 0.0; color: Theme.posterShadeTopColor }
+                        GradientStop { position: 0.46; color: Theme.posterShadeMiddleColor }
+                        GradientStop { position: 1.0; color: Theme.posterShadeBottomColor }
+                    }
+                }
+
+                // The score, left to right: "7.5" then "/10".
+                Row {
+                    objectName: "imdbScore"
+                    LayoutMirroring.enabled: false
+                    LayoutMirroring.childrenInherit: true
+                    x: 10
+                    y: 8
+                    visible: card.imdbRate !== ""
+
+                    Text {
+                        id: rate
+                        objectName: "imdbRate"
+                        text: card.imdbRate
+                        textFormat: Text.PlainText
+                        color: Theme.posterScoreColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Bold
+                        font.letterSpacing: -0.16
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 20
+                    }
+
+                    Text {
+                        objectName: "imdbOutOf"
+                        anchors.baseline: rate.baseline
+                        text: "/10"
+                        color: Theme.posterScoreColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 9
+                        font.weight: Font.Medium
+                    }
+                }
+
+                // The badges, left to right, ending 5 px from the right edge.
+                Row {
+                    id: badges
+                    objectName: "badges"
+                    LayoutMirroring.enabled: false
+                    LayoutMirroring.childrenInherit: true
+                    x: parent.width - 5 - implicitWidth
+                    y: 8
+                    spacing: 2
+
+                    PosterBadge {
+                        objectName: "subtitleBadge"
+                        source: "qrc:/qt/qml/Velmora/assets/img/post_subtitle.svg"
+                    }
+
+                    PosterBadge {
+                        objectName: "dubbedBadge"
+                        visible: card.post ? card.post.hasDubbed : false
+                        source: "qrc:/qt/qml/Velmora/assets/img/post_dubbed.svg"
+                    }
+                }
+            }
+
+            // The hover overlay: the poster blurred behind black 55 % with the summary and year.
+            GaussianBlur {
+                objectName: "posterBlur"
+                anchors.fill: posterScene
+                source: posterScene
+                visible: card.v > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+                deviation: 10 * card.v
+                radius: Math.ceil(2 * deviation)
+                samples: 2 * Math.ceil(2 * deviation) + 1
+            }
+
+            Rectangle {
+                id: overlay
+                objectName: "hoverOverlay"
+                anchors.fill: parent
+                visible: card.v > 0
+                opacity: card.v
+                color: Qt.rgba(0, 0, 0, 0.55)
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 10
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    Text {
+                        objectName: "overlaySummary"
+                        width: parent.width
+                        visible: card.summary !== ""
+                        text: card.summary
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 6
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignJustify
+                        color: Qt.rgba(1, 1, 1, 0.92)
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 11
+                        font.weight: Font.Normal
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: Math.round(11 * 1.55)
+                    }
+
+                    Text {
+                        objectName: "overlayYear"
+                        width: parent.width
+                        visible: card.yearShown
+                        text: card.releaseYear
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: Math.round(12 * 1.4)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.09)
+        }
+
+        TapHandler {
+            objectName: "posterTap"
+            onTapped: card._handleTap()
+        }
+
+        // Takes its press, so the poster's tap does not run as well.
+        AbstractButton {
+            id: removeButton
+            objectName: "removeButton"
+            visible: card.removeAction !== null && card.removeAction !== undefined
+            x: 6
+            y: 6
+            z: 2
+            width: 28
+            height: 28
+            padding: 0
+            focusPolicy: Qt.NoFocus
+            onClicked: card.removeAction()
+
+            background: Rectangle {
+                radius: 14
+                color: Theme.removeButtonColor
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.06)
+            }
+
+            contentItem: Item {
+                SvgIcon {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    source: "qrc:/qt/qml/Velmora/assets/img/icon_close.svg"
+                    color: "white"
+                }
+            }
+        }
+    }
+
+    // The text block takes taps over its whole area; the 8 px gap above it takes none.
+    Item {
+        id: textBlock
+        objectName: "postTextBlock"
+        y: card.posterHeight + 8
+        width: card.width
+        height: titleText.height + (genreLine.visible ? 4 + genreLine.height : 0)
+
+        Text {
+            id: titleText
+            objectName: "postTitle"
+            width: parent.width
+            text: card.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.desktopInkColor
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 21
+        }
+
+        Text {
+            id: genreLine
+            objectName: "postGenres"
+            y: titleText.height + 4
+            width: parent.width
+            visible: card.genreText !== ""
+            text: card.genreText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignHCenter
+            color: Qt.rgba(1, 1, 1, 0.45)
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.weight: Font.Normal
+        }
+
+        TapHandler {
+            objectName: "textTap"
+            onTapped: card._handleTap()
+        }
+    }
+}

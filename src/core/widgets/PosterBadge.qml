@@ -1,0 +1,21 @@
+import QtQuick
+import Velmora
+
+// A 16 px badge icon on its small dark box (the poster's version badges).
+Rectangle {
+    id: badge
+    property url source
+    width: 20
+    height: 20
+    radius: 6
+    color: Theme.badgeColor
+    border.width: 0.5
+    border.color: Qt.rgba(1, 1, 1, 0.2)
+
+    SvgIcon {
+        anchors.centerIn: parent
+        width: 16
+        height: 16
+        source: badge.source
+    }
+}

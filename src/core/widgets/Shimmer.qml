@@ -1,0 +1,25 @@
+import QtQuick
+
+// A shimmering placeholder block: a light band sweeps across the rounded box. The gradient
+// sits on the Rectangle itself, so the corners stay round without a mask.
+Rectangle {
+    id: box
+    objectName: "shimmer"
+    property real phase: 0
+
+    radius: 4
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop { position: box.phase - 0.3; color: Qt.rgba(1, 1, 1, 0.05) }
+        GradientStop { position: box.phase; color: Qt.rgba(1, 1, 1, 0.12) }
+        GradientStop { position: box.phase + 0.3; color: Qt.rgba(1, 1, 1, 0.05) }
+    }
+
+    NumberAnimation on phase {
+        from: -0.3
+        to: 1.3
+        duration: 1200
+        loops: Animation.Infinite
+        running: box.visible
+    }
+}

@@ -1,0 +1,136 @@
+#include "core/widgets/dialogs.h"
+
+#include "core/widgets/view_format.h"
+
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <utility>
+
+DialogHost DialogHost::of(QObject *context)
+{
+    DialogHost host;
+    QQuickItem *item = qobject_cast<QQuickItem *>(context);
+    if (!item && context) {
+        if (auto *window = qobject_cast<QQuickWindow *>(context))
+            item = window->contentItem();
+        else // a popup: its parent item sits in the view
+            item = context->property("parent").value<QQuickItem *>();
+    }
+    if (!item)
+        return host;
+    host.window = item->window();
+    host.engine = qmlEngine(item);
+    if (!host.engine && host.window)
+        host.engine = qmlEngine(host.window->contentItem());
+    if (!host.engine && context)
+        host.engine = qmlEngine(context);
+    return host;
+}
+
+namespace Dialogs {
+
+QUrl componentUrl(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/widgets/") + QLatin1String(file));
+}
+
+QObject *open(const DialogHost &host, const QUrl &url, const QVariantMap &properties)
+{
+    if (!host.isValid())
+        return nullptr;
+    QQuickItem *overlayParent = host.window->contentItem();
+    QQmlComponent component(host.engine, url, QQmlComponent::PreferSynchronous);
+    QVariantMap props = properties;
+    props.insert(QStringLiteral("parent"), QVariant::fromValue(overlayParent));
+    QObject *popup = component.createWithInitialProperties(props, host.engine->rootContext());
+    if (!popup) {
+        qWarning().noquote() << "dialog" << url.fileName() << "could not be made:" << component.errorString();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(popup, QQmlEngine::CppOwnership);
+    popup->setParent(overlayParent);
+    QObject::connect(popup, SIGNAL(closed()), popup, SLOT(deleteLater()));
+    QMetaObject::invokeMethod(popup, "open");
+    return popup;
+}
+
+void close(QObject *popup)
+{
+    if (!popup)
+        return;
+    if (popup->property("visible").toBool())
+        QMetaObject::invokeMethod(popup, "close");
+    else // never shown, or already leaving: it goes all the same
+        popup->deleteLater();
+}
+
+} // namespace Dialogs
+
+DialogHandle::DialogHandle(QObject *popup, QObject *parent) : QObject(parent), m_popup(popup)
+{
+    if (popup)
+        connect(popup, &QObject::destroyed, this, [this] {
+            m_popup = nullptr;
+            Q_EMIT closed();
+        });
+}
+
+void DialogHandle::close()
+{
+    Dialogs::close(m_popup);
+}
+
+LoadingDialogScope::LoadingDialogScope(const DialogHost &host) : m_popup(showLoadingDialog(host)) {}
+
+LoadingDialogScope::~LoadingDialogScope()
+{
+    close();
+}
+
+void LoadingDialogScope::close()
+{
+    Dialogs::close(m_popup);
+    m_popup = nullptr;
+}
+
+QObject *showLoadingDialog(const DialogHost &host)
+{
+    return Dialogs::open(host, Dialogs::componentUrl("LoadingDialog.qml"));
+}
+
+QObject *showDevicesAlert(const DialogHost &host, const QList<Device> &devices, std::function<void(int)> onSelect)
+{
+    QVariantList rows;
+    for (const Device &device : devices) {
+        QVariantMap row;
+        row.insert(QStringLiteral("name"), device.name);
+        row.insert(QStringLiteral("icon"), VelmoraWidgets::deviceIconAsset(VelmoraWidgets::_iconForDevice(device)));
+        rows.append(row);
+    }
+    auto *choice = new DialogChoice(std::move(onSelect));
+    QObject *popup = Dialogs::open(host, Dialogs::componentUrl("DevicesAlert.qml"),
+                                   {{QStringLiteral("devices"), rows},
+                                    {QStringLiteral("choice"), QVariant::fromValue<QObject *>(choice)}});
+    if (!popup) {
+        delete choice;
+        return nullptr;
+    }
+    choice->setParent(popup);
+    return popup;
+}
+
+DialogChoice::DialogChoice(std::function<void(int)> handler, QObject *parent)
+    : QObject(parent), m_handler(std::move(handler))
+{
+}
+
+void DialogChoice::choose(int index)
+{
+    // Once: a second tap while the dialog leaves chooses nothing more.
+    if (auto handler = std::exchange(m_handler, {}))
+        handler(index);
+}

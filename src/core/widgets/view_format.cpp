@@ -1,0 +1,85 @@
+#include "core/widgets/view_format.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+namespace VelmoraWidgets {
+
+QString _toPersianDigits(qint64 n)
+{
+    QString text = QString::number(n);
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(char16_t(0x06F0 + (c.unicode() - u'0')));
+    }
+    return text;
+}
+
+DeviceIcon _iconForDevice(const Device &device)
+{
+    const QString key = (device.type + QLatin1Char(' ') + device.name).toLower();
+    const auto containsAny = [&key](std::initializer_list<const char *> words) {
+        for (const char *word : words)
+            if (key.contains(QLatin1String(word)))
+                return true;
+        return false;
+    };
+    if (containsAny({"tv", "television", "smarttv", "androidtv"}))
+        return DeviceIcon::television;
+    if (containsAny({"chrome", "firefox", "safari", "edge", "browser", "web"}))
+        return DeviceIcon::browser;
+    return DeviceIcon::laptop;
+}
+
+QString deviceIconAsset(DeviceIcon icon)
+{
+    switch (icon) {
+    case DeviceIcon::television:
+        return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_tv.svg");
+    case DeviceIcon::browser:
+        return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_browser.svg");
+    case DeviceIcon::laptop:
+        break;
+    }
+    return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_laptop.svg");
+}
+
+QString firstGrapheme(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? text.left(end) : text.left(1);
+}
+
+} // namespace VelmoraWidgets
+
+namespace PostFormat {
+
+QString genreLabel(const Post &post, const QList<Genre> &genres)
+{
+    if (post.genresId.isEmpty() || genres.isEmpty())
+        return QString();
+    QHash<qint64, QString> names;
+    for (const Genre &genre : genres)
+        names.insert(genre.id, genre.name);
+    QStringList picked;
+    for (qint64 id : post.genresId) {
+        const QString name = names.value(id);
+        if (name.isEmpty())
+            continue;
+        picked.append(name);
+        if (picked.size() == 2)
+            break;
+    }
+    return picked.join(QStringLiteral("\u060C "));
+}
+
+QString displayTitle(const Post &post)
+{
+    return post.faTitle.isEmpty() ? post.title : post.faTitle;
+}
+
+} // namespace PostFormat

@@ -1,0 +1,84 @@
+#include "core/widgets/widgets.h"
+
+#include "core/widgets/dialogs.h"
+#include "core/widgets/view_format.h"
+#include "data/local/temp_db.h"
+#include "utils/service_url.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+namespace {
+Device deviceFrom(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Device>())
+        return value.value<Device>();
+    const QVariantMap map = value.toMap();
+    Device device;
+    device.name = map.value(QStringLiteral("name")).toString();
+    device.type = map.value(QStringLiteral("type")).toString();
+    device.isCurrent = map.value(QStringLiteral("isCurrent")).toBool();
+    return device;
+}
+
+QObject *handleFor(QObject *popup)
+{
+    if (!popup)
+        return nullptr;
+    auto *handle = new DialogHandle(popup);
+    QQmlEngine::setObjectOwnership(handle, QQmlEngine::JavaScriptOwnership);
+    return handle;
+}
+} // namespace
+
+Widgets *Widgets::create(QQmlEngine *, QJSEngine *)
+{
+    return new Widgets();
+}
+
+QString Widgets::toPersianDigits(qint64 n) const
+{
+    return VelmoraWidgets::_toPersianDigits(n);
+}
+
+QString Widgets::deviceIcon(const QVariant &device) const
+{
+    return VelmoraWidgets::deviceIconAsset(VelmoraWidgets::_iconForDevice(deviceFrom(device)));
+}
+
+QString Widgets::postTitle(const QVariant &post) const
+{
+    return PostFormat::displayTitle(post.value<Post>());
+}
+
+QString Widgets::genreLabel(const QVariant &post) const
+{
+    return PostFormat::genreLabel(post.value<Post>(), TempDb::genres());
+}
+
+QString Widgets::firstGrapheme(const QString &text) const
+{
+    return VelmoraWidgets::firstGrapheme(text);
+}
+
+QString Widgets::safeUrl(const QString &address) const
+{
+    return ServiceUrl::safe(address);
+}
+
+QObject *Widgets::showLoadingDialog(QObject *context)
+{
+    return handleFor(::showLoadingDialog(DialogHost::of(context)));
+}
+
+QObject *Widgets::showDevicesAlert(QObject *context, const QVariantList &devices, const QJSValue &onSelect)
+{
+    QList<Device> list;
+    for (const QVariant &value : devices)
+        list.append(deviceFrom(value));
+    QJSValue callback = onSelect;
+    return handleFor(::showDevicesAlert(DialogHost::of(context), list, [callback](int index) mutable {
+        if (callback.isCallable())
+            callback.call({QJSValue(index)});
+    }));
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The shared view helpers for QML: text formats, and the dialogs that open over the window.
+class Widgets : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static Widgets *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE QString toPersianDigits(qint64 n) const;
+    // The icon asset of a device row (a Device, or a map with "type" and "name").
+    Q_INVOKABLE QString deviceIcon(const QVariant &device) const;
+    // faTitle, else title, of a Post.
+    Q_INVOKABLE QString postTitle(const QVariant &post) const;
+    // The genre line of a Post over TempDb.genres.
+    Q_INVOKABLE QString genreLabel(const QVariant &post) const;
+    Q_INVOKABLE QString firstGrapheme(const QString &text) const;
+    // The one address gate (http and https only) for addresses a page holds as text.
+    Q_INVOKABLE QString safeUrl(const QString &address) const;
+
+    // showLoadingDialog(context): the handle closes it.
+    Q_INVOKABLE QObject *showLoadingDialog(QObject *context);
+    // showDevicesAlert(context, devices, onSelect): devices are Device values or maps with
+    // "name" and "type"; onSelect(index) after the dialog closed, -1 for all devices.
+    Q_INVOKABLE QObject *showDevicesAlert(QObject *context, const QVariantList &devices, const QJSValue &onSelect);
+
+private:
+    explicit Widgets(QObject *parent = nullptr) : QObject(parent) {}
+};

@@ -1,0 +1,500 @@
+#include "core/image_network_access.h"
+#include "core/router.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/velmora_snackbar.h"
+#include "data/local/temp_db.h"
+#include "data/remote/model/user/play_status.h"
+#include "support/fake_service.h"
+#include "support/quick_items.h"
+#include "utils/di.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QNetworkReply>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+using namespace QuickItems;
+
+namespace {
+QUrl testQml(const char *name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(VELMORA_TEST_QML_DIR "/") + QLatin1String(name));
+}
+
+QByteArray pngBytes(QColor colour)
+{
+    QImage image(60, 90, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+Post samplePost(qint64 id, const QString &faTitle, const QString &imdbRate)
+{
+    Post post;
+    post.id = id;
+    post.title = QStringLiteral("The Title %1").arg(id);
+    post.faTitle = faTitle;
+    post.imdbRate = imdbRate;
+    return post;
+}
+
+struct Scene
+{
+    Locator registry;
+    LocatorOverride scope{registry};
+    QQuickView view;
+
+    Scene()
+    {
+        installImageNetworkAccess(*view.engine());
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        registry.router().go(QStringLiteral("/main"));
+        view.setSource(testQml("WidgetScene.qml"));
+        view.show();
+        QTest::qWaitForWindowExposed(&view);
+    }
+    QQuickItem *root() { return view.rootObject(); }
+    QQuickItem *item(const char *name) { return find(root(), QString::fromLatin1(name)); }
+    Router &router() { return registry.router(); }
+    QString shellTop() { return router().shellLocation(); }
+};
+
+bool shown(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() == 0)
+            return false;
+    return item != nullptr;
+}
+} // namespace
+
+class TestWidgetsQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareViews();
+    }
+
+    void init() { TempDb::setGenres({}); }
+
+    void scoreShowsTheTextAsGiven_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("decimal") << "7.8" << true;
+    }
+    void scoreShowsTheTextAsGiven()
+    {
+        QFETCH(QString, rate);
+        QFETCH(bool, visible);
+        Scene scene;
+        QCOMPARE(scene.view.status(), QQuickView::Ready);
+        QQuickItem *card = scene.item("plainCard");
+        card->setProperty("post", QVariant::fromValue(samplePost(1, "باغ خاموش", rate)));
+        QQuickItem *score = find(card, "imdbScore");
+        QCOMPARE(score->isVisible(), visible);
+        if (visible) {
+            QCOMPARE(find(score, "imdbRate")->property("text").toString(), rate);
+            QCOMPARE(find(score, "imdbOutOf")->property("text").toString(), QStringLiteral("/10"));
+            // Left to right whatever the layout: the score before "/10", 10 px from the left.
+            QTRY_VERIFY(find(score, "imdbRate")->x() < find(score, "imdbOutOf")->x());
+            QCOMPARE(score->x(), 10.0);
+            if (rate == QLatin1String("0"))
+                QCOMPARE(find(score, "imdbRate")->property("text").toString() + find(score, "imdbOutOf")->property("text").toString(),
+                         QStringLiteral("0/10"));
+        }
+    }
+
+    void titleFallsBackAndGenresShow()
+    {
+        Scene scene;
+        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{3, QStringLiteral("کمدی")}});
+        QQuickItem *card = scene.item("plainCard");
+        Post post = samplePost(7, QString(), "7");
+        post.genresId = {3, 9, 1, 2};
+        card->setProperty("post", QVariant::fromValue(post));
+        QCOMPARE(find(card, "postTitle")->property("text").toString(), QStringLiteral("The Title 7"));
+        QCOMPARE(find(card, "postGenres")->property("text").toString(), QStringLiteral("کمدی\u060C اکشن"));
+        QVERIFY(find(card, "postGenres")->isVisible());
+        // The genres follow TempDb.
+        TempDb::setGenres({});
+        QVERIFY(!find(card, "postGenres")->isVisible());
+        // Only the subtitle badge without a dubbed version.
+        QVERIFY(find(card, "subtitleBadge")->isVisible());
+        QVERIFY(!find(card, "dubbedBadge")->isVisible());
+        post.hasDubbed = true;
+        card->setProperty("post", QVariant::fromValue(post));
+        QVERIFY(find(card, "dubbedBadge")->isVisible());
+        // The dubbed badge ends 5 px from the right edge, after the subtitle badge.
+        QQuickItem *badges = find(card, "badges");
+        QTRY_VERIFY(find(card, "subtitleBadge")->x() < find(card, "dubbedBadge")->x());
+        QTRY_COMPARE(badges->x() + badges->width(), badges->parentItem()->width() - 5);
+    }
+
+    void tapPushesTheTitlePage()
+    {
+        Scene scene;
+        QQuickItem *card = scene.item("plainCard");
+        const Post post = samplePost(42, "پنجره نهم", "8.9");
+        card->setProperty("post", QVariant::fromValue(post));
+        QCOMPARE(scene.shellTop(), QStringLiteral("/main"));
+        click(&scene.view, find(card, "poster"));
+        QTRY_COMPARE(scene.shellTop(), QStringLiteral("/post-details"));
+        QCOMPARE(scene.router().shell()->depth(), 2); // pushed: the back step returns to the list
+        QCOMPARE(scene.router().shell()->top()->extra().value<Post>().id, 42);
+
+        // On the text block too, also on the genre line.
+        scene.router().pop();
+        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}});
+        Post withGenre = post;
+        withGenre.genresId = {1};
+        card->setProperty("post", QVariant::fromValue(withGenre));
+        click(&scene.view, find(card, "postGenres"));
+        QTRY_COMPARE(scene.router().shell()->depth(), 2);
+        scene.router().pop();
+
+        // The 8 px gap between poster and text takes no tap.
+        QQuickItem *poster = find(card, "poster");
+        clickAt(&scene.view, poster, QPointF(poster->width() / 2, poster->height() + 4));
+        QTest::qWait(50);
+        QCOMPARE(scene.router().shell()->depth(), 1);
+    }
+
+    void ownTapAndRemoveDoNotNavigate()
+    {
+        Scene scene;
+        QQuickItem *own = scene.item("ownTapCard");
+        own->setProperty("post", QVariant::fromValue(samplePost(1, "الف", "")));
+        click(&scene.view, find(own, "poster"));
+        QTRY_COMPARE(scene.root()->property("taps").toInt(), 1);
+        click(&scene.view, find(own, "postTitle"));
+        QTRY_COMPARE(scene.root()->property("taps").toInt(), 2);
+        QCOMPARE(scene.router().shell()->depth(), 1);
+
+        QQuickItem *removable = scene.item("removableCard");
+        removable->setProperty("post", QVariant::fromValue(samplePost(2, "ب", "")));
+        QQuickItem *remove = find(removable, "removeButton");
+        QVERIFY(remove->isVisible());
+        QCOMPARE(remove->x(), 6.0);
+        QVERIFY(!find(scene.item("plainCard"), "removeButton")->isVisible());
+        click(&scene.view, remove);
+        QTRY_COMPARE(scene.root()->property("removes").toInt(), 1);
+        QTest::qWait(50);
+        QCOMPARE(scene.router().shell()->depth(), 1);
+    }
+
+    void overlayOnlyWithSomethingToShow()
+    {
+        Scene scene;
+        QQuickItem *card = scene.item("overlayCard");
+        Post post = samplePost(3, "خالی", "6");
+        card->setProperty("post", QVariant::fromValue(post)); // year "0", no summary
+        QTest::mouseMove(&scene.view, QPoint(890, 10));
+        QTest::mouseMove(&scene.view, centreOf(find(card, "poster")));
+        QTRY_VERIFY(card->property("hovered").toBool());
+        QTest::qWait(250);
+        QCOMPARE(card->property("v").toReal(), 0.0);
+        QVERIFY(!find(card, "hoverOverlay")->isVisible());
+
+        post.summary = QStringLiteral("خلاصه");
+        post.years = {2021};
+        card->setProperty("post", QVariant::fromValue(post));
+        QTRY_COMPARE(card->property("v").toReal(), 1.0);
+        QVERIFY(find(card, "hoverOverlay")->isVisible());
+        QCOMPARE(find(card, "overlayYear")->property("text").toString(), QStringLiteral("2021"));
+        QTest::mouseMove(&scene.view, QPoint(880, 690));
+        QTRY_COMPARE(card->property("v").toReal(), 0.0);
+    }
+
+    // A poster address that is not http or https shows the dark base and reads nothing.
+    void posterOnlyFromTheWeb_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file") << "file";
+        QTest::newRow("qrc") << "qrc";
+        QTest::newRow("data") << "data";
+        QTest::newRow("http") << "http";
+    }
+    void posterOnlyFromTheWeb()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString localFile = dir.filePath(QStringLiteral("poster.png"));
+        QFile file(localFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes(Qt::red));
+        file.close();
+        std::unique_ptr<FakeService> images = FakeService::plain();
+        images->on("GET", "/img/poster.png", FakeAnswer::bytes(200, pngBytes(Qt::green), "image/png"));
+
+        QString address;
+        if (kind == QLatin1String("file"))
+            address = QUrl::fromLocalFile(localFile).toString();
+        else if (kind == QLatin1String("qrc"))
+            address = QStringLiteral("qrc:/qt/qml/Velmora/assets/img/sidebar/logo_mark.png");
+        else if (kind == QLatin1String("data"))
+            address = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes(Qt::blue).toBase64());
+        else
+            address = images->origin() + QStringLiteral("/img/poster.png");
+
+        Scene scene;
+        QQuickItem *card = scene.item("plainCard");
+        Post post = samplePost(5, "پوستر", "");
+        post.thumbnail = address;
+        card->setProperty("post", QVariant::fromValue(post));
+        QQuickItem *image = find(card, "posterImage");
+        if (kind == QLatin1String("http")) {
+            QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+            QVERIFY(image->isVisible());
+            QCOMPARE(images->requestsTo("/img/poster.png").size(), 1);
+            return;
+        }
+        QCOMPARE(image->property("source").toUrl(), QUrl());
+        QTest::qWait(100);
+        QCOMPARE(image->property("status").toInt(), 0); // Image.Null: nothing was read
+        QVERIFY(!image->isVisible());
+        QCOMPARE(images->requests().size(), 0);
+    }
+
+    // The engine's own network access: other schemes fail without being opened; answers are
+    // kept in the cache folder.
+    void engineNetworkRefusesOtherSchemes()
+    {
+        ImageNetworkAccessFactory factory;
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        QTemporaryDir dir;
+        const QString localFile = dir.filePath(QStringLiteral("secret.txt"));
+        QFile file(localFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+        file.close();
+        std::unique_ptr<QNetworkReply> refused(manager->get(QNetworkRequest(QUrl::fromLocalFile(localFile))));
+        QSignalSpy finished(refused.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait());
+        QCOMPARE(refused->error(), QNetworkReply::ProtocolUnknownError);
+        QCOMPARE(refused->readAll(), QByteArray());
+
+        std::unique_ptr<FakeService> images = FakeService::plain();
+        images->on("GET", "/img/a.png",
+                   FakeAnswer::bytes(200, pngBytes(Qt::green), "image/png").withHeader("Cache-Control", "max-age=3600"));
+        std::unique_ptr<QNetworkReply> fetched(manager->get(QNetworkRequest(QUrl(images->origin() + "/img/a.png"))));
+        QSignalSpy done(fetched.get(), &QNetworkReply::finished);
+        QVERIFY(done.wait());
+        QCOMPARE(fetched->error(), QNetworkReply::NoError);
+        QCOMPARE(fetched->readAll(), pngBytes(Qt::green));
+        QVERIFY(ImageNetworkAccessManager::cacheFolder().startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+        QVERIFY(!QDir(ImageNetworkAccessManager::cacheFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    }
+
+    void watchingCardProgress_data()
+    {
+        QTest::addColumn<double>("percentage");
+        QTest::addColumn<double>("share");
+        QTest::newRow("part") << 73.5 << 0.735;
+        QTest::newRow("over") << 150.0 << 1.0;
+        QTest::newRow("negative") << -5.0 << 0.0;
+    }
+    void watchingCardProgress()
+    {
+        QFETCH(double, percentage);
+        QFETCH(double, share);
+        Scene scene;
+        QQuickItem *card = scene.item("watchingCard");
+        PlayStatus status;
+        status.post = samplePost(202, "پنجره نهم", "8.9");
+        status.remainingTime = QStringLiteral("۱۲ دقیقه");
+        status.watchPercentage = percentage;
+        card->setProperty("playStatus", QVariant::fromValue(status));
+        QQuickItem *track = find(card, "progressTrack");
+        QQuickItem *fill = find(card, "progressFill");
+        QCOMPARE(fill->width(), track->width() * share);
+        // From the start edge: the right edge in the right-to-left layout.
+        QCOMPARE(fill->x() + fill->width(), track->width());
+        QCOMPARE(find(card, "watchingTitle")->property("text").toString(), QStringLiteral("پنجره نهم"));
+        QCOMPARE(find(card, "watchingRemaining")->property("text").toString(), QStringLiteral("۱۲ دقیقه مانده"));
+        click(&scene.view, card);
+        QTRY_COMPARE(scene.shellTop(), QStringLiteral("/post-details"));
+        QCOMPARE(scene.router().shell()->top()->extra().value<Post>().id, 202);
+    }
+
+    void backButtonPopsOrGoesHome()
+    {
+        Scene scene;
+        QQuickItem *back = scene.item("backButton");
+        scene.router().go(QStringLiteral("/search"));
+        click(&scene.view, back);
+        QTRY_COMPARE(scene.shellTop(), QStringLiteral("/main"));
+        QCOMPARE(scene.router().shell()->depth(), 1);
+        scene.router().open(QStringLiteral("/post-details"));
+        QCOMPARE(scene.router().shell()->depth(), 2);
+        click(&scene.view, back);
+        QTRY_COMPARE(scene.router().shell()->depth(), 1);
+        QCOMPARE(scene.shellTop(), QStringLiteral("/main"));
+        QCOMPARE(back->property("focusPolicy").toInt(), int(Qt::NoFocus));
+    }
+
+    void viewAllLaysOutLeftToRight()
+    {
+        Scene scene;
+        QQuickItem *button = scene.item("viewAll");
+        click(&scene.view, button);
+        QTRY_COMPARE(scene.root()->property("taps").toInt(), 100);
+    }
+
+    void strokeTextOutlinesUnderTheFill()
+    {
+        Scene scene;
+        QQuickItem *subtitle = scene.item("subtitle");
+        QQuickItem *outline = find(subtitle, "strokeTextOutline");
+        QQuickItem *fill = find(subtitle, "strokeTextFill");
+        QCOMPARE(outline->property("strokeWidth").toReal(), 3.0);
+        QCOMPARE(outline->position(), fill->position());
+        QCOMPARE(outline->size(), fill->size());
+        QCOMPARE(fill->property("lineCount").toInt(), 2);
+        QVERIFY(outline->z() <= fill->z());
+        QCOMPARE(fill->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+    }
+
+    void loadingDialogClosesByHandleAndScope()
+    {
+        Scene scene;
+        QVariant handleValue;
+        QMetaObject::invokeMethod(scene.root(), "openLoading", Q_RETURN_ARG(QVariant, handleValue));
+        auto *handle = handleValue.value<QObject *>();
+        QVERIFY(handle);
+        QTRY_COMPARE(openPopups(&scene.view), 1);
+        QCOMPARE(livePopups(&scene.view, "loadingDialog"), 1);
+        // Not dismissible: a tap outside and Escape leave it open.
+        QTest::mouseClick(&scene.view, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::keyClick(&scene.view, Qt::Key_Escape);
+        QTest::qWait(50);
+        QCOMPARE(openPopups(&scene.view), 1);
+        QMetaObject::invokeMethod(handle, "close");
+        QTRY_COMPARE(livePopups(&scene.view, "loadingDialog"), 0);
+        QCOMPARE(handle->property("isOpen").toBool(), false);
+        QMetaObject::invokeMethod(handle, "close"); // again: nothing
+
+        {
+            LoadingDialogScope dialog(scene.root());
+            QVERIFY(dialog.isOpen());
+            QTRY_COMPARE(openPopups(&scene.view), 1);
+        }
+        QTRY_COMPARE(livePopups(&scene.view, "loadingDialog"), 0);
+        QCOMPARE(openPopups(&scene.view), 0);
+    }
+
+    void devicesAlertRowsAndChoices()
+    {
+        Scene scene;
+        QVariantList devices = {QVariant::fromValue(Device{QStringLiteral("Chrome on Windows"), QStringLiteral("web"), false}),
+                                QVariant::fromValue(Device{QString(), QStringLiteral("desktop"), true})};
+        QMetaObject::invokeMethod(scene.root(), "openDevices", Q_ARG(QVariant, devices));
+        QTRY_COMPARE(openPopups(&scene.view), 1);
+        QQuickItem *overlay = scene.view.contentItem();
+        QTRY_COMPARE(findShown(overlay, "deviceListTile").size(), 2);
+        const QList<QQuickItem *> names = findShown(overlay, "deviceName");
+        QCOMPARE(names[0]->property("text").toString(), QStringLiteral("Chrome on Windows"));
+        QCOMPARE(names[1]->property("text").toString(), QStringLiteral("دستگاه"));
+        const QList<QQuickItem *> icons = findShown(overlay, "deviceIcon");
+        QVERIFY(icons[0]->property("source").toString().endsWith("device_browser.svg"));
+        QVERIFY(icons[1]->property("source").toString().endsWith("device_laptop.svg"));
+        // Name, then the icon to its right, at the right edge.
+        QVERIFY(names[0]->mapToScene(QPointF()).x() < icons[0]->mapToScene(QPointF()).x());
+        click(&scene.view, findShown(overlay, "deviceListTile")[1]);
+        QTRY_COMPARE(scene.root()->property("choices").toInt(), 1);
+        QCOMPARE(scene.root()->property("lastChoice").toInt(), 1);
+        QTRY_COMPARE(livePopups(&scene.view, "devicesAlert"), 0);
+
+        // An empty list still has the title, the message and the button, which reports -1.
+        QMetaObject::invokeMethod(scene.root(), "openDevices", Q_ARG(QVariant, QVariantList{}));
+        QTRY_COMPARE(openPopups(&scene.view), 1);
+        QVERIFY(!findShown(overlay, "devicesAlertTitle").isEmpty());
+        QVERIFY(!findShown(overlay, "devicesAlertMessage").isEmpty());
+        QCOMPARE(findShown(overlay, "deviceListTile").size(), 0);
+        click(&scene.view, findShown(overlay, "devicesAlertAll").value(0));
+        QTRY_COMPARE(scene.root()->property("choices").toInt(), 2);
+        QCOMPARE(scene.root()->property("lastChoice").toInt(), -1);
+    }
+
+    void devicesAlertScrollsBeyond280()
+    {
+        Scene scene;
+        QVariantList devices;
+        for (int i = 0; i < 12; ++i)
+            devices.append(QVariantMap{{"name", QStringLiteral("Device %1").arg(i)}, {"type", "android"}});
+        QMetaObject::invokeMethod(scene.root(), "openDevices", Q_ARG(QVariant, devices));
+        QTRY_COMPARE(openPopups(&scene.view), 1);
+        QQuickItem *list = findShown(scene.view.contentItem(), "devicesAlertList").value(0);
+        QVERIFY(list);
+        QTRY_COMPARE(list->height(), 280.0);
+        QVERIFY(list->property("interactive").toBool());
+    }
+
+    void openingAndClosingLeavesNoPopup()
+    {
+        Scene scene;
+        const QVariantList devices = {QVariantMap{{"name", "TV"}, {"type", "tv"}}};
+        for (int round = 0; round < 20; ++round) {
+            QMetaObject::invokeMethod(scene.root(), "openDevices", Q_ARG(QVariant, devices));
+            QTRY_COMPARE(openPopups(&scene.view), 1);
+            // A tap outside closes it and chooses nothing.
+            QTest::mouseClick(&scene.view, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QTRY_COMPARE(livePopups(&scene.view, "devicesAlert"), 0);
+        }
+        QCOMPARE(scene.root()->property("choices").toInt(), 0);
+        QCOMPARE(openPopups(&scene.view), 0);
+    }
+
+    void snackbarHostShowsTrimmedAndFollowsTheService()
+    {
+        Scene scene;
+        SnackbarService *service = SnackbarService::instance();
+        QTRY_VERIFY(service->hasHost());
+        QQuickItem *host = scene.item("snackbarHost");
+        showVelmoraSnackbar(scene.root(), QStringLiteral("   اول \n"));
+        showVelmoraSnackbar(scene.root(), QStringLiteral("دوم"));
+        QQuickItem *text = find(host, "snackbarText");
+        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("اول"));
+        QTRY_VERIFY(shown(text));
+        // Queued: the second follows once the first has left.
+        QCOMPARE(service->pendingTexts(), QStringList{QStringLiteral("دوم")});
+        service->hideCurrent();
+        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("دوم"));
+
+        // Without a view: the one on screen leaves at once and only the last remains.
+        showVelmoraSnackbarMessage(QStringLiteral("الف"));
+        showVelmoraSnackbarMessage(QStringLiteral("ب"));
+        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("ب"));
+        QCOMPARE(service->pendingCount(), 0);
+        // Placed 12 px from the sides and 8 px from the bottom.
+        QQuickItem *frame = find(host, "snackbarFrame");
+        QCOMPARE(frame->x(), 12.0);
+        QCOMPARE(frame->x() + frame->width(), host->width() - 12);
+        QCOMPARE(frame->y() + frame->height(), host->height() - 8);
+        QVERIFY(frame->height() <= 40);
+        // The yellow icon sits at the start of the line: the right in this layout.
+        QVERIFY(find(host, "snackbarIcon")->mapToScene(QPointF()).x() > text->mapToScene(QPointF()).x());
+    }
+};
+
+QTEST_MAIN(TestWidgetsQml)
+#include "test_widgets_qml.moc"

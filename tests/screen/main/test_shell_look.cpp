@@ -1,0 +1,222 @@
+#include "shell_scene.h"
+
+#include "core/widgets/dialogs.h"
+#include "core/widgets/velmora_snackbar.h"
+#include "data/remote/model/user/play_status.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+using namespace QuickItems;
+
+namespace {
+QString screenshotDir()
+{
+    QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QStringLiteral(VELMORA_SCREENSHOT_DEFAULT_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QImage grab(QQuickWindow &window, const QString &name)
+{
+    QTest::qWait(400); // let fades and image loads settle before the grab
+    QImage image = window.grabWindow();
+    image.save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+// A part of a screenshot at twice its size, to look at the details.
+void zoom(const QImage &shot, QRect part, const QString &name)
+{
+    shot.copy(part).scaled(part.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// A made-up poster: a diagonal gradient with a light band.
+QByteArray posterPng(QColor from, QColor to, QSize size = QSize(300, 440))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 10), QColor(255, 255, 255, 70));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool near(QRgb seen, QRgb wanted, int tolerance = 3)
+{
+    return qAbs(qRed(seen) - qRed(wanted)) <= tolerance && qAbs(qGreen(seen) - qGreen(wanted)) <= tolerance
+        && qAbs(qBlue(seen) - qBlue(wanted)) <= tolerance;
+}
+
+QString colourName(QRgb c)
+{
+    return QColor(c).name();
+}
+} // namespace
+
+class TestShellLook : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> m_images;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareViews();
+        m_images = FakeService::plain();
+        m_images->on("GET", "/img/avatar-me.jpg", FakeAnswer::bytes(200, posterPng(QColor("#f59e0b"), QColor("#7c2d12"), QSize(96, 96)), "image/png"));
+        m_images->on("GET", "/img/poster-1.png", FakeAnswer::bytes(200, posterPng(QColor("#1e3a8a"), QColor("#0f766e")), "image/png"));
+        m_images->on("GET", "/img/poster-2.png", FakeAnswer::bytes(200, posterPng(QColor("#7f1d1d"), QColor("#f97316")), "image/png"));
+        m_images->on("GET", "/img/poster-3.png", FakeAnswer::bytes(200, posterPng(QColor("#4c1d95"), QColor("#db2777")), "image/png"));
+        m_images->on("GET", "/img/bg-202.png", FakeAnswer::bytes(200, posterPng(QColor("#064e3b"), QColor("#65a30d"), QSize(560, 320)), "image/png"));
+    }
+    void init() { resetSession(); }
+
+    void signedOut()
+    {
+        ShellScene scene;
+        QTRY_VERIFY(scene.shell());
+        const QImage shot = grab(scene.view, QStringLiteral("shell_signed_out"));
+        zoom(shot, QRect(0, 0, 640, 60), QStringLiteral("zoom_header_left_signed_out"));
+        zoom(shot, QRect(640, 0, 640, 60), QStringLiteral("zoom_header_right"));
+        // The sidebar's fill at the right edge, the header and page on the shell background,
+        // the header's bottom line.
+        QVERIFY2(near(shot.pixel(1276, 300), 0xFF0C0C14), qPrintable(colourName(shot.pixel(1276, 300))));
+        QVERIFY2(near(shot.pixel(700, 8), 0xFF0B0B0D), qPrintable(colourName(shot.pixel(700, 8))));
+        QVERIFY2(near(shot.pixel(700, 53), 0xFF181820), qPrintable(colourName(shot.pixel(700, 53))));
+        QVERIFY2(near(shot.pixel(700, 400), 0xFF0B0B0D), qPrintable(colourName(shot.pixel(700, 400))));
+        QVERIFY2(near(shot.pixel(1200, 300), 0xFF1B1B22, 6), qPrintable(colourName(shot.pixel(1200, 300))));
+    }
+
+    void signedIn()
+    {
+        signInSampleUser(m_images->origin());
+        ShellScene scene;
+        QTRY_VERIFY(scene.item("headerProfileButton"));
+        QTRY_COMPARE(find(scene.item("headerProfileButton"), "avatarImage")->property("status").toInt(), 1);
+        const QImage shot = grab(scene.view, QStringLiteral("shell_signed_in"));
+        zoom(shot, QRect(0, 0, 640, 60), QStringLiteral("zoom_header_left_signed_in"));
+
+        QMetaObject::invokeMethod(scene.item("headerProfileButton"), "_keepOpen");
+        QTRY_VERIFY(findShown(scene.view.contentItem(), "subscriptionCard").size() == 1);
+        const QImage menu = grab(scene.view, QStringLiteral("shell_profile_menu"));
+        zoom(menu, QRect(0, 0, 320, 500), QStringLiteral("zoom_profile_menu"));
+        // The panel's own fill inside its border, under the menu.
+        QQuickItem *card = findShown(scene.view.contentItem(), "subscriptionCard").value(0);
+        const QPoint inCard = card->mapToScene(QPointF(6, card->height() - 4)).toPoint();
+        QVERIFY2(near(menu.pixel(inCard), 0xFF1C241F, 4), qPrintable(colourName(menu.pixel(inCard))));
+    }
+
+    void sidebarOpen()
+    {
+        signInSampleUser(m_images->origin());
+        ShellScene scene;
+        QTRY_VERIFY(scene.shell());
+        scene.go(QStringLiteral("/ticket-details"), 5);
+        QTest::mouseMove(&scene.view, QPoint(300, 300));
+        QTest::mouseMove(&scene.view, QPoint(1260, 300));
+        QTRY_COMPARE(scene.shell()->property("_controller").toReal(), 1.0);
+        const QImage shot = grab(scene.view, QStringLiteral("shell_sidebar_open"));
+        zoom(shot, QRect(1000, 0, 280, 360), QStringLiteral("zoom_sidebar_open"));
+    }
+
+    void titlePageWithoutHeader()
+    {
+        ShellScene scene;
+        QTRY_VERIFY(scene.shell());
+        Post post;
+        post.id = 1;
+        post.faTitle = QStringLiteral("باغ خاموش");
+        scene.go(QStringLiteral("/post-details"), QVariant::fromValue(post));
+        QTRY_VERIFY(!scene.header()->isVisible());
+        grab(scene.view, QStringLiteral("shell_post_details"));
+    }
+
+    void widgetGallery()
+    {
+        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{6, QStringLiteral("معمایی")}});
+        Locator registry;
+        LocatorOverride scope(registry);
+        registry.router().go(QStringLiteral("/main"));
+        QQuickView view;
+        installImageNetworkAccess(*view.engine());
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(VELMORA_WIDGET_QML_DIR "/WidgetScene.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *root = view.rootObject();
+        const auto post = [this](qint64 id, const char *fa, const char *rate, int image, bool dubbed) {
+            Post p;
+            p.id = id;
+            p.title = QStringLiteral("Title %1").arg(id);
+            p.faTitle = QString::fromUtf8(fa);
+            p.imdbRate = QString::fromLatin1(rate);
+            p.hasDubbed = dubbed;
+            p.genresId = {6, 1, 2};
+            p.years = {2023};
+            p.summary = QStringLiteral("کارآگاهی جوان پرونده‌ای را دنبال می‌کند که به پنجره نهم یک ساختمان ختم می‌شود و "
+                                       "هر سرنخ او را به گذشته‌ی خانواده‌اش نزدیک‌تر می‌کند.");
+            p.thumbnail = m_images->origin() + QStringLiteral("/img/poster-%1.png").arg(image);
+            return QVariant::fromValue(p);
+        };
+        find(root, "plainCard")->setProperty("post", post(1, "پنجره نهم", "8.9", 1, true));
+        find(root, "ownTapCard")->setProperty("post", post(2, "", "0", 2, false));
+        find(root, "removableCard")->setProperty("post", post(3, "باغ خاموش", "", 3, true));
+        find(root, "overlayCard")->setProperty("post", post(4, "سایه‌های شهر", "7.4", 1, true));
+        PlayStatus status;
+        status.post = post(202, "پنجره نهم", "8.9", 2, true).value<Post>();
+        status.post.bgThumbnail = m_images->origin() + QStringLiteral("/img/bg-202.png");
+        status.remainingTime = QStringLiteral("۱۲ دقیقه");
+        status.watchPercentage = 73.5;
+        find(root, "watchingCard")->setProperty("playStatus", QVariant::fromValue(status));
+        QTRY_COMPARE(find(find(root, "plainCard"), "posterImage")->property("status").toInt(), 1);
+        // Hover the overlay card halfway into its fade and to its end.
+        QTest::mouseMove(&view, QPoint(890, 690));
+        QTest::mouseMove(&view, centreOf(find(find(root, "overlayCard"), "poster")));
+        QTRY_COMPARE(find(root, "overlayCard")->property("v").toReal(), 1.0);
+        showVelmoraSnackbar(root, QStringLiteral("  اتصال به اینترنت برقرار نیست  "));
+        const QImage gallery = grab(view, QStringLiteral("widgets_gallery"));
+        zoom(gallery, QRect(0, 0, 740, 300), QStringLiteral("zoom_posters"));
+        zoom(gallery, QRect(0, 520, 460, 170), QStringLiteral("zoom_subtitle"));
+
+        const QVariantList devices = {
+            QVariant::fromValue(Device{QStringLiteral("Chrome on Windows"), QStringLiteral("web"), false}),
+            QVariant::fromValue(Device{QStringLiteral("Living room TV"), QStringLiteral("androidtv"), false}),
+            QVariant::fromValue(Device{QStringLiteral("Debian GNU/Linux"), QStringLiteral("desktop"), true}),
+            QVariant::fromValue(Device{QString(), QStringLiteral("android"), false})};
+        QMetaObject::invokeMethod(root, "openDevices", Q_ARG(QVariant, devices));
+        QTRY_COMPARE(openPopups(&view), 1);
+        grab(view, QStringLiteral("widgets_devices_alert"));
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_COMPARE(openPopups(&view), 0);
+
+        QVariant handle;
+        QMetaObject::invokeMethod(root, "openLoading", Q_RETURN_ARG(QVariant, handle));
+        QTRY_COMPARE(openPopups(&view), 1);
+        grab(view, QStringLiteral("widgets_loading_dialog"));
+        QMetaObject::invokeMethod(handle.value<QObject *>(), "close");
+        QTRY_COMPARE(openPopups(&view), 0);
+    }
+};
+
+QTEST_MAIN(TestShellLook)
+#include "test_shell_look.moc"

@@ -1,0 +1,97 @@
+#pragma once
+#include "config/fonts.h"
+#include "support/quick_find.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QQuickWindow>
+#include <QString>
+#include <QTest>
+
+// Finding and poking items of a Qt Quick scene in tests.
+namespace QuickItems {
+
+// What the application sets before its first view: the Basic style under our own pieces,
+// the embedded fonts; and folders of the test's own.
+inline void prepareViews()
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    registerVelmoraFonts();
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+inline QQuickItem *find(QQuickItem *item, const QString &name)
+{
+    return findIn(item, name);
+}
+
+inline QList<QQuickItem *> findAll(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!item)
+        return found;
+    if (item->objectName() == name)
+        found.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        found.append(findAll(child, name));
+    return found;
+}
+
+// Shown items only: every ancestor visible.
+inline QList<QQuickItem *> findShown(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> shown;
+    for (QQuickItem *candidate : findAll(item, name))
+        if (candidate->isVisible())
+            shown.append(candidate);
+    return shown;
+}
+
+inline QQuickItem *currentPage(QQuickItem *stack)
+{
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+inline QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+inline void click(QQuickWindow *window, QQuickItem *item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+}
+
+inline void clickAt(QQuickWindow *window, QQuickItem *item, QPointF local)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
+}
+
+// The popups of the window that are open now (a popup's item sits in the overlay).
+inline int openPopups(QQuickWindow *window)
+{
+    int open = 0;
+    const QList<QObject *> objects = window->contentItem()->findChildren<QObject *>();
+    for (QObject *object : objects)
+        if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+            ++open;
+    return open;
+}
+
+// Every popup object that still exists under the window, open or not.
+inline int livePopups(QQuickWindow *window, const QString &name)
+{
+    int live = 0;
+    const QList<QObject *> objects = window->contentItem()->findChildren<QObject *>();
+    for (QObject *object : objects)
+        if (object->inherits("QQuickPopup") && object->objectName() == name)
+            ++live;
+    return live;
+}
+
+} // namespace QuickItems
