@@ -29,7 +29,7 @@ const QHash<QString, QString> &table()
 }
 } // namespace
 
-QString shownText(const QString &specText)
+QString shownText(const QString &writtenText)
 {
-    return table().value(specText, specText);
+    return table().value(writtenText, writtenText);
 }
