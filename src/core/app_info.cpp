@@ -2,9 +2,11 @@
 
 #include "config/app_settings.h"
 #include "data/local/temp_db.h"
+#include "utils/service_url.h"
 
 #include <QDesktopServices>
 #include <QJSEngine>
+#include <QUrl>
 
 AppInfo *AppInfo::create(QQmlEngine *, QJSEngine *)
 {
@@ -15,21 +17,10 @@ AppInfo *AppInfo::create(QQmlEngine *, QJSEngine *)
 
 QString AppInfo::versionText() const { return AppSettings::versionText(); }
 
-QUrl AppInfo::webUrl(const QString &address)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return {};
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return {};
-    return url;
-}
-
 bool AppInfo::openSupportLink() const
 {
-    const QUrl url = webUrl(TempDb::supportLink());
-    if (url.isEmpty())
+    const QString link = ServiceUrl::safe(TempDb::supportLink());
+    if (link.isEmpty())
         return false;
-    return QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl(link));
 }

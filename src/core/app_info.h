@@ -1,7 +1,6 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -19,9 +18,6 @@ public:
     static AppInfo *create(QQmlEngine *, QJSEngine *);
 
     QString versionText() const;
-
-    // An address from the service, usable only when it is http or https; else empty.
-    static QUrl webUrl(const QString &address);
 
     // Opens TempDb.supportLink in the browser when it is a web address; else nothing.
     Q_INVOKABLE bool openSupportLink() const;
