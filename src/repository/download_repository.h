@@ -1,20 +1,69 @@
 #pragma once
+#include "data/local/model/download_task.h"
+#include "utils/data_state.h"
+
+#include <QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class SharedPreferenceHelper;
 
-// The download engine: queue file, concurrency limit, byte-range resume. Only its place in
-// the registry exists so far; it reads and writes nothing yet.
+// The download engine: the task list (newest first, one task per URL), the queue file,
+// the download folder, the concurrency limit and a plain HTTP client of its own. Files
+// stream straight to disk and resume with a byte range.
 class DownloadRepository : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DownloadRepository(SharedPreferenceHelper *preferences, QObject *parent = nullptr)
-        : QObject(parent), m_preferences(preferences)
-    {
-    }
+    // Does no input or output; the first call that waits for init does.
+    explicit DownloadRepository(SharedPreferenceHelper *preferences, QObject *parent = nullptr);
+    ~DownloadRepository() override;
+
+    // Runs once; concurrent callers share the run, a failed run is tried again by the next
+    // call. Like every operation here it reports a failure as a DataError, never throws.
+    QCoro::Task<DataState<NoData>> init();
+    bool isInitialized() const;
+
+    // The latest list, newest first. Implicitly shared: a copy never changes.
+    QList<DownloadTask> tasks() const;
+
+    // Waits for init. The task for that URL: an existing one, requeued when paused or failed,
+    // or a new one.
+    QCoro::Task<DataState<DownloadTask>> enqueue(QString url, QString title, qint64 postId, QString posterUrl, QString quality,
+                                      QString sizeLabel);
+    QCoro::Task<> pause(QString id);
+    // Also the retry of a failed task.
+    QCoro::Task<> resume(QString id);
+    // Removes the task and its file, finished or not.
+    QCoro::Task<> deleteTask(QString id);
+    // deleteTask for each id in turn.
+    QCoro::Task<> deleteMany(QStringList ids);
+    // Opens the file's folder in the desktop's file manager; an error when xdg-open cannot
+    // be started.
+    QCoro::Task<DataState<NoData>> revealInFileManager(QString filePath);
+
+    // Waits for init; clamped to 1..20 and stored. Lowering it stops nothing.
+    QCoro::Task<DataState<NoData>> setMaxConcurrentDownloads(int limit);
+    int maxConcurrentDownloads() const;
+    // Waits for init.
+    QCoro::Task<DataState<QString>> getDownloadsDirectoryPath();
+    // Does not wait for init; "" goes back to the default folder. Only later tasks use it.
+    // An error when the folder cannot be made.
+    QCoro::Task<DataState<NoData>> setDownloadsDirectory(QString path);
+
+    // Where the queue is stored; tests point it elsewhere before init.
+    void setQueueFilePath(const QString &path);
+
+Q_SIGNALS:
+    // Every change of the list: status changes at once, progress at most every 200 ms a task.
+    void tasksChanged(const QList<DownloadTask> &tasks);
 
 private:
-    SharedPreferenceHelper *m_preferences;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
