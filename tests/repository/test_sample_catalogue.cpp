@@ -2,7 +2,14 @@
 // fixture converts, so a client pointed at the sample service can sign in, browse, read a
 // title and send play status.
 #include "contract_table.h"
+#include "support/sample_catalogue.h"
 #include "support/sample_endpoints.h"
+
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QSignalSpy>
 
 #include <QFile>
 
@@ -140,6 +147,67 @@ private slots:
         QFETCH(ContractCall, call);
         // A route the sample does not know answers 404, which no call takes for success.
         QCOMPARE(QCoro::waitFor(call(*f)), QStringLiteral("ok"));
+    }
+
+    // Enough pages to scroll, ids never repeating within one list, then an empty page; each
+    // filter its own order.
+    void archivesPageThroughTheCatalogue()
+    {
+        QSet<qint64> ids;
+        QList<qint64> firstIds;
+        for (int page = 1; page <= samplePostCount / samplePageSize + 1; ++page) {
+            const DataState<QList<Post>> state = await(f->video->getPosts(QStringLiteral("movies"), 0, 0, QString(),
+                                                                          QString(), QString(), QString(), QString(),
+                                                                          QString(), page));
+            QVERIFY2(state.isSuccess(), qPrintable(state.message()));
+            const QList<Post> &posts = *state.data();
+            QCOMPARE(posts.size(), page <= samplePostCount / samplePageSize ? samplePageSize : 0);
+            for (const Post &post : posts) {
+                QVERIFY(!ids.contains(post.id));
+                ids.insert(post.id);
+                if (page == 1)
+                    firstIds.append(post.id);
+            }
+        }
+        QCOMPARE(ids.size(), samplePostCount);
+        const DataState<QList<Post>> other = await(f->video->getPosts(QStringLiteral("series"), 0, 0, QString(),
+                                                                      QString(), QString(), QString(), QString(),
+                                                                      QString(), 1));
+        QVERIFY(other.isSuccess());
+        QCOMPARE_NE(other.data()->first().id, firstIds.first());
+    }
+
+    void storageServesPictures()
+    {
+        std::unique_ptr<FakeService> storage = FakeService::plain();
+        installSampleStorage(*storage);
+        FakeService api(FakeService::Mode::Https);
+        api.setPrefix(QStringLiteral("/api"));
+        QCOMPARE(installSampleEndpoints(api, storage->origin()), QStringList());
+        QVERIFY(api.start());
+        QNetworkAccessManager manager;
+        const auto get = [&manager](const QString &url) {
+            QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+            reply->ignoreSslErrors();
+            QSignalSpy done(reply, &QNetworkReply::finished);
+            done.wait(10000);
+            reply->deleteLater();
+            return std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+        };
+        // Addresses in the answers point at the storage host, which has the pictures.
+        const auto [status, home] = get(api.origin() + QStringLiteral("/api/archive/movies?page=1"));
+        QCOMPARE(status, 200);
+        const QByteArray poster = (storage->origin() + QStringLiteral("/img/poster-")).toUtf8();
+        QVERIFY(home.contains(poster));
+        QVERIFY(!home.contains("\"http://127.0.0.1/img/"));
+        for (const char *name : {"/img/poster-1001.jpg", "/img/bg-202.jpg", "/img/genre-bg-3.jpg", "/img/avatar-me.jpg"}) {
+            const auto [code, bytes] = get(storage->origin() + QLatin1String(name));
+            QCOMPARE(code, 200);
+            QVERIFY2(!QImage::fromData(bytes, "JPEG").isNull(), name);
+        }
+        QCOMPARE(QImage::fromData(get(storage->origin() + QStringLiteral("/img/poster-7.jpg")).second).size(),
+                 QSize(300, 450));
+        QCOMPARE(get(storage->origin() + QStringLiteral("/etc/passwd")).first, 404);
     }
 
     void signInNeedsTheSampleAccount()

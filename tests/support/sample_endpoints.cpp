@@ -1,6 +1,7 @@
 #include "sample_endpoints.h"
 
 #include "fake_service.h"
+#include "sample_catalogue.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -33,8 +34,6 @@ const std::vector<SampleEndpoint> &sampleEndpoints()
         {"POST", "/subscription/create_payment", "payment.json"},
         {"POST", "/report/create", nullptr},
         // catalogue and titles
-        {"GET", "/archive/{s}/{n}", "archive_page.json"},
-        {"GET", "/archive/{s}", "archive_page.json"},
         {"GET", "/top-250-movies", "archive_page.json"},
         {"GET", "/top-250-series", "archive_page.json"},
         {"GET", "/advanced_search", "archive_page.json"},
@@ -100,8 +99,32 @@ struct PatternRoute
 {
     QByteArray method;
     QRegularExpression path;
-    FakeAnswer answer;
+    FakeHandler answer;
 };
+
+// Fixture addresses name "http://127.0.0.1/img/..." and ".../media/..."; the sample service
+// serves those from its own storage origin.
+QByteArray withStorage(QByteArray json, const QString &storageOrigin)
+{
+    if (storageOrigin.isEmpty())
+        return json;
+    const QByteArray origin = storageOrigin.toUtf8();
+    json.replace("\"http://127.0.0.1/img/", "\"" + origin + "/img/");
+    json.replace("\"http://127.0.0.1/media/", "\"" + origin + "/media/");
+    return json;
+}
+
+// Any archive, with or without a taxonomy term: the generated catalogue, one order per filter.
+FakeAnswer archivePage(const FakeRequest &request, const QString &storageOrigin)
+{
+    QByteArray key = request.path;
+    for (const auto &[name, value] : request.queryItems()) {
+        if (name != QLatin1String("page"))
+            key += '&' + name.toUtf8() + '=' + value.toUtf8();
+    }
+    const int page = request.queryValue(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt();
+    return FakeAnswer::result(withStorage(sampleArchivePage(QString::fromUtf8(key), page), storageOrigin));
+}
 
 FakeAnswer signIn(const FakeRequest &request, const QByteArray &auth)
 {
@@ -115,7 +138,7 @@ FakeAnswer signIn(const FakeRequest &request, const QByteArray &auth)
 
 } // namespace
 
-QStringList installSampleEndpoints(FakeService &api)
+QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigin)
 {
     QStringList missing;
     auto patterns = std::make_shared<std::vector<PatternRoute>>();
@@ -127,13 +150,19 @@ QStringList installSampleEndpoints(FakeService &api)
                 missing.append(name);
                 continue;
             }
-            result = fixture(name);
+            result = withStorage(fixture(name), storageOrigin);
         }
         const QString route = QString::fromUtf8(endpoint.route);
         if (route.contains(QLatin1Char('{')))
-            patterns->push_back({endpoint.method, routePattern(route), FakeAnswer::result(result)});
+            patterns->push_back({endpoint.method, routePattern(route),
+                                 [answer = FakeAnswer::result(result)](const FakeRequest &) { return answer; }});
         else
             api.on(endpoint.method, route, FakeAnswer::result(result));
+    }
+    for (const char *route : {"/archive/{s}/{n}", "/archive/{s}"}) {
+        patterns->push_back({"GET", routePattern(QString::fromLatin1(route)), [storageOrigin](const FakeRequest &request) {
+                                 return archivePage(request, storageOrigin);
+                             }});
     }
     const QByteArray auth = fixture(QStringLiteral("auth_response.json"));
     api.on("POST", QStringLiteral("/login"), [auth](const FakeRequest &request) { return signIn(request, auth); });
@@ -141,9 +170,19 @@ QStringList installSampleEndpoints(FakeService &api)
         const QString path = QString::fromUtf8(request.path);
         for (const PatternRoute &route : *patterns) {
             if (route.method == request.method.toUpper() && route.path.match(path).hasMatch())
-                return route.answer;
+                return route.answer(request);
         }
         return FakeAnswer::json(404, QByteArrayLiteral("{\"status\":false,\"message\":\"no such endpoint\"}"));
     });
     return missing;
+}
+
+void installSampleStorage(FakeService &storage)
+{
+    storage.setFallback([](const FakeRequest &request) {
+        const QByteArray image = sampleImage(QString::fromUtf8(request.path));
+        if (image.isEmpty())
+            return FakeAnswer::text(404, "no such file");
+        return FakeAnswer::bytes(200, image, "image/jpeg").withHeader("Cache-Control", "max-age=86400");
+    });
 }

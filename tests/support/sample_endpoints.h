@@ -11,5 +11,9 @@ inline constexpr char samplePassword[] = "sample-pass";
 // The table in sample_endpoints.cpp has one line per endpoint, answering its fixture inside
 // the envelope; an endpoint whose fixture file does not exist yet is left out. Routes with
 // placeholders are answered through the service's fallback, which this replaces. Returns
-// the fixture names that were missing.
-QStringList installSampleEndpoints(FakeService &api);
+// the fixture names that were missing. Archives come from the generated catalogue
+// (sample_catalogue.h). With a storage origin, image and media addresses point there.
+QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigin = {});
+
+// Puts the generated pictures under "/img/" on a plain storage service.
+void installSampleStorage(FakeService &storage);

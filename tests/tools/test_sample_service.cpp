@@ -121,7 +121,13 @@ private slots:
             const Converter<Json> raw = [](const Json &value) { return value; };
             const ApiResponse<Json> startup = QCoro::waitFor(service.get<Json>(QStringLiteral("/startup"), raw));
             QVERIFY2(startup.status, qPrintable(startup.message));
-            QVERIFY(startup.result == Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+            // The fixture's picture addresses now name the service's own storage host.
+            QString served = QString::fromStdString(startup.result->dump());
+            served.replace(QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:[0-9]+/img/")),
+                           QStringLiteral("http://127.0.0.1/img/"));
+            QVERIFY(served.contains(QLatin1String("genre-bg-1.jpg")));
+            QVERIFY(Json::parse(served.toStdString()) == Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+            QVERIFY(startup.result->dump() != Json::parse(fixture(QStringLiteral("startup.json")).toStdString()).dump());
         }
 
         const QByteArray printed = run.process->readAllStandardOutput();

@@ -108,7 +108,14 @@ int main(int argc, char *argv[])
     FakeService api(FakeService::Mode::Https);
     api.setPrefix(QStringLiteral("/api"));
     api.setIdentity(certificate, key);
-    const QStringList missing = installSampleEndpoints(api);
+    // Pictures (and later media) come from a plain storage host, as a real file host's would.
+    FakeService storage(FakeService::Mode::Http);
+    installSampleStorage(storage);
+    if (!storage.start()) {
+        std::fprintf(stderr, "velmora-sample-service: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    const QStringList missing = installSampleEndpoints(api, storage.origin());
     for (const QString &name : missing)
         std::fprintf(stderr, "velmora-sample-service: fixture %s is missing; its endpoint is left out\n", qPrintable(name));
 

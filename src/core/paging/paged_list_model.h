@@ -1,0 +1,51 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The rows of a paged list for a GridView or ListView. A later page is inserted below the
+// rows already shown, so the view keeps its scroll position; only a new first page resets.
+// Each row is one item (a gadget value), read in a delegate as `item` or `modelData`.
+class PagedListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("filled by its controller")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { ItemRole = Qt::UserRole + 1, ModelDataRole };
+
+    explicit PagedListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_items.size()); }
+    const QVariantList &items() const { return m_items; }
+    // The item of a row, or none outside the rows.
+    Q_INVOKABLE QVariant get(int row) const;
+
+    // A new first page: every row is replaced (the one reset).
+    void replace(QVariantList items);
+    // A later page: its rows are inserted after the last one; nothing for an empty page.
+    void append(const QVariantList &items);
+
+    // Gadget values as rows.
+    template <class T>
+    static QVariantList rowsOf(const QList<T> &values)
+    {
+        QVariantList rows;
+        rows.reserve(values.size());
+        for (const T &value : values)
+            rows.append(QVariant::fromValue(value));
+        return rows;
+    }
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QVariantList m_items;
+};
