@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class SharedPreferenceHelper;
 
@@ -58,6 +60,27 @@ public:
 
     // Where the queue is stored; tests point it elsewhere before init.
     void setQueueFilePath(const QString &path);
+    // The documents folder the default download folder lies in; tests point it elsewhere.
+    void setDocumentsDirectory(const QString &path);
+    // How long a request may take to connect and be sent (60 s); tests shorten it.
+    void setConnectTimeout(std::chrono::milliseconds timeout);
+    // Why the last run of this task failed; empty when it did not fail.
+    QString lastFailure(const QString &id) const;
+
+    // The file name a URL gives, before it is made unique in the folder: the last path
+    // segment, percent-decoded when that stays one plain name, cleaned of control
+    // characters and capped at 255 bytes of UTF-8 with its extension kept.
+    static QString fileNameFromUrl(const QString &url);
+
+    // The smoothed receiving speed of one task.
+    struct SpeedSample
+    {
+        qint64 timeMs = 0;
+        qint64 bytes = 0;
+        double speed = 0.0;
+    };
+    // The speed in bytes per second for `received` bytes at `nowMs`; updates the sample.
+    static double updateSpeed(std::optional<SpeedSample> &sample, qint64 received, qint64 nowMs);
 
 Q_SIGNALS:
     // Every change of the list: status changes at once, progress at most every 200 ms a task.

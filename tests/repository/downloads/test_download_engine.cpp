@@ -1,0 +1,476 @@
+// The download engine against a misbehaving local HTTP server, plus its pure rules:
+// file names, speed sampling, enqueue reuse, init and delete.
+#include "download_fixture.h"
+#include "fault_server.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using S = DownloadTaskStatus;
+using Samples = QList<QPair<qint64, qint64>>; // (ms, received)
+Q_DECLARE_METATYPE(DownloadTaskStatus)
+
+class TestDownloadEngine : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DownloadFixture> f;
+    std::unique_ptr<FaultServer> server;
+    QByteArray body = randomBytes(300 * 1024, 7);
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<DownloadFixture>();
+        server = std::make_unique<FaultServer>(body);
+        QVERIFY(server->start());
+    }
+    void cleanup()
+    {
+        f.reset();
+        server.reset();
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        const QString longLatin(300, QLatin1Char('a'));
+        const QString longPersian(200, QChar(0x0641));
+        QTest::newRow("percent-encoded, query") << "http://h/v/Film%20Name.mkv?x=1#top" << "Film Name.mkv";
+        QTest::newRow("only /") << "http://h/" << "download";
+        QTest::newRow("no path") << "http://h" << "download";
+        QTest::newRow("folder/") << "http://h/a/folder/" << "folder";
+        QTest::newRow("encoded slash stays") << "http://h/a/a%2Fb.mkv" << "a%2Fb.mkv";
+        QTest::newRow("traversal stays one name") << "http://h/%2F..%2Fetc%2Fpasswd" << "%2F..%2Fetc%2Fpasswd";
+        QTest::newRow("..") << "http://h/a/.." << "download";
+        QTest::newRow("../") << "http://h/a/../" << "download";
+        QTest::newRow(".") << "http://h/a/." << "download";
+        QTest::newRow("encoded ..") << "http://h/a/%2E%2E" << "download";
+        QTest::newRow("NUL") << "http://h/x%00y.mkv" << "x_y.mkv";
+        QTest::newRow("control") << "http://h/%0A%1Fname%7F.txt" << "__name_.txt";
+        QTest::newRow("not UTF-8 stays encoded") << "http://h/%FF.bin" << "%FF.bin";
+        QTest::newRow("Persian") << "http://h/%D9%81%DB%8C%D9%84%D9%85.mkv" << QString::fromUtf8("فیلم.mkv");
+        QTest::newRow("300 bytes latin") << "http://h/" + longLatin + ".mkv" << QString(251, QLatin1Char('a')) + ".mkv";
+        QTest::newRow("400 bytes Persian")
+            << "http://h/" + QString::fromLatin1(longPersian.toUtf8().toPercentEncoding()) + ".mkv"
+            << QString(125, QChar(0x0641)) + ".mkv";
+        QTest::newRow("long, no extension") << "http://h/" + longLatin << QString(255, QLatin1Char('a'));
+    }
+    void fileNames()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        const QString got = DownloadRepository::fileNameFromUrl(url);
+        QCOMPARE(got, name);
+        QVERIFY(got.toUtf8().size() <= 255);
+    }
+
+    void uniqueNames()
+    {
+        auto &e = f->started();
+        Q_UNUSED(e);
+        QVERIFY(writeBytes(f->inFolder(QStringLiteral("Own.mkv")), "the user's own file"));
+        const QString dead = QStringLiteral("http://127.0.0.1:1/");
+        const DownloadTask first = f->enqueue(dead + "a/Film.mkv");
+        const DownloadTask second = f->enqueue(dead + "b/Film.mkv");
+        const DownloadTask third = f->enqueue(dead + "c/Film.mkv?x");
+        const DownloadTask own = f->enqueue(dead + "Own.mkv");
+        QCOMPARE(first.filePath(), f->inFolder("Film.mkv"));
+        QCOMPARE(second.filePath(), f->inFolder("Film (1).mkv"));
+        QCOMPARE(third.filePath(), f->inFolder("Film (2).mkv"));
+        QCOMPARE(own.filePath(), f->inFolder("Own (1).mkv"));
+        QVERIFY(f->waitSettled(own.id()));
+        QCOMPARE(fileBytes(f->inFolder("Own.mkv")), QByteArray("the user's own file"));
+    }
+
+    // A record stored without a path gets a free one when its run starts.
+    void pathChosenAtRunStart()
+    {
+        const QByteArray own = "someone else's file";
+        QVERIFY(writeBytes(f->inFolder("file.bin"), own));
+        const DownloadTask seeded = storedTask(server->url("/file.bin").toString(), QString(), S::paused);
+        f->seed({seeded});
+        auto &e = f->started();
+        await(e.resume(seeded.id()));
+        QVERIFY(f->waitSettled(seeded.id()));
+        QCOMPARE(f->status(seeded.id()), S::completed);
+        QCOMPARE(f->task(seeded.id()).filePath(), f->inFolder("file (1).bin"));
+        QCOMPARE(fileBytes(f->inFolder("file (1).bin")), body);
+        QCOMPARE(fileBytes(f->inFolder("file.bin")), own);
+    }
+
+    void speed_data()
+    {
+        QTest::addColumn<Samples>("samples");
+        QTest::addColumn<double>("speed");
+        using L = Samples;
+        QTest::newRow("first sample") << L{{0, 5000}} << 0.0;
+        QTest::newRow("400 ms, 400000 bytes") << L{{0, 0}, {400, 400000}} << 1e6;
+        QTest::newRow("smoothed next") << L{{0, 0}, {400, 400000}, {800, 600000}} << 0.65 * 1e6 + 0.35 * 500000;
+        QTest::newRow("under 400 ms keeps") << L{{0, 0}, {400, 400000}, {500, 900000}} << 1e6;
+        QTest::newRow("under 400 ms from start") << L{{0, 0}, {399, 400000}} << 0.0;
+        QTest::newRow("zero old takes instant") << L{{0, 0}, {400, 0}, {800, 400000}} << 1e6;
+        QTest::newRow("negative is 0") << L{{0, 1000}, {400, 0}} << 0.0;
+    }
+    void speed()
+    {
+        QFETCH(Samples, samples);
+        QFETCH(double, speed);
+        std::optional<DownloadRepository::SpeedSample> sample;
+        double got = -1;
+        for (const auto &[ms, received] : samples)
+            got = DownloadRepository::updateSpeed(sample, received, ms);
+        QCOMPARE(got, speed);
+    }
+
+    void enqueueReuse_data()
+    {
+        QTest::addColumn<DownloadTaskStatus>("stored");
+        QTest::addColumn<qint64>("storedPostId");
+        QTest::addColumn<qint64>("postId");
+        QTest::addColumn<QString>("poster");
+        QTest::addColumn<DownloadTaskStatus>("returned");
+        QTest::addColumn<qint64>("wantPostId");
+        QTest::addColumn<QString>("wantPoster");
+        QTest::newRow("paused requeued, post filled, poster kept")
+            << S::paused << qint64(0) << qint64(7) << QString() << S::queued << qint64(7) << "old.jpg";
+        QTest::newRow("error requeued, poster replaced")
+            << S::error << qint64(0) << qint64(7) << "new.jpg" << S::queued << qint64(7) << "new.jpg";
+        QTest::newRow("completed unchanged, post filled")
+            << S::completed << qint64(0) << qint64(7) << "new.jpg" << S::completed << qint64(7) << "new.jpg";
+        QTest::newRow("existing post kept")
+            << S::completed << qint64(3) << qint64(9) << "new.jpg" << S::completed << qint64(3) << "old.jpg";
+        QTest::newRow("no post given") << S::paused << qint64(0) << qint64(0) << "new.jpg" << S::queued << qint64(0)
+                                       << "old.jpg";
+    }
+    void enqueueReuse()
+    {
+        QFETCH(DownloadTaskStatus, stored);
+        QFETCH(qint64, storedPostId);
+        QFETCH(qint64, postId);
+        QFETCH(QString, poster);
+        QFETCH(DownloadTaskStatus, returned);
+        QFETCH(qint64, wantPostId);
+        QFETCH(QString, wantPoster);
+        const QString path = f->inFolder("file.bin");
+        QVERIFY(writeBytes(path, body));
+        DownloadTask seeded = storedTask(server->url("/file.bin").toString(), path, stored, body.size(), body.size());
+        seeded = seeded.copyWith({.postId = storedPostId, .posterUrl = QStringLiteral("old.jpg")});
+        f->seed({seeded});
+        f->started();
+        const DownloadTask got = f->enqueue(seeded.url(), postId, poster);
+        QCOMPARE(got.id(), seeded.id());
+        QCOMPARE(got.status(), returned);
+        QCOMPARE(got.postId(), wantPostId);
+        QCOMPARE(got.posterUrl(), wantPoster);
+        QCOMPARE(f->engine->tasks().size(), 1);
+        QCOMPARE(f->stored().value(0).postId(), wantPostId);
+        if (returned == S::queued)
+            QVERIFY(f->waitFor(seeded.id(), S::completed));
+        QCOMPARE(fileBytes(path), body);
+    }
+
+    // Active and queued tasks are returned as they are; pausing a queued one sends nothing.
+    void enqueueWhileRunning()
+    {
+        auto &e = f->started();
+        await(e.setMaxConcurrentDownloads(1));
+        const DownloadTask running = f->enqueue(server->url("/hold.bin").toString());
+        QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 1; }));
+        const DownloadTask waiting = f->enqueue(server->url("/file.bin").toString());
+        QCOMPARE(waiting.status(), S::queued);
+        QCOMPARE(f->enqueue(running.url()).status(), S::active);
+        QCOMPARE(f->enqueue(waiting.url()).id(), waiting.id());
+        QCOMPARE(e.tasks().size(), 2);
+        await(e.pause(waiting.id()));
+        QCOMPARE(f->status(waiting.id()), S::paused);
+        server->release();
+        QVERIFY(f->waitFor(running.id(), S::completed));
+        QTest::qWait(200);
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(f->status(waiting.id()), S::paused);
+    }
+
+    void refusesOtherSchemes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("data") << "data:,hello";
+        QTest::newRow("qrc") << "qrc:/qt/qml/Velmora/main.qml";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/file.bin";
+        QTest::newRow("no host") << "http:///file.bin";
+        QTest::newRow("not a URL") << "Film.mkv";
+    }
+    void refusesOtherSchemes()
+    {
+        QFETCH(QString, url);
+        auto &e = f->started();
+        const auto result = await(e.enqueue(url, "t", 0, {}, {}, {}));
+        QVERIFY(result.isError());
+        QCOMPARE(result.message(), QString::fromUtf8("لینک دانلود معتبر نیست"));
+        QVERIFY(e.tasks().isEmpty());
+    }
+
+    // Nothing resumes by itself after a start; the stored file reflects that at once.
+    void initPausesAndRewrites()
+    {
+        const QString url = server->url("/file.bin").toString();
+        const QList<DownloadTask> seeded{storedTask(url + "?a", f->inFolder("a"), S::active, 10, 100),
+                                         storedTask(url + "?q", f->inFolder("q"), S::queued),
+                                         storedTask(url + "?c", f->inFolder("c"), S::completed, 5, 5),
+                                         storedTask(url + "?e", f->inFolder("e"), S::error)};
+        f->seed(seeded);
+        auto &e = f->make();
+        QSignalSpy snapshots(&e, &DownloadRepository::tasksChanged);
+        QVERIFY(await(e.init()).isSuccess());
+        const QList<S> want{S::paused, S::paused, S::completed, S::error};
+        for (const QList<DownloadTask> &list : {e.tasks(), f->stored()}) {
+            QCOMPARE(list.size(), 4);
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(list.at(i).id(), seeded.at(i).id());
+                QCOMPARE(list.at(i).status(), want.at(i));
+            }
+        }
+        QCOMPARE(list(snapshots).size(), 1);
+        QCOMPARE(e.tasks().at(0).receivedBytes(), 10);
+
+        // A second init does nothing: no snapshot, no rewrite.
+        QVERIFY(writeBytes(f->queuePath(), "[]"));
+        QVERIFY(await(e.init()).isSuccess());
+        QCOMPARE(snapshots.size(), 1);
+        QCOMPARE(fileBytes(f->queuePath()), QByteArray("[]"));
+        QCOMPARE(e.tasks().size(), 4);
+        QTest::qWait(100);
+        QVERIFY(server->requests().isEmpty());
+    }
+
+    void failedInitIsRetried()
+    {
+        QVERIFY(writeBytes(f->dir.filePath("blocker"), "a file where a folder should be"));
+        f->prefs->setDownloadDirectory(f->dir.filePath("blocker/downloads"));
+        f->seed({storedTask(server->url("/file.bin").toString(), f->inFolder("x"), S::completed)});
+        const QByteArray before = fileBytes(f->queuePath());
+        auto &e = f->make();
+        const auto failed = await(e.init());
+        QVERIFY(failed.isError());
+        QCOMPARE(failed.message(), QString::fromUtf8("مسیر ذخیره‌سازی معتبر نیست"));
+        QVERIFY(!e.isInitialized());
+        QVERIFY(await(e.enqueue(server->url("/file.bin").toString() + "?2", "t", 0, {}, {}, {})).isError());
+        QVERIFY(await(e.getDownloadsDirectoryPath()).isError());
+        await(e.deleteTask(QStringLiteral("nothing")));
+        QVERIFY(e.tasks().isEmpty());
+        QCOMPARE(fileBytes(f->queuePath()), before);
+
+        // A bad choice of folder is refused and not stored; a good one makes init work.
+        QVERIFY(await(e.setDownloadsDirectory(f->dir.filePath("blocker/other"))).isError());
+        QVERIFY(await(e.setDownloadsDirectory("  " + f->folder() + "  ")).isSuccess());
+        QCOMPARE(f->prefs->getDownloadDirectory(), f->folder());
+        QVERIFY(await(e.init()).isSuccess());
+        QCOMPARE(e.tasks().size(), 1);
+        QCOMPARE(await(e.getDownloadsDirectoryPath()).data().value_or(QString()), f->folder());
+    }
+
+    void defaultFolderAndChange()
+    {
+        f->prefs->setDownloadDirectory(QString());
+        auto &e = f->started();
+        const QString documents = f->dir.filePath("Documents/velmora");
+        QCOMPARE(await(e.getDownloadsDirectoryPath()).data().value_or(QString()), documents);
+        QVERIFY(QFileInfo(documents).isDir());
+        const DownloadTask before = f->enqueue(server->url("/file.bin").toString());
+        QCOMPARE(QFileInfo(before.filePath()).absolutePath(), documents);
+        const QString other = f->dir.filePath("elsewhere/deep");
+        QVERIFY(await(e.setDownloadsDirectory(other)).isSuccess());
+        QVERIFY(QFileInfo(other).isDir());
+        const DownloadTask after = f->enqueue(server->url("/file.bin").toString() + "?2");
+        QCOMPARE(QFileInfo(after.filePath()).absolutePath(), other);
+        QVERIFY(f->waitFor(before.id(), S::completed));
+        QCOMPARE(f->task(before.id()).filePath(), before.filePath());
+        QVERIFY(f->waitFor(after.id(), S::completed));
+    }
+
+    void limitIsClampedAndStored_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("5") << 5 << 5;
+        QTest::newRow("99") << 99 << 20;
+    }
+    void limitIsClampedAndStored()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, limit);
+        auto &e = f->started();
+        QCOMPARE(e.maxConcurrentDownloads(), 2);
+        QVERIFY(await(e.setMaxConcurrentDownloads(asked)).isSuccess());
+        QCOMPARE(e.maxConcurrentDownloads(), limit);
+        QCOMPARE(f->prefs->getMaxConcurrentDownloads(), limit);
+        QCOMPARE(f->make().maxConcurrentDownloads(), 2);
+        QVERIFY(await(f->engine->init()).isSuccess());
+        QCOMPARE(f->engine->maxConcurrentDownloads(), limit);
+    }
+
+    // The run of a deleted task ends without bringing the task or its file back.
+    void deleteActive()
+    {
+        auto &e = f->started();
+        const DownloadTask task = f->enqueue(server->url("/hold.bin").toString());
+        QVERIFY(QTest::qWaitFor([&] { return f->task(task.id()).receivedBytes() >= 1000; }));
+        QVERIFY(QFileInfo::exists(task.filePath()));
+        await(e.deleteTask(task.id()));
+        QVERIFY(e.tasks().isEmpty());
+        QVERIFY(!QFileInfo::exists(task.filePath()));
+        server->release();
+        QTest::qWait(300);
+        QVERIFY(e.tasks().isEmpty());
+        QVERIFY(f->stored().isEmpty());
+        QVERIFY(!QFileInfo::exists(task.filePath()));
+    }
+
+    void deleteManyRemovesFiles()
+    {
+        auto &e = f->started();
+        const DownloadTask a = f->enqueue(server->url("/file.bin").toString());
+        const DownloadTask b = f->enqueue(server->url("/file.bin").toString() + "?b");
+        QVERIFY(f->waitFor(a.id(), S::completed));
+        QVERIFY(f->waitFor(b.id(), S::completed));
+        QVERIFY(writeBytes(f->inFolder("unrelated.bin"), "keep"));
+        await(e.deleteMany({a.id(), b.id(), QStringLiteral("unknown")}));
+        QVERIFY(e.tasks().isEmpty());
+        QVERIFY(!QFileInfo::exists(a.filePath()));
+        QVERIFY(!QFileInfo::exists(b.filePath()));
+        QVERIFY(QFileInfo::exists(f->inFolder("unrelated.bin")));
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("partial"); // bytes of the file already on disk; -1: a fresh enqueue
+        QTest::addColumn<qint64>("storedTotal");
+        QTest::addColumn<DownloadTaskStatus>("outcome");
+        QTest::addColumn<QString>("content"); // whole, changed, partial, prefix, none
+        QTest::addColumn<QByteArray>("lastRange");
+        QTest::addColumn<QString>("failure");
+        const qint64 n = body.size();
+        QTest::newRow("fresh") << "/file.bin" << -1 << qint64(0) << S::completed << "whole" << QByteArray() << "";
+        QTest::newRow("resume") << "/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-") << "";
+        QTest::newRow("cut mid-body") << "/cut.bin" << -1 << qint64(0) << S::error << "prefix" << QByteArray() << "";
+        QTest::newRow("body shorter than its length")
+            << "/short.bin" << -1 << qint64(0) << S::error << "prefix" << QByteArray() << "";
+        QTest::newRow("200 to a range") << "/ignore-range.bin" << 1000 << n << S::completed << "whole"
+                                        << QByteArray("bytes=1000-") << "";
+        QTest::newRow("206 starting elsewhere")
+            << "/wrong-start.bin" << 1000 << n << S::error << "partial" << QByteArray("bytes=1000-") << "";
+        QTest::newRow("416 on a whole file")
+            << "/file.bin" << int(n) << n << S::completed << "whole" << QByteArray("bytes=" + QByteArray::number(n) + '-')
+            << "";
+        QTest::newRow("416 on a whole file, total unknown")
+            << "/file.bin" << int(n) << qint64(0) << S::completed << "whole"
+            << QByteArray("bytes=" + QByteArray::number(n) + '-') << "";
+        QTest::newRow("404 with a page") << "/missing.bin" << 1000 << n << S::error << "partial"
+                                         << QByteArray("bytes=1000-") << "Unexpected status 404";
+        QTest::newRow("404 fresh") << "/missing.bin" << -1 << qint64(0) << S::error << "none" << QByteArray()
+                                   << "Unexpected status 404";
+        QTest::newRow("204") << "/empty.bin" << -1 << qint64(0) << S::error << "none" << QByteArray()
+                             << "Unexpected status 204";
+        QTest::newRow("changed on the server") << "/changed.bin" << 1000 << n << S::completed << "changed" << QByteArray()
+                                               << "";
+        QTest::newRow("redirect keeps the range")
+            << "/redirect/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-") << "";
+        QTest::newRow("refused connection") << "refused" << 1000 << n << S::error << "partial" << QByteArray() << "";
+    }
+    void faults()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, partial);
+        QFETCH(qint64, storedTotal);
+        QFETCH(DownloadTaskStatus, outcome);
+        QFETCH(QString, content);
+        QFETCH(QByteArray, lastRange);
+        QFETCH(QString, failure);
+
+        QString url = server->url(path).toString();
+        if (path == "refused") {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            url = QStringLiteral("http://127.0.0.1:%1/file.bin").arg(closed.serverPort());
+        }
+        QString id;
+        QString file;
+        if (partial < 0) {
+            f->started();
+            const DownloadTask task = f->enqueue(url);
+            id = task.id();
+            file = task.filePath();
+        } else {
+            file = f->inFolder("partial.bin");
+            QVERIFY(writeBytes(file, body.left(partial)));
+            const DownloadTask seeded = storedTask(url, file, S::paused, partial, storedTotal);
+            f->seed({seeded});
+            await(f->started().resume(seeded.id()));
+            id = seeded.id();
+        }
+        QVERIFY(f->waitSettled(id));
+        const DownloadTask done = f->task(id);
+        QCOMPARE(statusName(done.status()), statusName(outcome));
+        QCOMPARE(done.speedBytesPerSec(), 0.0);
+        const QByteArray onDisk = fileBytes(file);
+        if (content == "whole")
+            QCOMPARE(onDisk, body);
+        else if (content == "changed")
+            QCOMPARE(onDisk, server->changedBody());
+        else if (content == "partial")
+            QCOMPARE(onDisk, body.left(partial));
+        else if (content == "prefix")
+            QVERIFY(!onDisk.isEmpty() && onDisk.size() < body.size() && body.startsWith(onDisk));
+        else
+            QVERIFY(onDisk.isEmpty());
+        QCOMPARE(done.receivedBytes(), onDisk.size());
+        if (outcome == S::completed)
+            QCOMPARE(done.totalBytes(), onDisk.size());
+        if (!failure.isEmpty())
+            QCOMPARE(f->engine->lastFailure(id), failure);
+        if (outcome == S::error)
+            QVERIFY(!f->engine->lastFailure(id).isEmpty());
+        if (!server->requests().isEmpty()) {
+            QCOMPARE(server->requests().last().range, lastRange);
+            for (const auto &request : server->requests())
+                QCOMPARE(request.acceptEncoding, QByteArray("identity"));
+        }
+        QCOMPARE(statusName(f->stored().value(0).status()), statusName(outcome));
+    }
+
+    // Requests waiting for one of the manager's six connections to a host are not timed out.
+    void waitingForAConnectionIsNoError()
+    {
+        auto &e = f->started();
+        e.setConnectTimeout(std::chrono::milliseconds(300));
+        await(e.setMaxConcurrentDownloads(8));
+        QStringList ids;
+        for (int i = 0; i < 8; ++i)
+            ids << f->enqueue(server->url(QStringLiteral("/hold.bin?%1").arg(i)).toString()).id();
+        QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 6; }));
+        QTest::qWait(1000);
+        for (const QString &id : ids)
+            QCOMPARE(statusName(f->status(id)), statusName(S::active));
+        server->release();
+        for (const QString &id : ids) {
+            QVERIFY(f->waitFor(id, S::completed));
+            QCOMPARE(fileBytes(f->task(id).filePath()), body);
+        }
+    }
+
+private:
+    static QList<QList<DownloadTask>> list(const QSignalSpy &spy)
+    {
+        QList<QList<DownloadTask>> out;
+        for (const auto &args : spy)
+            out << args.at(0).value<QList<DownloadTask>>();
+        return out;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadEngine)
+#include "test_download_engine.moc"

@@ -1,0 +1,148 @@
+// The download engine against a real HTTP server (nginx on 127.0.0.1): whole files, byte
+// range resumes, a quick pause and resume, and the concurrency limit.
+#include "download_fixture.h"
+#include "nginx_server.h"
+
+#include <QSignalSpy>
+
+using S = DownloadTaskStatus;
+
+class TestDownloadNginx : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_site;
+    std::unique_ptr<NginxServer> m_nginx;
+    std::unique_ptr<DownloadFixture> f;
+    const qsizetype bigSize = 3 * 1024 * 1024 + 123;
+    QByteArray m_bigSha;
+
+    QString site(const QString &name) const { return m_site.filePath(name); }
+    QString url(const QString &path) const { return m_nginx->url(path).toString(); }
+
+    // Active ids of one snapshot.
+    static QStringList activeIn(const QList<DownloadTask> &tasks)
+    {
+        QStringList ids;
+        for (const DownloadTask &task : tasks)
+            if (task.status() == S::active)
+                ids << task.id();
+        return ids;
+    }
+    static QList<QList<DownloadTask>> snapshots(const QSignalSpy &spy)
+    {
+        QList<QList<DownloadTask>> out;
+        for (const auto &args : spy)
+            out << args.at(0).value<QList<DownloadTask>>();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(writeBytes(site("big.bin"), randomBytes(bigSize, 11)));
+        m_bigSha = sha256Of(site("big.bin"));
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(writeBytes(site(QStringLiteral("f%1.bin").arg(i)), randomBytes(300 * 1024, 20 + i)));
+        m_nginx = std::make_unique<NginxServer>(m_site.path());
+        QString error;
+        QVERIFY2(m_nginx->start(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { m_nginx.reset(); }
+    void init() { f = std::make_unique<DownloadFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void freshDownload()
+    {
+        f->started();
+        const DownloadTask task = f->enqueue(url("/big.bin"));
+        QVERIFY(f->waitFor(task.id(), S::completed));
+        QCOMPARE(sha256Of(task.filePath()), m_bigSha);
+        const DownloadTask done = f->task(task.id());
+        QCOMPARE(done.receivedBytes(), bigSize);
+        QCOMPARE(done.totalBytes(), bigSize);
+        QVERIFY(m_nginx->accessLog().last().startsWith("/big.bin 200 - "));
+    }
+
+    void resumeWithRange()
+    {
+        const qsizetype partial = 1536 * 1024;
+        const QString path = f->inFolder("big.bin");
+        QVERIFY(writeBytes(path, fileBytes(site("big.bin")).left(partial)));
+        const DownloadTask seeded = storedTask(url("/big.bin"), path, S::paused, partial, bigSize);
+        f->seed({seeded});
+        await(f->started().resume(seeded.id()));
+        QVERIFY(f->waitFor(seeded.id(), S::completed));
+        QCOMPARE(sha256Of(path), m_bigSha);
+        QCOMPARE(m_nginx->accessLog().last(),
+                 QStringLiteral("/big.bin 206 bytes=%1- %2").arg(partial).arg(bigSize - partial));
+    }
+
+    // The second run starts only after the first closed the file: one writer, whole file.
+    void pauseThenResumeAtOnce()
+    {
+        auto &e = f->started();
+        const DownloadTask task = f->enqueue(url("/slow/big.bin"));
+        QVERIFY(QTest::qWaitFor([&] { return f->task(task.id()).receivedBytes() > 256 * 1024; }));
+        await(e.pause(task.id()));
+        QCOMPARE(f->status(task.id()), S::paused);
+        QCOMPARE(f->task(task.id()).speedBytesPerSec(), 0.0);
+        await(e.resume(task.id()));
+        QVERIFY(f->waitFor(task.id(), S::completed, 20000));
+        QCOMPARE(QFileInfo(task.filePath()).size(), bigSize);
+        QCOMPARE(sha256Of(task.filePath()), m_bigSha);
+        QVERIFY(m_nginx->accessLog().last().startsWith("/slow/big.bin 206 bytes="));
+    }
+
+    void limitTwoOverFive()
+    {
+        auto &e = f->started();
+        QVERIFY(await(e.setMaxConcurrentDownloads(2)).isSuccess());
+        QSignalSpy spy(&e, &DownloadRepository::tasksChanged);
+        QStringList ids;
+        for (int i = 1; i <= 5; ++i)
+            ids << f->enqueue(url(QStringLiteral("/slow/f%1.bin").arg(i))).id();
+        for (const QString &id : ids)
+            QVERIFY(f->waitFor(id, S::completed, 20000));
+
+        QStringList startOrder;
+        for (const auto &list : snapshots(spy)) {
+            const QStringList active = activeIn(list);
+            QVERIFY2(active.size() <= 2, qPrintable(active.join(' ')));
+            for (const QString &id : active)
+                if (!startOrder.contains(id))
+                    startOrder << id;
+        }
+        // The first two take the free slots; after that the newest queued task goes first.
+        QCOMPARE(startOrder, (QStringList{ids[0], ids[1], ids[4], ids[3], ids[2]}));
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(sha256Of(f->task(ids[i - 1]).filePath()), sha256Of(site(QStringLiteral("f%1.bin").arg(i))));
+    }
+
+    void loweringTheLimitStopsNothing()
+    {
+        auto &e = f->started();
+        QVERIFY(await(e.setMaxConcurrentDownloads(3)).isSuccess());
+        QStringList running;
+        for (int i = 1; i <= 3; ++i)
+            running << f->enqueue(url(QStringLiteral("/slow/f%1.bin").arg(i))).id();
+        QCOMPARE(activeIn(e.tasks()).size(), 3);
+        QSignalSpy spy(&e, &DownloadRepository::tasksChanged);
+        QVERIFY(await(e.setMaxConcurrentDownloads(1)).isSuccess());
+        const QString waiting = f->enqueue(url("/slow/f4.bin")).id();
+        QCOMPARE(f->status(waiting), S::queued);
+        QCOMPARE(activeIn(e.tasks()).size(), 3);
+        QVERIFY(f->waitFor(waiting, S::completed, 20000));
+        for (const QString &id : running)
+            QCOMPARE(f->status(id), S::completed);
+        for (const auto &list : snapshots(spy)) {
+            const QStringList active = activeIn(list);
+            QVERIFY(!active.contains(waiting) || active.size() == 1);
+            for (const DownloadTask &task : list)
+                QVERIFY(task.status() != S::paused && task.status() != S::error);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadNginx)
+#include "test_download_nginx.moc"
