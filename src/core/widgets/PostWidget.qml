@@ -57,160 +57,161 @@ Item {
         width: card.width
         height: card.posterHeight
 
-        RoundedClip {
+        // The poster is drawn rounded piece by piece (no clipping layer: grids hold many cards).
+        Item {
+            id: posterScene
             anchors.fill: parent
             anchors.margins: 0.5
-            radius: 11.5
 
-            Item {
-                id: posterScene
+            Rectangle {
                 anchors.fill: parent
+                radius: 11.5
+                color: Theme.posterBaseColor
+            }
 
-                Rectangle {
-                    anchors.fill: parent
-                    color: Theme.posterBaseColor
-                }
+            RoundedImage {
+                id: image
+                objectName: "posterImage"
+                anchors.fill: parent
+                radius: 11.5
+                source: card.post ? card.post.thumbnail : ""
+                sourceSize: Qt.size(Math.ceil(card.width * 2), Math.ceil(card.posterHeight * 2))
+            }
 
-                Image {
-                    id: image
-                    objectName: "posterImage"
-                    anchors.fill: parent
-                    source: card.post ? card.post.thumbnail : ""
-                    visible: status === Image.Ready
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    cache: true
-                    sourceSize: Qt.size(Math.ceil(card.width * 2), Math.ceil(card.posterHeight * 2))
-                }
-
-                Rectangle {
-                    anchors.fill: parent
-                    gradient: Gradient {
-                        GradientStop { position: 0.0; color: Theme.posterShadeTopColor }
-                        GradientStop { position: 0.46; color: Theme.posterShadeMiddleColor }
-                        GradientStop { position: 1.0; color: Theme.posterShadeBottomColor }
-                    }
-                }
-
-                // The score, left to right: "7.5" then "/10".
-                Row {
-                    objectName: "imdbScore"
-                    LayoutMirroring.enabled: false
-                    LayoutMirroring.childrenInherit: true
-                    x: 10
-                    y: 8
-                    visible: card.imdbRate !== ""
-
-                    Text {
-                        id: rate
-                        objectName: "imdbRate"
-                        text: card.imdbRate
-                        textFormat: Text.PlainText
-                        color: Theme.posterScoreColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
-                        font.weight: Font.Bold
-                        font.letterSpacing: -0.16
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: 20
-                    }
-
-                    Text {
-                        objectName: "imdbOutOf"
-                        anchors.baseline: rate.baseline
-                        text: "/10"
-                        color: Theme.posterScoreColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 9
-                        font.weight: Font.Medium
-                    }
-                }
-
-                // The badges, left to right, ending 5 px from the right edge.
-                Row {
-                    id: badges
-                    objectName: "badges"
-                    LayoutMirroring.enabled: false
-                    LayoutMirroring.childrenInherit: true
-                    x: parent.width - 5 - implicitWidth
-                    y: 8
-                    spacing: 2
-
-                    PosterBadge {
-                        objectName: "subtitleBadge"
-                        source: "qrc:/qt/qml/Velmora/assets/img/post_subtitle.svg"
-                    }
-
-                    PosterBadge {
-                        objectName: "dubbedBadge"
-                        visible: card.post ? card.post.hasDubbed : false
-                        source: "qrc:/qt/qml/Velmora/assets/img/post_dubbed.svg"
-                    }
+            Rectangle {
+                anchors.fill: parent
+                radius: 11.5
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: Theme.posterShadeTopColor }
+                    GradientStop { position: 0.46; color: Theme.posterShadeMiddleColor }
+                    GradientStop { position: 1.0; color: Theme.posterShadeBottomColor }
                 }
             }
 
-            // The hover overlay: the poster blurred behind black 55 % with the summary and year.
-            // The blur is made only while it shows: grids hold many cards.
-            Loader {
-                anchors.fill: posterScene
-                active: card.v > 0 && GraphicsInfo.api !== GraphicsInfo.Software
-                sourceComponent: GaussianBlur {
+            // The score, left to right: "7.5" then "/10".
+            Row {
+                objectName: "imdbScore"
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
+                x: 10
+                y: 8
+                visible: card.imdbRate !== ""
+
+                Text {
+                    id: rate
+                    objectName: "imdbRate"
+                    text: card.imdbRate
+                    textFormat: Text.PlainText
+                    color: Theme.posterScoreColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                    font.letterSpacing: -0.16
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: 20
+                }
+
+                Text {
+                    objectName: "imdbOutOf"
+                    anchors.baseline: rate.baseline
+                    text: "/10"
+                    color: Theme.posterScoreColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 9
+                    font.weight: Font.Medium
+                }
+            }
+
+            // The badges, left to right, ending 5 px from the right edge.
+            Row {
+                id: badges
+                objectName: "badges"
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
+                x: parent.width - 5 - implicitWidth
+                y: 8
+                spacing: 2
+
+                PosterBadge {
+                    objectName: "subtitleBadge"
+                    source: "qrc:/qt/qml/Velmora/assets/img/post_subtitle.svg"
+                }
+
+                PosterBadge {
+                    objectName: "dubbedBadge"
+                    visible: card.post ? card.post.hasDubbed : false
+                    source: "qrc:/qt/qml/Velmora/assets/img/post_dubbed.svg"
+                }
+            }
+        }
+
+        // The hover overlay: the poster blurred behind black 55 % with the summary and year.
+        // The blur is made only while it shows: grids hold many cards.
+        Loader {
+            anchors.fill: posterScene
+            active: card.v > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+            sourceComponent: RoundedClip {
+                radius: 11.5
+
+                GaussianBlur {
                     objectName: "posterBlur"
+                    anchors.fill: parent
                     source: posterScene
                     deviation: 10 * card.v
                     radius: Math.ceil(2 * deviation)
                     samples: 2 * Math.ceil(2 * deviation) + 1
                 }
             }
+        }
 
-            Rectangle {
-                id: overlay
-                objectName: "hoverOverlay"
-                anchors.fill: parent
-                visible: card.v > 0
-                opacity: card.v
-                color: Qt.rgba(0, 0, 0, 0.55)
+        Rectangle {
+            id: overlay
+            objectName: "hoverOverlay"
+            anchors.fill: posterScene
+            radius: 11.5
+            visible: card.v > 0
+            opacity: card.v
+            color: Qt.rgba(0, 0, 0, 0.55)
 
-                Column {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
 
-                    Text {
-                        objectName: "overlaySummary"
-                        width: parent.width
-                        visible: card.summary !== ""
-                        text: card.summary
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 6
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignJustify
-                        color: Qt.rgba(1, 1, 1, 0.92)
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 11
-                        font.weight: Font.Normal
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: Math.round(11 * 1.55)
-                    }
+                Text {
+                    objectName: "overlaySummary"
+                    width: parent.width
+                    visible: card.summary !== ""
+                    text: card.summary
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 6
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignJustify
+                    color: Qt.rgba(1, 1, 1, 0.92)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.weight: Font.Normal
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: Math.round(11 * 1.55)
+                }
 
-                    Text {
-                        objectName: "overlayYear"
-                        width: parent.width
-                        visible: card.yearShown
-                        text: card.releaseYear
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignHCenter
-                        color: Qt.rgba(1, 1, 1, 0.7)
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
-                        font.weight: Font.Medium
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: Math.round(12 * 1.4)
-                    }
+                Text {
+                    objectName: "overlayYear"
+                    width: parent.width
+                    visible: card.yearShown
+                    text: card.releaseYear
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: Math.round(12 * 1.4)
                 }
             }
         }
