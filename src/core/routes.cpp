@@ -3,6 +3,7 @@
 #include "core/route_extra.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "utils/di.h"
 #include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
@@ -74,11 +75,20 @@ RouteDef plain(const char *path, RoutePlace place, QString title)
     return RouteDef{QLatin1String(path), place, [title](const QVariant &) { return placeholder(title); }};
 }
 
-RouteDef taxonomyRoute(const char *path)
+// The taxonomy page over a fresh controller from the registry; the page loads it when it
+// opens.
+RouteDef taxonomyRoute(const char *path, Locator &registry)
 {
-    return RouteDef{QLatin1String(path), RoutePlace::shell, [](const QVariant &extra) {
+    return RouteDef{QLatin1String(path), RoutePlace::shell, [&registry](const QVariant &extra) {
                         const TaxonomyPostsArgs args = TaxonomyPostsArgs::fromExtra(extra);
-                        return placeholder(args.title, QVariant::fromValue(args));
+                        if (!registry.makeTaxonomyPostsBloc)
+                            return placeholder(args.title, QVariant::fromValue(args));
+                        RoutePage page;
+                        page.page = Routes::modulePage("screen/taxonomy_posts/TaxonomyPostsScreen.qml");
+                        page.props.insert(QStringLiteral("title"), args.title);
+                        page.args = QVariant::fromValue(args);
+                        page.owned = registry.makeTaxonomyPostsBloc(args);
+                        return page;
                     }};
 }
 
@@ -134,7 +144,7 @@ RouteTable velmoraRoutes(Locator &registry)
              return placeholder(title, args ? QVariant::fromValue(*args) : QVariant());
          }},
         plain("/genres-list", shell, QStringLiteral("دسته\u200cبندی\u200cها")),
-        taxonomyRoute("/taxonomy-posts"),
+        taxonomyRoute("/taxonomy-posts", registry),
         plain("/subscription", shell, QStringLiteral("خرید اشتراک")),
         plain("/profile", shell, QStringLiteral("حساب کاربری")),
         plain("/watchlist", shell, QStringLiteral("علاقه\u200cمندی\u200cها")),
@@ -175,7 +185,7 @@ RouteTable velmoraRoutes(Locator &registry)
          }},
         top250Route("/top-250/movies", Top250Type::movies, QStringLiteral("۲۵۰ فیلم برتر")),
         top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر")),
-        taxonomyRoute("/post-type-archive"),
+        taxonomyRoute("/post-type-archive", registry),
         {QStringLiteral("/post-details"), shell,
          [](const QVariant &extra) {
              const auto post = RouteExtra::as<Post>(extra);

@@ -5,3 +5,14 @@ QString RepositorySteps::errorText(const std::exception &error)
     const QString text = QString::fromUtf8(error.what());
     return text.isEmpty() ? QStringLiteral("خطایی رخ داده است") : text;
 }
+
+bool RepositorySteps::namesNoSegment(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
+}
+
+QString RepositorySteps::invalidPathText()
+{
+    return QStringLiteral("Invalid request path");
+}

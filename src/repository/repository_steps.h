@@ -21,6 +21,18 @@ QCoro::Task<DataState<T>> remote(QCoro::Task<ApiResponse<T>> call)
 
 QString errorText(const std::exception &error);
 
+// A call refused before anything is sent.
+template <class T>
+QCoro::Task<DataState<T>> refused(QString message)
+{
+    co_return DataError<T>(std::move(message));
+}
+
+// A service value that is to be one path segment but names none: blank, "." or "..".
+bool namesNoSegment(const QString &value);
+// The message of a call refused for such a value.
+QString invalidPathText();
+
 // A read: DataSuccess with what the task gave (a row that is not there stays none).
 template <class T, class Result>
 QCoro::Task<DataState<T>> read(QCoro::Task<Result> task)

@@ -38,6 +38,9 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString
                                                                         qint64 genreId, QString type, QString orderBy,
                                                                         qint64 imdb, int page)
 {
+    // Taxonomy and archive type come from the service and become one path segment each.
+    if (RepositorySteps::namesNoSegment(taxonomy))
+        return RepositorySteps::refused<QList<Post>>(RepositorySteps::invalidPathText());
     return RepositorySteps::remote(
         m_apiService->getPostWithTaxonomy(taxonomy, termId, genreId, type, orderBy, imdb, page));
 }
@@ -47,6 +50,8 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPosts(QString archiveTyp
                                                              QString dlboxType, QString isDubbed, QString free,
                                                              QString miniSerial, int page)
 {
+    if (RepositorySteps::namesNoSegment(archiveType))
+        return RepositorySteps::refused<QList<Post>>(RepositorySteps::invalidPathText());
     return RepositorySteps::remote(m_apiService->getPosts(archiveType, genre, imdb, orderBy, broadcastStatus,
                                                           dlboxType, isDubbed, free, miniSerial, page));
 }

@@ -20,6 +20,7 @@
 #include "repository/video_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "utils/app_update_helper.h"
 
 #include <optional>
@@ -127,4 +128,8 @@ QCoro::Task<> setupLocator()
     auto downloads = std::make_unique<DownloadManagerBloc>(r.downloadRepository.get());
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
+
+    r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
+        return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
+    };
 }

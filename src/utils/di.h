@@ -1,5 +1,6 @@
 #pragma once
 #include <QCoroTask>
+#include <functional>
 #include <memory>
 
 class Router;
@@ -20,11 +21,13 @@ class UrlRepository;
 class DownloadRepository;
 class SplashBloc;
 class DownloadManagerBloc;
+class TaxonomyPostsBloc;
+struct TaxonomyPostsArgs;
 
 // The service registry. Singletons are owned members, made in start-up order by
-// setupLocator (declared in that order, so they go in reverse); factories are member
-// functions that make a fresh controller belonging to the caller, in practice the route
-// that opens its page. Tests make their own Locator, put fakes into its members, and build
+// setupLocator (declared in that order, so they go in reverse); factories are function
+// members that make a fresh controller belonging to the caller, in practice the route
+// that opens its page (a route whose factory is empty shows its placeholder). Tests make their own Locator, put fakes into its members, and build
 // routes over it (or answer locator() with it through LocatorOverride).
 //
 // Start-up order of the singletons: the preferences store; SharedPreferenceHelper (after
@@ -66,7 +69,8 @@ public:
     std::unique_ptr<SplashBloc> splashBloc;
     std::unique_ptr<DownloadManagerBloc> downloadManagerBloc;
 
-    // Factories go here, in the order above.
+    // Factories, in the order above.
+    std::function<std::unique_ptr<TaxonomyPostsBloc>(const TaxonomyPostsArgs &)> makeTaxonomyPostsBloc;
 
     // The router over this registry's routes, made and started on first use. It goes
     // before every singleton: its pages hold controllers that use them.

@@ -281,6 +281,36 @@ private slots:
         QCOMPARE(state.message(), QStringLiteral("نیست"));
     }
 
+    // A taxonomy or archive type that names no path segment is refused before it is sent.
+    void archiveSegmentRefused_data()
+    {
+        QTest::addColumn<bool>("archiveForm");
+        QTest::addColumn<QString>("value");
+        for (const bool archive : {false, true}) {
+            const char *form = archive ? "archive" : "taxonomy";
+            QTest::addRow("%s empty", form) << archive << QString();
+            QTest::addRow("%s blank", form) << archive << QStringLiteral("  ");
+            QTest::addRow("%s dot", form) << archive << QStringLiteral(".");
+            QTest::addRow("%s dot-dot", form) << archive << QStringLiteral("..");
+            QTest::addRow("%s dot-dot with blanks", form) << archive << QStringLiteral(" .. ");
+        }
+    }
+
+    void archiveSegmentRefused()
+    {
+        QFETCH(bool, archiveForm);
+        QFETCH(QString, value);
+        f->api->setFallback([](const FakeRequest &) { return FakeAnswer::result("[]"); });
+        const DataState<QList<Post>> state =
+            archiveForm ? await(f->video->getPosts(value, 0, 0, QString(), QString(), QString(), QString(), QString(),
+                                                   QString(), 1))
+                        : await(f->video->getPostWithTaxonomy(value, 7, 0, QString(), QString(), 0, 1));
+        QVERIFY(state.isError());
+        QVERIFY(!state.message().trimmed().isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(f->api->connectionCount(), 0);
+    }
+
     // ---- home sections in TempDb -----------------------------------------------------------
 
     void homeSectionsReplaceTempDb_data()
