@@ -136,7 +136,7 @@ RouteTable velmoraRoutes(Locator &registry)
              }
              return page;
          }},
-        plain("/main", shell, QStringLiteral("خانه")),
+        {QStringLiteral("/main"), shell, [](const QVariant &) { return RoutePage{Routes::modulePage("screen/home/HomeScreen.qml")}; }},
         {QStringLiteral("/search"), shell,
          [](const QVariant &extra) {
              const auto args = RouteExtra::as<SearchLaunchArgs>(extra);

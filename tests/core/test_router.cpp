@@ -128,7 +128,7 @@ private Q_SLOTS:
         const PlayerArgs player(PostDetails(), MovieType::dubbed, 0, 3);
 
         QTest::newRow("/splash") << "/splash" << none << false << "core/BlankPage.qml" << "" << "none" << "";
-        QTest::newRow("/main") << "/main" << none << true << "" << "خانه" << "none" << "";
+        QTest::newRow("/main") << "/main" << none << true << "screen/home/HomeScreen.qml" << "" << "none" << "";
         QTest::newRow("/search, no argument") << "/search" << none << true << "" << "جستجو" << "none" << "";
         QTest::newRow("/search, launch arguments") << "/search" << QVariant::fromValue(dubbed) << true << "" << "دوبله فارسی"
                                                   << "search دوبله فارسی dubbed=1" << "";

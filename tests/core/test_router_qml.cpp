@@ -129,13 +129,19 @@ private Q_SLOTS:
         QTRY_COMPARE(currentPage(root)->objectName(), QStringLiteral("mainScreen"));
         QQuickItem *home = currentPage(findIn(currentPage(root), QStringLiteral("shellNavigator")));
         QVERIFY(home);
-        QCOMPARE(home->objectName(), QStringLiteral("mainPlaceholderPage"));
-        QCOMPARE(home->property("title").toString(), QStringLiteral("خانه"));
-        QQuickItem *title = findIn(home, QStringLiteral("placeholderTitle"));
+        QCOMPARE(home->objectName(), QStringLiteral("homeScreen"));
+        QCOMPARE(home->property("color").value<QColor>(), QColor::fromRgba(VelmoraColors::desktopBgColor));
+        // A page still to come shows its placeholder.
+        registry.router().go(QStringLiteral("/profile"));
+        QQuickItem *shellNavigator = findIn(currentPage(root), QStringLiteral("shellNavigator"));
+        QTRY_COMPARE(currentPage(shellNavigator)->objectName(), QStringLiteral("mainPlaceholderPage"));
+        QQuickItem *placeholder = currentPage(shellNavigator);
+        QCOMPARE(placeholder->property("title").toString(), QStringLiteral("حساب کاربری"));
+        QQuickItem *title = findIn(placeholder, QStringLiteral("placeholderTitle"));
         QCOMPARE(title->property("color").value<QColor>(), QColor::fromRgba(VelmoraColors::desktopMutedColor));
         QCOMPARE(title->property("font").value<QFont>().pixelSize(), 16);
         QCOMPARE(title->property("font").value<QFont>().weight(), QFont::Medium);
-        QCOMPARE(home->property("color").value<QColor>(), QColor::fromRgba(VelmoraColors::desktopBgColor));
+        QCOMPARE(placeholder->property("color").value<QColor>(), QColor::fromRgba(VelmoraColors::desktopBgColor));
     }
 };
 

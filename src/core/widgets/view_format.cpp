@@ -58,23 +58,28 @@ QString firstGrapheme(const QString &text)
 
 namespace PostFormat {
 
-QString genreLabel(const Post &post, const QList<Genre> &genres)
+QStringList genreNames(const Post &post, const QList<Genre> &genres, int limit)
 {
-    if (post.genresId.isEmpty() || genres.isEmpty())
-        return QString();
+    QStringList picked;
+    if (post.genresId.isEmpty() || genres.isEmpty() || limit <= 0)
+        return picked;
     QHash<qint64, QString> names;
     for (const Genre &genre : genres)
         names.insert(genre.id, genre.name);
-    QStringList picked;
     for (qint64 id : post.genresId) {
         const QString name = names.value(id);
         if (name.isEmpty())
             continue;
         picked.append(name);
-        if (picked.size() == 2)
+        if (picked.size() == limit)
             break;
     }
-    return picked.join(QStringLiteral("\u060C "));
+    return picked;
+}
+
+QString genreLabel(const Post &post, const QList<Genre> &genres)
+{
+    return genreNames(post, genres, 2).join(QStringLiteral("\u060C "));
 }
 
 QString displayTitle(const Post &post)

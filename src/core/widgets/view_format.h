@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Text helpers of the shared views.
 namespace VelmoraWidgets {
@@ -27,6 +28,9 @@ QString firstGrapheme(const QString &text);
 } // namespace VelmoraWidgets
 
 namespace PostFormat {
+// The names of the post's genres, in the post's own order, at most limit of them. The later
+// genre of a repeated id names it; unknown ids and empty names are skipped.
+QStringList genreNames(const Post &post, const QList<Genre> &genres, int limit);
 // At most two genre names of the post, in the post's own order, joined by "، ". The later
 // genre of a repeated id names it; unknown ids and empty names are skipped.
 QString genreLabel(const Post &post, const QList<Genre> &genres);

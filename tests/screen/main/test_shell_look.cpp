@@ -3,6 +3,7 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/velmora_snackbar.h"
 #include "data/remote/model/user/play_status.h"
+#include "support/screenshots.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,57 +19,22 @@ Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 using namespace QuickItems;
 
 namespace {
-QString screenshotDir()
-{
-    QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = QStringLiteral(VELMORA_SCREENSHOT_DEFAULT_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
+using Screenshots::colourName;
+using Screenshots::near;
+using Screenshots::posterPng;
 
 QImage grab(QQuickWindow &window, const QString &name)
 {
     QTest::qWait(400); // let fades and image loads settle before the grab
     QImage image = window.grabWindow();
-    image.save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    Screenshots::save(image, name);
     return image;
 }
 
 // A part of a screenshot at twice its size, to look at the details.
 void zoom(const QImage &shot, QRect part, const QString &name)
 {
-    shot.copy(part).scaled(part.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-// A made-up poster: a diagonal gradient with a light band.
-QByteArray posterPng(QColor from, QColor to, QSize size = QSize(300, 440))
-{
-    QImage image(size, QImage::Format_ARGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, from);
-    gradient.setColorAt(1, to);
-    painter.fillRect(image.rect(), gradient);
-    painter.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 10), QColor(255, 255, 255, 70));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-bool near(QRgb seen, QRgb wanted, int tolerance = 3)
-{
-    return qAbs(qRed(seen) - qRed(wanted)) <= tolerance && qAbs(qGreen(seen) - qGreen(wanted)) <= tolerance
-        && qAbs(qBlue(seen) - qBlue(wanted)) <= tolerance;
-}
-
-QString colourName(QRgb c)
-{
-    return QColor(c).name();
+    Screenshots::save(shot.copy(part).scaled(part.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation), name);
 }
 } // namespace
 

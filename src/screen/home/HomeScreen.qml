@@ -1,0 +1,52 @@
+import QtQuick
+import Velmora
+
+// The page of "/main": the home sections of the start-up, in their order, one under the
+// other. Sections without anything to draw are already left out of HomeView.sections.
+Rectangle {
+    id: page
+    objectName: "homeScreen"
+    property var routeEntry
+
+    color: Theme.desktopBgColor
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    ListView {
+        id: list
+        objectName: "homeList"
+        anchors.fill: parent
+        clip: true
+        cacheBuffer: 1200
+        boundsBehavior: Flickable.StopAtBounds
+        model: HomeView.sections
+
+        delegate: Loader {
+            id: entry
+            required property var modelData
+            width: ListView.view.width
+            sourceComponent: modelData.kind === "slider" ? sliderComponent
+                           : modelData.kind === "single" ? singleComponent
+                           : listComponent
+
+            Component {
+                id: sliderComponent
+                HomeSlider { slides: entry.modelData.slides }
+            }
+            Component {
+                id: singleComponent
+                HomeSingleSection { section: entry.modelData }
+            }
+            Component {
+                id: listComponent
+                HomeListSection { section: entry.modelData }
+            }
+        }
+
+        footer: Item {
+            objectName: "homeListEnd"
+            width: ListView.view ? ListView.view.width : 0
+            height: 24
+        }
+    }
+}
