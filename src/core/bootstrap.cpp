@@ -30,7 +30,7 @@ Bootstrap::Steps Bootstrap::defaultSteps()
     return Steps{
         [] { MpvLoader::load(); },
         [] { return setupLocator(); },
-        [] { return DownloadCompletionNotifier::init(); },
+        [] { return DownloadCompletionNotifier::instance().init(); },
         [] { return DeepLinkHandler::init(); },
     };
 }
