@@ -47,4 +47,6 @@ inline constexpr QRgb playCircleColor = 0x8C0A0A12; // the circle under a play i
 inline constexpr QRgb subscriptionCardColor = 0xFF1C241F; // the profile panel's subscription card
 inline constexpr QRgb activeGreenColor = 0xFF4ADE80; // days of an active subscription
 inline constexpr QRgb pillColor = 0xFF3A3A42; // the subscription state pill
+inline constexpr QRgb filterFieldColor = 0xBF131321; // a drop-down field of the filter bar (75 %)
+inline constexpr QRgb filterMenuColor = 0xFF1A1A28; // the open menu of a filter field
 } // namespace VelmoraColors

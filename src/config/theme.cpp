@@ -58,4 +58,6 @@ VELMORA_COLOR_GETTER(playCircleColor, playCircleColor)
 VELMORA_COLOR_GETTER(subscriptionCardColor, subscriptionCardColor)
 VELMORA_COLOR_GETTER(activeGreenColor, activeGreenColor)
 VELMORA_COLOR_GETTER(pillColor, pillColor)
+VELMORA_COLOR_GETTER(filterFieldColor, filterFieldColor)
+VELMORA_COLOR_GETTER(filterMenuColor, filterMenuColor)
 #undef VELMORA_COLOR_GETTER

@@ -54,6 +54,8 @@ class Theme : public QObject
     VELMORA_COLOR(subscriptionCardColor)
     VELMORA_COLOR(activeGreenColor)
     VELMORA_COLOR(pillColor)
+    VELMORA_COLOR(filterFieldColor)
+    VELMORA_COLOR(filterMenuColor)
 #undef VELMORA_COLOR
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(int titleLarge READ titleLarge CONSTANT)
@@ -107,6 +109,8 @@ public:
     QColor subscriptionCardColor() const;
     QColor activeGreenColor() const;
     QColor pillColor() const;
+    QColor filterFieldColor() const;
+    QColor filterMenuColor() const;
 
     QString fontFamily() const { return QStringLiteral("dana"); }
     int titleLarge() const { return 32; }

@@ -2,6 +2,7 @@
 
 #include "config/app_settings.h"
 #include "config/fonts.h"
+#include "core/bench_hooks.h"
 #include "core/bootstrap.h"
 #include "core/image_network_access.h"
 #include "core/router.h"
@@ -111,6 +112,14 @@ int runVelmora(int argc, char **argv)
             });
         });
     }
+    // For benchmarks and screenshots: a page opened over "/main", optionally scrolled through.
+    QObject::connect(&bootstrap, &Bootstrap::stateChanged, &app, [&bootstrap, guard] {
+        static bool installed = false;
+        if (installed || bootstrap.state() != Bootstrap::Ready)
+            return;
+        installed = true;
+        BenchHooks::install(guard);
+    });
     if (qEnvironmentVariableIntValue("VELMORA_QUIT_AFTER_FIRST_FRAME") == 1) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,

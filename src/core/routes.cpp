@@ -143,7 +143,11 @@ RouteTable velmoraRoutes(Locator &registry)
              const QString title = args && !args->title.isEmpty() ? args->title : QStringLiteral("جستجو");
              return placeholder(title, args ? QVariant::fromValue(*args) : QVariant());
          }},
-        plain("/genres-list", shell, QStringLiteral("دسته\u200cبندی\u200cها")),
+        {QStringLiteral("/genres-list"), shell, [](const QVariant &) {
+             RoutePage page;
+             page.page = Routes::modulePage("screen/categories/CategoriesScreen.qml");
+             return page;
+         }},
         taxonomyRoute("/taxonomy-posts", registry),
         plain("/subscription", shell, QStringLiteral("خرید اشتراک")),
         plain("/profile", shell, QStringLiteral("حساب کاربری")),

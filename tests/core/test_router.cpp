@@ -134,7 +134,8 @@ private Q_SLOTS:
                                                   << "search دوبله فارسی dubbed=1" << "";
         QTest::newRow("/search, a map is no argument") << "/search" << QVariant(variantMap({{"title", "x"}})) << true << ""
                                                        << "جستجو" << "none" << "";
-        QTest::newRow("/genres-list") << "/genres-list" << none << true << "" << zwnj("دسته|بندی|ها") << "none" << "";
+        QTest::newRow("/genres-list") << "/genres-list" << none << true << "screen/categories/CategoriesScreen.qml" << ""
+                                      << "none" << "";
         QTest::newRow("/taxonomy-posts, a term") << "/taxonomy-posts"
                                                  << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "12"}, {"title", "درام"}}))
                                                  << true << "" << "درام" << "taxonomy genres 12 درام " << "";

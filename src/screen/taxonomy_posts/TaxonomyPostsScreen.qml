@@ -1,66 +1,277 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Velmora
 
-// The paged grid of one taxonomy term or archive. It loads its controller once when it
-// opens; the grid asks for more near its end.
+// One taxonomy or archive list: the header, the filter bar, and the paged grid drawn from
+// its controller's state. The grid's model is the controller's list, which inserts the rows
+// of a later page, so the grid keeps its place while pages arrive.
 Rectangle {
     id: page
     objectName: "taxonomyPostsScreen"
     property var routeEntry
     property TaxonomyPostsBloc controller
     property string title
+
+    readonly property var blocState: controller ? controller.state : null
+    readonly property int kind: blocState ? blocState.kind : TaxonomyPostsBloc.Initial
+    readonly property var filters: blocState ? blocState.filters : null
+    readonly property int postCount: controller ? controller.posts.count : 0
+    readonly property bool _gridShown: (kind === TaxonomyPostsBloc.Success && postCount > 0)
+                                       || kind === TaxonomyPostsBloc.LoadingMore
+
+    readonly property int _margin: 24
+    readonly property int _gapX: 16
+    readonly property int _gapY: 32
+
     color: Theme.desktopBgColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    function maybeLoadMore() {
-        if (!controller)
-            return
-        const state = controller.state
-        if (!state.isSuccess || !state.hasMore)
-            return
-        if (Paging.shouldLoadMore(true, grid.contentY - grid.originY, grid.contentHeight - grid.height, 400))
-            controller.loadMore()
-    }
-
     Component.onCompleted: {
-        if (controller)
-            controller.load()
+        if (page.controller)
+            page.controller.load()
     }
 
-    Text {
-        id: heading
-        objectName: "taxonomyTitle"
-        anchors { top: parent.top; right: parent.right; left: parent.left; margins: 24 }
-        text: page.title
-        color: Theme.desktopInkColor
-        font.family: Theme.fontFamily
-        font.pixelSize: 20
-        font.bold: true
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
+    // Every filter handler sends all four values, the changed one included.
+    function _onFiltersChanged(type, genreId, orderBy, imdb) {
+        if (page.controller)
+            page.controller.changeFilters(type, genreId, orderBy, imdb)
     }
 
-    GridView {
-        id: grid
-        objectName: "taxonomyGrid"
-        anchors { top: heading.bottom; topMargin: 16; right: parent.right; left: parent.left; bottom: parent.bottom }
-        clip: true
-        cellWidth: 170
-        cellHeight: 266
-        model: page.controller ? page.controller.posts : null
-        delegate: Item {
-            required property var item
-            width: grid.cellWidth
-            height: grid.cellHeight
-            PostWidget {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 162
-                post: parent.item
-                showGenres: true
+    // Asks for the next page when the state allows it and the grid is near its end or
+    // cannot scroll yet.
+    function _maybeLoadMore() {
+        if (!page.controller || !page.blocState)
+            return
+        if (page.blocState.kind !== TaxonomyPostsBloc.Success || !page.blocState.hasMore)
+            return
+        if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
+                                                   grid.contentHeight - grid.height, 400))
+            return
+        page.controller.loadMore()
+    }
+
+    function _onScroll() {
+        page._maybeLoadMore()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: page._margin
+        spacing: 16
+
+        RowLayout {
+            objectName: "taxonomyHeader"
+            Layout.fillWidth: true
+            Layout.leftMargin: page._margin
+            Layout.rightMargin: page._margin
+            spacing: 12
+
+            VelmoraBackButton {}
+
+            Text {
+                objectName: "taxonomyTitle"
+                Layout.fillWidth: true
+                text: page.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.desktopInkColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
             }
         }
-        onContentYChanged: page.maybeLoadMore()
-        onCountChanged: Qt.callLater(page.maybeLoadMore)
+
+        Filters {
+            id: filterBar
+            objectName: "taxonomyFilters"
+            Layout.fillWidth: true
+            Layout.leftMargin: page._margin
+            Layout.rightMargin: page._margin
+            z: 1
+            type: page.filters ? page.filters.type : -1
+            genreId: page.filters ? page.filters.genreId : 0
+            orderBy: page.filters ? page.filters.orderBy : ""
+            imdb: page.filters ? page.filters.imdb : 0
+            genreEnabled: page.filters ? !page.filters.lockGenre : true
+            onTypeChosen: value => page._onFiltersChanged(value, genreId, orderBy, imdb)
+            onGenreChosen: value => page._onFiltersChanged(type, value, orderBy, imdb)
+            onSortChosen: value => page._onFiltersChanged(type, genreId, value, imdb)
+            onImdbChosen: value => page._onFiltersChanged(type, genreId, orderBy, value)
+        }
+
+        Item {
+            id: content
+            objectName: "taxonomyContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property real innerWidth: Math.max(0, width - 2 * page._margin)
+            readonly property real cellWidth: GridColumns.cellWidth(innerWidth, 170, page._gapX) + page._gapX
+
+            // _TaxonomyGridShimmer: placeholders in the grid's layout while the first page loads.
+            GridView {
+                id: shimmer
+                objectName: "taxonomyGridShimmer"
+                visible: page.kind === TaxonomyPostsBloc.Initial || page.kind === TaxonomyPostsBloc.Loading
+                x: page._margin - page._gapX
+                width: content.innerWidth + page._gapX
+                height: content.height
+                clip: true
+                interactive: false
+                cellWidth: content.cellWidth
+                cellHeight: 266 + page._gapY
+                model: visible ? 20 : 0
+
+                delegate: Item {
+                    width: shimmer.cellWidth
+                    height: shimmer.cellHeight
+
+                    TaxonomyShimmerCard {
+                        x: page._gapX + (shimmer.cellWidth - page._gapX - width) / 2
+                    }
+                }
+            }
+
+            // _TaxonomyGrid
+            GridView {
+                id: grid
+                objectName: "taxonomyGrid"
+                visible: page._gridShown
+                x: page._margin - page._gapX
+                width: content.innerWidth + page._gapX
+                height: content.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                cellWidth: content.cellWidth
+                cellHeight: 266 + page._gapY
+                cacheBuffer: 600
+                model: page.controller ? page.controller.posts : null
+                // The last row's gap stands for the free space below it.
+                footer: Item {
+                    width: grid.width
+                    height: page.kind === TaxonomyPostsBloc.LoadingMore ? 80 + 48 : 0
+
+                    BusyIndicator {
+                        objectName: "taxonomyLoadingMore"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 0
+                        width: 40
+                        height: 80
+                        visible: page.kind === TaxonomyPostsBloc.LoadingMore
+                        running: visible
+                        palette.dark: Theme.blueColor
+                    }
+                }
+
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+
+                    // Top-centre in the cell; the gap is on the cell's physical left.
+                    PostWidget {
+                        x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
+                        width: 162
+                        posterHeight: 214
+                        post: cell.modelData
+                        showGenres: true
+                        hoverOverlay: false
+                    }
+                }
+
+                onContentYChanged: page._onScroll()
+                onCountChanged: Qt.callLater(page._maybeLoadMore)
+                Component.onCompleted: Qt.callLater(page._maybeLoadMore)
+                onHeightChanged: Qt.callLater(page._maybeLoadMore)
+                onWidthChanged: Qt.callLater(page._maybeLoadMore)
+
+                // A list too short to scroll takes no wheel: the wheel still asks again after
+                // a failed page.
+                WheelHandler {
+                    enabled: grid.contentHeight <= grid.height
+                    target: null
+                    onWheel: page._maybeLoadMore()
+                }
+            }
+
+            VelmoraEmptyState {
+                objectName: "taxonomyEmpty"
+                anchors.fill: parent
+                visible: page.kind === TaxonomyPostsBloc.Success && page.postCount === 0
+                message: "محتوایی در این دسته پیدا نشد"
+            }
+
+            Column {
+                objectName: "taxonomyError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * page._margin, 520)
+                visible: page.kind === TaxonomyPostsBloc.Error
+                spacing: 12
+
+                Text {
+                    objectName: "taxonomyErrorMessage"
+                    width: parent.width
+                    text: page.blocState && page.kind === TaxonomyPostsBloc.Error ? page.blocState.message : ""
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+
+                AbstractButton {
+                    id: retry
+                    objectName: "taxonomyRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    focusPolicy: Qt.NoFocus
+                    padding: 8
+                    leftPadding: 12
+                    rightPadding: 12
+                    onClicked: {
+                        if (page.controller)
+                            page.controller.load()
+                    }
+
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+                    background: Rectangle {
+                        radius: 8
+                        color: Theme.blueColor
+                        opacity: retry.pressed ? 0.16 : (retry.hovered ? 0.08 : 0)
+                    }
+
+                    contentItem: Text {
+                        text: "تلاش مجدد"
+                        color: Theme.blueColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+    }
+
+    // _TaxonomyShimmerCard: the poster's frame and a title line.
+    component TaxonomyShimmerCard: Column {
+        objectName: "taxonomyShimmerCard"
+        width: 162
+        spacing: 10
+
+        Shimmer {
+            width: 162
+            height: 214
+            radius: 12
+        }
+
+        Shimmer {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 110
+            height: 14
+            radius: 7
+        }
     }
 }
