@@ -150,14 +150,17 @@ Item {
             }
 
             // The hover overlay: the poster blurred behind black 55 % with the summary and year.
-            GaussianBlur {
-                objectName: "posterBlur"
+            // The blur is made only while it shows: grids hold many cards.
+            Loader {
                 anchors.fill: posterScene
-                source: posterScene
-                visible: card.v > 0 && GraphicsInfo.api !== GraphicsInfo.Software
-                deviation: 10 * card.v
-                radius: Math.ceil(2 * deviation)
-                samples: 2 * Math.ceil(2 * deviation) + 1
+                active: card.v > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+                sourceComponent: GaussianBlur {
+                    objectName: "posterBlur"
+                    source: posterScene
+                    deviation: 10 * card.v
+                    radius: Math.ceil(2 * deviation)
+                    samples: 2 * Math.ceil(2 * deviation) + 1
+                }
             }
 
             Rectangle {
