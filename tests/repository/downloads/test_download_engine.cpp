@@ -192,6 +192,48 @@ private slots:
         QCOMPARE(f->status(waiting.id()), S::paused);
     }
 
+    // What an enqueue fills in while the file is running survives its completion.
+    void completionKeepsLaterFields()
+    {
+        f->started();
+        const DownloadTask task = f->enqueue(server->url("/hold.bin").toString());
+        QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 1; }));
+        QCOMPARE(f->enqueue(task.url(), 7, QStringLiteral("poster.jpg")).postId(), 7);
+        server->release();
+        QVERIFY(f->waitFor(task.id(), S::completed));
+        QCOMPARE(f->task(task.id()).postId(), 7);
+        QCOMPARE(f->task(task.id()).posterUrl(), QStringLiteral("poster.jpg"));
+        QCOMPARE(f->stored().value(0).postId(), 7);
+    }
+
+    // The file manager gets the folder as its one argument; a program that cannot start
+    // is an error.
+    void revealInFileManager()
+    {
+        auto &e = f->started();
+        const QString bin = f->dir.filePath("bin");
+        const QString log = f->dir.filePath("opened.txt");
+        QVERIFY(writeBytes(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + log.toUtf8() + "'\n"));
+        QVERIFY(QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        const QString file = f->inFolder("a b's.mkv");
+        QVERIFY(writeBytes(file, "x"));
+
+        qputenv("PATH", QFile::encodeName(bin));
+        QVERIFY(await(e.revealInFileManager(f->inFolder("missing.mkv"))).isSuccess());
+        QVERIFY(await(e.revealInFileManager(QString())).isSuccess());
+        QTest::qWait(200);
+        QVERIFY(!QFileInfo::exists(log));
+        QVERIFY(await(e.revealInFileManager(file)).isSuccess());
+        QVERIFY(QTest::qWaitFor([&] { return !fileBytes(log).isEmpty(); }));
+        QCOMPARE(QString::fromUtf8(fileBytes(log)), "1|" + f->folder() + "|");
+
+        qputenv("PATH", QFile::encodeName(f->dir.filePath("nothing-here")));
+        const auto failed = await(e.revealInFileManager(file));
+        qputenv("PATH", path);
+        QVERIFY(failed.isError());
+    }
+
     void refusesOtherSchemes_data()
     {
         QTest::addColumn<QString>("url");
