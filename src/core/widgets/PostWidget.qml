@@ -75,7 +75,8 @@ Item {
                 anchors.fill: parent
                 radius: 11.5
                 source: card.post ? card.post.thumbnail : ""
-                sourceSize: Qt.size(Math.ceil(card.width * 2), Math.ceil(card.posterHeight * 2))
+                // Decoded at the size shown, in device pixels.
+                sourceSize: Qt.size(Math.ceil(card.width * Screen.devicePixelRatio), Math.ceil(card.posterHeight * Screen.devicePixelRatio))
             }
 
             Rectangle {
