@@ -103,12 +103,12 @@ ContentRange parseContentRange(const QByteArray &header)
     const QByteArray value = header.trimmed();
     if (!value.startsWith("bytes "))
         return range;
-    const QByteArray spec = value.mid(6).trimmed();
-    const qsizetype slash = spec.indexOf('/');
+    const QByteArray ranges = value.mid(6).trimmed();
+    const qsizetype slash = ranges.indexOf('/');
     if (slash < 0)
         return range;
-    const QByteArray span = spec.left(slash).trimmed();
-    const QByteArray total = spec.mid(slash + 1).trimmed();
+    const QByteArray span = ranges.left(slash).trimmed();
+    const QByteArray total = ranges.mid(slash + 1).trimmed();
     bool ok = true;
     if (total != "*") {
         range.total = total.toLongLong(&ok);

@@ -28,10 +28,10 @@ DownloadTask task(const QString &id, DownloadTaskStatus status, const QString &t
 }
 
 // "1c 2a": task 1 completed, task 2 active (q queued, p paused, e error).
-QList<DownloadTask> listOf(const QString &spec)
+QList<DownloadTask> listOf(const QString &text)
 {
     QList<DownloadTask> tasks;
-    for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         DownloadTaskStatus status = DownloadTaskStatus::queued;
         switch (item.back().toLatin1()) {
         case 'a': status = DownloadTaskStatus::active; break;

@@ -20,10 +20,10 @@ inline constexpr int kWaitMs = 10000;
 
 // "1a50": task 1, active, 50 bytes received (q queued, a active, p paused, c completed,
 // e error); a list is such items separated by blanks, newest first.
-inline QList<DownloadTask> listOf(const QString &spec)
+inline QList<DownloadTask> listOf(const QString &text)
 {
     QList<DownloadTask> tasks;
-    for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         int at = 0;
         while (at < item.size() && item.at(at).isDigit())
             ++at;
