@@ -12,6 +12,8 @@ struct Post
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString faTitle MEMBER faTitle)
+    // What every card, route and page shows as the name: the Persian title, else the title.
+    Q_PROPERTY(QString displayTitle READ displayTitle)
     // Addresses reach QML only through the http/https gate.
     Q_PROPERTY(QString thumbnail READ safeThumbnail)
     Q_PROPERTY(QString bgThumbnail READ safeBgThumbnail)
@@ -37,6 +39,8 @@ public:
     // The home sections' reading: "imdb_rate" must be a string there.
     static Post _parsePost(const Json &json);
     Json toJson() const;
+
+    QString displayTitle() const { return faTitle.isEmpty() ? title : faTitle; }
 
     // The first year in decimal; "0" without years.
     QString releaseYear() const;

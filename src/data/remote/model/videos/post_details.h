@@ -38,6 +38,8 @@ struct PostDetails
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString faTitle MEMBER faTitle)
+    // The Persian title, else the title.
+    Q_PROPERTY(QString displayTitle READ displayTitle)
     Q_PROPERTY(QString link MEMBER link)
     Q_PROPERTY(QString bgThumbnail MEMBER bgThumbnail)
     Q_PROPERTY(QString imdbRate MEMBER imdbRate)
@@ -58,6 +60,7 @@ public:
     qint64 id = 0;
     QString title;
     QString faTitle;
+    QString displayTitle() const { return faTitle.isEmpty() ? title : faTitle; }
     QString link;
     QString bgThumbnail;
     QString imdbRate; // must be a string here
