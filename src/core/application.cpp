@@ -16,6 +16,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -77,6 +78,9 @@ int runVelmora(int argc, char **argv)
     LocatorLifetime registry;
     // libmpv refuses to start under a non-C numeric locale, which Qt takes from the environment.
     std::setlocale(LC_NUMERIC, "C");
+    // The video item draws through OpenGL; the headless platform keeps its software graph.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
     const QStringList args = QGuiApplication::arguments();
     SingleInstance instance;

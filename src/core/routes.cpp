@@ -7,7 +7,9 @@
 #include "utils/di.h"
 #include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
+#include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
+#include "screen/player/player_screen_state.h"
 #include "screen/search/search_filters.h"
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 #include "screen/top_250/top_250_type.h"
@@ -199,9 +201,16 @@ RouteTable velmoraRoutes(Locator &registry)
          }},
         plain("/auth", root, QStringLiteral("ورود / ثبت\u200cنام")),
         {QStringLiteral("/player"), root,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const auto args = RouteExtra::as<PlayerArgs>(extra);
-             return placeholder(Routes::playerTitle(), args ? QVariant::fromValue(*args) : QVariant());
+             if (!args || !registry.makePlayerBloc || !registry.makePlayerParts)
+                 return placeholder(Routes::playerTitle(), args ? QVariant::fromValue(*args) : QVariant());
+             RoutePage page;
+             page.page = Routes::modulePage("screen/player/PlayerScreen.qml");
+             page.args = QVariant::fromValue(*args);
+             page.owned = std::make_unique<PlayerScreenState>(*args, registry.makePlayerBloc(),
+                                                              registry.makePlayerParts());
+             return page;
          }},
     };
     return table;

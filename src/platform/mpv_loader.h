@@ -21,6 +21,10 @@ struct MpvApi
     decltype(&mpv_free) free = nullptr;
     decltype(&mpv_command) command = nullptr;
     decltype(&mpv_command_async) command_async = nullptr;
+    decltype(&mpv_command_node) command_node = nullptr;
+    decltype(&mpv_command_node_async) command_node_async = nullptr;
+    decltype(&mpv_set_property_async) set_property_async = nullptr;
+    decltype(&mpv_free_node_contents) free_node_contents = nullptr;
     decltype(&mpv_observe_property) observe_property = nullptr;
     decltype(&mpv_wait_event) wait_event = nullptr;
     decltype(&mpv_set_wakeup_callback) set_wakeup_callback = nullptr;

@@ -18,7 +18,11 @@
 #include "repository/url_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
+#include "platform/mpv_player.h"
+#include "platform/screen_saver_inhibitor.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/player/bloc/player_bloc.h"
+#include "screen/player/player_screen_state.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "utils/app_update_helper.h"
@@ -131,5 +135,15 @@ QCoro::Task<> setupLocator()
 
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
+    };
+    r.makePlayerBloc = [app = r.appRepository.get(), video = r.videoRepository.get()] {
+        return std::make_unique<PlayerBloc>(PlayerCalls::over(app, video));
+    };
+    r.makePlayerParts = [app = r.appRepository.get(), video = r.videoRepository.get()] {
+        PlayerScreenParts parts;
+        parts.calls = PlayerCalls::over(app, video);
+        parts.player = std::make_unique<MpvPlayer>();
+        parts.inhibitor = std::make_unique<DBusScreenSaverInhibitor>();
+        return parts;
     };
 }

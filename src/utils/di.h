@@ -23,6 +23,8 @@ class SplashBloc;
 class DownloadManagerBloc;
 class TaxonomyPostsBloc;
 struct TaxonomyPostsArgs;
+class PlayerBloc;
+struct PlayerScreenParts;
 
 // The service registry. Singletons are owned members, made in start-up order by
 // setupLocator (declared in that order, so they go in reverse); factories are function
@@ -71,6 +73,9 @@ public:
 
     // Factories, in the order above.
     std::function<std::unique_ptr<TaxonomyPostsBloc>(const TaxonomyPostsArgs &)> makeTaxonomyPostsBloc;
+    std::function<std::unique_ptr<PlayerBloc>()> makePlayerBloc;
+    // The rest of a player page: its media player, screen-saver inhibit and calls.
+    std::function<PlayerScreenParts()> makePlayerParts;
 
     // The router over this registry's routes, made and started on first use. It goes
     // before every singleton: its pages hold controllers that use them.

@@ -1,0 +1,506 @@
+#include "platform/mpv_player.h"
+
+#include "platform/mpv_loader.h"
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QThreadPool>
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMpv, "velmora.mpv")
+
+enum PropertyId : quint64 {
+    propPause = 1,
+    propTimePos,
+    propDuration,
+    propEof,
+    propCacheWait,
+    propSeeking,
+    propVolume,
+    propTrackList,
+    propAid,
+    propSid,
+    propSubText,
+};
+
+constexpr quint64 loadReply = 1;
+
+Q_GLOBAL_STATIC(QThreadPool, disposalPool)
+std::atomic<int> liveCores{0};
+
+qint64 toMs(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    return static_cast<qint64>(seconds * 1000.0);
+}
+
+QByteArray secondsText(qint64 ms)
+{
+    return QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
+}
+
+QString nodeText(const mpv_node &node)
+{
+    return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
+}
+
+// The audio and subtitle entries of "track-list", each list after the two pseudo tracks.
+void readTracks(const mpv_node &list, QList<PlayerTrack> &audio, QList<PlayerTrack> &subtitles)
+{
+    audio = {PlayerTrack::automatic(), PlayerTrack::none()};
+    subtitles = audio;
+    if (list.format != MPV_FORMAT_NODE_ARRAY)
+        return;
+    for (int i = 0; i < list.u.list->num; ++i) {
+        const mpv_node &entry = list.u.list->values[i];
+        if (entry.format != MPV_FORMAT_NODE_MAP)
+            continue;
+        PlayerTrack track;
+        QString type;
+        const mpv_node_list *map = entry.u.list;
+        for (int k = 0; k < map->num; ++k) {
+            const QByteArray key(map->keys[k]);
+            const mpv_node &value = map->values[k];
+            if (key == "id" && value.format == MPV_FORMAT_INT64)
+                track.id = QString::number(value.u.int64);
+            else if (key == "type")
+                type = nodeText(value);
+            else if (key == "title")
+                track.title = nodeText(value);
+            else if (key == "lang")
+                track.language = nodeText(value);
+            else if (key == "default" && value.format == MPV_FORMAT_FLAG)
+                track.isDefault = value.u.flag != 0;
+        }
+        if (track.id.isEmpty())
+            continue;
+        if (type == QLatin1String("audio"))
+            audio.append(track);
+        else if (type == QLatin1String("sub"))
+            subtitles.append(track);
+    }
+}
+
+} // namespace
+
+MpvCore::MpvCore(const MpvApi &api, mpv_handle *handle)
+    : m_api(api), m_handle(handle), m_signals(new MpvRenderSignals)
+{
+    liveCores.fetch_add(1);
+}
+
+int MpvCore::liveCount()
+{
+    return liveCores.load();
+}
+
+MpvCore::~MpvCore()
+{
+    liveCores.fetch_sub(1);
+    m_signals->deleteLater();
+    if (!m_handle)
+        return;
+    auto destroy = m_api.terminate_destroy;
+    mpv_handle *handle = m_handle;
+    disposalPool()->start([destroy, handle] { destroy(handle); });
+}
+
+bool MpvPlayer::waitForDisposals(int timeoutMs)
+{
+    return disposalPool()->waitForDone(timeoutMs);
+}
+
+MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent), m_options(std::move(options))
+{
+    if (!MpvLoader::isLoaded()) {
+        m_startError = QStringLiteral("libmpv is not loaded");
+        return;
+    }
+    const MpvApi &api = MpvLoader::api();
+    mpv_handle *handle = api.create();
+    if (!handle) {
+        m_startError = QStringLiteral("mpv_create failed");
+        return;
+    }
+    auto set = [&](const char *name, const QString &value) {
+        if (api.set_option_string(handle, name, value.toUtf8().constData()) < 0)
+            qCWarning(lcMpv, "mpv option %s was refused", name);
+    };
+    set("vo", m_options.videoSurface ? QStringLiteral("libmpv") : QStringLiteral("null"));
+    set("hwdec", m_options.hwdec);
+    if (!m_options.audioOutput.isEmpty())
+        set("ao", m_options.audioOutput);
+    // Nothing from the user's own mpv set-up, no scripts, no downloader, no keys of mpv's.
+    for (const char *name : {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay", "load-osd-console",
+                             "load-auto-profiles", "input-default-bindings", "input-vo-keyboard", "terminal",
+                             "sub-auto", "sub-visibility"})
+        set(name, QStringLiteral("no"));
+    set("tls-verify", QStringLiteral("yes"));
+    // keep-open holds the last frame and reports eof-reached; idle keeps the core alive.
+    set("keep-open", QStringLiteral("yes"));
+    set("idle", QStringLiteral("yes"));
+    set("volume-max", QStringLiteral("100"));
+    if (api.initialize(handle) < 0) {
+        api.terminate_destroy(handle);
+        m_startError = QStringLiteral("mpv_initialize failed");
+        return;
+    }
+    m_core = std::make_shared<MpvCore>(api, handle);
+    api.request_log_messages(handle, "warn");
+    api.observe_property(handle, propPause, "pause", MPV_FORMAT_FLAG);
+    api.observe_property(handle, propTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    api.observe_property(handle, propDuration, "duration", MPV_FORMAT_DOUBLE);
+    api.observe_property(handle, propEof, "eof-reached", MPV_FORMAT_FLAG);
+    api.observe_property(handle, propCacheWait, "paused-for-cache", MPV_FORMAT_FLAG);
+    api.observe_property(handle, propSeeking, "seeking", MPV_FORMAT_FLAG);
+    api.observe_property(handle, propVolume, "volume", MPV_FORMAT_DOUBLE);
+    api.observe_property(handle, propTrackList, "track-list", MPV_FORMAT_NODE);
+    api.observe_property(handle, propAid, "aid", MPV_FORMAT_STRING);
+    api.observe_property(handle, propSid, "sid", MPV_FORMAT_STRING);
+    api.observe_property(handle, propSubText, "sub-text", MPV_FORMAT_STRING);
+    // The callback runs on an mpv thread: it only posts the drain to this object's thread.
+    api.set_wakeup_callback(
+        handle,
+        [](void *self) {
+            QMetaObject::invokeMethod(static_cast<MpvPlayer *>(self), &MpvPlayer::drain, Qt::QueuedConnection);
+        },
+        this);
+    connect(m_core->renderSignals(), &MpvRenderSignals::renderReady, this, [this] {
+        if (auto pending = std::exchange(m_pendingOpen, std::nullopt))
+            startOpen(*pending);
+    });
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    if (!m_core)
+        return;
+    // After this returns mpv calls nothing of ours; posted drains die with this object.
+    m_core->api().set_wakeup_callback(m_core->handle(), nullptr, nullptr);
+    command({"stop"});
+}
+
+void MpvPlayer::open(const QString &address, bool play, std::optional<qint64> startMs)
+{
+    if (!isOpenable(address)) {
+        qCWarning(lcMpv, "refused to open an address that is neither http(s) nor a local path");
+        return;
+    }
+    if (!m_core) {
+        Q_EMIT failed(m_startError);
+        return;
+    }
+    PendingOpen request{address, play, startMs};
+    // A file loaded before the render context exists would play without video.
+    if (m_options.videoSurface && !m_core->renderReady.load()) {
+        m_pendingOpen = request;
+        return;
+    }
+    startOpen(request);
+}
+
+void MpvPlayer::startOpen(const PendingOpen &request)
+{
+    setFlag("pause", !request.play);
+    const QByteArray url = request.address.toUtf8();
+    QByteArray options;
+    if (request.startMs && *request.startMs > 0)
+        options = "start=" + secondsText(*request.startMs);
+    // Named arguments, so a later positional parameter of loadfile cannot shift them; the
+    // address is one argument, never parsed as a command line.
+    std::vector<char *> keys{const_cast<char *>("name"), const_cast<char *>("url"), const_cast<char *>("flags")};
+    std::vector<mpv_node> values(3);
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = const_cast<char *>("loadfile");
+    values[1].format = MPV_FORMAT_STRING;
+    values[1].u.string = const_cast<char *>(url.constData());
+    values[2].format = MPV_FORMAT_STRING;
+    values[2].u.string = const_cast<char *>("replace");
+    if (!options.isEmpty()) {
+        keys.push_back(const_cast<char *>("options"));
+        mpv_node option;
+        option.format = MPV_FORMAT_STRING;
+        option.u.string = const_cast<char *>(options.constData());
+        values.push_back(option);
+    }
+    mpv_node_list list{static_cast<int>(values.size()), values.data(), keys.data()};
+    mpv_node args;
+    args.format = MPV_FORMAT_NODE_MAP;
+    args.u.list = &list;
+    m_eof = false;
+    const int rc = m_core->api().command_node_async(m_core->handle(), loadReply, &args);
+    if (rc < 0)
+        Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(rc)));
+}
+
+void MpvPlayer::command(std::initializer_list<QByteArray> args)
+{
+    if (!m_core)
+        return;
+    std::vector<const char *> argv;
+    for (const QByteArray &arg : args)
+        argv.push_back(arg.constData());
+    argv.push_back(nullptr);
+    m_core->api().command_async(m_core->handle(), 0, argv.data());
+}
+
+void MpvPlayer::setFlag(const char *name, bool value)
+{
+    if (!m_core)
+        return;
+    int flag = value ? 1 : 0;
+    m_core->api().set_property_async(m_core->handle(), 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::setDouble(const char *name, double value)
+{
+    if (!m_core)
+        return;
+    m_core->api().set_property_async(m_core->handle(), 0, name, MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvPlayer::setText(const char *name, const QString &value)
+{
+    if (!m_core)
+        return;
+    const QByteArray text = value.toUtf8();
+    const char *data = text.constData();
+    m_core->api().set_property_async(m_core->handle(), 0, name, MPV_FORMAT_STRING, &data);
+}
+
+void MpvPlayer::play()
+{
+    if (m_pendingOpen)
+        m_pendingOpen->play = true;
+    setFlag("pause", false);
+}
+
+void MpvPlayer::pause()
+{
+    if (m_pendingOpen)
+        m_pendingOpen->play = false;
+    setFlag("pause", true);
+}
+
+void MpvPlayer::playOrPause()
+{
+    if (isPlaying())
+        pause();
+    else
+        play();
+}
+
+void MpvPlayer::stop()
+{
+    m_pendingOpen.reset();
+    command({"stop"});
+}
+
+void MpvPlayer::seek(qint64 positionMs)
+{
+    if (m_pendingOpen) {
+        m_pendingOpen->startMs = positionMs;
+        return;
+    }
+    command({"seek", secondsText(std::max<qint64>(positionMs, 0)), "absolute"});
+}
+
+void MpvPlayer::setRate(double rate)
+{
+    setDouble("speed", rate);
+}
+
+void MpvPlayer::setVolume(double volume)
+{
+    setDouble("volume", std::clamp(volume, 0.0, 100.0));
+}
+
+void MpvPlayer::setAudioTrack(const QString &id)
+{
+    setText("aid", id);
+}
+
+void MpvPlayer::setSubtitleTrack(const QString &id)
+{
+    setText("sid", id);
+}
+
+void MpvPlayer::addSubtitleFile(const QString &path, const QString &title)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return;
+    command({"sub-add", path.toUtf8(), "select", title.toUtf8()});
+}
+
+void MpvPlayer::drain()
+{
+    if (!m_core)
+        return;
+    const MpvApi &api = m_core->api();
+    for (;;) {
+        mpv_event *event = api.wait_event(m_core->handle(), 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handle(*event);
+    }
+}
+
+void MpvPlayer::handle(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handleProperty(*static_cast<mpv_event_property *>(event.data));
+        break;
+    case MPV_EVENT_START_FILE:
+        m_loaded = false;
+        m_starting = true;
+        m_eof = false;
+        setDuration(0);
+        setPosition(0);
+        updatePlaying();
+        updateBuffering();
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        m_loaded = true;
+        updatePlaying();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        m_starting = false;
+        updateBuffering();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<mpv_event_end_file *>(event.data);
+        m_loaded = false;
+        m_starting = false;
+        updatePlaying();
+        updateBuffering();
+        if (end && end->reason == MPV_END_FILE_REASON_ERROR)
+            Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(end->error)));
+        else if (end && end->reason == MPV_END_FILE_REASON_EOF && !m_eof) {
+            m_eof = true;
+            updatePlaying();
+            Q_EMIT completedChanged(true);
+        }
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata == loadReply && event.error < 0)
+            Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(event.error)));
+        break;
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *log = static_cast<mpv_event_log_message *>(event.data);
+        qCWarning(lcMpv, "mpv[%s] %s", log->prefix, QByteArray(log->text).trimmed().constData());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::handleProperty(const mpv_event_property &property)
+{
+    const bool has = property.format != MPV_FORMAT_NONE && property.data;
+    auto flag = [&] { return has && property.format == MPV_FORMAT_FLAG && *static_cast<int *>(property.data) != 0; };
+    auto real = [&](double fallback) {
+        return has && property.format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(property.data) : fallback;
+    };
+    auto text = [&] {
+        return has && property.format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char **>(property.data))
+                                                           : QString();
+    };
+    const QByteArray name(property.name);
+    if (name == "pause") {
+        m_paused = flag();
+        updatePlaying();
+    } else if (name == "time-pos") {
+        // Unavailable (between files) keeps the last position.
+        if (has)
+            setPosition(toMs(real(0)));
+    } else if (name == "duration") {
+        setDuration(toMs(real(0)));
+    } else if (name == "eof-reached") {
+        const bool eof = flag();
+        if (eof != m_eof) {
+            m_eof = eof;
+            updatePlaying();
+            Q_EMIT completedChanged(eof);
+        }
+    } else if (name == "paused-for-cache") {
+        m_cacheWait = flag();
+        updateBuffering();
+    } else if (name == "seeking") {
+        m_seeking = flag();
+        updateBuffering();
+    } else if (name == "volume") {
+        const double volume = std::clamp(real(m_volume), 0.0, 100.0);
+        if (volume != m_volume) {
+            m_volume = volume;
+            Q_EMIT volumeChanged(volume);
+        }
+    } else if (name == "track-list") {
+        if (has && property.format == MPV_FORMAT_NODE)
+            readTracks(*static_cast<mpv_node *>(property.data), m_audioTracks, m_subtitleTracks);
+        else
+            readTracks(mpv_node{}, m_audioTracks, m_subtitleTracks);
+        Q_EMIT tracksChanged(m_audioTracks, m_subtitleTracks);
+    } else if (name == "aid" || name == "sid") {
+        QString id = text();
+        if (id.isEmpty())
+            id = QStringLiteral("no");
+        QString &slot = name == "aid" ? m_aid : m_sid;
+        if (id != slot) {
+            slot = id;
+            if (name == "aid")
+                Q_EMIT audioTrackChanged(id);
+            else
+                Q_EMIT subtitleTrackChanged(id);
+        }
+    } else if (name == "sub-text") {
+        const QString value = text();
+        QStringList lines = value.isEmpty() ? QStringList() : value.split(QLatin1Char('\n'));
+        if (lines != m_subLines) {
+            m_subLines = lines;
+            Q_EMIT subtitleLinesChanged(m_subLines);
+        }
+    }
+}
+
+void MpvPlayer::updatePlaying()
+{
+    const bool playing = isPlaying();
+    if (playing == m_playingReported)
+        return;
+    m_playingReported = playing;
+    Q_EMIT playingChanged(playing);
+}
+
+void MpvPlayer::updateBuffering()
+{
+    const bool buffering = isBuffering();
+    if (buffering == m_bufferingReported)
+        return;
+    m_bufferingReported = buffering;
+    Q_EMIT bufferingChanged(buffering);
+}
+
+void MpvPlayer::setPosition(qint64 ms)
+{
+    if (ms == m_position)
+        return;
+    m_position = ms;
+    Q_EMIT positionChanged(ms);
+}
+
+void MpvPlayer::setDuration(qint64 ms)
+{
+    if (ms == m_duration)
+        return;
+    m_duration = ms;
+    Q_EMIT durationChanged(ms);
+}

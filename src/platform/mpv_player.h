@@ -1,0 +1,143 @@
+#pragma once
+#include "platform/player_backend.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+struct MpvApi;
+struct mpv_handle;
+struct mpv_event;
+struct mpv_event_property;
+
+struct MpvOptions
+{
+    QString hwdec = QStringLiteral("auto-safe");
+    QString audioOutput;          // empty: the engine's default
+    bool videoSurface = true;     // false: no picture at all (vo=null), files open at once
+};
+
+// Signals of the render side, delivered on the UI thread.
+class MpvRenderSignals : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void frameRequested();
+    void renderReady();
+};
+
+// The mpv handle, shared by the player, the video item's renderer and whatever outlives the
+// page. The last owner's release destroys the handle on a worker thread, since that can
+// block on a stuck network stream. The render context must be gone by then.
+class MpvCore
+{
+public:
+    MpvCore(const MpvApi &api, mpv_handle *handle);
+    ~MpvCore();
+    MpvCore(const MpvCore &) = delete;
+    MpvCore &operator=(const MpvCore &) = delete;
+
+    const MpvApi &api() const { return m_api; }
+    mpv_handle *handle() const { return m_handle; }
+    MpvRenderSignals *renderSignals() const { return m_signals; }
+    // Handles made and not yet released by their last owner.
+    static int liveCount();
+
+    // Set on the render thread once the render context exists; video may load from then on.
+    std::atomic<bool> renderReady{false};
+    std::atomic<quint64> framesRendered{0};
+
+private:
+    const MpvApi &m_api;
+    mpv_handle *m_handle;
+    MpvRenderSignals *m_signals;
+};
+
+// PlayerBackend over libmpv (loaded at start-up by MpvLoader). mpv is locked down: no user
+// configuration, scripts, external downloader or key bindings; TLS is verified.
+class MpvPlayer : public PlayerBackend
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player page")
+
+public:
+    // When mpv cannot start, the player stays inert and reports failed() on open.
+    explicit MpvPlayer(MpvOptions options = {}, QObject *parent = nullptr);
+    ~MpvPlayer() override;
+
+    std::shared_ptr<MpvCore> core() const { return m_core; }
+    QString startError() const { return m_startError; }
+
+    // Waits for handles released earlier to be destroyed (tests, exit).
+    static bool waitForDisposals(int timeoutMs);
+
+    void open(const QString &address, bool play, std::optional<qint64> startMs = std::nullopt) override;
+    void play() override;
+    void pause() override;
+    void playOrPause() override;
+    void stop() override;
+    void seek(qint64 positionMs) override;
+    void setRate(double rate) override;
+    void setVolume(double volume) override;
+    void setAudioTrack(const QString &id) override;
+    void setSubtitleTrack(const QString &id) override;
+    void addSubtitleFile(const QString &path, const QString &title) override;
+
+    bool isPlaying() const override { return m_loaded && !m_paused && !m_eof; }
+    bool isCompleted() const override { return m_eof; }
+    bool isBuffering() const override { return m_starting || m_cacheWait || m_seeking; }
+    qint64 position() const override { return m_position; }
+    qint64 duration() const override { return m_duration; }
+    double volume() const override { return m_volume; }
+    QString audioTrack() const override { return m_aid; }
+    QString subtitleTrack() const override { return m_sid; }
+    QStringList subtitleLines() const override { return m_subLines; }
+    QList<PlayerTrack> audioTracks() const override { return m_audioTracks; }
+    QList<PlayerTrack> subtitleTracks() const override { return m_subtitleTracks; }
+
+private:
+    struct PendingOpen
+    {
+        QString address;
+        bool play = false;
+        std::optional<qint64> startMs;
+    };
+
+    void drain();
+    void handle(const mpv_event &event);
+    void handleProperty(const mpv_event_property &property);
+    void startOpen(const PendingOpen &request);
+    void command(std::initializer_list<QByteArray> args);
+    void setFlag(const char *name, bool value);
+    void setDouble(const char *name, double value);
+    void setText(const char *name, const QString &value);
+    void updatePlaying();
+    void updateBuffering();
+    void setPosition(qint64 ms);
+    void setDuration(qint64 ms);
+
+    std::shared_ptr<MpvCore> m_core;
+    MpvOptions m_options;
+    QString m_startError;
+    std::optional<PendingOpen> m_pendingOpen;
+
+    bool m_loaded = false;
+    bool m_paused = true;
+    bool m_playingReported = false;
+    bool m_eof = false;
+    bool m_starting = false;
+    bool m_cacheWait = false;
+    bool m_seeking = false;
+    bool m_bufferingReported = false;
+    qint64 m_position = 0;
+    qint64 m_duration = 0;
+    double m_volume = 100;
+    QString m_aid = QStringLiteral("auto");
+    QString m_sid = QStringLiteral("auto");
+    QStringList m_subLines;
+    QList<PlayerTrack> m_audioTracks{PlayerTrack::automatic(), PlayerTrack::none()};
+    QList<PlayerTrack> m_subtitleTracks{PlayerTrack::automatic(), PlayerTrack::none()};
+};

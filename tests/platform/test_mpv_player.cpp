@@ -1,0 +1,234 @@
+// The player over real libmpv, drawing into a real OpenGL scene graph (Xvfb + Mesa).
+#include "platform/mpv_loader.h"
+#include "platform/mpv_player.h"
+#include "platform/mpv_video_item.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
+#include <QTest>
+#include <clocale>
+#include <memory>
+
+namespace {
+
+QString media(const char *name)
+{
+    return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name);
+}
+
+MpvOptions testOptions()
+{
+    MpvOptions options;
+    options.hwdec = QStringLiteral("no");
+    options.audioOutput = QStringLiteral("null");
+    return options;
+}
+
+// A window with the video item over a fresh player.
+struct Stage
+{
+    std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+    std::unique_ptr<MpvPlayer> player = std::make_unique<MpvPlayer>(testOptions());
+    MpvVideoItem *item = nullptr;
+
+    Stage()
+    {
+        window->resize(320, 180);
+        item = new MpvVideoItem(window->contentItem());
+        item->setSize(QSizeF(320, 180));
+        item->setPlayer(player.get());
+        window->show();
+    }
+
+    ~Stage()
+    {
+        // The window (and the renderer with its render context) first, then the player.
+        window.reset();
+        player.reset();
+    }
+
+    bool waitForDuration(int ms = 10000)
+    {
+        return QTest::qWaitFor([this] { return player->duration() > 0; }, ms);
+    }
+};
+
+// Share of pixels that are not near black.
+double litShare(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (qGray(image.pixel(x, y)) > 40)
+                ++lit;
+    return double(lit) / (double(image.width() / 2) * (image.height() / 2));
+}
+
+} // namespace
+
+class TestMpvPlayer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void opensPausedAndReadsTheFile();
+    void playsSeeksAndReportsTheEnd();
+    void drawsUpright();
+    void opensAtAStartPosition();
+    void refusesEngineAddresses_data();
+    void refusesEngineAddresses();
+    void isDestroyedCleanlyManyTimes();
+};
+
+void TestMpvPlayer::initTestCase()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    std::setlocale(LC_NUMERIC, "C");
+    MpvLoader::load();
+    QVERIFY2(QFile::exists(media("clip.mkv")), "the clips are made by the make_test_clips step");
+}
+
+void TestMpvPlayer::cleanup()
+{
+    QVERIFY(MpvPlayer::waitForDisposals(10000));
+}
+
+void TestMpvPlayer::opensPausedAndReadsTheFile()
+{
+    Stage stage;
+    QSignalSpy tracks(stage.player.get(), &PlayerBackend::tracksChanged);
+    stage.player->open(media("clip.mkv"), false);
+    QVERIFY(stage.waitForDuration());
+    QCOMPARE_GE(stage.player->duration(), 3900);
+    QCOMPARE_LE(stage.player->duration(), 4200);
+    QVERIFY(!stage.player->isPlaying());
+    QTest::qWait(300);
+    QCOMPARE_LT(stage.player->position(), 100); // the first frame, not playing on
+
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->audioTracks().size() == 4; }, 5000));
+    const QList<PlayerTrack> audio = stage.player->audioTracks();
+    QCOMPARE(audio[0].id, QStringLiteral("auto"));
+    QCOMPARE(audio[1].id, QStringLiteral("no"));
+    QCOMPARE(audio[2].title, QStringLiteral("Dubbed test"));
+    QCOMPARE(audio[2].language, QStringLiteral("per"));
+    QCOMPARE(audio[3].language, QStringLiteral("eng"));
+    const QList<PlayerTrack> subtitles = stage.player->subtitleTracks();
+    QCOMPARE(subtitles.size(), 3);
+    QCOMPARE(subtitles[2].language, QStringLiteral("per"));
+    QVERIFY(subtitles[2].isDefault);
+    QVERIFY(!tracks.isEmpty());
+
+    // The engine's own subtitle drawing is off, the lines still come.
+    QVERIFY(QTest::qWaitFor([&] { return !stage.player->subtitleLines().isEmpty(); }, 5000));
+    QCOMPARE(stage.player->subtitleLines(), QStringList{QStringLiteral("زیرنویس آزمایشی")});
+
+    stage.player->setAudioTrack(audio[3].id);
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->audioTrack() == audio[3].id; }, 5000));
+    stage.player->setSubtitleTrack(QStringLiteral("no"));
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->subtitleTrack() == QLatin1String("no"); }, 5000));
+}
+
+void TestMpvPlayer::playsSeeksAndReportsTheEnd()
+{
+    Stage stage;
+    QSignalSpy completed(stage.player.get(), &PlayerBackend::completedChanged);
+    stage.player->open(media("clip.mkv"), false);
+    QVERIFY(stage.waitForDuration());
+    stage.player->play();
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->isPlaying(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->position() >= 700; }, 10000));
+
+    QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 5; }, 5000));
+    const QImage frame = stage.window->grabWindow();
+    QCOMPARE_GT(litShare(frame), 0.5);
+
+    stage.player->pause();
+    stage.player->seek(2500);
+    QVERIFY(QTest::qWaitFor([&] { return std::abs(stage.player->position() - 2500) < 150; }, 5000));
+    QVERIFY(!stage.player->isPlaying());
+
+    stage.player->setRate(2.0);
+    stage.player->play();
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->isCompleted(); }, 10000));
+    QVERIFY(!completed.isEmpty());
+    QCOMPARE(completed.last().at(0).toBool(), true);
+    QVERIFY(!stage.player->isPlaying());
+}
+
+void TestMpvPlayer::drawsUpright()
+{
+    Stage stage;
+    stage.player->open(media("halves.mkv"), false);
+    QVERIFY(stage.waitForDuration());
+    QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 0; }, 5000));
+    QTest::qWait(200);
+    const QImage frame = stage.window->grabWindow();
+    const QColor top = frame.pixelColor(frame.width() / 2, frame.height() / 4);
+    const QColor bottom = frame.pixelColor(frame.width() / 2, frame.height() * 3 / 4);
+    QVERIFY2(top.red() > 180 && top.blue() < 80, qPrintable(top.name()));
+    QVERIFY2(bottom.blue() > 180 && bottom.red() < 80, qPrintable(bottom.name()));
+}
+
+void TestMpvPlayer::opensAtAStartPosition()
+{
+    Stage stage;
+    stage.player->open(media("clip.mkv"), false, 3000);
+    QVERIFY(stage.waitForDuration());
+    QVERIFY(QTest::qWaitFor([&] { return std::abs(stage.player->position() - 3000) < 150; }, 5000));
+}
+
+void TestMpvPlayer::refusesEngineAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("openable");
+    QTest::newRow("https") << "https://files.example/v/1.mkv" << true;
+    QTest::newRow("http") << "http://127.0.0.1:8080/a.mp4" << true;
+    QTest::newRow("upper-case scheme") << "HTTPS://files.example/a.mp4" << true;
+    QTest::newRow("local path") << "/home/sara/فیلم.mkv" << true;
+    QTest::newRow("lavfi") << "av://lavfi:testsrc" << false;
+    QTest::newRow("downloader") << "ytdl://files.example/a" << false;
+    QTest::newRow("edl") << "edl://%20;/etc/passwd" << false;
+    QTest::newRow("memory") << "memory://hello" << false;
+    QTest::newRow("file url") << "file:///etc/passwd" << false;
+    QTest::newRow("relative path") << "clip.mkv" << false;
+    QTest::newRow("no host") << "https:///a.mp4" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestMpvPlayer::refusesEngineAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, openable);
+    QCOMPARE(PlayerBackend::isOpenable(address), openable);
+    if (openable)
+        return;
+    // The real engine is never handed it: nothing starts.
+    Stage stage;
+    QSignalSpy buffering(stage.player.get(), &PlayerBackend::bufferingChanged);
+    stage.player->open(address, true);
+    QTest::qWait(300);
+    QVERIFY(buffering.isEmpty());
+    QCOMPARE(stage.player->duration(), 0);
+}
+
+void TestMpvPlayer::isDestroyedCleanlyManyTimes()
+{
+    const int before = MpvCore::liveCount();
+    for (int round = 0; round < 10; ++round) {
+        Stage stage;
+        stage.player->open(media("clip.mkv"), true);
+        QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 0; }, 10000));
+    }
+    QVERIFY(MpvPlayer::waitForDisposals(10000));
+    QCOMPARE(MpvCore::liveCount(), before);
+}
+
+QTEST_MAIN(TestMpvPlayer)
+#include "test_mpv_player.moc"
