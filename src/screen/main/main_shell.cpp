@@ -1,7 +1,7 @@
 #include "screen/main/main_shell.h"
 
 #include "core/router.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QUrl>
 #include <QVariantMap>

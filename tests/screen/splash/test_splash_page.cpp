@@ -2,12 +2,12 @@
 // and shows the offline dialog, whose downloads button leads to "/download-manager", when
 // they fail.
 #include "support/quick_find.h"
-#include "core/application.h"
-#include "core/bootstrap.h"
+#include "app/application.h"
+#include "app/bootstrap.h"
 #include "core/router.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,7 +1,7 @@
 #include "core/router.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QCoroSignal>
 #include <QQmlComponent>

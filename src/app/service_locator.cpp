@@ -1,7 +1,7 @@
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include "core/router.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "data/local/database/velmora_db.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
@@ -28,6 +28,12 @@
 namespace {
 std::optional<Locator> s_locator;
 Locator *s_override = nullptr;
+
+// QML's Router singleton is the router of the registry in force when QML first asks.
+const bool s_routerHandedIn = [] {
+    Router::setInstanceProvider([] { return &locator().router(); });
+    return true;
+}();
 } // namespace
 
 Locator::Locator() = default;
