@@ -28,9 +28,9 @@ QCoro::Task<DataState<T>> answer(bool ok)
     co_return DataError<T>(QStringLiteral("خطایی رخ داده است"));
 }
 
-SplashServices services(bool ok)
+SplashCalls services(bool ok)
 {
-    SplashServices s;
+    SplashCalls s;
     s.getStartupData = [ok] { return answer<StartupData>(ok); };
     s.getBaseUrl = [ok] { return answer<NoData>(ok); };
     s.refreshUserData = []() -> QCoro::Task<bool> { co_return true; };
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         Locator registry;
         registry.splashBloc = std::make_unique<SplashBloc>(services(ok));
-        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(nullptr);
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
         LocatorOverride use(registry);
 
         Bootstrap bootstrap(Bootstrap::Steps{});

@@ -66,9 +66,9 @@ struct FakeFetch
 {
     QList<std::shared_ptr<PendingPage>> calls;
 
-    TaxonomyPostsFetch fetch()
+    TaxonomyPostsCalls fetch()
     {
-        TaxonomyPostsFetch f;
+        TaxonomyPostsCalls f;
         f.getPostWithTaxonomy = [this](QString taxonomy, qint64 termId, qint64 genreId, QString type,
                                        QString orderBy, qint64 imdb, int page) {
             return record(QStringLiteral("/archive/%1/%2").arg(taxonomy).arg(termId),
