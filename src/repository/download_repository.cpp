@@ -4,8 +4,8 @@
 #include "data/local/download_limit.h"
 #include "data/local/download_queue_file.h"
 #include "data/local/shared_preference_helper.h"
-#include "repository/downloads/download_file_names.h"
-#include "repository/downloads/download_transfer.h"
+#include "repository/download_file_names.h"
+#include "repository/download_transfer.h"
 #include "utils/service_url.h"
 
 #include <QDir>

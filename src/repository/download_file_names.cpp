@@ -1,4 +1,4 @@
-#include "repository/downloads/download_file_names.h"
+#include "repository/download_file_names.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "repository/downloads/content_range.h"
+#include "repository/content_range.h"
 
 ContentRange parseContentRange(const QByteArray &header)
 {
