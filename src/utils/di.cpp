@@ -20,7 +20,10 @@
 #include "repository/video_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/search/bloc/search_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
+#include "screen/top_250/bloc/top_250_bloc.h"
 #include "utils/app_update_helper.h"
 
 #include <optional>
@@ -129,7 +132,16 @@ QCoro::Task<> setupLocator()
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
 
+    r.makeSearchBloc = [video = r.videoRepository.get()] {
+        return std::make_unique<SearchBloc>(SearchCalls::over(video));
+    };
+    r.makeTop250Bloc = [video = r.videoRepository.get()](Top250Type type) {
+        return std::make_unique<Top250Bloc>(Top250Calls::over(video), type);
+    };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
+    };
+    r.makeNotificationsBloc = [app = r.appRepository.get()] {
+        return std::make_unique<NotificationsBloc>(NotificationsCalls::over(app));
     };
 }
