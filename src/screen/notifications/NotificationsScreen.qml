@@ -11,9 +11,9 @@ Rectangle {
     property NotificationsBloc controller
 
     readonly property var blocState: controller ? controller.state : null
-    readonly property int kind: blocState ? blocState.kind : NotificationsBloc.Initial
-    readonly property bool loadingMore: kind === NotificationsBloc.LoadingMore
-    readonly property bool listShown: (kind === NotificationsBloc.Success && controller.items.count > 0) || loadingMore
+    readonly property int kind: blocState ? blocState.kind : NotificationsKinds.Initial
+    readonly property bool loadingMore: kind === NotificationsKinds.LoadingMore
+    readonly property bool listShown: (kind === NotificationsKinds.Success && controller.items.count > 0) || loadingMore
 
     color: Theme.sidebarBgColor
     LayoutMirroring.enabled: true
@@ -57,7 +57,7 @@ Rectangle {
             objectName: "notificationsLoading"
             anchors.centerIn: parent
             showText: true
-            visible: page.kind === NotificationsBloc.Initial || page.kind === NotificationsBloc.Loading
+            visible: page.kind === NotificationsKinds.Initial || page.kind === NotificationsKinds.Loading
         }
 
         // _NotificationsList
@@ -101,7 +101,7 @@ Rectangle {
         VelmoraEmptyState {
             objectName: "notificationsEmpty"
             anchors.fill: parent
-            visible: page.kind === NotificationsBloc.Success && page.controller.items.count === 0
+            visible: page.kind === NotificationsKinds.Success && page.controller.items.count === 0
             message: "اعلانی برای نمایش وجود ندارد"
         }
 
@@ -109,13 +109,13 @@ Rectangle {
             objectName: "notificationsError"
             anchors.centerIn: parent
             width: Math.min(parent.width, 520)
-            visible: page.kind === NotificationsBloc.Error
+            visible: page.kind === NotificationsKinds.Error
             spacing: 16
 
             Text {
                 objectName: "notificationsErrorMessage"
                 width: parent.width
-                text: page.blocState && page.kind === NotificationsBloc.Error ? page.blocState.message : ""
+                text: page.blocState && page.kind === NotificationsKinds.Error ? page.blocState.message : ""
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap

@@ -23,9 +23,9 @@ Rectangle {
     property bool panelOpen: false
 
     readonly property var blocState: controller ? controller.state : null
-    readonly property int kind: blocState ? blocState.kind : SearchBloc.Initial
+    readonly property int kind: blocState ? blocState.kind : SearchKinds.Initial
     readonly property bool showEmptyHint: !filterSearch && lastText.trim().length < 2
-    readonly property bool hintShown: showEmptyHint || kind === SearchBloc.Initial
+    readonly property bool hintShown: showEmptyHint || kind === SearchKinds.Initial
     readonly property int postCount: controller ? controller.posts.count : 0
 
     readonly property int _margin: 24
@@ -85,7 +85,7 @@ Rectangle {
     function _maybeLoadMore() {
         if (!page.controller || !page.blocState)
             return
-        if (page.kind !== SearchBloc.Success || !page.blocState.hasMore || page.blocState.isLoadingMore)
+        if (page.kind !== SearchKinds.Success || !page.blocState.hasMore || page.blocState.isLoadingMore)
             return
         if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
                                                    grid.contentHeight - grid.height, 400))
@@ -102,7 +102,7 @@ Rectangle {
         target: page.controller
         function onStateChanged() {
             const s = page.controller.state
-            page._checkAfterFrame = s.kind === SearchBloc.Success && s.hasMore && !s.isLoadingMore
+            page._checkAfterFrame = s.kind === SearchKinds.Success && s.hasMore && !s.isLoadingMore
                                     && !s.laterPageFailed
         }
     }
@@ -374,7 +374,7 @@ Rectangle {
             GridView {
                 id: shimmer
                 objectName: "searchShimmer"
-                visible: !page.hintShown && page.kind === SearchBloc.Loading
+                visible: !page.hintShown && page.kind === SearchKinds.Loading
                 x: page._margin - page._gapX
                 width: content.innerWidth + page._gapX
                 height: content.height
@@ -398,7 +398,7 @@ Rectangle {
             GridView {
                 id: grid
                 objectName: "searchGrid"
-                visible: !page.hintShown && page.kind === SearchBloc.Success && page.postCount > 0
+                visible: !page.hintShown && page.kind === SearchKinds.Success && page.postCount > 0
                 x: page._margin - page._gapX
                 width: content.innerWidth + page._gapX
                 height: content.height
@@ -462,7 +462,7 @@ Rectangle {
             Text {
                 objectName: "searchNoResults"
                 anchors.centerIn: parent
-                visible: !page.hintShown && page.kind === SearchBloc.Success && page.postCount === 0
+                visible: !page.hintShown && page.kind === SearchKinds.Success && page.postCount === 0
                 text: "نتیجه\u200cای یافت نشد"
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.family: Theme.fontFamily
@@ -473,8 +473,8 @@ Rectangle {
                 objectName: "searchError"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 2 * page._margin, 520)
-                visible: !page.hintShown && page.kind === SearchBloc.Error
-                text: page.blocState && page.kind === SearchBloc.Error ? page.blocState.message : ""
+                visible: !page.hintShown && page.kind === SearchKinds.Error
+                text: page.blocState && page.kind === SearchKinds.Error ? page.blocState.message : ""
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap

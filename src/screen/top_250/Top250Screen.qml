@@ -12,7 +12,7 @@ Rectangle {
     property string title
 
     readonly property var blocState: controller ? controller.state : null
-    readonly property int kind: blocState ? blocState.kind : Top250Bloc.Initial
+    readonly property int kind: blocState ? blocState.kind : Top250Kinds.Initial
     readonly property int postCount: controller ? controller.posts.count : 0
 
     readonly property int _side: 32
@@ -55,7 +55,7 @@ Rectangle {
             objectName: "top250Shimmer"
             x: page._side
             width: content.width - 2 * page._side
-            visible: page.kind === Top250Bloc.Initial || page.kind === Top250Bloc.Loading
+            visible: page.kind === Top250Kinds.Initial || page.kind === Top250Kinds.Loading
             columns: page.columns
             columnSpacing: page._gap
             rowSpacing: page._gap
@@ -74,7 +74,7 @@ Rectangle {
         GridView {
             id: grid
             objectName: "top250Grid"
-            visible: page.kind === Top250Bloc.Success && page.postCount > 0
+            visible: page.kind === Top250Kinds.Success && page.postCount > 0
             x: page._side
             width: content.width - 2 * page._side + page._gap
             height: content.height
@@ -105,7 +105,7 @@ Rectangle {
         Text {
             objectName: "top250Empty"
             anchors.centerIn: parent
-            visible: page.kind === Top250Bloc.Success && page.postCount === 0
+            visible: page.kind === Top250Kinds.Success && page.postCount === 0
             text: "موردی یافت نشد"
             color: Qt.rgba(1, 1, 1, 0.48)
             font.family: Theme.fontFamily
@@ -116,13 +116,13 @@ Rectangle {
             objectName: "top250Error"
             anchors.centerIn: parent
             width: Math.min(parent.width - 64, 520)
-            visible: page.kind === Top250Bloc.Error
+            visible: page.kind === Top250Kinds.Error
             spacing: 12
 
             Text {
                 objectName: "top250ErrorMessage"
                 width: parent.width
-                text: page.blocState && page.kind === Top250Bloc.Error ? page.blocState.message : ""
+                text: page.blocState && page.kind === Top250Kinds.Error ? page.blocState.message : ""
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap

@@ -99,11 +99,11 @@ private Q_SLOTS:
         NotificationsBloc bloc(fake.bind());
         TempDb::setHaveUnreadNotif(true);
         bloc.load();
-        QCOMPARE(bloc.state().kind, NotificationsState::Loading);
+        QCOMPARE(bloc.state().kind, NotificationsKinds::Loading);
         bloc.loadMore();
         QCOMPARE(fake.calls.size(), 1);
         fake.last().fail(QStringLiteral("خطا"));
-        QCOMPARE(bloc.state().kind, NotificationsState::Error);
+        QCOMPARE(bloc.state().kind, NotificationsKinds::Error);
         QVERIFY(TempDb::haveUnreadNotif());
 
         bloc.load();
@@ -111,12 +111,12 @@ private Q_SLOTS:
         QVERIFY(!TempDb::haveUnreadNotif());
         QCOMPARE(bloc.state().itemCount(), 3);
         bloc.loadMore();
-        QCOMPARE(bloc.state().kind, NotificationsState::LoadingMore);
+        QCOMPARE(bloc.state().kind, NotificationsKinds::LoadingMore);
         QCOMPARE(bloc.state().itemCount(), 3);
         bloc.loadMore();
         QCOMPARE(fake.pages(), (QList<int>{1, 1, 2}));
         fake.last().fail(QStringLiteral("offline"));
-        QCOMPARE(bloc.state().kind, NotificationsState::Success);
+        QCOMPARE(bloc.state().kind, NotificationsKinds::Success);
         QCOMPARE(bloc.state().itemCount(), 3);
         bloc.loadMore();
         QCOMPARE(fake.last().page, 2);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         bloc.loadMore();
         fake.last().succeed(0);
         QVERIFY(bloc.reachedEnd());
-        QCOMPARE(bloc.state().kind, NotificationsState::Success);
+        QCOMPARE(bloc.state().kind, NotificationsKinds::Success);
         bloc.loadMore();
         QCOMPARE(fake.calls.size(), 5);
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         PendingPage &later = fake.last();
         other.load();
         later.succeed(5);
-        QCOMPARE(other.state().kind, NotificationsState::Loading);
+        QCOMPARE(other.state().kind, NotificationsKinds::Loading);
         fake.last().succeed(1);
         QCOMPARE(other.items()->count(), 1);
     }

@@ -66,12 +66,12 @@ private Q_SLOTS:
         QFETCH(QString, sent);
         bloc->submitFilters(QString(), dubbed());
         fake.last().succeed({1, 2});
-        QCOMPARE(state().kind, SearchState::Success);
+        QCOMPARE(state().kind, SearchKinds::Success);
         QSignalSpy emitted(bloc.get(), &SearchBloc::stateChanged);
 
         bloc->search(typed);
         QCOMPARE(fake.calls.size(), asks ? 2 : 1);
-        QCOMPARE(state().kind, asks ? SearchState::Loading : SearchState::Initial);
+        QCOMPARE(state().kind, asks ? SearchKinds::Loading : SearchKinds::Initial);
         QCOMPARE(emitted.size(), 1);
         QVERIFY(!bloc->isFilterSearch());
         if (asks) {
@@ -99,11 +99,11 @@ private Q_SLOTS:
 
         first.answer.reset(); // not yet failed by the cancel listener
         first.succeed({1, 2, 3});
-        QCOMPARE(state().kind, SearchState::Loading);
+        QCOMPARE(state().kind, SearchKinds::Loading);
         QVERIFY(bloc->isFetching());
 
         second.succeed({7, 8});
-        QCOMPARE(state().kind, SearchState::Success);
+        QCOMPARE(state().kind, SearchKinds::Success);
         QCOMPARE(idsOf(state().posts), (Ids{7, 8}));
         QCOMPARE(bloc->posts()->count(), 2);
         QVERIFY(!bloc->isFetching());
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(bloc->page(), 2);
         bloc->search(QStringLiteral("ab "));
         QCOMPARE(fake.last().page, 1);
-        QCOMPARE(state().kind, SearchState::Loading);
+        QCOMPARE(state().kind, SearchKinds::Loading);
         QCOMPARE(bloc->posts()->count(), 0);
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         bloc->search(QStringLiteral("abc"));
         PendingSearch &first = fake.last();
         bloc->reset();
-        QCOMPARE(state().kind, SearchState::Initial);
+        QCOMPARE(state().kind, SearchKinds::Initial);
         QVERIFY(!bloc->isFetching());
         QVERIFY(first.token.isCancelled());
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(fake.calls.size(), 2);
         first.answer.reset();
         first.succeed({1});
-        QCOMPARE(state().kind, SearchState::Loading);
+        QCOMPARE(state().kind, SearchKinds::Loading);
         fake.last().succeed({5});
         QCOMPARE(idsOf(state().posts), Ids{5});
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
         bloc->resetWithFilters(SearchFilters{});
         QCOMPARE(bloc->filters(), SearchFilters{});
         QCOMPARE(filtersChanged.size(), 1);
-        QCOMPARE(state().kind, SearchState::Initial);
+        QCOMPARE(state().kind, SearchKinds::Initial);
         bloc->search(QStringLiteral("ab"));
         QVERIFY(!fake.last().filters.isDubbed);
     }
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(fake.last().query, sent);
         QCOMPARE(fake.last().filters, dubbed());
         QVERIFY(bloc->isFilterSearch());
-        QCOMPARE(state().kind, SearchState::Loading);
+        QCOMPARE(state().kind, SearchKinds::Loading);
         fake.last().succeed(idRange(1, 10));
         QVERIFY(state().hasMore);
         // A filters search pages without a query.
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(fake.calls.first()->answer);
         QCOMPARE(fake.last().page, 1);
         QCOMPARE(fake.last().filters.orderBy, QStringLiteral("imdb_rate"));
-        QCOMPARE(state().kind, SearchState::Loading);
+        QCOMPARE(state().kind, SearchKinds::Loading);
     }
 
     // The end rules: each row is the first page, then the next, and what follows.
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
         bloc->search(QStringLiteral("ab"));
         fake.last().succeed(first);
-        QCOMPARE(state().kind, SearchState::Success);
+        QCOMPARE(state().kind, SearchKinds::Success);
         QCOMPARE(state().hasMore, hasMoreAfterFirst);
         QVERIFY(!state().isLoadingMore);
         if (hasMoreAfterFirst) {
@@ -247,7 +247,7 @@ private Q_SLOTS:
             bloc->loadMore();
             QCOMPARE(fake.calls.size(), 1);
         }
-        QCOMPARE(state().kind, SearchState::Success);
+        QCOMPARE(state().kind, SearchKinds::Success);
         QCOMPARE(idsOf(state().posts), shown);
         QCOMPARE(bloc->posts()->count(), int(shown.size()));
         QCOMPARE(state().hasMore, hasMore);
@@ -260,14 +260,14 @@ private Q_SLOTS:
     {
         bloc->search(QStringLiteral("ab"));
         fake.last().fail(QStringLiteral("<b>خطا</b>"));
-        QCOMPARE(state().kind, SearchState::Error);
+        QCOMPARE(state().kind, SearchKinds::Error);
         QCOMPARE(state().message, QStringLiteral("<b>خطا</b>"));
 
         bloc->search(QStringLiteral("abc"));
         fake.last().succeed(idRange(1, 10));
         bloc->loadMore();
         fake.last().fail(QStringLiteral("offline"));
-        QCOMPARE(state().kind, SearchState::Success);
+        QCOMPARE(state().kind, SearchKinds::Success);
         QCOMPARE(idsOf(state().posts), idRange(1, 10));
         QVERIFY(state().hasMore);
         QVERIFY(!state().isLoadingMore);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(later.token.isCancelled());
         later.answer.reset();
         later.succeed(idRange(11, 20));
-        QCOMPARE(state().kind, SearchState::Loading);
+        QCOMPARE(state().kind, SearchKinds::Loading);
         QCOMPARE(bloc->posts()->count(), 0);
         fake.last().succeed(idRange(50, 52));
         QCOMPARE(idsOf(state().posts), idRange(50, 52));
@@ -382,7 +382,7 @@ private Q_SLOTS:
         filters.yearFrom = 1990;
         filters.yearTo = 2020;
         bloc.submitFilters(QStringLiteral("C++"), filters);
-        QTRY_COMPARE(bloc.state().kind, SearchState::Success);
+        QTRY_COMPARE(bloc.state().kind, SearchKinds::Success);
         QCOMPARE(bloc.state().postCount(), 2);
 
         const FakeRequest request = f->api->requests().last();

@@ -112,7 +112,7 @@ private Q_SLOTS:
         scene.type(QStringLiteral("a"));
         QVERIFY(scene.hintShown());
         QVERIFY(!scene.grid()->isVisible());
-        QTRY_COMPARE(scene.bloc()->state().kind, SearchState::Initial);
+        QTRY_COMPARE(scene.bloc()->state().kind, SearchKinds::Initial);
         QCOMPARE(fake.calls.size(), 1);
     }
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         // A letter keeps the results; 350 ms later the hint, while the chip stays.
         scene.type(QStringLiteral("x"));
         QVERIFY(scene.grid()->isVisible());
-        QTRY_COMPARE(scene.bloc()->state().kind, SearchState::Initial);
+        QTRY_COMPARE(scene.bloc()->state().kind, SearchKinds::Initial);
         QVERIFY(scene.hintShown());
         QCOMPARE(scene.chipLabels(), QStringList{QStringLiteral("فقط دوبله")});
         scene.type(QString());
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(scene.filtersAgree());
 
         scene.type(QStringLiteral("a"));
-        QTRY_COMPARE(scene.bloc()->state().kind, SearchState::Initial);
+        QTRY_COMPARE(scene.bloc()->state().kind, SearchKinds::Initial);
         QVERIFY(scene.hintShown());
         scene.clickChip(0);
         QTRY_COMPARE(fake.calls.size(), 4);

@@ -111,19 +111,19 @@ private Q_SLOTS:
     {
         FakeLists fake;
         Top250Bloc bloc(fake.bind(), Top250Type::series);
-        QCOMPARE(bloc.state().kind, Top250State::Initial);
+        QCOMPARE(bloc.state().kind, Top250Kinds::Initial);
         bloc.load();
-        QCOMPARE(bloc.state().kind, Top250State::Loading);
+        QCOMPARE(bloc.state().kind, Top250Kinds::Loading);
         QCOMPARE(fake.calls.last()->which, QStringLiteral("series"));
         fake.calls.last()->finish(DataError<QList<Post>>(QStringLiteral("خطا")));
-        QCOMPARE(bloc.state().kind, Top250State::Error);
+        QCOMPARE(bloc.state().kind, Top250Kinds::Error);
         QCOMPARE(bloc.state().message, QStringLiteral("خطا"));
 
         bloc.load();
         bloc.load();
         QCOMPARE(fake.calls.size(), 3);
         fake.calls.at(2)->succeed(300);
-        QCOMPARE(bloc.state().kind, Top250State::Success);
+        QCOMPARE(bloc.state().kind, Top250Kinds::Success);
         QCOMPARE(bloc.state().postCount(), 300);
         QCOMPARE(bloc.posts()->count(), 300);
         fake.calls.at(1)->succeed(2);
@@ -132,14 +132,14 @@ private Q_SLOTS:
         // A missing list is an empty one.
         bloc.load();
         fake.calls.last()->finish(DataSuccess<QList<Post>>());
-        QCOMPARE(bloc.state().kind, Top250State::Success);
+        QCOMPARE(bloc.state().kind, Top250Kinds::Success);
         QCOMPARE(bloc.posts()->count(), 0);
 
         // Closed while waiting: nothing more is emitted.
         bloc.load();
         bloc.close();
         fake.calls.last()->succeed(1);
-        QCOMPARE(bloc.state().kind, Top250State::Loading);
+        QCOMPARE(bloc.state().kind, Top250Kinds::Loading);
     }
 
     // The page: 300 ranked cards with their badges, the meta row's parts, a card without an

@@ -41,7 +41,7 @@ QCoro::Task<> NotificationsBloc::onNotificationsLoad(NotificationsLoadEvent)
 
 QCoro::Task<> NotificationsBloc::onNotificationsLoadMore(NotificationsLoadMoreEvent)
 {
-    if (state().kind == NotificationsState::Loading || state().kind == NotificationsState::LoadingMore)
+    if (state().kind == NotificationsKinds::Loading || state().kind == NotificationsKinds::LoadingMore)
         co_return;
     const std::optional<Paging::Request> next = m_paging.startNext();
     if (!next)

@@ -32,14 +32,6 @@ class NotificationsBloc : public Bloc<NotificationsState>
     Q_PROPERTY(PagedListModel *items READ items CONSTANT)
 
 public:
-    enum Kind {
-        Initial = NotificationsState::Initial,
-        Loading = NotificationsState::Loading,
-        LoadingMore = NotificationsState::LoadingMore,
-        Success = NotificationsState::Success,
-        Error = NotificationsState::Error,
-    };
-    Q_ENUM(Kind)
 
     explicit NotificationsBloc(NotificationsCalls calls, QObject *parent = nullptr);
 

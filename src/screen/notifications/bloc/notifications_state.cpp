@@ -3,14 +3,14 @@
 NotificationsState NotificationsState::loading()
 {
     NotificationsState state;
-    state.kind = Loading;
+    state.kind = NotificationsKinds::Loading;
     return state;
 }
 
 NotificationsState NotificationsState::loadingMore(QList<Notification> items)
 {
     NotificationsState state;
-    state.kind = LoadingMore;
+    state.kind = NotificationsKinds::LoadingMore;
     state.items = std::move(items);
     return state;
 }
@@ -18,7 +18,7 @@ NotificationsState NotificationsState::loadingMore(QList<Notification> items)
 NotificationsState NotificationsState::success(QList<Notification> items)
 {
     NotificationsState state;
-    state.kind = Success;
+    state.kind = NotificationsKinds::Success;
     state.items = std::move(items);
     return state;
 }
@@ -26,7 +26,7 @@ NotificationsState NotificationsState::success(QList<Notification> items)
 NotificationsState NotificationsState::error(QString message)
 {
     NotificationsState state;
-    state.kind = Error;
+    state.kind = NotificationsKinds::Error;
     state.message = std::move(message);
     return state;
 }

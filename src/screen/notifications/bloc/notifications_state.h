@@ -4,21 +4,29 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The kinds of the notices page's state; QML reads them as NotificationsKinds.Success.
+namespace NotificationsKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Initial, Loading, LoadingMore, Success, Error };
+Q_ENUM_NS(Kind)
+} // namespace NotificationsKinds
 
 // One state of the notices page. No state tells whether more pages follow: the end flag
 // stays inside the controller. States have no equality.
 struct NotificationsState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(NotificationsKinds::Kind kind MEMBER kind)
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(int itemCount READ itemCount)
 
 public:
-    enum Kind { Initial, Loading, LoadingMore, Success, Error };
-    Q_ENUM(Kind)
+    using Kind = NotificationsKinds::Kind;
 
-    Kind kind = Initial;
+    Kind kind = NotificationsKinds::Initial;
     QList<Notification> items; // LoadingMore, Success: every notice held, in arrival order
     QString message;           // Error
 

@@ -119,7 +119,7 @@ QCoro::Task<> SearchBloc::onSearchOrderChanged(SearchOrderChangedEvent event)
 
 QCoro::Task<> SearchBloc::onSearchLoadMore(SearchLoadMoreEvent)
 {
-    if (!hasSomethingToSearch() || state().kind == SearchState::Loading)
+    if (!hasSomethingToSearch() || state().kind == SearchKinds::Loading)
         co_return;
     // None at the end, while a request is in flight, or before a first page.
     const std::optional<Paging::Request> next = m_paging.startNext();

@@ -41,13 +41,6 @@ class SearchBloc : public Bloc<SearchState>
     Q_PROPERTY(SearchFilters filters READ filters NOTIFY filtersChanged)
 
 public:
-    enum Kind {
-        Initial = SearchState::Initial,
-        Loading = SearchState::Loading,
-        Success = SearchState::Success,
-        Error = SearchState::Error,
-    };
-    Q_ENUM(Kind)
 
     explicit SearchBloc(SearchCalls calls, QObject *parent = nullptr);
 

@@ -3,14 +3,14 @@
 SearchState SearchState::loading()
 {
     SearchState state;
-    state.kind = Loading;
+    state.kind = SearchKinds::Loading;
     return state;
 }
 
 SearchState SearchState::success(QList<Post> posts, bool hasMore, bool isLoadingMore, bool laterPageFailed)
 {
     SearchState state;
-    state.kind = Success;
+    state.kind = SearchKinds::Success;
     state.posts = std::move(posts);
     state.hasMore = hasMore;
     state.isLoadingMore = isLoadingMore;
@@ -21,7 +21,7 @@ SearchState SearchState::success(QList<Post> posts, bool hasMore, bool isLoading
 SearchState SearchState::error(QString message)
 {
     SearchState state;
-    state.kind = Error;
+    state.kind = SearchKinds::Error;
     state.message = std::move(message);
     return state;
 }

@@ -4,12 +4,21 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The kinds of the search's state; QML reads them as SearchKinds.Success.
+namespace SearchKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Initial, Loading, Success, Error };
+Q_ENUM_NS(Kind)
+} // namespace SearchKinds
 
 // One state of the search. States have no equality: every emission reaches the page.
 struct SearchState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(SearchKinds::Kind kind MEMBER kind)
     Q_PROPERTY(int postCount READ postCount)
     Q_PROPERTY(bool hasMore MEMBER hasMore)
     Q_PROPERTY(bool isLoadingMore MEMBER isLoadingMore)
@@ -17,10 +26,9 @@ struct SearchState
     Q_PROPERTY(QString message MEMBER message)
 
 public:
-    enum Kind { Initial, Loading, Success, Error };
-    Q_ENUM(Kind)
+    using Kind = SearchKinds::Kind;
 
-    Kind kind = Initial;
+    Kind kind = SearchKinds::Initial;
     QList<Post> posts;          // Success: the accumulated results
     bool hasMore = false;       // Success
     bool isLoadingMore = false; // Success: the next page is on its way

@@ -33,13 +33,6 @@ class Top250Bloc : public Bloc<Top250State>
     Q_PROPERTY(bool series READ isSeries CONSTANT)
 
 public:
-    enum Kind {
-        Initial = Top250State::Initial,
-        Loading = Top250State::Loading,
-        Success = Top250State::Success,
-        Error = Top250State::Error,
-    };
-    Q_ENUM(Kind)
 
     Top250Bloc(Top250Calls calls, Top250Type type, QObject *parent = nullptr);
 

@@ -3,14 +3,14 @@
 Top250State Top250State::loading()
 {
     Top250State state;
-    state.kind = Loading;
+    state.kind = Top250Kinds::Loading;
     return state;
 }
 
 Top250State Top250State::success(QList<Post> posts)
 {
     Top250State state;
-    state.kind = Success;
+    state.kind = Top250Kinds::Success;
     state.posts = std::move(posts);
     return state;
 }
@@ -18,7 +18,7 @@ Top250State Top250State::success(QList<Post> posts)
 Top250State Top250State::error(QString message)
 {
     Top250State state;
-    state.kind = Error;
+    state.kind = Top250Kinds::Error;
     state.message = std::move(message);
     return state;
 }
