@@ -2,8 +2,11 @@
 
 #include "core/route_extra.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/search/bloc/search_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
+#include "screen/top_250/bloc/top_250_bloc.h"
 #include "app/service_locator.h"
 #include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
@@ -93,10 +96,19 @@ RouteDef taxonomyRoute(const char *path, Locator &registry)
                     }};
 }
 
-RouteDef top250Route(const char *path, Top250Type type, QString title)
+RouteDef top250Route(const char *path, Top250Type type, QString title, Locator &registry)
 {
-    return RouteDef{QLatin1String(path), RoutePlace::shell,
-                    [type, title](const QVariant &) { return placeholder(title, QVariant::fromValue(type)); }};
+    return RouteDef{QLatin1String(path), RoutePlace::shell, [type, title, &registry](const QVariant &) {
+                        if (!registry.makeTop250Bloc)
+                            return placeholder(title, QVariant::fromValue(type));
+                        // The page loads the list when it opens.
+                        RoutePage page;
+                        page.page = Routes::modulePage("screen/top_250/Top250Screen.qml");
+                        page.props.insert(QStringLiteral("title"), title);
+                        page.args = QVariant::fromValue(type);
+                        page.owned = registry.makeTop250Bloc(type);
+                        return page;
+                    }};
 }
 
 } // namespace
@@ -134,10 +146,19 @@ RouteTable velmoraRoutes(Locator &registry)
          }},
         {QStringLiteral("/main"), shell, [](const QVariant &) { return RoutePage{Routes::modulePage("screen/home/HomeScreen.qml")}; }},
         {QStringLiteral("/search"), shell,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const auto args = RouteExtra::as<SearchLaunchArgs>(extra);
-             const QString title = args && !args->title.isEmpty() ? args->title : QStringLiteral("جستجو");
-             return placeholder(title, args ? QVariant::fromValue(*args) : QVariant());
+             const QVariant argument = args ? QVariant::fromValue(*args) : QVariant();
+             if (!registry.makeSearchBloc) {
+                 const QString title = args && !args->title.isEmpty() ? args->title : QStringLiteral("جستجو");
+                 return placeholder(title, argument);
+             }
+             // The page sends the opening event itself: a reset, or the launch filters.
+             RoutePage page;
+             page.page = Routes::modulePage("screen/search/SearchScreen.qml");
+             page.args = argument;
+             page.owned = registry.makeSearchBloc();
+             return page;
          }},
         {QStringLiteral("/genres-list"), shell, [](const QVariant &) {
              RoutePage page;
@@ -169,7 +190,16 @@ RouteTable velmoraRoutes(Locator &registry)
              return placeholder(QStringLiteral("قفسه\u200cی ولمورا"), filter ? QVariant::fromValue(*filter) : QVariant());
          }},
         plain("/requests", shell, QStringLiteral("درخواست\u200cها")),
-        plain("/notifications", shell, QStringLiteral("اعلان\u200cها")),
+        {QStringLiteral("/notifications"), shell,
+         [&registry](const QVariant &) {
+             if (!registry.makeNotificationsBloc)
+                 return placeholder(QStringLiteral("اعلان\u200cها"));
+             // The page loads the first page when it opens.
+             RoutePage page;
+             page.page = Routes::modulePage("screen/notifications/NotificationsScreen.qml");
+             page.owned = registry.makeNotificationsBloc();
+             return page;
+         }},
         // The one download manager controller, shared: no page closes it.
         {QStringLiteral("/download-manager"), shell,
          [&registry](const QVariant &) {
@@ -183,8 +213,8 @@ RouteTable velmoraRoutes(Locator &registry)
              const auto ticket = ticketRule(extra);
              return placeholder(Routes::ticketDetailsTitle(), ticket ? QVariant::fromValue(*ticket) : QVariant());
          }},
-        top250Route("/top-250/movies", Top250Type::movies, QStringLiteral("۲۵۰ فیلم برتر")),
-        top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر")),
+        top250Route("/top-250/movies", Top250Type::movies, QStringLiteral("۲۵۰ فیلم برتر"), registry),
+        top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر"), registry),
         taxonomyRoute("/post-type-archive", registry),
         {QStringLiteral("/post-details"), shell,
          [](const QVariant &extra) {

@@ -24,7 +24,10 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/search/bloc/search_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
+#include "screen/top_250/bloc/top_250_bloc.h"
 #include "utils/app_update_helper.h"
 
 #include <optional>
@@ -121,6 +124,12 @@ QCoro::Task<> setupLocator()
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
 
+    r.makeSearchBloc = [video = r.videoRepository.get()] {
+        return std::make_unique<SearchBloc>(SearchCalls::over(video));
+    };
+    r.makeTop250Bloc = [video = r.videoRepository.get()](Top250Type type) {
+        return std::make_unique<Top250Bloc>(Top250Calls::over(video), type);
+    };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsCalls::over(video), args);
     };
@@ -133,5 +142,8 @@ QCoro::Task<> setupLocator()
         parts.player = std::make_unique<MpvPlayer>();
         parts.inhibitor = std::make_unique<DBusScreenSaverInhibitor>();
         return parts;
+    };
+    r.makeNotificationsBloc = [app = r.appRepository.get()] {
+        return std::make_unique<NotificationsBloc>(NotificationsCalls::over(app));
     };
 }

@@ -20,10 +20,16 @@ class UrlRepository;
 class DownloadRepository;
 class SplashBloc;
 class DownloadManagerBloc;
+class NotificationsBloc;
+class SearchBloc;
+class Top250Bloc;
 class TaxonomyPostsBloc;
 struct TaxonomyPostsArgs;
 class PlayerBloc;
 struct PlayerScreenParts;
+namespace Top250Types {
+enum class Top250Type;
+}
 
 // The service registry. Singletons are owned members, made in start-up order by
 // setupLocator (declared in that order, so they go in reverse); factories are function
@@ -70,10 +76,13 @@ public:
     std::unique_ptr<DownloadManagerBloc> downloadManagerBloc;
 
     // Factories, in the order above.
+    std::function<std::unique_ptr<SearchBloc>()> makeSearchBloc;
+    std::function<std::unique_ptr<Top250Bloc>(Top250Types::Top250Type)> makeTop250Bloc;
     std::function<std::unique_ptr<TaxonomyPostsBloc>(const TaxonomyPostsArgs &)> makeTaxonomyPostsBloc;
     std::function<std::unique_ptr<PlayerBloc>()> makePlayerBloc;
     // The rest of a player page: its media player, screen-saver inhibit and calls.
     std::function<PlayerScreenParts()> makePlayerParts;
+    std::function<std::unique_ptr<NotificationsBloc>()> makeNotificationsBloc;
 
     // The router over this registry's routes, made and started on first use. It goes
     // before every singleton: its pages hold controllers that use them.

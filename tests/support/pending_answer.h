@@ -1,4 +1,7 @@
 #pragma once
+#include "utils/data_state.h"
+
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
@@ -39,3 +42,26 @@ QCoro::Task<typename Pending::Value> answerOf(std::shared_ptr<Pending> pending)
         co_await qCoro(static_cast<PendingAnswerSignal *>(pending.get()), &PendingAnswerSignal::done);
     co_return *pending->answer;
 }
+
+// A repository call whose DataState the test gives when it chooses. The first answer counts,
+// and the waiting handler has resumed when finish() returns.
+template <class T>
+class PendingResult : public PendingAnswer<DataState<T>>
+{
+public:
+    void finish(DataState<T> state)
+    {
+        if (this->answer)
+            return;
+        PendingAnswer<DataState<T>>::finish(std::move(state));
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    }
+    void fail(const QString &message) { finish(DataError<T>(message)); }
+
+    template <class Pending>
+    static QCoro::Task<DataState<T>> answerOf(std::shared_ptr<Pending> pending)
+    {
+        return ::answerOf(std::static_pointer_cast<PendingAnswer<DataState<T>>>(pending));
+    }
+};

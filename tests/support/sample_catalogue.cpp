@@ -96,6 +96,11 @@ QImage paint(QSize size, quint32 seed)
 
 } // namespace
 
+nlohmann::json samplePostJson(int id)
+{
+    return samplePost(id);
+}
+
 QByteArray sampleArchivePage(const QString &filterKey, int page)
 {
     nlohmann::json posts = nlohmann::json::array();

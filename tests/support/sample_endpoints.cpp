@@ -2,6 +2,7 @@
 
 #include "fake_service.h"
 #include "sample_catalogue.h"
+#include "sample_search.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -36,7 +37,6 @@ const std::vector<SampleEndpoint> &sampleEndpoints()
         // catalogue and titles
         {"GET", "/top-250-movies", "archive_page.json"},
         {"GET", "/top-250-series", "archive_page.json"},
-        {"GET", "/advanced_search", "archive_page.json"},
         {"GET", "/lists/{n}/posts", "archive_page.json"},
         {"GET", "/post/202", "post_details_series.json"},
         {"GET", "/post/{n}", "post_details_movie.json"},
@@ -164,6 +164,9 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
                                  return archivePage(request, storageOrigin);
                              }});
     }
+    // Search: the catalogue filtered by the query and a few of the filters.
+    installSampleSearch(api, storageOrigin);
+
     const QByteArray auth = fixture(QStringLiteral("auth_response.json"));
     api.on("POST", QStringLiteral("/login"), [auth](const FakeRequest &request) { return signIn(request, auth); });
     api.setFallback([patterns](const FakeRequest &request) {

@@ -10,6 +10,15 @@ Paging::Request Paging::startFirst()
     return Request{m_generation, 1, true};
 }
 
+void Paging::reset()
+{
+    ++m_generation;
+    m_pages = 0;
+    m_end = false;
+    m_inFlight = false;
+    m_heldIds.clear();
+}
+
 std::optional<Paging::Request> Paging::startNext()
 {
     // Before a first page has arrived there is no next page, only the first again.

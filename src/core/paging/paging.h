@@ -38,6 +38,9 @@ public:
     // The next page, or none while a request is in flight, before a first page has arrived
     // or once paging has ended.
     std::optional<Request> startNext();
+    // Back to the start with nothing asked: a new generation, so answers still on their way
+    // are dropped, and nothing in flight.
+    void reset();
 
     bool isCurrent(const Request &request) const { return request.generation == m_generation; }
 

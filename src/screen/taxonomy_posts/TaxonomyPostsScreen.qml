@@ -127,7 +127,8 @@ Rectangle {
                     width: shimmer.cellWidth
                     height: shimmer.cellHeight
 
-                    TaxonomyShimmerCard {
+                    PostShimmerCard {
+                        objectName: "taxonomyShimmerCard"
                         x: page._gapX + (shimmer.cellWidth - page._gapX - width) / 2
                     }
                 }
@@ -252,26 +253,6 @@ Rectangle {
                     }
                 }
             }
-        }
-    }
-
-    // _TaxonomyShimmerCard: the poster's frame and a title line.
-    component TaxonomyShimmerCard: Column {
-        objectName: "taxonomyShimmerCard"
-        width: 162
-        spacing: 10
-
-        Shimmer {
-            width: 162
-            height: 214
-            radius: 12
-        }
-
-        Shimmer {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 110
-            height: 14
-            radius: 7
         }
     }
 }

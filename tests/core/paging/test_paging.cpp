@@ -181,6 +181,27 @@ private Q_SLOTS:
         QVERIFY(paging.hasMore());
     }
 
+    // A reset drops the request in flight at once: nothing is in flight, its answer is stale,
+    // and only a new first page follows.
+    void resetDropsTheRequestInFlight()
+    {
+        Paging paging(searchRules());
+        const Paging::Request first = paging.startFirst();
+        QVERIFY(paging.pageArrived(first, range(1, 10)));
+        const Paging::Request second = *paging.startNext();
+        paging.reset();
+        QVERIFY(!paging.inFlight());
+        QCOMPARE(paging.pagesReceived(), 0);
+        QVERIFY(!paging.isCurrent(second));
+        QVERIFY(!paging.pageArrived(second, range(11, 20)));
+        QVERIFY(!paging.failed(second));
+        QVERIFY(!paging.startNext());
+        const Paging::Request again = paging.startFirst();
+        QCOMPARE(again.page, 1);
+        // The ids held before the reset are forgotten.
+        QCOMPARE(paging.pageArrived(again, range(1, 10))->size(), 10);
+    }
+
     void shouldLoadMore_data()
     {
         QTest::addColumn<bool>("hasPosition");
