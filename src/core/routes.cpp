@@ -2,6 +2,7 @@
 
 #include "core/route_extra.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "utils/di.h"
@@ -190,12 +191,21 @@ RouteTable velmoraRoutes(Locator &registry)
         top250Route("/top-250/movies", Top250Type::movies, QStringLiteral("۲۵۰ فیلم برتر")),
         top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر")),
         taxonomyRoute("/post-type-archive", registry),
+        // A fresh title controller per opening, already loading the route's post.
         {QStringLiteral("/post-details"), shell,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const auto post = RouteExtra::as<Post>(extra);
              if (!post)
                  return placeholder(Routes::detailsTitle());
-             return placeholder(postTitle(*post), QVariant::fromValue(*post));
+             if (!registry.makePostDetailsBloc)
+                 return placeholder(postTitle(*post), QVariant::fromValue(*post));
+             RoutePage page;
+             page.page = Routes::modulePage("screen/post_details/PostDetailsScreen.qml");
+             page.args = QVariant::fromValue(*post);
+             std::unique_ptr<PostDetailsBloc> bloc = registry.makePostDetailsBloc();
+             bloc->add(LoadPostDetailsEvent{*post});
+             page.owned = std::move(bloc);
+             return page;
          }},
         plain("/auth", root, QStringLiteral("ورود / ثبت\u200cنام")),
         {QStringLiteral("/player"), root,

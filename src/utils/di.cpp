@@ -19,6 +19,7 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "utils/app_update_helper.h"
@@ -129,6 +130,9 @@ QCoro::Task<> setupLocator()
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
 
+    r.makePostDetailsBloc = [video = r.videoRepository.get()] {
+        return std::make_unique<PostDetailsBloc>(PostDetailsCalls::over(video));
+    };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
     };
