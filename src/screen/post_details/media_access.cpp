@@ -2,7 +2,7 @@
 
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>

@@ -3,7 +3,7 @@
 #include "core/router.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/media_access.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QPointer>
 
@@ -60,7 +60,7 @@ std::optional<WatchData> optimisticWatchDataFromPlayerArgs(const PlayerArgs &arg
         if (!post.seriesDlbox || args.seasonIndex() < 0 || args.seasonIndex() >= post.seriesDlbox->size())
             return std::nullopt;
         const SeriesDownloadBox &box = post.seriesDlbox->at(args.seasonIndex()).items;
-        if (box._getAllEpisodeItems(args.type(), args.episodeIndex()).isEmpty())
+        if (box.getAllEpisodeItems(args.type(), args.episodeIndex()).isEmpty())
             return std::nullopt;
         const EpisodeInfo info = box.getEpisodeInfo(args.type(), args.episodeIndex(), 0);
         record.quality = info.quality;

@@ -3,7 +3,7 @@
 #include "core/widgets/dialogs.h"
 #include "screen/post_details/report/report_cubit.h"
 #include "screen/search/search_filters.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "config/dio_helper.h"
 #include "screen/post_details/post_details_view.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 #include "utils/service_url.h"
 
 #include <QCoroNetworkReply>

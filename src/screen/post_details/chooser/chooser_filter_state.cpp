@@ -130,7 +130,7 @@ QStringList ChooserFilterState::qualityOptions(const MovieDownloadBox *film, con
         }
     }
     std::stable_sort(labels.begin(), labels.end(), [](const QString &a, const QString &b) {
-        return SeriesDownloadBox::_episodeNameSortKey(a) > SeriesDownloadBox::_episodeNameSortKey(b);
+        return SeriesDownloadBox::episodeNameSortKey(a) > SeriesDownloadBox::episodeNameSortKey(b);
     });
     return labels;
 }
