@@ -4,6 +4,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "screen/top_250/bloc/top_250_bloc.h"
@@ -216,12 +217,21 @@ RouteTable velmoraRoutes(Locator &registry)
         top250Route("/top-250/movies", Top250Type::movies, QStringLiteral("۲۵۰ فیلم برتر"), registry),
         top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر"), registry),
         taxonomyRoute("/post-type-archive", registry),
+        // A fresh title controller per opening, already loading the route's post.
         {QStringLiteral("/post-details"), shell,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const auto post = RouteExtra::as<Post>(extra);
              if (!post)
                  return placeholder(Routes::detailsTitle());
-             return placeholder(post->displayTitle(), QVariant::fromValue(*post));
+             if (!registry.makePostDetailsBloc)
+                 return placeholder(post->displayTitle(), QVariant::fromValue(*post));
+             RoutePage page;
+             page.page = Routes::modulePage("screen/post_details/PostDetailsScreen.qml");
+             page.args = QVariant::fromValue(*post);
+             std::unique_ptr<PostDetailsBloc> bloc = registry.makePostDetailsBloc();
+             bloc->add(LoadPostDetailsEvent{*post});
+             page.owned = std::move(bloc);
+             return page;
          }},
         plain("/auth", root, QStringLiteral("ورود / ثبت\u200cنام")),
         {QStringLiteral("/player"), root,

@@ -23,6 +23,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
@@ -129,6 +130,9 @@ QCoro::Task<> setupLocator()
     };
     r.makeTop250Bloc = [video = r.videoRepository.get()](Top250Type type) {
         return std::make_unique<Top250Bloc>(Top250Calls::over(video), type);
+    };
+    r.makePostDetailsBloc = [video = r.videoRepository.get()] {
+        return std::make_unique<PostDetailsBloc>(PostDetailsCalls::over(video));
     };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsCalls::over(video), args);

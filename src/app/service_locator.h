@@ -24,6 +24,7 @@ class NotificationsBloc;
 class SearchBloc;
 class Top250Bloc;
 class TaxonomyPostsBloc;
+class PostDetailsBloc;
 struct TaxonomyPostsArgs;
 class PlayerBloc;
 struct PlayerScreenParts;
@@ -78,6 +79,7 @@ public:
     // Factories, in the order above.
     std::function<std::unique_ptr<SearchBloc>()> makeSearchBloc;
     std::function<std::unique_ptr<Top250Bloc>(Top250Types::Top250Type)> makeTop250Bloc;
+    std::function<std::unique_ptr<PostDetailsBloc>()> makePostDetailsBloc;
     std::function<std::unique_ptr<TaxonomyPostsBloc>(const TaxonomyPostsArgs &)> makeTaxonomyPostsBloc;
     std::function<std::unique_ptr<PlayerBloc>()> makePlayerBloc;
     // The rest of a player page: its media player, screen-saver inhibit and calls.

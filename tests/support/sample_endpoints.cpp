@@ -3,6 +3,7 @@
 #include "fake_service.h"
 #include "sample_catalogue.h"
 #include "sample_search.h"
+#include "sample_title_endpoints.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -38,15 +39,9 @@ const std::vector<SampleEndpoint> &sampleEndpoints()
         {"GET", "/top-250-movies", "archive_page.json"},
         {"GET", "/top-250-series", "archive_page.json"},
         {"GET", "/lists/{n}/posts", "archive_page.json"},
-        {"GET", "/post/202", "post_details_series.json"},
-        {"GET", "/post/{n}", "post_details_movie.json"},
-        {"GET", "/post/{n}/comments", "comments.json"},
-        {"POST", "/comment/{n}/add", nullptr},
-        {"GET", "/like_dislike/post/{n}/{s}", "like_info.json"},
-        {"POST", "/post/{n}/save-watch-status", nullptr},
+        // the title page's endpoints are in sample_title_endpoints.cpp
         {"POST", "/save-play-status-data", nullptr},
         {"GET", "/watchlist/list", "archive_page.json"},
-        {"POST", "/watchlist/{n}/{s}", nullptr},
         {"GET", "/recently_viewed", "play_status.json"},
         {"DELETE", "/recently_viewed/{n}/delete", nullptr},
         // tickets and reports
@@ -102,18 +97,6 @@ struct PatternRoute
     FakeHandler answer;
 };
 
-// Fixture addresses name "http://127.0.0.1/img/..." and ".../media/..."; the sample service
-// serves those from its own storage origin.
-QByteArray withStorage(QByteArray json, const QString &storageOrigin)
-{
-    if (storageOrigin.isEmpty())
-        return json;
-    const QByteArray origin = storageOrigin.toUtf8();
-    json.replace("\"http://127.0.0.1/img/", "\"" + origin + "/img/");
-    json.replace("\"http://127.0.0.1/media/", "\"" + origin + "/media/");
-    return json;
-}
-
 // Any archive, with or without a taxonomy term: the generated catalogue, one order per filter.
 FakeAnswer archivePage(const FakeRequest &request, const QString &storageOrigin)
 {
@@ -123,7 +106,7 @@ FakeAnswer archivePage(const FakeRequest &request, const QString &storageOrigin)
             key += '&' + name.toUtf8() + '=' + value.toUtf8();
     }
     const int page = request.queryValue(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt();
-    return FakeAnswer::result(withStorage(sampleArchivePage(QString::fromUtf8(key), page), storageOrigin));
+    return FakeAnswer::result(sampleWithStorage(sampleArchivePage(QString::fromUtf8(key), page), storageOrigin));
 }
 
 FakeAnswer signIn(const FakeRequest &request, const QByteArray &auth)
@@ -142,6 +125,8 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
 {
     QStringList missing;
     auto patterns = std::make_shared<std::vector<PatternRoute>>();
+    for (SampleRoute &route : sampleTitleRoutes(storageOrigin))
+        patterns->push_back({route.method, routePattern(route.route), std::move(route.answer)});
     for (const SampleEndpoint &endpoint : sampleEndpoints()) {
         QByteArray result = "null";
         if (endpoint.fixture) {
@@ -150,7 +135,7 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
                 missing.append(name);
                 continue;
             }
-            result = withStorage(fixture(name), storageOrigin);
+            result = sampleWithStorage(fixture(name), storageOrigin);
         }
         const QString route = QString::fromUtf8(endpoint.route);
         if (route.contains(QLatin1Char('{')))
@@ -188,4 +173,16 @@ void installSampleStorage(FakeService &storage)
             return FakeAnswer::text(404, "no such file");
         return FakeAnswer::bytes(200, image, "image/jpeg").withHeader("Cache-Control", "max-age=86400");
     });
+}
+
+// Fixture addresses name "http://127.0.0.1/img/..." and ".../media/..."; the sample service
+// serves those from its own storage origin.
+QByteArray sampleWithStorage(QByteArray json, const QString &storageOrigin)
+{
+    if (storageOrigin.isEmpty())
+        return json;
+    const QByteArray origin = storageOrigin.toUtf8();
+    json.replace("\"http://127.0.0.1/img/", "\"" + origin + "/img/");
+    json.replace("\"http://127.0.0.1/media/", "\"" + origin + "/media/");
+    return json;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 class FakeService;
@@ -14,6 +16,10 @@ inline constexpr char samplePassword[] = "sample-pass";
 // the fixture names that were missing. Archives come from the generated catalogue
 // (sample_catalogue.h). With a storage origin, image and media addresses point there.
 QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigin = {});
+
+// Fixture addresses name "http://127.0.0.1/img/..." and ".../media/..."; with a storage origin
+// they point there instead.
+QByteArray sampleWithStorage(QByteArray json, const QString &storageOrigin);
 
 // Puts the generated pictures under "/img/" on a plain storage service.
 void installSampleStorage(FakeService &storage);

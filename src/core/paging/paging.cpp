@@ -64,7 +64,17 @@ bool Paging::failed(const Request &request)
     if (!isCurrent(request))
         return false;
     m_inFlight = false;
+    if (m_rules.endOnFailure && !request.first)
+        m_end = true;
     return true;
+}
+
+void Paging::restore(int pages, const QList<qint64> &heldIds)
+{
+    m_pages = pages;
+    m_heldIds = QSet<qint64>(heldIds.begin(), heldIds.end());
+    m_end = heldIds.isEmpty();
+    m_inFlight = false;
 }
 
 bool Paging::shouldLoadMore(bool hasPosition, double position, double maxExtent, double distance)

@@ -15,6 +15,8 @@ struct PagingRules
     bool endOnAllRepeats = false;
     // A later page adds only the ids not held yet; otherwise the whole page, repeats kept.
     bool appendOnlyNew = false;
+    // A failed later page ends paging instead of being asked again.
+    bool endOnFailure = false;
 };
 
 // The paging state of one list: the 1-based page counter, the end and in-flight flags and
@@ -73,6 +75,10 @@ public:
     // A request failed. False for a stale answer; otherwise the in-flight flag clears and
     // the counter stays, so the next load asks for the same page again.
     bool failed(const Request &request);
+
+    // Holds these ids as if `pages` pages had brought them, in the current generation, with
+    // nothing in flight; paging ends when there are none (a list kept after a failed reload).
+    void restore(int pages, const QList<qint64> &heldIds);
 
     int pagesReceived() const { return m_pages; }
     bool reachedEnd() const { return m_end; }

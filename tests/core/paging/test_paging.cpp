@@ -139,6 +139,27 @@ private Q_SLOTS:
         QCOMPARE(paging.pagesReceived(), 0);
     }
 
+    // A list whose failed later page ends it, and a list kept after a failed reload: the held
+    // ids still drop repeats, and paging goes on from the page given.
+    void failureEndsAndRestore()
+    {
+        Paging paging(PagingRules{0, false, true, true});
+        const auto idOf = [](qint64 id) { return id; };
+        QVERIFY(paging.take(paging.startFirst(), Ids{1, 2}, idOf));
+        const std::optional<Paging::Request> second = paging.startNext();
+        QVERIFY(paging.failed(*second));
+        QVERIFY(paging.reachedEnd());
+        QVERIFY(!paging.startNext());
+
+        paging.restore(1, Ids{1, 2, 3});
+        QVERIFY(paging.hasMore() && !paging.inFlight());
+        const std::optional<Paging::Request> next = paging.startNext();
+        QCOMPARE(next->page, 2);
+        QCOMPARE(*paging.take(*next, Ids{3, 4}, idOf), Ids{4});
+        paging.restore(1, Ids{});
+        QVERIFY(paging.reachedEnd());
+    }
+
     // Answers of an older generation change nothing, above all not the in-flight flag.
     void staleAnswersDropped_data()
     {

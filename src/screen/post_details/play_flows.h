@@ -1,0 +1,47 @@
+#pragma once
+#include "data/local/database/model/watch_data.h"
+#include "data/remote/model/videos/download_box.h"
+#include "data/remote/model/videos/post_details.h"
+#include "screen/player/player_args.h"
+
+#include <QCoroQmlTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class PostDetailsBloc;
+class QQmlEngine;
+class QJSEngine;
+
+// How the title page opens the player from a watch record or a choice.
+namespace PlayFlows {
+// The file of a film version that a record names: its quality code, else its quality, else 0.
+int movieQualityIndex(const MovieDownloadBox &box, MovieType type, const QString &code);
+// Resuming the record, when it still fits the title's files (a season, an episode and a
+// version that exist); none otherwise.
+std::optional<PlayerArgs> playerArgsForContinueWatch(const PostDetails &details, const WatchData &record,
+                                                     bool isSeries);
+// Whether the page offers "ادامه تماشا".
+bool canContinueWatch(const PostDetails *details, const std::optional<WatchData> &record);
+// The record the page holds while the player is open for a choice (never stored): time 1 ms,
+// so continue-watching is offered at once.
+std::optional<WatchData> optimisticWatchDataFromPlayerArgs(const PlayerArgs &args, bool isSeries);
+} // namespace PlayFlows
+
+// The play flows for QML.
+class TitlePlayFlows : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit TitlePlayFlows(QObject *parent = nullptr) : QObject(parent) {}
+    static TitlePlayFlows *create(QQmlEngine *, QJSEngine *);
+
+    // Resumes the page's record behind the access gate, then re-reads it when the player
+    // closes. Resolves with false when the record no longer fits (the caller offers the
+    // online-play choice then).
+    Q_INVOKABLE QCoro::QmlTask openContinueWatch(QObject *context, PostDetailsBloc *bloc);
+};

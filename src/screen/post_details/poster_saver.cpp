@@ -1,0 +1,87 @@
+#include "screen/post_details/poster_saver.h"
+
+#include "config/dio_helper.h"
+#include "screen/post_details/post_details_view.h"
+#include "app/service_locator.h"
+#include "utils/service_url.h"
+
+#include <QCoroNetworkReply>
+#include <QDir>
+#include <QStandardPaths>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <memory>
+
+namespace PosterSave {
+
+QCoro::Task<bool> save(QNetworkAccessManager *manager, QString address, QString path, qint64 cap)
+{
+    // file: and qrc: would copy a local file wherever the user saves.
+    const QUrl url(address);
+    if (!manager || path.isEmpty() || !ServiceUrl::isWebUrl(url))
+        co_return false;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(30000);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(manager->get(request),
+                                                                     [](QNetworkReply *r) { r->deleteLater(); });
+    QPointer<QNetworkReply> watched(reply.get());
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&tooLarge, watched, cap](qint64 got, qint64 total) {
+        if ((got > cap || total > cap) && watched) {
+            tooLarge = true;
+            watched->abort();
+        }
+    });
+    co_await qCoro(reply.get()).waitForFinished();
+    if (tooLarge || reply->error() != QNetworkReply::NoError)
+        co_return false;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status >= 300)
+        co_return false;
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty() || body.size() > cap)
+        co_return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        co_return false;
+    if (file.write(body) != body.size()) {
+        file.cancelWriting();
+        co_return false;
+    }
+    co_return file.commit();
+}
+
+} // namespace PosterSave
+
+PosterSaver *PosterSaver::create(QQmlEngine *, QJSEngine *)
+{
+    return new PosterSaver;
+}
+
+QString PosterSaver::suggestedName(const QString &title, const QString &address) const
+{
+    return PostDetailsView::suggestedPosterFileName(title, address);
+}
+
+QUrl PosterSaver::suggestedFile(const QString &title, const QString &address) const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(suggestedName(title, address)));
+}
+
+QString PosterSaver::extension(const QString &address) const
+{
+    return PostDetailsView::posterFileExtension(address);
+}
+
+QCoro::QmlTask PosterSaver::save(const QString &address, const QUrl &target)
+{
+    QNetworkAccessManager *manager = locator().dioHelper ? locator().dioHelper->downloadManager() : nullptr;
+    return PosterSave::save(manager, address, target.isLocalFile() ? target.toLocalFile() : QString());
+}

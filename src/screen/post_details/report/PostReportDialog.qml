@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The report form about one title: a topic from the report departments and a description.
+// A new message from the controller shows once; a sent report closes the form.
+Popup {
+    id: dialog
+    objectName: "postReportDialog"
+    property ReportCubit cubit: null
+    readonly property var view: cubit ? cubit.state : null
+    readonly property bool submitting: view ? view.isSubmitting : false
+
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(624, parent ? parent.width - 48 : 624)
+    padding: 24
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    background: Rectangle { color: Theme.dialogColor; radius: 20 }
+
+    Connections {
+        target: dialog.cubit
+        function onFeedback(message, submitted) {
+            if (submitted) {
+                dialog.close()
+                Snackbar.showVelmoraSnackbarMessage(message)
+                return
+            }
+            Snackbar.showVelmoraSnackbar(dialog.contentItem, message)
+            dialog.cubit.clearFeedback()
+        }
+    }
+
+    contentItem: ColumnLayout {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+        spacing: 14
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                Layout.fillWidth: true
+                text: "ثبت گزارش جدید"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+                font.weight: Font.Bold
+            }
+            AbstractButton {
+                id: closeButton
+                objectName: "reportClose"
+                implicitWidth: 36
+                implicitHeight: 36
+                onClicked: dialog.close()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: Rectangle { radius: 18; color: Qt.rgba(1, 1, 1, closeButton.hovered ? 0.14 : 0.08) }
+                contentItem: SvgIcon {
+                    source: "qrc:/qt/qml/Velmora/assets/img/icon_close.svg"
+                    color: "white"
+                }
+            }
+        }
+
+        LoadingWidget {
+            Layout.alignment: Qt.AlignHCenter
+            visible: dialog.view && dialog.view.isLoadingDepartments
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: dialog.view && !dialog.view.isLoadingDepartments && dialog.view.departmentsError !== ""
+            Text {
+                Layout.fillWidth: true
+                text: dialog.view ? dialog.view.departmentsError : ""
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+            Button {
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: "تلاش مجدد"
+                onClicked: dialog.cubit.loadDepartments()
+            }
+        }
+
+        ColumnLayout {
+            id: form
+            Layout.fillWidth: true
+            visible: dialog.view && !dialog.view.isLoadingDepartments && dialog.view.departmentsError === ""
+            spacing: 10
+
+            Text { text: "عنوان گزارش"; color: Qt.rgba(1, 1, 1, 0.8); font.family: Theme.fontFamily; font.pixelSize: 14 }
+            ComboBox {
+                id: topic
+                objectName: "reportTopic"
+                Layout.fillWidth: true
+                model: dialog.view ? dialog.view.departments : []
+                textRole: "name"
+                displayText: currentIndex < 0 ? "مثال: عدم لود زیرنویس سریال" : currentText
+                currentIndex: -1
+                enabled: !dialog.submitting
+                onActivated: function (index) { dialog.cubit.selectDepartment(dialog.view.departments[index].id) }
+            }
+
+            Text { text: "توضیحات گزارش"; color: Qt.rgba(1, 1, 1, 0.8); font.family: Theme.fontFamily; font.pixelSize: 14 }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.minimumHeight: 5 * 22 + 20
+                Layout.maximumHeight: 8 * 22 + 20
+                TextArea {
+                    id: description
+                    objectName: "reportText"
+                    placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
+                    wrapMode: TextEdit.Wrap
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    horizontalAlignment: TextEdit.AlignRight
+                    background: Rectangle { radius: 12; color: Qt.rgba(1, 1, 1, 0.06) }
+                }
+            }
+
+            Button {
+                objectName: "reportSend"
+                Layout.fillWidth: true
+                implicitHeight: 48
+                onClicked: if (!dialog.submitting) dialog.cubit.submit(description.text)
+                background: Rectangle { radius: 12; color: Theme.blueColor }
+                contentItem: Item {
+                    Text {
+                        anchors.centerIn: parent
+                        visible: !dialog.submitting
+                        text: "ارسال گزارش پشتیبانی"
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                    }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 24; height: 24
+                        visible: dialog.submitting
+                        running: dialog.submitting
+                    }
+                }
+            }
+        }
+    }
+}

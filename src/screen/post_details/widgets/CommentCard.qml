@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+// One top-level comment: the author and date, the body behind its spoiler mask until
+// revealed, the counts, and the replies one level deep (always shown in full).
+Rectangle {
+    id: card
+    objectName: "commentCard"
+    required property var modelData
+    property Item page: null
+    readonly property var comment: modelData
+    readonly property bool masked: comment.hasSpoil && !(page && page.revealed[String(comment.id)] === true)
+
+    implicitHeight: column.implicitHeight + 32
+    radius: 20
+    color: Qt.rgba(1, 1, 1, 0.04)
+    border.color: Qt.rgba(1, 1, 1, 0.08)
+
+    component Header: RowLayout {
+        property var comment
+        spacing: 12
+        Text {
+            Layout.fillWidth: true
+            text: parent.comment.author
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Bold
+        }
+        Text {
+            visible: text !== ""
+            text: parent.comment.date
+            textFormat: Text.PlainText
+            color: Qt.rgba(1, 1, 1, 0.6)
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 32
+        anchors.rightMargin: 32
+        anchors.topMargin: 16
+        spacing: 16
+
+        Header { Layout.fillWidth: true; comment: card.comment }
+
+        Text {
+            objectName: "commentBody"
+            Layout.fillWidth: true
+            visible: !card.masked
+            text: card.comment.content
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignJustify
+            lineHeight: 2
+            color: Qt.rgba(1, 1, 1, 0.86)
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+
+        Rectangle {
+            objectName: "spoilerMask"
+            Layout.fillWidth: true
+            visible: card.masked
+            implicitHeight: maskColumn.implicitHeight + 32
+            radius: 16
+            color: "transparent"
+            border.width: 2
+            border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.5)
+            Column {
+                id: maskColumn
+                anchors.centerIn: parent
+                spacing: 6
+                SvgIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 54; height: 54
+                    source: "qrc:/qt/qml/Velmora/assets/img/baseline_visibility_off_24.svg"
+                    color: Theme.blueColor
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "این نظر شامل اسپویلر است"
+                    color: Theme.blueColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "برای مشاهده ضربه بزنید"
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: card.page.reveal(card.comment.id)
+            }
+        }
+
+        // Counts: likes (highlighted only when they outnumber dislikes), dislikes, replies.
+        RowLayout {
+            objectName: "commentActions"
+            Layout.fillWidth: true
+            spacing: 6
+            Repeater {
+                model: [
+                    { icon: "hero_like.svg", count: card.comment.likes, lit: card.comment.likesHighlighted },
+                    { icon: "hero_dislike.svg", count: card.comment.dislikes, lit: false }
+                ]
+                Rectangle {
+                    id: chipBox
+                    required property var modelData
+                    implicitHeight: 32
+                    implicitWidth: voteRow.implicitWidth + 20
+                    radius: 10
+                    color: modelData.lit ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.14)
+                                         : Qt.rgba(1, 1, 1, 0.05)
+                    Row {
+                        id: voteRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        SvgIcon {
+                            width: 16; height: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            source: "qrc:/qt/qml/Velmora/assets/img/" + chipBox.modelData.icon
+                            color: chipBox.modelData.lit ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.7)
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: chipBox.modelData.count
+                            color: chipBox.modelData.lit ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.7)
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                objectName: "replyCount"
+                text: card.comment.replies.length + " پاسخ"
+                color: Theme.blueColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+            }
+        }
+
+        Repeater {
+            model: card.comment.replies
+            delegate: Item {
+                id: reply
+                required property var modelData
+                objectName: "commentReply"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 12
+                implicitHeight: replyBox.implicitHeight
+                Rectangle {
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    anchors.leftMargin: 18
+                    width: 4
+                    radius: 2
+                    color: Theme.blueColor
+                }
+                Rectangle {
+                    id: replyBox
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 30
+                    implicitHeight: replyColumn.implicitHeight + 48
+                    radius: 16
+                    color: Qt.rgba(1, 1, 1, 0.06)
+                    ColumnLayout {
+                        id: replyColumn
+                        anchors.fill: parent
+                        anchors.margins: 24
+                        spacing: 16
+                        Header { Layout.fillWidth: true; comment: reply.modelData }
+                        Text {
+                            Layout.fillWidth: true
+                            text: reply.modelData.content
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignJustify
+                            lineHeight: 2
+                            color: Qt.rgba(1, 1, 1, 0.8)
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The dubbed and subtitle tags (each opens its search), the running time and the IMDb rate,
+// separated by dots; placeholders stand in while the details load.
+Row {
+    id: meta
+    objectName: "heroMetaRow"
+    property var view: null
+
+    readonly property bool loading: view ? view.isDetailsLoading : false
+    readonly property bool dubbed: view ? view.hasDubbed : false
+    readonly property bool subtitle: view ? view.hasSubtitle : false
+    readonly property string time: view ? view.timeText : ""
+    readonly property string rate: view ? view.imdbRate : ""
+    readonly property bool timeShown: time !== "" || loading
+    readonly property bool rateShown: rate !== ""
+
+    spacing: 0
+    visible: dubbed || subtitle || timeShown || rateShown || loading
+
+    component Separator: Text {
+        leftPadding: 8
+        rightPadding: 8
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        text: "·"
+        color: Qt.rgba(1, 1, 1, 0.48)
+        font.pixelSize: 20
+    }
+
+    component MetaTag: AbstractButton {
+        id: tag
+        property string label
+        property bool clickable: false
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        implicitHeight: 28
+        implicitWidth: tagLabel.implicitWidth + 20
+        enabled: clickable
+        HoverHandler { cursorShape: tag.clickable ? Qt.PointingHandCursor : Qt.ArrowCursor }
+        background: Rectangle {
+            radius: height / 2
+            color: "transparent"
+            border.color: Qt.rgba(1, 1, 1, tag.hovered && tag.clickable ? 0.5 : 0.24)
+        }
+        contentItem: Text {
+            id: tagLabel
+            text: tag.label
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: Qt.rgba(1, 1, 1, 0.86)
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+    }
+
+    MetaTag {
+        objectName: "dubbedTag"
+        visible: meta.dubbed
+        label: "دوبله فارسی"
+        clickable: true
+        onClicked: Router.push("/search", PostDetailsActions.searchArgs(true))
+    }
+    Separator { visible: meta.dubbed && meta.subtitle }
+    MetaTag {
+        objectName: "subtitleTag"
+        visible: meta.subtitle
+        label: "زیرنویس فارسی"
+        clickable: true
+        onClicked: Router.push("/search", PostDetailsActions.searchArgs(false))
+    }
+    Separator { visible: (meta.dubbed || meta.subtitle) && meta.timeShown }
+    MetaTag {
+        objectName: "timeTag"
+        visible: meta.time !== ""
+        label: meta.time
+    }
+    Shimmer {
+        anchors.verticalCenter: parent.verticalCenter
+        visible: meta.time === "" && meta.loading
+        width: 72; height: 28; radius: 14
+    }
+    Separator { visible: meta.rateShown && (meta.dubbed || meta.subtitle || meta.timeShown) }
+    Row {
+        objectName: "rateText"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: meta.rateShown
+        spacing: 4
+        Text {
+            anchors.bottom: parent.bottom
+            text: meta.rate
+            textFormat: Text.PlainText
+            color: Theme.yellowColor
+            font.family: Theme.fontFamily
+            font.pixelSize: 24
+            font.weight: Font.Bold
+        }
+        Text {
+            anchors.bottom: parent.bottom
+            bottomPadding: 3
+            // A left-to-right mark keeps "/10  (15k)" in its own order beside the rate.
+            text: meta.view ? "\u200E" + meta.view.voteSuffix : ""
+            color: Qt.rgba(1, 1, 1, 0.48)
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+    Shimmer {
+        anchors.verticalCenter: parent.verticalCenter
+        visible: !meta.rateShown && meta.loading
+        width: 120; height: 24; radius: 12
+    }
+}

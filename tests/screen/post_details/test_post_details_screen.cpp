@@ -1,0 +1,239 @@
+// The title page in the shell, over the real repository and the sample service on loopback
+// HTTPS (pictures from a plain storage service): what it asks for, what it shows, the
+// composer and the spoiler masks, and screenshots of a film and a series under Xvfb.
+#include "../../repository/repository_fixture.h"
+#include "../main/shell_scene.h"
+
+#include "core/widgets/velmora_snackbar.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
+#include "support/sample_endpoints.h"
+#include "support/screenshots.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+using namespace QuickItems;
+
+namespace {
+
+Post routePost(qint64 id)
+{
+    Post post;
+    post.id = id;
+    post.title = QStringLiteral("Route title");
+    post.faTitle = QStringLiteral("عنوان مسیر");
+    return post;
+}
+
+// The shell whose title controllers use the fixture's repository.
+struct TitleScene
+{
+    RepositoryFixture &f;
+    ShellScene scene;
+
+    explicit TitleScene(RepositoryFixture &fixture, QSize size = QSize(1440, 900))
+        : f(fixture), scene(
+                          [&fixture](Locator &registry) {
+                              registry.makePostDetailsBloc = [&fixture] {
+                                  return std::make_unique<PostDetailsBloc>(PostDetailsCalls::over(fixture.video.get()));
+                              };
+                          },
+                          size)
+    {
+    }
+
+    void open(qint64 id)
+    {
+        scene.router().push(QStringLiteral("/post-details"), QVariant::fromValue(routePost(id)));
+        scene.settle();
+        QTRY_VERIFY(page());
+    }
+    QQuickItem *page() { return findShown(scene.root(), QStringLiteral("postDetailsScreen")).value(0); }
+    QQuickItem *item(const char *name) { return find(page(), QString::fromLatin1(name)); }
+    QList<QQuickItem *> shown(const char *name) { return findShown(page(), QString::fromLatin1(name)); }
+    PostDetailsBloc *bloc() { return page()->property("controller").value<PostDetailsBloc *>(); }
+    void waitLoaded()
+    {
+        QTRY_VERIFY(bloc()->state().details);
+        QTRY_VERIFY(!bloc()->state().isCommentsLoading);
+        QTest::qWait(50);
+    }
+    void scrollTo(QQuickItem *target)
+    {
+        QQuickItem *flick = item("postDetailsScroll");
+        const double y = target->mapToItem(flick->childItems().value(0), QPointF(0, 0)).y();
+        flick->setProperty("contentY", qMax(0.0, y - 40));
+        QTest::qWait(100);
+    }
+    QStringList snackbars() { return SnackbarService::instance()->pendingTexts() << SnackbarService::instance()->currentText(); }
+};
+
+} // namespace
+
+class TestPostDetailsScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RepositoryFixture> f;
+    std::unique_ptr<FakeService> storage;
+
+private Q_SLOTS:
+    void initTestCase() { prepareViews(); }
+    void init()
+    {
+        f = std::make_unique<RepositoryFixture>();
+        storage = FakeService::plain();
+        installSampleStorage(*storage);
+        QCOMPARE(installSampleEndpoints(*f->api, storage->origin()), QStringList());
+        const StartupData startup = StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+        TempDb::setGenres(startup.genres);
+        SnackbarService::instance()->reset();
+    }
+    void cleanup()
+    {
+        storage.reset();
+        f.reset();
+    }
+
+    // The page asks for the details and the first comments page, and shows what came.
+    void opensAndShowsTheTitle()
+    {
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        QStringList asked;
+        for (const FakeRequest &request : f->api->requests())
+            asked.append(QString::fromUtf8(request.method + ' ' + request.target));
+        QVERIFY2(asked.contains(QStringLiteral("GET /api/post/101")), qPrintable(asked.join(", ")));
+        QVERIFY2(asked.contains(QStringLiteral("GET /api/post/101/comments?page=1")), qPrintable(asked.join(", ")));
+
+        QCOMPARE(scene.item("heroTitle")->property("text").toString(), QStringLiteral("The Silent Orchard"));
+        QCOMPARE(scene.item("heroSubTitle")->property("text").toString(), QStringLiteral("باغ خاموش"));
+        QTRY_COMPARE(scene.shown("castItem").size(), 3);
+        QTRY_COMPARE(scene.shown("relatedPost").size(), 2);
+        QVERIFY(!scene.shown("heroGenreTag").isEmpty());
+        QVERIFY(scene.item("episodesButton") && !scene.item("episodesButton")->isVisible());
+        QCOMPARE(scene.item("playButton")->property("label").toString(), QStringLiteral("تماشای آنلاین"));
+        // Page 1: the three fixture comments (one a reply) and five more.
+        QCOMPARE(scene.shown("commentCard").size(), 7);
+        QVERIFY(scene.item("moreComments")->isVisible());
+        QVERIFY(!scene.item("noComments")->isVisible());
+    }
+
+    void moreCommentsPageAndEnd()
+    {
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        for (int page = 2; page <= 4; ++page) {
+            QMetaObject::invokeMethod(scene.bloc(), "loadMoreComments", Q_ARG(qint64, 101));
+            QTRY_VERIFY(!scene.bloc()->state().isLoadingMoreComments);
+        }
+        QCOMPARE(scene.bloc()->state().commentsPage, 3);
+        QVERIFY(!scene.item("moreComments")->isVisible());
+        // The page-2 reply answers a page-1 comment and shows under it.
+        QCOMPARE(scene.shown("commentCard").size(), 7 + 4 + 5);
+    }
+
+    void composerTrimsAndClears()
+    {
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *field = scene.item("commentField");
+        QQuickItem *send = scene.item("commentSend");
+        scene.scrollTo(field);
+
+        // The page holds the composer's text (as typing leaves it).
+        scene.page()->setProperty("commentText", QStringLiteral("   "));
+        click(&scene.scene.view, send);
+        QTest::qWait(200);
+        QVERIFY(f->api->requestsTo(QStringLiteral("/comment/101/add")).isEmpty());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("   "));
+
+        scene.page()->setProperty("commentText", QStringLiteral("  سلام  "));
+        click(&scene.scene.view, send);
+        click(&scene.scene.view, send);
+        QCOMPARE(field->property("text").toString(), QString());
+        QTRY_COMPARE(f->api->requestsTo(QStringLiteral("/comment/101/add")).size(), 1);
+        QCOMPARE(f->api->requestsTo(QStringLiteral("/comment/101/add")).value(0).part("comment")->data,
+                 QStringLiteral("سلام").toUtf8());
+        // The reload puts the new comment first.
+        QTRY_COMPARE(scene.bloc()->state().comments.value(0).content, QStringLiteral("سلام"));
+    }
+
+    // A refused comment shows its message and the text comes back into the empty field.
+    void aRefusedCommentComesBack()
+    {
+        f->api->setFallback([](const FakeRequest &) {
+            return FakeAnswer::json(200, QByteArray(R"({"status":false,"message":"ابتدا وارد شوید"})"));
+        });
+        f->api->on("GET", QStringLiteral("/post/101"),
+                  FakeAnswer::result(sampleWithStorage(fixture(QStringLiteral("post_details_movie.json")), storage->origin())));
+        f->api->on("GET", QStringLiteral("/post/101/comments"), FakeAnswer::result("[]"));
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        QVERIFY(scene.item("noComments")->isVisible());
+        QQuickItem *field = scene.item("commentField");
+        scene.page()->setProperty("commentText", QStringLiteral("نظر من"));
+        QMetaObject::invokeMethod(field, "accepted");
+        QCOMPARE(field->property("text").toString(), QString());
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("نظر من"));
+        QTRY_VERIFY(scene.snackbars().contains(QStringLiteral("ابتدا وارد شوید")));
+    }
+
+    // A revealed spoiler stays revealed when the next state arrives.
+    void revealedSpoilerStaysOpen()
+    {
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        QList<QQuickItem *> masks = scene.shown("spoilerMask");
+        QVERIFY(!masks.isEmpty());
+        const int masked = masks.size();
+        scene.scrollTo(masks.first());
+        click(&scene.scene.view, masks.first());
+        QTRY_COMPARE(scene.shown("spoilerMask").size(), masked - 1);
+        QMetaObject::invokeMethod(scene.bloc(), "loadMoreComments", Q_ARG(qint64, 101));
+        QTRY_VERIFY(!scene.bloc()->state().isLoadingMoreComments);
+        QCOMPARE(scene.shown("spoilerMask").size(), masked - 1 + 1); // page 2 brings one more spoiler
+    }
+
+    void signedOutActionsExplain()
+    {
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        click(&scene.scene.view, scene.item("watchlistButton"));
+        QTRY_VERIFY(scene.snackbars().contains(QStringLiteral("برای افزودن به علاقه‌مندی‌ها ابتدا وارد حساب کاربری شوید")));
+        QVERIFY(f->api->requestsTo(QStringLiteral("/watchlist/101/add")).isEmpty());
+    }
+
+    void look_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("film") << qint64(101) << "post_details_film";
+        QTest::newRow("series") << qint64(202) << "post_details_series";
+    }
+    void look()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, name);
+        TitleScene scene(*f, QSize(1440, 1000));
+        scene.open(id);
+        scene.waitLoaded();
+        QTRY_COMPARE(scene.item("heroBackground")->property("status").toInt(), 1);
+        QTest::qWait(600);
+        Screenshots::save(scene.scene.view.grabWindow(), name);
+        scene.scrollTo(scene.item("commentsSection"));
+        QTest::qWait(400);
+        Screenshots::save(scene.scene.view.grabWindow(), name + QStringLiteral("_comments"));
+        QCOMPARE(scene.item("episodesButton")->isVisible(), id == 202);
+    }
+};
+
+QTEST_MAIN(TestPostDetailsScreen)
+#include "test_post_details_screen.moc"
