@@ -187,6 +187,12 @@ public:
     // The manager of plain downloads (shared with later download code).
     QNetworkAccessManager *downloadManager() const;
 
+    // The failure texts the client gives itself, in the user's language: a path argument
+    // that would leave its segment ("خطایی رخ داده است"), and no answer in time ("مشکلی در
+    // اتصال به سرور رخ داده است").
+    static QString refusedPathText();
+    static QString timedOutText();
+
     // "<baseUrl with one trailing / removed>/api".
     static QString apiBaseUrl(const QString &baseUrl);
 
