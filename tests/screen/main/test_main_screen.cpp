@@ -2,7 +2,7 @@
 
 #include "repository/repository_fixture.h"
 
-#include "core/routes.h"
+#include "app/routes.h"
 #include "screen/download_manager/downloads_fixture.h"
 #include "screen/main/main_shell.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
@@ -136,7 +136,7 @@ private Q_SLOTS:
         ShellScene scene([&downloads](Locator &registry) {
             registry.downloadManagerBloc = std::move(downloads.bloc);
             registry.makeTaxonomyPostsBloc = [](const TaxonomyPostsArgs &args) {
-                TaxonomyPostsFetch fetch;
+                TaxonomyPostsCalls fetch;
                 fetch.getPostWithTaxonomy = [](QString, qint64, qint64, QString, QString, qint64, int) { return noPosts(); };
                 fetch.getPosts = [](QString, qint64, qint64, QString, QString, QString, QString, QString, QString, int) {
                     return noPosts();
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, route);
         QFETCH(bool, selected);
-        QCOMPARE(MainShell::_isSelected(path, route), selected);
+        QCOMPARE(MainShell::isSelected(path, route), selected);
     }
 
     void destinations()

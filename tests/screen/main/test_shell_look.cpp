@@ -147,7 +147,7 @@ private Q_SLOTS:
         }
         ShellScene scene([&posts](Locator &registry) {
             registry.makeTaxonomyPostsBloc = [&posts](const TaxonomyPostsArgs &args) {
-                TaxonomyPostsFetch fetch;
+                TaxonomyPostsCalls fetch;
                 fetch.getPostWithTaxonomy = [&posts](QString, qint64, qint64, QString, QString, qint64, int page) {
                     return answer(page == 1 ? posts : QList<Post>());
                 };
