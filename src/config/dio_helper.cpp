@@ -47,14 +47,13 @@ bool is2xx(const std::optional<int> &status) { return status && *status >= 200 &
 
 QString statusFailureText(int status) { return QStringLiteral("The service answered with status %1").arg(status); }
 
-QString timedOutText() { return QStringLiteral("Connection timed out"); }
 
 // Qt ends a reply whose transfer time-out fired as cancelled; a cancellation by the caller
 // is handled before this, so the text says what happened.
 QString failureDescription(const ReplyAnswer &a)
 {
     if (a.error == QNetworkReply::OperationCanceledError || a.error == QNetworkReply::TimeoutError)
-        return timedOutText();
+        return DioHelper::timedOutText();
     if (a.error != QNetworkReply::NoError)
         return a.errorString;
     return a.statusCode ? statusFailureText(*a.statusCode) : QString();
@@ -101,7 +100,7 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
         co_return failure(CancelToken::cancelledText());
 
     if (hasDotSegment(request.path))
-        co_return failure(QStringLiteral("Invalid request path"));
+        co_return failure(DioHelper::refusedPathText());
     const QUrl url = withQuery(QUrl(baseUrl + request.path), request.query);
     QNetworkRequest netRequest = baseRequest(url, timeout, QNetworkRequest::SameOriginRedirectPolicy);
     if (sslConfiguration)
@@ -261,6 +260,10 @@ void DioHelper::setSslConfiguration(const QSslConfiguration &configuration)
     m_sslConfiguration = configuration;
     ++m_sslGeneration;
 }
+
+QString DioHelper::refusedPathText() { return QStringLiteral("خطایی رخ داده است"); }
+
+QString DioHelper::timedOutText() { return QStringLiteral("مشکلی در اتصال به سرور رخ داده است"); }
 
 QString DioHelper::apiBaseUrl(const QString &baseUrl)
 {

@@ -1,5 +1,7 @@
 #include "repository/repository_steps.h"
 
+#include "config/dio_helper.h"
+
 QString RepositorySteps::errorText(const std::exception &error)
 {
     const QString text = QString::fromUtf8(error.what());
@@ -14,5 +16,5 @@ bool RepositorySteps::namesNoSegment(const QString &value)
 
 QString RepositorySteps::invalidPathText()
 {
-    return QStringLiteral("Invalid request path");
+    return DioHelper::refusedPathText();
 }

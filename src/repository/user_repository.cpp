@@ -251,7 +251,7 @@ QCoro::Task<DataState<NoData>> UserRepository::updatePassword(QString currentPas
 QCoro::Task<DataState<QString>> UserRepository::updateAvatar(QString filePath)
 {
     const QFileInfo info(filePath);
-    if (!info.exists())
+    if (!info.isFile())
         co_return DataError<QString>(invalidImageText());
     QString fileName = info.fileName();
     if (fileName.isEmpty())

@@ -244,8 +244,7 @@ private slots:
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
         QCOMPARE(api->requestsTo(QStringLiteral("/slow")).size(), 1);
-        QVERIFY2(isClientText(response.message), qPrintable(response.message));
-        QVERIFY(response.message != CancelToken::cancelledText());
+        QCOMPARE(response.message, QStringLiteral("مشکلی در اتصال به سرور رخ داده است"));
     }
 
     void connectionRefused()
@@ -630,7 +629,7 @@ private slots:
         const ApiResponse<NoData> response =
             await(service->get<NoData>(QStringLiteral("/posts/") + encodePathSegment(argument), Converters::ignored()));
         QVERIFY(!response.status);
-        QVERIFY(isClientText(response.message));
+        QCOMPARE(response.message, QStringLiteral("خطایی رخ داده است"));
         QTest::qWait(20);
         QCOMPARE(api->connectionCount(), 0);
     }

@@ -3,6 +3,7 @@
 // removal, the avatar, the profile, the TV sign-in and the device name.
 #include "contract_table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -499,18 +500,25 @@ private slots:
 
     // ---- avatar, profile, TV ---------------------------------------------------------------------
 
-    void avatarOfAMissingFile()
+    // Only a file is an image: a missing path or a folder is refused before anything is sent.
+    void avatarOfNoFile_data()
     {
-        const DataState<QString> state = await(f->user->updateAvatar(f->dir.filePath(QStringLiteral("nope.jpg"))));
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << QStringLiteral("nope.jpg");
+        QTest::newRow("folder") << QString();
+        QTest::newRow("folder named like an image") << QStringLiteral("folder.jpg");
+    }
+    void avatarOfNoFile()
+    {
+        QFETCH(QString, name);
+        QString path = f->dir.path();
+        if (name == QStringLiteral("folder.jpg"))
+            QVERIFY(QDir(path).mkdir(name));
+        if (!name.isEmpty())
+            path = f->dir.filePath(name);
+        const DataState<QString> state = await(f->user->updateAvatar(path));
         QCOMPARE(state.message(), QStringLiteral("فایل تصویر معتبر نیست"));
         QTest::qWait(20);
-        QCOMPARE(f->api->connectionCount(), 0);
-    }
-
-    void avatarOfAFolder()
-    {
-        const DataState<QString> state = await(f->user->updateAvatar(f->dir.path()));
-        QCOMPARE(state.message(), QStringLiteral("مشکلی پیش آمد لطفا مجدد امتحان کنید\nError Code: 41"));
         QCOMPARE(f->api->connectionCount(), 0);
     }
 

@@ -306,7 +306,7 @@ private slots:
                                                    QString(), 1))
                         : await(f->video->getPostWithTaxonomy(value, 7, 0, QString(), QString(), 0, 1));
         QVERIFY(state.isError());
-        QVERIFY(!state.message().trimmed().isEmpty());
+        QCOMPARE(state.message(), QStringLiteral("خطایی رخ داده است"));
         QTest::qWait(20);
         QCOMPARE(f->api->connectionCount(), 0);
     }

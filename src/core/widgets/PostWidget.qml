@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The poster card of every grid and row: the framed poster, then the title and the genres.
@@ -26,7 +25,8 @@ Item {
     readonly property bool hasOverlay: summary !== "" || yearShown
     readonly property bool hovered: hover.hovered
     // The overlay's value: 0 hidden, 1 shown; it eases towards its target in 180 ms.
-    property real v: hoverOverlay && hover.hovered && hasOverlay ? 1 : 0
+    readonly property bool overlayWanted: hoverOverlay && hover.hovered && hasOverlay
+    property real v: overlayWanted ? 1 : 0
     Behavior on v { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
 
     width: 162
@@ -147,21 +147,17 @@ Item {
         }
 
         // The hover overlay: the poster blurred behind black 55 % with the summary and year.
-        // The blur is made only while it shows: grids hold many cards.
+        // The blur exists from the pointer's entry until the fade-out ends: grids hold many
+        // cards.
         Loader {
             anchors.fill: posterScene
-            active: card.v > 0 && GraphicsInfo.api !== GraphicsInfo.Software
-            sourceComponent: RoundedClip {
+            active: (card.overlayWanted || card.v > 0) && GraphicsInfo.api !== GraphicsInfo.Software
+            visible: card.v > 0
+            sourceComponent: PosterBlur {
+                objectName: "posterBlur"
+                source: posterScene
+                amount: card.v
                 radius: 11.5
-
-                GaussianBlur {
-                    objectName: "posterBlur"
-                    anchors.fill: parent
-                    source: posterScene
-                    deviation: 10 * card.v
-                    radius: Math.ceil(2 * deviation)
-                    samples: 2 * Math.ceil(2 * deviation) + 1
-                }
             }
         }
 

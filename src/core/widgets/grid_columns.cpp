@@ -21,6 +21,11 @@ double cellWidth(double width, double maxCell, double gap)
     return std::max(0.0, (width - (n - 1) * std::max(0.0, gap)) / n);
 }
 
+double step(double width, double maxCell, double gap)
+{
+    return std::floor((cellWidth(width, maxCell, gap) + std::max(0.0, gap)) * 64) / 64;
+}
+
 } // namespace GridColumns
 
 GridLayoutHelper *GridLayoutHelper::create(QQmlEngine *, QJSEngine *)

@@ -11,6 +11,9 @@ namespace GridColumns {
 int count(double width, double maxCell, double gap);
 // The width of one cell, the gap not included.
 double cellWidth(double width, double maxCell, double gap);
+// The cell with its gap, as a GridView of width + gap takes it: rounded down to 1/64 px, as
+// the view counts floor((width + gap) / step) columns and an exact fit can fall just short.
+double step(double width, double maxCell, double gap);
 } // namespace GridColumns
 
 class GridLayoutHelper : public QObject
@@ -27,6 +30,7 @@ public:
     {
         return GridColumns::cellWidth(width, maxCell, gap);
     }
+    Q_INVOKABLE double step(double width, double maxCell, double gap) const { return GridColumns::step(width, maxCell, gap); }
 
 private:
     explicit GridLayoutHelper(QObject *parent = nullptr) : QObject(parent) {}

@@ -29,57 +29,63 @@ Rectangle {
         font.pixelSize: 14
     }
 
-    // The grid overhangs the left margin by one gap: each cell carries its gap on its
-    // physical left, so the cards end flush with both margins.
-    GridView {
-        id: grid
-        objectName: "categoriesGrid"
-        visible: page.genres.length > 0
-        x: page._margin - page._gap
-        y: 0
-        width: page._contentWidth + page._gap
-        height: page.height
+    // The page clips the grid, not the grid itself: a hovered card grows past the grid's
+    // edge into the page margin.
+    Item {
+        anchors.fill: parent
         clip: true
-        topMargin: page._margin
-        bottomMargin: page._margin - page._gap
-        boundsBehavior: Flickable.DragAndOvershootBounds
-        cellWidth: GridColumns.cellWidth(page._contentWidth, 280, page._gap) + page._gap
-        cellHeight: 88 + page._gap
-        model: page.genres
 
-        header: Item {
-            width: grid.width
-            height: heading.height + 16
+        // The grid overhangs the left margin by one gap: each cell carries its gap on its
+        // physical left, so the cards end flush with both margins.
+        GridView {
+            id: grid
+            objectName: "categoriesGrid"
+            visible: page.genres.length > 0
+            x: page._margin - page._gap
+            y: 0
+            width: page._contentWidth + page._gap
+            height: page.height
+            topMargin: page._margin
+            bottomMargin: page._margin - page._gap
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            cellWidth: GridColumns.step(page._contentWidth, 280, page._gap)
+            cellHeight: 88 + page._gap
+            model: page.genres
 
-            Text {
-                id: heading
-                objectName: "categoriesHeading"
-                anchors.left: parent.left
-                text: "دسته\u200cبندی\u200cها"
-                color: Theme.desktopInkColor
-                font.family: Theme.fontFamily
-                font.pixelSize: 17
-                font.weight: Font.Bold
+            header: Item {
+                width: grid.width
+                height: heading.height + 16
+
+                Text {
+                    id: heading
+                    objectName: "categoriesHeading"
+                    anchors.left: parent.left
+                    text: "دسته\u200cبندی\u200cها"
+                    color: Theme.desktopInkColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 17
+                    font.weight: Font.Bold
+                }
             }
-        }
 
-        delegate: Item {
-            id: cell
-            required property var modelData
-            required property int index
-            width: grid.cellWidth
-            height: grid.cellHeight
-            // A grown card draws over its neighbours.
-            z: card.hovered ? 1 : 0
+            delegate: Item {
+                id: cell
+                required property var modelData
+                required property int index
+                width: grid.cellWidth
+                height: grid.cellHeight
+                // A grown card draws over its neighbours.
+                z: card.hovered ? 1 : 0
 
-            // The gap is on the cell's physical left.
-            CategoryCard {
-                id: card
-                x: page._gap
-                width: grid.cellWidth - page._gap
-                height: 88
-                genre: cell.modelData
-                paletteIndex: cell.index
+                // The gap is on the cell's physical left.
+                CategoryCard {
+                    id: card
+                    x: page._gap
+                    width: grid.cellWidth - page._gap
+                    height: 88
+                    genre: cell.modelData
+                    paletteIndex: cell.index
+                }
             }
         }
     }

@@ -7,6 +7,8 @@ Rectangle {
     objectName: "mainPlaceholderPage"
     property string title
     property var routeEntry
+    // A route whose page is still to come may already hand over its controller.
+    property QtObject controller
     color: Theme.desktopBgColor
 
     Text {

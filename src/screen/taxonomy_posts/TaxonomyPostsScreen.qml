@@ -106,8 +106,11 @@ Rectangle {
             objectName: "taxonomyContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            clip: true
             readonly property real innerWidth: Math.max(0, width - 2 * page._margin)
-            readonly property real cellWidth: GridColumns.cellWidth(innerWidth, 170, page._gapX) + page._gapX
+            readonly property real cellWidth: GridColumns.step(innerWidth, 170, page._gapX)
+            // 162 px is the card's most: a narrower cell gets a card of its own width.
+            readonly property real cardWidth: Math.min(162, cellWidth - page._gapX)
 
             // _TaxonomyGridShimmer: placeholders in the grid's layout while the first page loads.
             GridView {
@@ -130,6 +133,7 @@ Rectangle {
                     PostShimmerCard {
                         objectName: "taxonomyShimmerCard"
                         x: page._gapX + (shimmer.cellWidth - page._gapX - width) / 2
+                        width: content.cardWidth
                     }
                 }
             }
@@ -141,14 +145,15 @@ Rectangle {
                 visible: page._gridShown
                 x: page._margin - page._gapX
                 width: content.innerWidth + page._gapX
-                height: content.height
+                // Every cell carries its row gap below it; the grid reaches 8 px below the
+                // page, so 24 px of the last row's gap show.
+                height: content.height + page._gapY - 24
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 cellWidth: content.cellWidth
                 cellHeight: 266 + page._gapY
                 cacheBuffer: 600
                 model: page.controller ? page.controller.posts : null
-                // The last row's gap stands for the free space below it.
                 footer: Item {
                     width: grid.width
                     height: page.kind === TaxonomyPostsKinds.LoadingMore ? 80 + 48 : 0
@@ -156,7 +161,7 @@ Rectangle {
                     BusyIndicator {
                         objectName: "taxonomyLoadingMore"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        y: 0
+                        y: 24 - page._gapY
                         width: 40
                         height: 80
                         visible: page.kind === TaxonomyPostsKinds.LoadingMore
@@ -174,7 +179,7 @@ Rectangle {
                     // Top-centre in the cell; the gap is on the cell's physical left.
                     PostWidget {
                         x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
-                        width: 162
+                        width: content.cardWidth
                         posterHeight: 214
                         post: cell.modelData
                         showGenres: true

@@ -8,6 +8,7 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -194,6 +195,10 @@ private Q_SLOTS:
         QTest::newRow("no width") << 0.0 << 170.0 << 16.0 << 1;
         QTest::newRow("negative width") << -50.0 << 170.0 << 16.0 << 1;
         QTest::newRow("narrower than a cell") << 100.0 << 170.0 << 16.0 << 1;
+        QTest::newRow("thirds: 400") << 400.0 << 170.0 << 16.0 << 3;
+        QTest::newRow("fifths: 800") << 800.0 << 170.0 << 16.0 << 5;
+        QTest::newRow("sevenths: 1152") << 1152.0 << 170.0 << 16.0 << 7;
+        QTest::newRow("elevenths: 1920") << 1920.0 << 170.0 << 16.0 << 11;
     }
     void gridColumns()
     {
@@ -206,6 +211,10 @@ private Q_SLOTS:
         if (width > 0) {
             QVERIFY(cell <= maxCell + 1e-9 || columns == 1);
             QCOMPARE(columns * cell + (columns - 1) * gap, width);
+            // A view of width + gap holds that many steps, and no more.
+            const double step = GridColumns::step(width, maxCell, gap);
+            QCOMPARE(int(std::floor((width + gap) / step)), columns);
+            QVERIFY(cell + gap - step < 1.0 / 64);
         }
     }
 

@@ -38,6 +38,16 @@ QColor gradientStart(QQuickItem *card)
     const QQmlListReference stops(gradient, "stops");
     return stops.at(0)->property("color").value<QColor>();
 }
+// The clipping ancestor that cuts into the item as drawn (its scale included), if any.
+QQuickItem *clippedBy(QQuickItem *item)
+{
+    const QRectF drawn = item->mapRectToScene(item->boundingRect());
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !up->mapRectToScene(up->boundingRect()).contains(drawn))
+            return up;
+    }
+    return nullptr;
+}
 } // namespace
 
 class TestCategories : public QObject
@@ -143,6 +153,40 @@ private Q_SLOTS:
         TempDb::setGenres(someGenres(3));
         QTRY_COMPARE(cards(scene).size(), 3);
         QVERIFY(!empty->isVisible());
+    }
+
+    // A grown card draws whole, its border on four sides, also in the column at the edge.
+    void aGrownCardIsNotClipped_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280 x 720") << QSize(1280, 720);
+        QTest::newRow("narrow, one column") << QSize(400, 720);
+    }
+    void aGrownCardIsNotClipped()
+    {
+        QFETCH(QSize, window);
+        TempDb::setGenres(someGenres(12));
+        ShellScene scene(window);
+        scene.go(QStringLiteral("/genres-list"));
+        QQuickItem *page = scene.item("categoriesScreen");
+        QList<QQuickItem *> edgeCards;
+        const QList<QQuickItem *> list = cards(scene);
+        const QRectF shown(QPointF(0, 0), QSizeF(window));
+        for (QQuickItem *card : list) {
+            const QRectF rect = card->mapRectToScene(card->boundingRect());
+            if (!shown.contains(rect))
+                continue;
+            if (qAbs(page->mapRectToScene(page->boundingRect()).right() - 24 - rect.right()) < 0.01
+                || qAbs(page->mapRectToScene(page->boundingRect()).left() + 24 - rect.left()) < 0.01)
+                edgeCards.append(card);
+        }
+        QVERIFY(edgeCards.size() >= 2);
+        for (QQuickItem *card : edgeCards) {
+            QTest::mouseMove(&scene.view, centreOf(card));
+            QTRY_COMPARE(card->scale(), 1.04);
+            QQuickItem *clip = clippedBy(card);
+            QVERIFY2(!clip, clip ? qPrintable(clip->objectName() + QStringLiteral(" clips the card")) : "");
+        }
     }
 
     void hoverGrowsTheCardAndTapOpensTheGenre()

@@ -2,11 +2,15 @@
 
 #include "repository/repository_fixture.h"
 
+#include "app/routes.h"
+#include "screen/download_manager/downloads_fixture.h"
 #include "screen/main/main_shell.h"
+#include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "screen/main/session_actions.h"
 #include "support/persian_texts.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QImage>
 #include <QQuickStyle>
 #include <QStandardPaths>
@@ -84,6 +88,22 @@ std::function<void(Locator &)> withRepositories(RepositoryFixture &f)
     };
 }
 
+// Warnings and errors of the scene (QML's included), kept while a test reads them.
+QStringList s_warnings;
+QtMessageHandler s_previousHandler = nullptr;
+void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        s_warnings.append(message);
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+QCoro::Task<DataState<QList<Post>>> noPosts()
+{
+    co_return DataSuccess<QList<Post>>(QList<Post>());
+}
+
 void signInWithAccount(RepositoryFixture &f)
 {
     f.storeAccount(QStringLiteral("K"));
@@ -107,6 +127,50 @@ private Q_SLOTS:
         prepareViews();
     }
     void init() { resetSession(); }
+
+    // Every route of the table builds its page, inside the shell or over the whole window,
+    // with the application-wide controllers in the registry, and QML says nothing.
+    void everyRouteOpensWithoutAWarning()
+    {
+        Downloads downloads(false);
+        ShellScene scene([&downloads](Locator &registry) {
+            registry.downloadManagerBloc = std::move(downloads.bloc);
+            registry.makeTaxonomyPostsBloc = [](const TaxonomyPostsArgs &args) {
+                TaxonomyPostsCalls fetch;
+                fetch.getPostWithTaxonomy = [](QString, qint64, qint64, QString, QString, qint64, int) { return noPosts(); };
+                fetch.getPosts = [](QString, qint64, qint64, QString, QString, QString, QString, QString, QString, int) {
+                    return noPosts();
+                };
+                return std::make_unique<TaxonomyPostsBloc>(fetch, args);
+            };
+        });
+        const auto settled = [&scene] {
+            QTRY_VERIFY(!scene.item("rootNavigator")->property("busy").toBool());
+            if (QQuickItem *shellNavigator = scene.item("shellNavigator"))
+                QTRY_VERIFY(!shellNavigator->property("busy").toBool());
+            QTest::qWait(50);
+        };
+        s_warnings.clear();
+        s_previousHandler = qInstallMessageHandler(keepWarnings);
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(s_previousHandler); });
+        QStringList walked;
+        for (const RouteDef &route : velmoraRoutes(scene.registry).routes) {
+            if (route.place == RoutePlace::shell) {
+                // Pushed, as a menu or a dialog opens a page over the current one.
+                scene.router().open(route.path);
+                settled();
+            } else {
+                scene.router().go(route.path);
+                settled();
+            }
+            walked.append(route.path);
+            scene.go(QStringLiteral("/main"));
+            settled();
+        }
+        QVERIFY(walked.contains(QStringLiteral("/download-manager")));
+        QVERIFY(walked.contains(QStringLiteral("/taxonomy-posts")));
+        QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(QLatin1Char('\n'))));
+    }
 
     void selectionRule_data()
     {

@@ -3,6 +3,7 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/velmora_snackbar.h"
 #include "data/remote/model/user/play_status.h"
+#include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "support/screenshots.h"
 
 #include <QBuffer>
@@ -22,6 +23,17 @@ namespace {
 using Screenshots::colourName;
 using Screenshots::near;
 using Screenshots::posterPng;
+
+QCoro::Task<DataState<QList<Post>>> answer(QList<Post> posts)
+{
+    co_return DataSuccess<QList<Post>>(std::move(posts));
+}
+
+// The drawn rectangle of an item, its scale included, in window pixels.
+QRect drawn(QQuickItem *item)
+{
+    return item->mapRectToScene(item->boundingRect()).toAlignedRect();
+}
 
 QImage grab(QQuickWindow &window, const QString &name)
 {
@@ -115,6 +127,86 @@ private Q_SLOTS:
         scene.go(QStringLiteral("/post-details"), QVariant::fromValue(post));
         QTRY_VERIFY(!scene.header()->isVisible());
         grab(scene.view, QStringLiteral("shell_post_details"));
+    }
+
+    // A genre's grid at 1280 x 720: seven columns of cards narrower than 162 px, each whole,
+    // the first column's right border inside the page.
+    void taxonomyGrid()
+    {
+        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{6, QStringLiteral("معمایی")}});
+        QList<Post> posts;
+        for (int i = 0; i < 20; ++i) {
+            Post p;
+            p.id = 100 + i;
+            p.faTitle = i % 3 == 0 ? QStringLiteral("پنجره نهم") : QStringLiteral("باغ خاموش و سایه‌های شهر");
+            p.imdbRate = i % 4 == 3 ? QString() : QStringLiteral("7.%1").arg(i % 10);
+            p.hasDubbed = i % 2 == 0;
+            p.genresId = {6, 1, 2};
+            p.thumbnail = m_images->origin() + QStringLiteral("/img/poster-%1.png").arg(1 + i % 3);
+            posts.append(p);
+        }
+        ShellScene scene([&posts](Locator &registry) {
+            registry.makeTaxonomyPostsBloc = [&posts](const TaxonomyPostsArgs &args) {
+                TaxonomyPostsCalls fetch;
+                fetch.getPostWithTaxonomy = [&posts](QString, qint64, qint64, QString, QString, qint64, int page) {
+                    return answer(page == 1 ? posts : QList<Post>());
+                };
+                return std::make_unique<TaxonomyPostsBloc>(fetch, args);
+            };
+        });
+        scene.router().open(QStringLiteral("/taxonomy-posts"),
+                            QVariantMap{{QStringLiteral("taxonomy"), QStringLiteral("genres")},
+                                        {QStringLiteral("id"), 2},
+                                        {QStringLiteral("title"), QStringLiteral("درام")}});
+        scene.settle();
+        QTRY_VERIFY(scene.item("taxonomyGrid") && scene.item("taxonomyGrid")->property("count").toInt() == 20);
+        QList<QQuickItem *> cards = findShown(scene.item("taxonomyGrid"), QStringLiteral("postWidget"));
+        QTRY_VERIFY(find(cards.first(), "posterImage")->property("status").toInt() == 1);
+        const QImage shot = grab(scene.view, QStringLiteral("taxonomy_grid_1280"));
+        QQuickItem *right = cards.first();
+        for (QQuickItem *card : cards)
+            if (drawn(card).right() > drawn(right).right())
+                right = card;
+        const QRect poster = drawn(find(right, "poster"));
+        zoom(shot, QRect(poster.right() - 120, poster.top() - 10, 140, 120), QStringLiteral("zoom_taxonomy_right_column"));
+        QQuickItem *page = scene.item("taxonomyPostsScreen");
+        QVERIFY(poster.right() <= drawn(page).right() - 24);
+        // The frame's border (white at 9 % over the page) is drawn at the poster's right edge.
+        const int y = poster.center().y();
+        QVERIFY2(qGray(shot.pixel(poster.right(), y)) > qGray(shot.pixel(poster.right() + 3, y)),
+                 qPrintable(colourName(shot.pixel(poster.right(), y))));
+    }
+
+    // The categories with the pointer on a card of the edge column: it grows, and its blue
+    // border shows on all four sides.
+    void categoriesHoveredAtTheEdge()
+    {
+        QList<Genre> genres;
+        for (int i = 0; i < 12; ++i)
+            genres.append(Genre{100 + i, QStringLiteral("ژانر %1").arg(i + 1)});
+        TempDb::setGenres(genres);
+        ShellScene scene;
+        scene.go(QStringLiteral("/genres-list"));
+        QList<QQuickItem *> cards = findShown(scene.item("categoriesGrid"), QStringLiteral("categoryCard"));
+        QQuickItem *edge = cards.first();
+        for (QQuickItem *card : cards)
+            if (drawn(card).right() > drawn(edge).right())
+                edge = card;
+        QTest::mouseMove(&scene.view, QPoint(5, 700));
+        QTest::mouseMove(&scene.view, centreOf(edge));
+        QTRY_COMPARE(edge->scale(), 1.04);
+        const QImage shot = grab(scene.view, QStringLiteral("categories_hovered_edge"));
+        const QRect card = drawn(edge);
+        zoom(shot, card.adjusted(-12, -12, 12, 12), QStringLiteral("zoom_categories_hovered_edge"));
+        const auto blue = [&shot](int x, int y) {
+            const QRgb p = shot.pixel(x, y);
+            return qBlue(p) > qRed(p) + 60 && qBlue(p) > 150;
+        };
+        const QPoint c = card.center();
+        QVERIFY2(blue(card.right() - 1, c.y()), qPrintable(colourName(shot.pixel(card.right() - 1, c.y()))));
+        QVERIFY(blue(card.left() + 1, c.y()));
+        QVERIFY(blue(c.x(), card.top() + 1));
+        QVERIFY(blue(c.x(), card.bottom() - 1));
     }
 
     void widgetGallery()

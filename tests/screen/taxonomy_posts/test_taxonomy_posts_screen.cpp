@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -276,6 +277,112 @@ private Q_SLOTS:
         QTRY_COMPARE(find(sortField, "fieldValue")->property("text").toString(), shownText(QStringLiteral("بهروزترین")));
     }
 
+    // A card is 162 px wide or its cell's width when that is less; it and its placeholder
+    // stay inside their cell and inside the page's content, in every column.
+    void cardsFitTheirCells_data()
+    {
+        QTest::addColumn<int>("contentWidth");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("cardWidth");
+        QTest::newRow("400") << 400 << 3 << (400.0 - 2 * 16) / 3;
+        QTest::newRow("800") << 800 << 5 << (800.0 - 4 * 16) / 5;
+        QTest::newRow("1152 (a 1280 px window)") << 1152 << 7 << (1152.0 - 6 * 16) / 7;
+        QTest::newRow("1280: cells wider than the card") << 1280 << 7 << 162.0;
+        QTest::newRow("1920") << 1920 << 11 << (1920.0 - 10 * 16) / 11;
+    }
+    void cardsFitTheirCells()
+    {
+        QFETCH(int, contentWidth);
+        QFETCH(int, columns);
+        QFETCH(double, cardWidth);
+        Pages pages;
+        pages.hold = true;
+        // The sidebar takes 80 px of the window, the page's margins 2 x 24.
+        TaxonomyScene scene(pages, QSize(contentWidth + 80 + 48, 900));
+        scene.open(genreExtra(5, QStringLiteral("درام")));
+        QQuickItem *content = scene.item("taxonomyContent");
+        QCOMPARE(content->property("innerWidth").toDouble(), double(contentWidth));
+        const QRectF area = content->mapRectToScene(content->boundingRect()).adjusted(24, 0, -24, 0);
+        const auto checkRow = [&](const QList<QQuickItem *> &items) {
+            QVERIFY(items.size() >= columns);
+            double top = std::numeric_limits<double>::max();
+            for (QQuickItem *item : items)
+                top = std::min(top, item->mapToScene(QPointF(0, 0)).y());
+            QList<QRectF> firstRow;
+            for (QQuickItem *item : items) {
+                QVERIFY2(qAbs(item->width() - cardWidth) < 0.02, qPrintable(QString::number(item->width())));
+                const QRectF rect = item->mapRectToScene(item->boundingRect());
+                QVERIFY2(rect.left() >= area.left() - 0.01 && rect.right() <= area.right() + 0.01,
+                         qPrintable(QStringLiteral("%1..%2 outside %3..%4")
+                                        .arg(rect.left()).arg(rect.right()).arg(area.left()).arg(area.right())));
+                if (qFuzzyCompare(rect.top(), top))
+                    firstRow.append(rect);
+            }
+            QCOMPARE(firstRow.size(), columns);
+            std::sort(firstRow.begin(), firstRow.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+            for (int i = 1; i < firstRow.size(); ++i)
+                QVERIFY(firstRow.at(i).left() - firstRow.at(i - 1).right() >= 16 - 0.01);
+        };
+
+        QTRY_COMPARE(pages.requested(), QList<int>{1});
+        checkRow(findShown(scene.item("taxonomyGridShimmer"), QStringLiteral("taxonomyShimmerCard")));
+        if (QTest::currentTestFailed())
+            return;
+
+        pages.calls.last()->succeed(1, 20);
+        QTRY_COMPARE(scene.count(), 20);
+        const QList<QQuickItem *> cards = findShown(scene.grid(), QStringLiteral("postWidget"));
+        checkRow(cards);
+        if (QTest::currentTestFailed())
+            return;
+        // The poster and its badges are laid out in the card's width.
+        for (QQuickItem *card : cards) {
+            QCOMPARE(find(card, "poster")->width(), card->width());
+            QQuickItem *badges = find(card, "badges");
+            QVERIFY(qAbs(badges->x() + badges->width() - (card->width() - 1 - 5)) < 0.01);
+        }
+    }
+
+    // The last row keeps 24 px free below it; while the next page loads, the spinner's 80 px
+    // row follows 24 px below the last row and ends 48 px above the bottom.
+    void spaceBelowTheLastRow()
+    {
+        Pages pages;
+        pages.perPage = 20;
+        TaxonomyScene scene(pages, QSize(1280, 720));
+        scene.open(genreExtra(5, QStringLiteral("درام")));
+        QTRY_COMPARE(scene.count(), 20);
+        pages.lastPage = 1;
+        pages.hold = true;
+        const auto lastRowBottom = [&scene] {
+            double bottom = 0;
+            for (QQuickItem *card : findShown(scene.grid(), QStringLiteral("postWidget")))
+                bottom = std::max(bottom, card->mapToScene(QPointF(0, 266)).y());
+            return bottom;
+        };
+        // The bottom of what shows of the grid: the page's content area.
+        const auto gridBottom = [&scene] {
+            QQuickItem *content = scene.item("taxonomyContent");
+            return content->mapToScene(QPointF(0, content->height())).y();
+        };
+
+        scene.scrollTo(scene.maxY());
+        QTRY_COMPARE(pages.requested(), (QList<int>{1, 2}));
+        QQuickItem *spinner = scene.item("taxonomyLoadingMore");
+        QTRY_VERIFY(spinner->isVisible());
+        scene.scrollTo(scene.maxY());
+        const QRectF spinnerRect = spinner->mapRectToScene(spinner->boundingRect());
+        QCOMPARE(spinnerRect.height(), 80.0);
+        QCOMPARE(spinnerRect.top() - lastRowBottom(), 24.0);
+        QCOMPARE(gridBottom() - spinnerRect.bottom(), 48.0);
+
+        pages.calls.last()->succeed(21, 0);
+        QTRY_VERIFY(!scene.bloc()->state().hasMore);
+        QTRY_VERIFY(!spinner->isVisible());
+        scene.scrollTo(scene.maxY());
+        QCOMPARE(gridBottom() - lastRowBottom(), 24.0);
+    }
+
     void gridCellsOfAtMost170()
     {
         Pages pages;
@@ -292,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(cell <= 170);
         QCOMPARE(grid->property("cellHeight").toDouble(), 266.0 + 32);
         for (QQuickItem *card : cards) {
-            QCOMPARE(card->width(), 162.0);
+            QCOMPARE(card->width(), std::min(162.0, cell));
             QCOMPARE(card->property("posterHeight").toDouble(), 214.0);
             QVERIFY(card->property("showGenres").toBool());
             QVERIFY(!card->property("hoverOverlay").toBool());

@@ -8,9 +8,6 @@
 #include <chrono>
 #include <optional>
 
-// Keeps keys in insertion order: the queue file's keys have a fixed order.
-using OrderedJson = nlohmann::ordered_json;
-
 // The order is the stored index order (0 to 4).
 enum class DownloadTaskStatus { queued, active, paused, completed, error };
 

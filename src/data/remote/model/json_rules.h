@@ -10,6 +10,8 @@
 #include <type_traits>
 
 using Json = nlohmann::json;
+// Keeps keys in insertion order, for output whose key order is fixed.
+using OrderedJson = nlohmann::ordered_json;
 
 // The one error a model conversion throws. Its text is shown to the user unchanged,
 // e.g. "status: expected bool, found string".

@@ -758,39 +758,52 @@ void TestModels::convert()
 }
 
 // Records with a toJson read back the same fields.
+// The catalogue models write their keys in their table's order, so their text comes back
+// as it went in; the other models are compared as values.
 void TestModels::toJsonRoundTrip_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("input");
-    QTest::newRow("post") << "Post" << R"({"id":3,"title":"t","fa_title":"ف","thumbnail":"a","bg_thumbnail":"b",)"
-                                       R"("imdb_rate":"7.0","has_dubbed":true,"genres_id":[1,2],"years":[2020],"summary":"s"})";
-    QTest::newRow("genre") << "Genre" << R"({"id":1,"name":"n","link":"l","icon":"i","background_url":"b","count":4})";
-    QTest::newRow("taxonomy") << "Taxonomy" << R"({"id":1,"name":"n"})";
-    QTest::newRow("country") << "Country" << R"({"name":"ایران","link":"l"})";
+    QTest::addColumn<bool>("sameText");
+    QTest::newRow("post") << "Post"
+                          << R"({"id":3,"title":"t","fa_title":"ف","thumbnail":"a","bg_thumbnail":"b",)"
+                             R"("imdb_rate":"7.0","has_dubbed":true,"genres_id":[1,2],"years":[2020],"summary":"s"})"
+                          << true;
+    QTest::newRow("genre") << "Genre" << R"({"id":1,"name":"n","link":"l","icon":"i","background_url":"b","count":4})"
+                           << true;
+    QTest::newRow("taxonomy") << "Taxonomy" << R"({"id":1,"name":"n"})" << true;
+    QTest::newRow("country") << "Country" << R"({"name":"ایران","link":"l"})" << true;
     QTest::newRow("version") << "AppVersion" << R"({"version":58,"requires_version":50,"version_name":"v",)"
-                                                  R"("description":"d","direct_download_link":"x","playstore_download_link":"y"})";
-    QTest::newRow("vip") << "VipInfo" << R"({"have_vip":true,"days":3,"percentage":45})";
-    QTest::newRow("reply") << "TicketReply" << R"({"content":"c","type":"user","created_at":"t","name":"n"})";
-    QTest::newRow("reply without optionals") << "TicketReply" << R"({"content":"c","type":"user"})";
-    QTest::newRow("device") << "Device" << R"({"name":"n","type":"t","is_current":true})";
+                                                  R"("description":"d","direct_download_link":"x","playstore_download_link":"y"})"
+                             << false;
+    QTest::newRow("vip") << "VipInfo" << R"({"have_vip":true,"days":3,"percentage":45})" << false;
+    QTest::newRow("reply") << "TicketReply" << R"({"content":"c","type":"user","created_at":"t","name":"n"})" << false;
+    QTest::newRow("reply without optionals") << "TicketReply" << R"({"content":"c","type":"user"})" << false;
+    QTest::newRow("device") << "Device" << R"({"name":"n","type":"t","is_current":true})" << false;
 }
 
 void TestModels::toJsonRoundTrip()
 {
     QFETCH(QString, model);
     QFETCH(QString, input);
+    QFETCH(bool, sameText);
     const Json json = Json::parse(input.toStdString());
-    const QHash<QString, std::function<Json(const Json &)>> roundTrip{
-        {"Post", [](const Json &j) { return Post::fromJson(j).toJson(); }},
-        {"Genre", [](const Json &j) { return Genre::fromJson(j).toJson(); }},
-        {"Taxonomy", [](const Json &j) { return Taxonomy::fromJson(j).toJson(); }},
-        {"Country", [](const Json &j) { return Country::fromJson(j).toJson(); }},
-        {"AppVersion", [](const Json &j) { return AppVersion::fromJson(j).toJson(); }},
-        {"VipInfo", [](const Json &j) { return VipInfo::fromJson(j).toJson(); }},
-        {"TicketReply", [](const Json &j) { return TicketReply::fromJson(j).toJson(); }},
-        {"Device", [](const Json &j) { return Device::fromJson(j).toJson(); }},
+    const auto text = [](const auto &value) { return QString::fromStdString(value.dump()); };
+    const QHash<QString, std::function<QString(const Json &)>> roundTrip{
+        {"Post", [&](const Json &j) { return text(Post::fromJson(j).toJson()); }},
+        {"Genre", [&](const Json &j) { return text(Genre::fromJson(j).toJson()); }},
+        {"Taxonomy", [&](const Json &j) { return text(Taxonomy::fromJson(j).toJson()); }},
+        {"Country", [&](const Json &j) { return text(Country::fromJson(j).toJson()); }},
+        {"AppVersion", [&](const Json &j) { return text(AppVersion::fromJson(j).toJson()); }},
+        {"VipInfo", [&](const Json &j) { return text(VipInfo::fromJson(j).toJson()); }},
+        {"TicketReply", [&](const Json &j) { return text(TicketReply::fromJson(j).toJson()); }},
+        {"Device", [&](const Json &j) { return text(Device::fromJson(j).toJson()); }},
     };
-    QCOMPARE(QString::fromStdString(roundTrip.value(model)(json).dump()), QString::fromStdString(json.dump()));
+    const QString written = roundTrip.value(model)(json);
+    if (sameText)
+        QCOMPARE(written, input);
+    else
+        QCOMPARE(text(Json::parse(written.toStdString())), text(json));
 }
 
 // Where the written keys or kinds differ from the ones read.

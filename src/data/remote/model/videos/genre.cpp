@@ -16,9 +16,9 @@ Genre Genre::fromJson(const Json &json)
     return genre;
 }
 
-Json Genre::toJson() const
+OrderedJson Genre::toJson() const
 {
-    return Json{{"id", id},
+    return OrderedJson{{"id", id},
                 {"name", name.toStdString()},
                 {"link", link.toStdString()},
                 {"icon", icon.toStdString()},

@@ -27,5 +27,5 @@ public:
     static Genre fromJson(const Json &json);
     QString safeIcon() const;
     QString safeBackgroundUrl() const;
-    Json toJson() const;
+    OrderedJson toJson() const;
 };

@@ -26,9 +26,9 @@ Post Post::fromJson(const Json &json) { return readPost(json, false); }
 
 Post Post::parsePost(const Json &json) { return readPost(json, true); }
 
-Json Post::toJson() const
+OrderedJson Post::toJson() const
 {
-    Json json = Json::object();
+    OrderedJson json = OrderedJson::object();
     json["id"] = id;
     json["title"] = title.toStdString();
     json["fa_title"] = faTitle.toStdString();
@@ -36,8 +36,8 @@ Json Post::toJson() const
     json["bg_thumbnail"] = bgThumbnail.toStdString();
     json["imdb_rate"] = imdbRate.toStdString();
     json["has_dubbed"] = hasDubbed;
-    json["genres_id"] = Json(std::vector<qint64>(genresId.begin(), genresId.end()));
-    json["years"] = Json(std::vector<qint64>(years.begin(), years.end()));
+    json["genres_id"] = std::vector<qint64>(genresId.begin(), genresId.end());
+    json["years"] = std::vector<qint64>(years.begin(), years.end());
     json["summary"] = summary.toStdString();
     return json;
 }

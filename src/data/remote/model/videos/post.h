@@ -38,7 +38,7 @@ public:
     static Post fromJson(const Json &json);
     // The home sections' reading: "imdb_rate" must be a string there.
     static Post parsePost(const Json &json);
-    Json toJson() const;
+    OrderedJson toJson() const;
 
     QString displayTitle() const { return faTitle.isEmpty() ? title : faTitle; }
 

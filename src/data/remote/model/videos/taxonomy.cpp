@@ -10,7 +10,7 @@ Taxonomy Taxonomy::fromJson(const Json &json)
     return taxonomy;
 }
 
-Json Taxonomy::toJson() const { return Json{{"id", id}, {"name", name.toStdString()}}; }
+OrderedJson Taxonomy::toJson() const { return OrderedJson{{"id", id}, {"name", name.toStdString()}}; }
 
 SearchTaxonomies SearchTaxonomies::fromJson(const Json &json)
 {
@@ -27,4 +27,4 @@ Country Country::fromJson(const Json &json)
     return Country{.name = text(json, "name"), .link = text(json, "link")};
 }
 
-Json Country::toJson() const { return Json{{"name", name.toStdString()}, {"link", link.toStdString()}}; }
+OrderedJson Country::toJson() const { return OrderedJson{{"name", name.toStdString()}, {"link", link.toStdString()}}; }

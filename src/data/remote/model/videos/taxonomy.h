@@ -17,7 +17,7 @@ public:
     QString name;
 
     static Taxonomy fromJson(const Json &json);
-    Json toJson() const;
+    OrderedJson toJson() const;
 };
 
 // The answer of the search taxonomies call.
@@ -38,5 +38,5 @@ struct Country
     QString link;
 
     static Country fromJson(const Json &json);
-    Json toJson() const;
+    OrderedJson toJson() const;
 };
