@@ -8,6 +8,7 @@
 #include "core/router.h"
 #include "core/window_chrome.h"
 #include "platform/single_instance.h"
+#include "utils/deep_link_handler.h"
 #include "utils/di.h"
 
 #include <QElapsedTimer>
@@ -79,9 +80,11 @@ int runVelmora(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
 
     const QStringList args = QGuiApplication::arguments();
+    const QString link = DeepLinkHandler::launchLink(args);
     SingleInstance instance;
-    if (!instance.claim(args.value(1)))
+    if (!instance.claim(link))
         return 0;
+    DeepLinkHandler::instance().setLinkSource(link, &instance);
 
     Bootstrap bootstrap;
     QQmlApplicationEngine engine;

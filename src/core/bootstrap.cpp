@@ -4,26 +4,11 @@
 #include "utils/deep_link_handler.h"
 #include "utils/di.h"
 #include "utils/download_completion_notifier.h"
+#include "utils/stack_trace.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QStringList>
 #include <exception>
-#include <execinfo.h>
-
-namespace {
-QString stackTrace()
-{
-    void *frames[32];
-    const int n = backtrace(frames, 32);
-    char **symbols = backtrace_symbols(frames, n);
-    QStringList lines;
-    for (int i = 0; symbols && i < n; ++i)
-        lines << QString::fromLocal8Bit(symbols[i]);
-    free(symbols);
-    return lines.join(QLatin1Char('\n'));
-}
-} // namespace
 
 Bootstrap::Steps Bootstrap::defaultSteps()
 {
@@ -31,7 +16,7 @@ Bootstrap::Steps Bootstrap::defaultSteps()
         [] { MpvLoader::load(); },
         [] { return setupLocator(); },
         [] { return DownloadCompletionNotifier::instance().init(); },
-        [] { return DeepLinkHandler::init(); },
+        [] { return DeepLinkHandler::instance().init(); },
     };
 }
 

@@ -20,6 +20,7 @@
 #include "repository/video_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/subscription/bloc/subscription_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "utils/app_update_helper.h"
 
@@ -85,6 +86,12 @@ static SplashServices splashServicesOf(Locator &registry)
     s.getSearchTaxonomies = [app] { return app->getSearchTaxonomies(); };
     s.isLoggedIn = [] { return TempDb::isLoggedIn(); };
     s.storeDepartments = [](const QList<Department> &list) { TempDb::setDepartments(list); };
+    QNetworkAccessManager *downloads = registry.dioHelper->downloadManager();
+    s.downloadUpdate = [downloads](QString link, CancelToken handle, UpdateProgressCallback progress) {
+        return AppUpdateHelper::downloadUpdate(downloads, std::move(link), std::move(handle), std::move(progress));
+    };
+    s.cleanupUpdates = [] { AppUpdateHelper::cleanupLeftoverUpdates(); };
+    s.openInstallerAndExit = [](const QString &path) { return AppUpdateHelper::openInstallerAndExit(path); };
     return s;
 }
 
@@ -129,6 +136,9 @@ QCoro::Task<> setupLocator()
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
 
+    r.makeSubscriptionBloc = [app = r.appRepository.get()] {
+        return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app));
+    };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
     };
