@@ -4,8 +4,6 @@
 #include "core/widgets/velmora_snackbar.h"
 #include "data/local/temp_db.h"
 #include "platform/single_instance.h"
-#include "repository/user_repository.h"
-#include "utils/di.h"
 #include "utils/stack_trace.h"
 
 #include <QCoreApplication>
@@ -65,16 +63,6 @@ QString escapeString(const QString &text)
     return out;
 }
 } // namespace
-
-DeepLinkHandler::RefreshUserData DeepLinkHandler::refreshFromRegistry()
-{
-    return []() -> QCoro::Task<bool> {
-        UserRepository *users = locator().userRepository.get();
-        if (!users)
-            co_return false;
-        co_return co_await users->refreshUserData();
-    };
-}
 
 DeepLinkHandler::DeepLinkHandler(RefreshUserData refreshUserData, QObject *parent)
     : QObject(parent), m_refreshUserData(std::move(refreshUserData))

@@ -28,10 +28,7 @@ public:
     // Asks the service for the user data (updating TempDb.vipInfo); true when it arrived.
     using RefreshUserData = std::function<QCoro::Task<bool>()>;
 
-    // The registry's user repository, looked up when the refresh runs.
-    static RefreshUserData refreshFromRegistry();
-
-    explicit DeepLinkHandler(RefreshUserData refreshUserData = refreshFromRegistry(), QObject *parent = nullptr);
+    explicit DeepLinkHandler(RefreshUserData refreshUserData = {}, QObject *parent = nullptr);
     ~DeepLinkHandler() override;
 
     static DeepLinkHandler &instance();
@@ -40,6 +37,8 @@ public:
     // The link that started the program, and the source of later ones (a second start
     // hands its link over the one-instance channel). Set before init.
     void setLinkSource(QString initialLink, SingleInstance *laterLinks);
+    // The user repository's refresh; the registry sets it once the repository exists.
+    void setRefreshUserData(RefreshUserData refreshUserData) { m_refreshUserData = std::move(refreshUserData); }
     // How long each registration command may run before it is killed.
     void setCommandTimeout(std::chrono::milliseconds timeout) { m_commandTimeout = timeout; }
 

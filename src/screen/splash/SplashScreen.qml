@@ -22,19 +22,19 @@ Rectangle {
         if (!controller)
             return
         switch (controller.pageAction(showUpdateOverlay || updateDismissed)) {
-        case SplashBloc.GoMain:
+        case SplashActions.GoMain:
             goMain()
             break
-        case SplashBloc.ShowUpdate:
+        case SplashActions.ShowUpdate:
             showUpdateOverlay = true
             break
-        case SplashBloc.HideUpdate:
+        case SplashActions.HideUpdate:
             showUpdateOverlay = false
             break
-        case SplashBloc.OpenInstaller:
+        case SplashActions.OpenInstaller:
             controller.openInstallerAndExit(splash.updateState.filePath)
             break
-        case SplashBloc.ShowUpdateError:
+        case SplashActions.ShowUpdateError:
             Snackbar.showPlainSnackbar(page, splash.updateState.message)
             controller.resetAppUpdateDownload()
             break

@@ -4,12 +4,12 @@
 #include "support/quick_find.h"
 #include "support/screenshots.h"
 #include "core/widgets/velmora_snackbar.h"
-#include "core/application.h"
-#include "core/bootstrap.h"
+#include "app/application.h"
+#include "app/bootstrap.h"
 #include "core/router.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -35,9 +35,9 @@ QCoro::Task<DataState<T>> answer(bool ok)
     co_return DataError<T>(QStringLiteral("خطایی رخ داده است"));
 }
 
-SplashServices services(bool ok)
+SplashCalls services(bool ok)
 {
-    SplashServices s;
+    SplashCalls s;
     s.getStartupData = [ok] { return answer<StartupData>(ok); };
     s.getBaseUrl = [ok] { return answer<NoData>(ok); };
     s.refreshUserData = []() -> QCoro::Task<bool> { co_return true; };
@@ -55,9 +55,9 @@ struct UpdateScript
     std::optional<UpdateDownloadResult> finish;
     int downloads = 0;
 
-    SplashServices services()
+    SplashCalls services()
     {
-        SplashServices s = ::services(true);
+        SplashCalls s = ::services(true);
         s.getStartupData = []() -> QCoro::Task<DataState<StartupData>> {
             StartupData data;
             data.version.hasUpdate = true;
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         Locator registry;
         registry.splashBloc = std::make_unique<SplashBloc>(services(ok));
-        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(nullptr);
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
         LocatorOverride use(registry);
 
         Bootstrap bootstrap(Bootstrap::Steps{});

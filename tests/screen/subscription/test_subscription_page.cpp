@@ -57,6 +57,7 @@ private Q_SLOTS:
         TempDb::apiKey = QStringLiteral("sample-key");
         TempDb::setIsLoggedIn(true);
         AppRepository *app = f.app.get();
+        UserRepository *user = f.user.get();
         ShellScene scene([&](Locator &registry) {
             registry.userRepository = std::move(f.user);
             registry.makeSubscriptionBloc = [app] {
@@ -117,6 +118,7 @@ private Q_SLOTS:
         SingleInstance running(socket);
         QVERIFY(running.claim(QString()));
         DeepLinkHandler &links = DeepLinkHandler::instance();
+        links.setRefreshUserData([user] { return user->refreshUserData(); });
         links.setLinkSource(QString(), &running);
         QCoro::waitFor(links.init());
         links.markReady();

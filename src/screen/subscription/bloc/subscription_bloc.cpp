@@ -29,14 +29,14 @@ SubscriptionCalls SubscriptionCalls::over(AppRepository *repository)
 SubscriptionBloc::SubscriptionBloc(SubscriptionCalls calls, QObject *parent)
     : Bloc(SubscriptionState{}, parent), m_calls(std::move(calls))
 {
-    on(&SubscriptionBloc::onLoad);
-    on(&SubscriptionBloc::onSelectPlan);
-    on(&SubscriptionBloc::onApplyDiscount);
-    on(&SubscriptionBloc::onClearFeedback);
-    on(&SubscriptionBloc::onLoadGateways);
-    on(&SubscriptionBloc::onBuy);
-    on(&SubscriptionBloc::onClearPaymentUrl);
-    on(&SubscriptionBloc::onVipUpdated);
+    on(&SubscriptionBloc::onSubscriptionLoad);
+    on(&SubscriptionBloc::onSubscriptionSelectPlan);
+    on(&SubscriptionBloc::onSubscriptionApplyDiscount);
+    on(&SubscriptionBloc::onSubscriptionClearFeedback);
+    on(&SubscriptionBloc::onSubscriptionLoadGateways);
+    on(&SubscriptionBloc::onSubscriptionBuy);
+    on(&SubscriptionBloc::onSubscriptionClearPaymentUrl);
+    on(&SubscriptionBloc::onSubscriptionVipUpdated);
     m_vipListener = connect(TempDb::instance(), &TempDb::vipInfoChanged, this,
                             [this] { add(SubscriptionVipUpdatedEvent{}); });
 }
@@ -60,7 +60,7 @@ void SubscriptionBloc::emitError(const QString &message, SubscriptionState::Chan
     emitCopy(std::move(changes));
 }
 
-QCoro::Task<> SubscriptionBloc::onLoad(SubscriptionLoadEvent)
+QCoro::Task<> SubscriptionBloc::onSubscriptionLoad(SubscriptionLoadEvent)
 {
     emitState(SubscriptionState::loading());
     auto alive = guard();
@@ -83,14 +83,14 @@ QCoro::Task<> SubscriptionBloc::onLoad(SubscriptionLoadEvent)
     emitState(SubscriptionState::loaded(std::move(plans), selected));
 }
 
-void SubscriptionBloc::onSelectPlan(SubscriptionSelectPlanEvent event)
+void SubscriptionBloc::onSubscriptionSelectPlan(SubscriptionSelectPlanEvent event)
 {
     if (state().kind != SubscriptionState::SubscriptionLoaded || event.index < 0 || event.index >= state().planCount())
         return;
     emitCopy({.selectedIndex = event.index, .clearFeedback = true});
 }
 
-QCoro::Task<> SubscriptionBloc::onApplyDiscount(SubscriptionApplyDiscountEvent event)
+QCoro::Task<> SubscriptionBloc::onSubscriptionApplyDiscount(SubscriptionApplyDiscountEvent event)
 {
     if (state().kind != SubscriptionState::SubscriptionLoaded)
         co_return;
@@ -123,12 +123,12 @@ QCoro::Task<> SubscriptionBloc::onApplyDiscount(SubscriptionApplyDiscountEvent e
               .feedbackIsError = false});
 }
 
-void SubscriptionBloc::onClearFeedback(SubscriptionClearFeedbackEvent)
+void SubscriptionBloc::onSubscriptionClearFeedback(SubscriptionClearFeedbackEvent)
 {
     emitCopy({.clearFeedback = true});
 }
 
-QCoro::Task<> SubscriptionBloc::onLoadGateways(SubscriptionLoadGatewaysEvent)
+QCoro::Task<> SubscriptionBloc::onSubscriptionLoadGateways(SubscriptionLoadGatewaysEvent)
 {
     if (state().kind != SubscriptionState::SubscriptionLoaded)
         co_return;
@@ -153,7 +153,7 @@ QCoro::Task<> SubscriptionBloc::onLoadGateways(SubscriptionLoadGatewaysEvent)
     emitCopy({.gateways = answer.data().value_or(QList<Gateway>{}), .isLoadingGateways = false});
 }
 
-QCoro::Task<> SubscriptionBloc::onBuy(SubscriptionBuyEvent event)
+QCoro::Task<> SubscriptionBloc::onSubscriptionBuy(SubscriptionBuyEvent event)
 {
     if (state().kind != SubscriptionState::SubscriptionLoaded)
         co_return;
@@ -184,12 +184,12 @@ QCoro::Task<> SubscriptionBloc::onBuy(SubscriptionBuyEvent event)
     emitCopy({.isBuyLoading = false, .paymentUrl = address});
 }
 
-void SubscriptionBloc::onClearPaymentUrl(SubscriptionClearPaymentUrlEvent)
+void SubscriptionBloc::onSubscriptionClearPaymentUrl(SubscriptionClearPaymentUrlEvent)
 {
     emitCopy({.clearPaymentUrl = true});
 }
 
-void SubscriptionBloc::onVipUpdated(SubscriptionVipUpdatedEvent)
+void SubscriptionBloc::onSubscriptionVipUpdated(SubscriptionVipUpdatedEvent)
 {
     emitCopy({});
 }

@@ -59,14 +59,14 @@ protected:
     void onClose() override;
 
 private:
-    QCoro::Task<> onLoad(SubscriptionLoadEvent);
-    void onSelectPlan(SubscriptionSelectPlanEvent event);
-    QCoro::Task<> onApplyDiscount(SubscriptionApplyDiscountEvent event);
-    void onClearFeedback(SubscriptionClearFeedbackEvent);
-    QCoro::Task<> onLoadGateways(SubscriptionLoadGatewaysEvent);
-    QCoro::Task<> onBuy(SubscriptionBuyEvent event);
-    void onClearPaymentUrl(SubscriptionClearPaymentUrlEvent);
-    void onVipUpdated(SubscriptionVipUpdatedEvent);
+    QCoro::Task<> onSubscriptionLoad(SubscriptionLoadEvent);
+    void onSubscriptionSelectPlan(SubscriptionSelectPlanEvent event);
+    QCoro::Task<> onSubscriptionApplyDiscount(SubscriptionApplyDiscountEvent event);
+    void onSubscriptionClearFeedback(SubscriptionClearFeedbackEvent);
+    QCoro::Task<> onSubscriptionLoadGateways(SubscriptionLoadGatewaysEvent);
+    QCoro::Task<> onSubscriptionBuy(SubscriptionBuyEvent event);
+    void onSubscriptionClearPaymentUrl(SubscriptionClearPaymentUrlEvent);
+    void onSubscriptionVipUpdated(SubscriptionVipUpdatedEvent);
 
     // Emits the current loaded state with the changes; nothing unless loaded.
     void emitCopy(SubscriptionState::Changes changes);
