@@ -7,6 +7,7 @@
 #include "app/window_chrome.h"
 #include "platform/single_instance.h"
 #include "app/service_locator.h"
+#include "utils/deep_link_handler.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -76,9 +77,11 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
     const QStringList args = QGuiApplication::arguments();
+    const QString link = DeepLinkHandler::launchLink(args);
     SingleInstance instance;
-    if (!instance.claim(args.value(1)))
+    if (!instance.claim(link))
         return 0;
+    DeepLinkHandler::instance().setLinkSource(link, &instance);
 
     Bootstrap bootstrap;
     QQmlApplicationEngine engine;

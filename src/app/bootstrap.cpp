@@ -4,6 +4,7 @@
 #include "utils/deep_link_handler.h"
 #include "app/service_locator.h"
 #include "utils/download_completion_notifier.h"
+#include "utils/stack_trace.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -15,7 +16,7 @@ Bootstrap::Steps Bootstrap::defaultSteps()
         [] { MpvLoader::load(); },
         [] { return setupLocator(); },
         [] { return DownloadCompletionNotifier::instance().init(); },
-        [] { return DeepLinkHandler::init(); },
+        [] { return DeepLinkHandler::instance().init(); },
     };
 }
 

@@ -6,6 +6,7 @@
 #include "screen/search/bloc/search_bloc.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/subscription/bloc/subscription_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "screen/top_250/bloc/top_250_bloc.h"
 #include "app/service_locator.h"
@@ -97,6 +98,22 @@ RouteDef taxonomyRoute(const char *path, Locator &registry)
                     }};
 }
 
+// A page over a fresh controller from a registry factory that takes no argument; the
+// placeholder while the registry has no such factory.
+RouteDef blocRoute(const char *path, QString title, const char *pageFile,
+                   std::function<std::unique_ptr<QObject>()> make)
+{
+    return RouteDef{QLatin1String(path), RoutePlace::shell, [title, pageFile, make](const QVariant &) {
+                        std::unique_ptr<QObject> bloc = make ? make() : nullptr;
+                        if (!bloc)
+                            return placeholder(title);
+                        RoutePage page;
+                        page.page = Routes::modulePage(pageFile);
+                        page.owned = std::move(bloc);
+                        return page;
+                    }};
+}
+
 RouteDef top250Route(const char *path, Top250Type type, QString title, Locator &registry)
 {
     return RouteDef{QLatin1String(path), RoutePlace::shell, [type, title, &registry](const QVariant &) {
@@ -167,7 +184,12 @@ RouteTable velmoraRoutes(Locator &registry)
              return page;
          }},
         taxonomyRoute("/taxonomy-posts", registry),
-        plain("/subscription", shell, QStringLiteral("خرید اشتراک")),
+        blocRoute("/subscription", QStringLiteral("خرید اشتراک"), "screen/subscription/SubscriptionScreen.qml",
+                  [&registry]() -> std::unique_ptr<QObject> {
+                      if (!registry.makeSubscriptionBloc)
+                          return nullptr;
+                      return registry.makeSubscriptionBloc();
+                  }),
         plain("/profile", shell, QStringLiteral("حساب کاربری")),
         plain("/watchlist", shell, QStringLiteral("علاقه\u200cمندی\u200cها")),
         plain("/recently-viewed", shell, QStringLiteral("مشاهده\u200cهای اخیر")),

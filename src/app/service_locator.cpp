@@ -27,9 +27,11 @@
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
+#include "screen/subscription/bloc/subscription_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "screen/top_250/bloc/top_250_bloc.h"
 #include "utils/app_update_helper.h"
+#include "utils/deep_link_handler.h"
 
 #include <optional>
 
@@ -117,7 +119,8 @@ QCoro::Task<> setupLocator()
     r.downloadRepository = std::make_unique<DownloadRepository>(prefs);
 
     r.splashBloc = std::make_unique<SplashBloc>(
-        SplashCalls::over(r.appRepository.get(), r.urlRepository.get(), r.userRepository.get(), r.videoRepository.get()));
+        SplashCalls::over(r.appRepository.get(), r.urlRepository.get(), r.userRepository.get(), r.videoRepository.get(),
+                          r.dioHelper->downloadManager()));
     // Updates downloaded by an earlier run are gone before anything can open one.
     AppUpdateHelper::cleanupLeftoverUpdates();
 
@@ -133,6 +136,11 @@ QCoro::Task<> setupLocator()
     };
     r.makePostDetailsBloc = [video = r.videoRepository.get()] {
         return std::make_unique<PostDetailsBloc>(PostDetailsCalls::over(video));
+    };
+    // Payment links refresh the user data through the user repository.
+    DeepLinkHandler::instance().setRefreshUserData([user = r.userRepository.get()] { return user->refreshUserData(); });
+    r.makeSubscriptionBloc = [app = r.appRepository.get()] {
+        return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app));
     };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsCalls::over(video), args);

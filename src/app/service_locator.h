@@ -25,6 +25,7 @@ class SearchBloc;
 class Top250Bloc;
 class TaxonomyPostsBloc;
 class PostDetailsBloc;
+class SubscriptionBloc;
 struct TaxonomyPostsArgs;
 class PlayerBloc;
 struct PlayerScreenParts;
@@ -80,6 +81,7 @@ public:
     std::function<std::unique_ptr<SearchBloc>()> makeSearchBloc;
     std::function<std::unique_ptr<Top250Bloc>(Top250Types::Top250Type)> makeTop250Bloc;
     std::function<std::unique_ptr<PostDetailsBloc>()> makePostDetailsBloc;
+    std::function<std::unique_ptr<SubscriptionBloc>()> makeSubscriptionBloc;
     std::function<std::unique_ptr<TaxonomyPostsBloc>(const TaxonomyPostsArgs &)> makeTaxonomyPostsBloc;
     std::function<std::unique_ptr<PlayerBloc>()> makePlayerBloc;
     // The rest of a player page: its media player, screen-saver inhibit and calls.

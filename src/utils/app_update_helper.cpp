@@ -1,23 +1,257 @@
 #include "utils/app_update_helper.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QCoroNetworkReply>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
-QString AppUpdateHelper::updateFolder()
+namespace {
+constexpr qint64 kStepBytes = 256 * 1024;
+constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr qsizetype kMaxNameBytes = 255;
+
+enum class Entry { Missing, OwnDirectory, Foreign };
+
+// lstat: a symlink is never followed, another user's folder never counts as ours.
+Entry entryAt(const QString &path)
+{
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return Entry::Missing;
+    if (S_ISDIR(st.st_mode) && st.st_uid == getuid())
+        return Entry::OwnDirectory;
+    return Entry::Foreign;
+}
+
+// A fresh owner-only folder, or false when the place is taken by something not ours.
+bool makeFreshFolder(const QString &folder)
+{
+    if (!AppUpdateHelper::cleanupLeftoverUpdates(folder))
+        return false;
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+        return false;
+    return entryAt(folder) == Entry::OwnDirectory;
+}
+
+QString decimal(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+// What the copy of one body has done so far.
+struct BodyCopy
+{
+    qint64 received = 0;
+    qint64 total = 0;
+    int lastStep = -1;
+    bool headersRead = false;
+    bool writeFailed = false;
+};
+
+bool wantsBody(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299 && status != 204;
+}
+
+QNetworkRequest updateRequest(const QString &link)
+{
+    QNetworkRequest request((QUrl(link)));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The counted bytes must be the bytes the length header speaks of.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
+    return request;
+}
+
+// Writes what has arrived into the file in bounded pieces, so the reports do not depend on
+// how the bytes happen to arrive, and reports a new progress step.
+void copyArrived(QNetworkReply *reply, QFile &file, BodyCopy &copy, const UpdateProgressCallback &progress)
+{
+    if (!copy.headersRead) {
+        copy.headersRead = true;
+        bool ok = false;
+        const qint64 length = reply->rawHeader(QByteArrayLiteral("content-length")).trimmed().toLongLong(&ok, 10);
+        copy.total = ok && length > 0 ? length : 0;
+    }
+    if (!wantsBody(reply) || copy.writeFailed) {
+        reply->readAll(); // not the file: dropped
+        return;
+    }
+    while (reply->bytesAvailable() > 0) {
+        const QByteArray chunk = reply->read(kChunkBytes);
+        if (file.write(chunk) != chunk.size()) {
+            copy.writeFailed = true;
+            reply->abort();
+            return;
+        }
+        copy.received += chunk.size();
+        const int step = AppUpdateHelper::progressStep(copy.received, copy.total);
+        if (step != copy.lastStep) {
+            copy.lastStep = step;
+            if (progress)
+                progress(copy.received, copy.total);
+        }
+    }
+}
+} // namespace
+
+QString AppUpdateHelper::updatesDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/velmora_updates");
 }
 
 bool AppUpdateHelper::cleanupLeftoverUpdates(const QString &folder)
 {
-    struct stat st {};
-    const QByteArray path = QFile::encodeName(folder);
-    if (lstat(path.constData(), &st) != 0)
-        return true; // nothing there
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        return false; // a symlink, a file or another user's folder: never entered
+    switch (entryAt(folder)) {
+    case Entry::Missing: return true;
+    case Entry::Foreign: return false; // a symlink, a file or another user's folder: never entered
+    case Entry::OwnDirectory: break;
+    }
     return QDir(folder).removeRecursively();
+}
+
+QString AppUpdateHelper::downloadableLink(const QString &link)
+{
+    const QString trimmed = link.trimmed();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+        || url.host().isEmpty())
+        return {};
+    return trimmed;
+}
+
+QString AppUpdateHelper::fileNameFromUrl(const QString &url)
+{
+    const QUrl parsed(url.trimmed());
+    if (!parsed.isValid())
+        return defaultFileName();
+    // Split before decoding, so an encoded "/" stays inside its segment (and is refused).
+    const QString path = parsed.path(QUrl::FullyEncoded);
+    const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = QUrl::fromPercentEncoding(segment.toLatin1());
+    if (!name.contains(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)) || name.toUtf8().size() > kMaxNameBytes)
+        return defaultFileName();
+    return name;
+}
+
+int AppUpdateHelper::progressStep(qint64 received, qint64 total)
+{
+    if (total > 0)
+        return int(std::clamp<qint64>(received * 100 / total, 0, 100));
+    return int(-1 - received / kStepBytes);
+}
+
+QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccessManager *manager, QString url,
+                                                                  CancelToken handle,
+                                                                  UpdateProgressCallback progress, QString folder)
+{
+    UpdateDownloadResult result;
+    result.message = failedText();
+    const QString link = downloadableLink(url);
+    if (link.isEmpty()) {
+        result.message = invalidLinkText();
+        co_return result;
+    }
+    if (handle.isCancelled()) {
+        result.outcome = UpdateDownloadResult::Cancelled;
+        co_return result;
+    }
+    if (!makeFreshFolder(folder))
+        co_return result;
+    const QString target = QDir(folder).filePath(fileNameFromUrl(link));
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        co_return result;
+
+    const QNetworkRequest request = updateRequest(link);
+    QNetworkReply *reply = manager->get(request);
+    QPointer<QNetworkReply> replyGuard(reply);
+    const int listener = handle.addListener([replyGuard] {
+        if (replyGuard)
+            QMetaObject::invokeMethod(replyGuard.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    BodyCopy copy;
+    const auto connection = QObject::connect(reply, &QIODevice::readyRead, reply, [reply, &file, &copy, progress] {
+        copyArrived(reply, file, copy, progress);
+    });
+
+    co_await reply;
+    QObject::disconnect(connection);
+    handle.removeListener(listener);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool bodyWanted = wantsBody(reply);
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString description = reply->errorString().trimmed();
+    reply->deleteLater();
+    const bool flushed = file.flush();
+    file.close();
+
+    if (handle.isCancelled()) {
+        result.outcome = UpdateDownloadResult::Cancelled;
+        co_return result;
+    }
+    if (copy.writeFailed || !flushed)
+        co_return result;
+    if (error != QNetworkReply::NoError) {
+        if (!description.isEmpty())
+            result.message = description;
+        co_return result;
+    }
+    if (!bodyWanted) {
+        result.message = failedText() + QStringLiteral(" (") + QString::number(status) + QLatin1Char(')');
+        co_return result;
+    }
+    if (progress)
+        progress(copy.received, copy.total > 0 ? copy.total : copy.received);
+    result.outcome = UpdateDownloadResult::Done;
+    result.filePath = target;
+    result.message.clear();
+    co_return result;
+}
+
+QString AppUpdateHelper::openInstallerAndExit(const QString &path, const std::function<void(int)> &exit)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return missingInstallerText();
+    // An AppImage that is not executable is opened as an archive, or not at all.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({info.absoluteFilePath()});
+    opener.setStandardInputFile(QProcess::nullDevice());
+    if (!opener.startDetached()) {
+        const QString description = opener.errorString().trimmed();
+        return description.isEmpty() ? failedText() : description;
+    }
+    if (exit)
+        exit(0);
+    return {};
+}
+
+QString AppUpdateHelper::openInstallerAndExit(const QString &path)
+{
+    return openInstallerAndExit(path, [](int code) { QCoreApplication::exit(code); });
+}
+
+QString AppUpdateHelper::formatBytes(qint64 bytes)
+{
+    constexpr qint64 kib = 1024, mib = 1024 * 1024, gib = 1024 * 1024 * 1024;
+    if (bytes < kib)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < mib)
+        return decimal(double(bytes) / kib, 1) + QStringLiteral(" KB");
+    if (bytes >= gib)
+        return decimal(double(bytes) / gib, 2) + QStringLiteral(" GB");
+    return decimal(double(bytes) / mib, 1) + QStringLiteral(" MB");
 }

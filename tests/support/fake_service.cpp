@@ -298,7 +298,7 @@ struct FakeService::Connection
                 busy = true;  // the connection stays open and silent
                 return;
             }
-            const bool close = answer.closeAfter
+            const bool close = answer.closeAfter || answer.noLength
                                || request->header("Connection").value_or(QByteArray()).toLower() == "close"
                                || request->version == "HTTP/1.0";
             busy = true;
@@ -377,7 +377,8 @@ struct FakeService::Connection
         QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
         for (const auto &[name, value] : answer.headers)
             out += name + ": " + value + "\r\n";
-        out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        if (!answer.noLength)
+            out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         if (close)
             out += "Connection: close\r\n";
         out += "\r\n";

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -32,6 +33,7 @@ struct FakeAnswer
     std::chrono::milliseconds delay{0};
     bool hang = false;          // never answers; the connection stays open
     bool closeAfter = false;    // closes the connection after answering
+    bool noLength = false;      // no Content-Length: the body ends when the connection closes
 
     static FakeAnswer json(int status, const QByteArray &body);
     static FakeAnswer json(int status, const nlohmann::json &body);
@@ -166,3 +168,6 @@ private:
     int m_connections = 0;
     int m_handshakeFailures = 0;
 };
+
+// Answers in the columns of data-driven tests.
+Q_DECLARE_METATYPE(FakeAnswer)

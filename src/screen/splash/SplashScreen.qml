@@ -15,6 +15,7 @@ Rectangle {
 
     function goMain() {
         Router.go("/main")
+        DeepLinkHandler.markReady()
     }
 
     function react() {
@@ -30,7 +31,11 @@ Rectangle {
         case SplashActions.HideUpdate:
             showUpdateOverlay = false
             break
+        case SplashActions.OpenInstaller:
+            controller.openInstallerAndExit(splash.updateState.filePath)
+            break
         case SplashActions.ShowUpdateError:
+            Snackbar.showPlainSnackbar(page, splash.updateState.message)
             controller.resetAppUpdateDownload()
             break
         default:
@@ -86,6 +91,8 @@ Rectangle {
         visible: page.showUpdateOverlay && page.splash !== null && page.splash.isSuccess
         forced: page.splash !== null && page.splash.forceUpdate
         versionName: page.splash !== null ? page.splash.versionName : ""
+        description: page.splash !== null ? page.splash.versionDescription : ""
+        updateState: page.splash !== null ? page.splash.updateState : null
         onUpdateRequested: page.controller.startAppUpdateDownload()
         onLaterRequested: {
             if (forced)

@@ -1,5 +1,11 @@
 #include "screen/splash/bloc/splash_bloc.h"
+#include "support/fake_service.h"
 #include "utils/app_update_helper.h"
+
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+#include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +33,27 @@ struct FakeStartup
     bool taxonomiesOk = true;
     QList<Department> stored;
     AppVersion version;
+    // The update download: held until the test sets `finish`, or its handle is cancelled.
+    // Shared, so a download still running after its test cannot touch a gone fake.
+    struct Download
+    {
+        int downloads = 0;
+        int cleanups = 0;
+        std::optional<UpdateDownloadResult> finish;
+        UpdateProgressCallback progress;
+        CancelToken handle;
+        QString openFailure;
+        QStringList opened;
+        QNetworkAccessManager *manager = nullptr; // when set, the real download is used
+        QString folder;
+    };
+    std::shared_ptr<Download> d = std::make_shared<Download>();
+
+    ~FakeStartup()
+    {
+        if (!d->finish)
+            d->finish = UpdateDownloadResult{};
+    }
 
     template <class T>
     static DataState<T> answer(bool ok, T value = {})
@@ -77,6 +104,27 @@ struct FakeStartup
         };
         s.isLoggedIn = [this] { return loggedIn; };
         s.storeDepartments = [this](const QList<Department> &list) { stored = list; };
+        s.downloadUpdate = [d = d](QString url, CancelToken token, UpdateProgressCallback report)
+            -> QCoro::Task<UpdateDownloadResult> {
+            ++d->downloads;
+            if (d->manager)
+                co_return co_await AppUpdateHelper::downloadUpdate(d->manager, url, token, report, d->folder);
+            d->progress = report;
+            d->handle = token;
+            while (!d->finish && !token.isCancelled())
+                co_await QCoro::sleepFor(2ms);
+            if (token.isCancelled()) {
+                UpdateDownloadResult cancelled;
+                cancelled.outcome = UpdateDownloadResult::Cancelled;
+                co_return cancelled;
+            }
+            co_return *d->finish;
+        };
+        s.cleanupUpdates = [d = d] { ++d->cleanups; };
+        s.openInstallerAndExit = [d = d](const QString &path) {
+            d->opened << path;
+            return d->openFailure;
+        };
         return s;
     }
 };
@@ -167,17 +215,182 @@ private Q_SLOTS:
         fake.version.version = 9;
         fake.version.versionName = QStringLiteral("2.0");
         fake.version.hasUpdate = true;
+        fake.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
         SplashBloc bloc(fake.services());
         bloc.getStartupData();
         QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
         QCOMPARE(bloc.state().version.version, 9);
         QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
-        bloc.add(AppUpdateDownloadProgress{10, 100});
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloading);
+        bloc.startAppUpdateDownload();
+        fake.d->progress(10, 100);
+        QCOMPARE(bloc.state().updateState, UpdateDownloadState::downloading(10, 100));
         QCOMPARE(bloc.state().versionName(), QStringLiteral("2.0"));
         bloc.resetAppUpdateDownload();
         QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
         QCOMPARE(bloc.state().version.version, 9);
+    }
+
+    // Pressed twice against the service: one GET, progress, then the file ready to open.
+    void updateDownloadsOnceFromTheService()
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificate(FakeService::testCertificate(QStringLiteral("ca")));
+        QSslConfiguration::setDefaultConfiguration(tls);
+        FakeService service(FakeService::Mode::Https);
+        service.setIdentity(FakeService::testCertificate(QStringLiteral("signed")),
+                            FakeService::testKey(QStringLiteral("signed")));
+        QVERIFY(service.start());
+        service.on("GET", "/v2.AppImage",
+                   FakeAnswer::bytes(200, QByteArray(4000, 'z'), "application/octet-stream").after(100ms));
+        QTemporaryDir dir;
+        QNetworkAccessManager manager;
+        FakeStartup fake;
+        fake.d->manager = &manager;
+        fake.d->folder = dir.filePath(QStringLiteral("velmora_updates"));
+        fake.version.hasUpdate = true;
+        fake.version.directDownloadLink = service.origin() + QStringLiteral("/v2.AppImage");
+        SplashBloc bloc(fake.services());
+        bloc.getStartupData();
+        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        QList<UpdateDownloadState> seen;
+        connect(&bloc, &SplashBloc::stateChanged, this, [&] { seen << bloc.state().updateState; });
+
+        bloc.startAppUpdateDownload();
+        bloc.startAppUpdateDownload();
+        QTRY_COMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadReady);
+        QCOMPARE(service.requests().size(), 1);
+        QCOMPARE(fake.d->downloads, 1);
+        const QString path = QDir(fake.d->folder).filePath(QStringLiteral("v2.AppImage"));
+        QCOMPARE(bloc.state().updateState, UpdateDownloadState::ready(path, 4000));
+        QCOMPARE(seen.first(), UpdateDownloadState::downloading(0, 0));
+        QCOMPARE(seen[seen.size() - 2], UpdateDownloadState::downloading(4000, 4000));
+        QCOMPARE(fake.d->cleanups, 0);
+
+        bloc.openInstallerAndExit(path);
+        QCOMPARE(fake.d->opened, QStringList{path});
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadReady);
+    }
+
+    void linksThatAreNotTaken_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "   ";
+        QTest::newRow("http") << "http://h/v.AppImage";
+    }
+    void linksThatAreNotTaken()
+    {
+        QFETCH(QString, link);
+        FakeStartup fake;
+        fake.version.hasUpdate = true;
+        fake.version.directDownloadLink = link;
+        SplashBloc bloc(fake.services());
+        bloc.getStartupData();
+        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        bloc.startAppUpdateDownload();
+        QCOMPARE(bloc.state().updateState, UpdateDownloadState::error(QStringLiteral("لینک دانلود معتبر نیست")));
+        QCOMPARE(fake.d->downloads, 0);
+    }
+
+    void failedDownloads_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the client's description") << "Host not found" << "Host not found";
+        QTest::newRow("blank description") << " " << "دانلود با خطا مواجه شد";
+        QTest::newRow("status") << "دانلود با خطا مواجه شد (204)" << "دانلود با خطا مواجه شد (204)";
+    }
+    void failedDownloads()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        FakeStartup fake;
+        fake.version.hasUpdate = true;
+        fake.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
+        SplashBloc bloc(fake.services());
+        bloc.getStartupData();
+        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        bloc.startAppUpdateDownload();
+        UpdateDownloadResult failed;
+        failed.message = message;
+        fake.d->finish = failed;
+        QTRY_COMPARE(bloc.state().updateState, UpdateDownloadState::error(shown));
+        QCOMPARE(fake.d->cleanups, 1);
+
+        // The page shows it and resets: the offer is back and a new press downloads again.
+        bloc.resetAppUpdateDownload();
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QCOMPARE(SplashBloc::actionFor(bloc.state(), true), SplashAction::None);
+        fake.d->finish.reset();
+        bloc.startAppUpdateDownload();
+        QTRY_COMPARE(fake.d->downloads, 2);
+    }
+
+    // A reset ends the download; its late reports no longer move the state.
+    void resetCancelsAndLateProgressIsIgnored()
+    {
+        FakeStartup fake;
+        fake.version.hasUpdate = true;
+        fake.version.forceUpdate = true;
+        fake.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
+        SplashBloc bloc(fake.services());
+        bloc.getStartupData();
+        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        bloc.startAppUpdateDownload();
+        QCOMPARE(fake.d->downloads, 1);
+        const UpdateProgressCallback stale = fake.d->progress;
+        bloc.resetAppUpdateDownload();
+        QVERIFY(fake.d->handle.isCancelled());
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        stale(500, 1000);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QList<UpdateDownloadState> later;
+        connect(&bloc, &SplashBloc::stateChanged, this, [&] { later << bloc.state().updateState; });
+        QTest::qWait(30); // the cancelled download ends without a message
+        for (const UpdateDownloadState &s : later)
+            QCOMPARE(s.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+    }
+
+    void installerThatCannotBeOpened()
+    {
+        FakeStartup fake;
+        fake.version.hasUpdate = true;
+        fake.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
+        fake.d->openFailure = QStringLiteral("فایل نصب پیدا نشد");
+        SplashBloc bloc(fake.services());
+        bloc.getStartupData();
+        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        bloc.openInstallerAndExit(QStringLiteral("/gone/v.AppImage"));
+        QCOMPARE(bloc.state().updateState, UpdateDownloadState::error(QStringLiteral("فایل نصب پیدا نشد")));
+        QCOMPARE(SplashBloc::actionFor(bloc.state(), true), SplashAction::ShowUpdateError);
+    }
+
+    void progressDialogTexts_data()
+    {
+        QTest::addColumn<UpdateDownloadState>("state");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("bar");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("started") << UpdateDownloadState::downloading(0, 0) << 0 << 0.0 << "0 B";
+        QTest::newRow("no size: only the bytes, bar at its minimum")
+            << UpdateDownloadState::downloading(1048576, 0) << 0 << 0.02 << "1.0 MB";
+        QTest::newRow("below 2 %") << UpdateDownloadState::downloading(10, 1000) << 1 << 0.02 << "1% (10 B از 1000 B)";
+        QTest::newRow("half") << UpdateDownloadState::downloading(1536, 3072) << 50 << 0.5 << "50% (1.5 KB از 3.0 KB)";
+        QTest::newRow("more than the size") << UpdateDownloadState::downloading(2000, 1000) << 100 << 1.0
+                                            << "100% (2.0 KB از 1000 B)";
+        QTest::newRow("ready") << UpdateDownloadState::ready("/x", 2048) << 100 << 1.0 << "100% (2.0 KB از 2.0 KB)";
+    }
+    void progressDialogTexts()
+    {
+        QFETCH(UpdateDownloadState, state);
+        QFETCH(int, percent);
+        QFETCH(double, bar);
+        QFETCH(QString, size);
+        QCOMPARE(state.percent(), percent);
+        QCOMPARE(state.barFraction(), bar);
+        QCOMPARE(state.sizeText(), size);
+        QVERIFY(state.showsProgress());
     }
 
     void closedBlocIgnoresLateAnswers()
@@ -257,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(!AppUpdateHelper::cleanupLeftoverUpdates(own));
         QVERIFY(QFileInfo::exists(target + QStringLiteral("/keep.txt")));
         QVERIFY(QFileInfo(own).isSymLink());
-        QVERIFY(AppUpdateHelper::updateFolder().endsWith(QStringLiteral("/velmora_updates")));
+        QVERIFY(AppUpdateHelper::updatesDir().endsWith(QStringLiteral("/velmora_updates")));
     }
 };
 

@@ -2,6 +2,8 @@
 // and shows the offline dialog, whose downloads button leads to "/download-manager", when
 // they fail.
 #include "support/quick_find.h"
+#include "support/screenshots.h"
+#include "core/widgets/velmora_snackbar.h"
 #include "app/application.h"
 #include "app/bootstrap.h"
 #include "core/router.h"
@@ -15,6 +17,11 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCoroTimer>
+#include <optional>
+#include <utility>
+
+using namespace std::chrono_literals;
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 Q_IMPORT_QML_PLUGIN(VelmoraStylePlugin)
@@ -40,6 +47,38 @@ SplashCalls services(bool ok)
     s.isLoggedIn = [] { return false; };
     return s;
 }
+
+// A start-up that offers a forced update whose download the test steers.
+struct UpdateScript
+{
+    UpdateProgressCallback progress;
+    std::optional<UpdateDownloadResult> finish;
+    int downloads = 0;
+
+    SplashCalls services()
+    {
+        SplashCalls s = ::services(true);
+        s.getStartupData = []() -> QCoro::Task<DataState<StartupData>> {
+            StartupData data;
+            data.version.hasUpdate = true;
+            data.version.forceUpdate = true;
+            data.version.versionName = QStringLiteral("2.4.0");
+            data.version.description = QStringLiteral("<b>پخش سریع‌تر</b> و رفع اشکال");
+            data.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
+            co_return DataSuccess<StartupData>(data);
+        };
+        s.downloadUpdate = [this](QString, CancelToken, UpdateProgressCallback report) -> QCoro::Task<UpdateDownloadResult> {
+            ++downloads;
+            progress = report;
+            while (!finish)
+                co_await QCoro::sleepFor(5ms);
+            co_return *std::exchange(finish, std::nullopt);
+        };
+        s.cleanupUpdates = [] {};
+        s.openInstallerAndExit = [](const QString &) { return QString(); };
+        return s;
+    }
+};
 
 } // namespace
 
@@ -82,6 +121,58 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(downloads, "clicked"));
         QTRY_COMPARE(router.location(), QStringLiteral("/download-manager"));
         QVERIFY(!registry.downloadManagerBloc->isClosed());
+    }
+
+    // A forced offer has one button; the download shows its progress, and a failure shows
+    // its message and brings the offer back.
+    void forcedUpdateDownloadsAndComesBackAfterAFailure()
+    {
+        UpdateScript script;
+        Locator registry;
+        registry.splashBloc = std::make_unique<SplashBloc>(script.services());
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(nullptr);
+        LocatorOverride use(registry);
+        Bootstrap bootstrap(Bootstrap::Steps{});
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = createAppWindow(engine, &bootstrap);
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+
+        QTRY_VERIFY(findIn(root, "updateAlertDialog") && findIn(root, "updateAlertDialog")->isVisible());
+        QVERIFY(!findIn(root, "updateLaterButton")->isVisible());
+        QVERIFY(findIn(root, "updateForcedText")->isVisible());
+        QCOMPARE(findIn(root, "updateDescription")->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(findIn(root, "updateVersionText")->property("text").toString().endsWith(QStringLiteral("\nنسخه: 2.4.0")));
+        Screenshots::save(window->grabWindow(), QStringLiteral("splash_update_forced"));
+
+        QQuickItem *update = findIn(root, "updateButton");
+        QVERIFY(QMetaObject::invokeMethod(update, "clicked"));
+        QTRY_VERIFY(script.progress);
+        script.progress(500, 1000);
+        QTRY_VERIFY(findIn(root, "updateProgressDialog")->isVisible());
+        QVERIFY(!findIn(root, "updateAlertDialog")->isVisible());
+        QTRY_COMPARE(findIn(root, "updateSizeText")->property("text").toString(), QStringLiteral("50% (500 B از 1000 B)"));
+        QVERIFY(!findIn(root, "updateDownloadingButton")->isEnabled());
+        QQuickItem *track = findIn(root, "updateProgressTrack");
+        QQuickItem *fill = findIn(root, "updateProgressFill");
+        QCOMPARE(fill->width(), track->width() / 2);
+        // Right to left: the bar fills from the right edge.
+        QCOMPARE(fill->x() + fill->width(), track->width());
+        Screenshots::save(window->grabWindow(), QStringLiteral("splash_update_progress"));
+
+        UpdateDownloadResult failed;
+        failed.message = QStringLiteral("Host not found");
+        script.finish = failed;
+        QTRY_COMPARE(SnackbarService::instance()->currentText(), QStringLiteral("Host not found"));
+        QTRY_VERIFY(findIn(root, "updateAlertDialog")->isVisible());
+        QVERIFY(!findIn(root, "updateProgressDialog")->isVisible());
+        QCOMPARE(registry.router().location(), QStringLiteral("/splash"));
+        QVERIFY(QMetaObject::invokeMethod(update, "clicked"));
+        QTRY_COMPARE(script.downloads, 2);
+        UpdateDownloadResult cancelled;
+        cancelled.outcome = UpdateDownloadResult::Cancelled;
+        script.finish = cancelled; // the held download ends before the script goes
+        QTRY_VERIFY(!script.finish);
     }
 };
 

@@ -6,7 +6,11 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 
-SplashCalls SplashCalls::over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video)
+#include <QFileInfo>
+#include <QPointer>
+
+SplashCalls SplashCalls::over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video,
+                              QNetworkAccessManager *downloads)
 {
     SplashCalls calls;
     calls.getStartupData = [app] { return app->getStartupData(); };
@@ -17,6 +21,11 @@ SplashCalls SplashCalls::over(AppRepository *app, UrlRepository *url, UserReposi
     calls.getSearchTaxonomies = [app] { return app->getSearchTaxonomies(); };
     calls.isLoggedIn = [] { return TempDb::isLoggedIn(); };
     calls.storeDepartments = [](const QList<Department> &list) { TempDb::setDepartments(list); };
+    calls.downloadUpdate = [downloads](QString link, CancelToken handle, UpdateProgressCallback progress) {
+        return AppUpdateHelper::downloadUpdate(downloads, std::move(link), std::move(handle), std::move(progress));
+    };
+    calls.cleanupUpdates = [] { AppUpdateHelper::cleanupLeftoverUpdates(); };
+    calls.openInstallerAndExit = [](const QString &path) { return AppUpdateHelper::openInstallerAndExit(path); };
     return calls;
 }
 
@@ -90,26 +99,99 @@ QCoro::Task<> SplashBloc::onGetStartupData(GetStartupData)
     emitState(SplashState::success(version));
 }
 
-// The update download itself comes with the self-update work; until then the offer can
-// only be put off (or, when forced, stays).
-void SplashBloc::onStartAppUpdateDownload(StartAppUpdateDownload) {}
+QCoro::Task<> SplashBloc::onStartAppUpdateDownload(StartAppUpdateDownload)
+{
+    // A second press while a download runs starts nothing.
+    if (state().kind != SplashState::SplashSuccess || state().updateState.kind == UpdateDownloadState::UpdateDownloading)
+        co_return;
+    const QString link = AppUpdateHelper::downloadableLink(state().version.directDownloadLink);
+    if (link.isEmpty()) {
+        emitUpdateState(UpdateDownloadState::error(AppUpdateHelper::invalidLinkText()));
+        co_return;
+    }
+    if (m_download)
+        m_download->cancel();
+    const CancelToken handle;
+    m_download = handle;
+    const int generation = ++m_generation;
+    emitUpdateState(UpdateDownloadState::downloading(0, 0));
+
+    auto alive = guard();
+    const SplashCalls services = m_calls;
+    QPointer<SplashBloc> self(this);
+    // Made before the wait: GCC 12 mishandles temporaries inside a co_await expression.
+    const UpdateProgressCallback report = [self, generation](qint64 received, qint64 total) {
+        if (self)
+            self->add(AppUpdateDownloadProgress{received, total, generation});
+    };
+    const UpdateDownloadResult result = co_await services.downloadUpdate(link, handle, report);
+    if (!result.ok() && services.cleanupUpdates)
+        services.cleanupUpdates();
+    if (!alive)
+        co_return;
+    if (m_generation == generation)
+        m_download.reset();
+    if (state().kind != SplashState::SplashSuccess)
+        co_return;
+    switch (result.outcome) {
+    case UpdateDownloadResult::Done:
+        emitUpdateState(UpdateDownloadState::ready(result.filePath, QFileInfo(result.filePath).size()));
+        break;
+    case UpdateDownloadResult::Cancelled:
+        emitUpdateState(UpdateDownloadState{});
+        break;
+    case UpdateDownloadResult::Failed: {
+        QString message = result.message;
+        if (message.trimmed().isEmpty())
+            message = AppUpdateHelper::failedText();
+        emitUpdateState(UpdateDownloadState::error(message));
+        break;
+    }
+    }
+}
 
 void SplashBloc::onAppUpdateDownloadProgress(AppUpdateDownloadProgress event)
 {
-    if (state().kind != SplashState::SplashSuccess)
+    // Only the running download reports; one that was reset or replaced is stale.
+    if (!m_download || event.generation != m_generation || state().kind != SplashState::SplashSuccess)
         return;
-    UpdateDownloadState next;
-    next.kind = UpdateDownloadState::UpdateDownloading;
-    next.received = event.received;
-    next.total = event.total;
-    emitState(state().withUpdateState(next));
+    const auto kind = state().updateState.kind;
+    if (kind != UpdateDownloadState::UpdateDownloading && kind != UpdateDownloadState::UpdateDownloadIdle)
+        return;
+    emitUpdateState(UpdateDownloadState::downloading(event.received, event.total));
 }
 
 void SplashBloc::onResetAppUpdateDownload(ResetAppUpdateDownload)
 {
+    if (m_download) {
+        m_download->cancel();
+        m_download.reset();
+    }
+    cleanupUpdates();
     if (state().kind != SplashState::SplashSuccess)
         return;
-    emitState(state().withUpdateState(UpdateDownloadState{}));
+    emitUpdateState(UpdateDownloadState{});
+}
+
+void SplashBloc::openInstallerAndExit(const QString &path)
+{
+    if (isClosed() || !m_calls.openInstallerAndExit)
+        return;
+    const QString failure = m_calls.openInstallerAndExit(path);
+    if (failure.isEmpty() || state().kind != SplashState::SplashSuccess)
+        return;
+    emitUpdateState(UpdateDownloadState::error(failure));
+}
+
+void SplashBloc::emitUpdateState(UpdateDownloadState next)
+{
+    emitState(state().withUpdateState(std::move(next)));
+}
+
+void SplashBloc::cleanupUpdates()
+{
+    if (m_calls.cleanupUpdates)
+        m_calls.cleanupUpdates();
 }
 
 SplashAction SplashBloc::actionFor(const SplashState &state, bool updateShown)

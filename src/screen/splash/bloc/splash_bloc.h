@@ -5,17 +5,20 @@
 #include "data/remote/model/videos/home_section.h"
 #include "screen/splash/bloc/splash_event.h"
 #include "screen/splash/bloc/splash_state.h"
+#include "utils/app_update_helper.h"
 #include "utils/data_state.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
 
 class AppRepository;
 class UrlRepository;
 class UserRepository;
 class VideoRepository;
+class QNetworkAccessManager;
 
 // The start-up calls the splash makes, in the repositories' own shapes. The registry binds
 // them to the real repositories; tests bind fakes.
@@ -29,8 +32,16 @@ struct SplashCalls
     std::function<QCoro::Task<DataState<NoData>>()> getSearchTaxonomies;
     std::function<bool()> isLoggedIn;
     std::function<void(const QList<Department> &)> storeDepartments;
+    // The update download, the clean-up of its folder and the hand-over to the installer
+    // (which returns "" once the process is exiting, else the failure's message).
+    std::function<QCoro::Task<UpdateDownloadResult>(QString url, CancelToken handle, UpdateProgressCallback progress)>
+        downloadUpdate;
+    std::function<void()> cleanupUpdates;
+    std::function<QString(QString path)> openInstallerAndExit;
 
-    static SplashCalls over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video);
+    // downloads: the manager of plain downloads, for the update.
+    static SplashCalls over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video,
+                            QNetworkAccessManager *downloads);
 };
 
 // What the splash page does once for a new state; QML reads them as SplashActions.GoMain.
@@ -57,6 +68,9 @@ public:
     Q_INVOKABLE void getStartupData() { add(GetStartupData{}); }
     Q_INVOKABLE void startAppUpdateDownload() { add(StartAppUpdateDownload{}); }
     Q_INVOKABLE void resetAppUpdateDownload() { add(ResetAppUpdateDownload{}); }
+    // The page's answer to a ready download. On failure the state turns to the error, which
+    // the page shows and resets like any other.
+    Q_INVOKABLE void openInstallerAndExit(const QString &path);
 
     // The page's reaction to a state, decided here so it is tested without QML.
     static SplashAction actionFor(const SplashState &state, bool updateShown);
@@ -64,9 +78,14 @@ public:
 
 private:
     QCoro::Task<> onGetStartupData(GetStartupData);
-    void onStartAppUpdateDownload(StartAppUpdateDownload);
+    QCoro::Task<> onStartAppUpdateDownload(StartAppUpdateDownload);
     void onAppUpdateDownloadProgress(AppUpdateDownloadProgress event);
     void onResetAppUpdateDownload(ResetAppUpdateDownload);
+    void emitUpdateState(UpdateDownloadState next);
+    void cleanupUpdates();
 
     SplashCalls m_calls;
+    // The running download's handle; none while no download runs.
+    std::optional<CancelToken> m_download;
+    int m_generation = 0;
 };

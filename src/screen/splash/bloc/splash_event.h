@@ -7,5 +7,6 @@ struct AppUpdateDownloadProgress
 {
     qint64 received = 0;
     qint64 total = 0;
+    int generation = 0; // of the download that reported it; an ended one's reports are stale
 };
 struct ResetAppUpdateDownload {};

@@ -14,6 +14,10 @@ struct UpdateDownloadState
     Q_PROPERTY(qint64 total MEMBER total)
     Q_PROPERTY(QString filePath MEMBER filePath)
     Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(int percent READ percent)
+    Q_PROPERTY(double barFraction READ barFraction)
+    Q_PROPERTY(QString sizeText READ sizeText)
+    Q_PROPERTY(bool showsProgress READ showsProgress)
 
 public:
     enum Kind { UpdateDownloadIdle, UpdateDownloading, UpdateDownloadReady, UpdateDownloadError };
@@ -26,6 +30,19 @@ public:
     QString message;
 
     bool operator==(const UpdateDownloadState &) const = default;
+
+    static UpdateDownloadState downloading(qint64 received, qint64 total);
+    static UpdateDownloadState ready(QString filePath, qint64 size);
+    static UpdateDownloadState error(QString message);
+
+    // What the progress dialog draws (Downloading and Ready); the alert shows otherwise.
+    bool showsProgress() const { return kind == UpdateDownloading || kind == UpdateDownloadReady; }
+    // received x 100 / total, 0..100; 0 without a total.
+    int percent() const;
+    // The filled part of the bar, 0..1, at least 0.02 once something arrived.
+    double barFraction() const;
+    // formatBytes(received) alone without a total, else "<percent>% (<received> از <total>)".
+    QString sizeText() const;
 };
 
 struct SplashState
@@ -39,6 +56,7 @@ struct SplashState
     Q_PROPERTY(bool hasUpdate READ hasUpdate)
     Q_PROPERTY(bool forceUpdate READ forceUpdate)
     Q_PROPERTY(QString versionName READ versionName)
+    Q_PROPERTY(QString versionDescription READ versionDescription)
     Q_PROPERTY(UpdateDownloadState updateState MEMBER updateState)
 
 public:
@@ -56,6 +74,7 @@ public:
     bool hasUpdate() const { return kind == SplashSuccess && version.hasUpdate; }
     bool forceUpdate() const { return kind == SplashSuccess && version.forceUpdate; }
     QString versionName() const { return version.versionName; }
+    QString versionDescription() const { return version.description; }
 
     static SplashState initial() { return {}; }
     static SplashState loadingState() { return {SplashLoading, {}, {}}; }

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+// The running (or finished) update download.
+UpdateDialogCard {
+    id: dialog
+    objectName: "updateProgressDialog"
+    property var download // UpdateDownloadState
+
+    Rectangle {
+        objectName: "updateProgressTrack"
+        Layout.fillWidth: true
+        height: 6
+        radius: 3
+        color: Qt.rgba(1, 1, 1, 0.12)
+        Rectangle {
+            objectName: "updateProgressFill"
+            // From the start edge: mirroring puts it on the right.
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: parent.width * (dialog.download ? dialog.download.barFraction : 0)
+            radius: 3
+            color: Theme.blueColor
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Text {
+            objectName: "updateSizeText"
+            text: dialog.download ? dialog.download.sizeText : ""
+            color: Qt.rgba(1, 1, 1, 0.8)
+            font.family: "dana"
+            font.pixelSize: 13
+            textFormat: Text.PlainText
+        }
+        Item { Layout.fillWidth: true }
+        Text {
+            text: "درحال دانلود ..."
+            color: Qt.rgba(1, 1, 1, 0.8)
+            font.family: "dana"
+            font.pixelSize: 13
+        }
+    }
+    UpdateDialogButton {
+        objectName: "updateDownloadingButton"
+        Layout.fillWidth: true
+        enabled: false
+        text: "درحال دانلود"
+    }
+}

@@ -1,0 +1,144 @@
+// The subscription page in the application view under Xvfb, over the sample service's
+// endpoints: plans, a discount, the gateway dialog (screenshots), the browser opened
+// through a stub xdg-open, then the return link handed over by a second start.
+#include "core/widgets/velmora_snackbar.h"
+#include "platform/single_instance.h"
+#include "repository/repository_fixture.h"
+#include "screen/main/shell_scene.h"
+#include "screen/subscription/bloc/subscription_bloc.h"
+#include "support/persian_texts.h"
+#include "support/quick_items.h"
+#include "support/sample_endpoints.h"
+#include "support/screenshots.h"
+#include "utils/deep_link_handler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+Q_IMPORT_QML_PLUGIN(VelmoraStylePlugin)
+
+namespace {
+// Popups live in the window's overlay, beside the application view.
+QQuickItem *inWindow(ShellScene &scene, const char *name)
+{
+    return QuickItems::find(scene.view.contentItem(), QString::fromLatin1(name));
+}
+} // namespace
+
+class TestSubscriptionPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buyingThroughTheBrowserAndComingBack()
+    {
+        QTemporaryDir bin;
+        const QString record = bin.filePath(QStringLiteral("opened"));
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record.toUtf8() + "'\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
+        auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+        RepositoryFixture f;
+        std::unique_ptr<FakeService> storage = FakeService::plain();
+        installSampleStorage(*storage);
+        QCOMPARE(installSampleEndpoints(*f.api, storage->origin()), QStringList());
+        TempDb::apiKey = QStringLiteral("sample-key");
+        TempDb::setIsLoggedIn(true);
+        AppRepository *app = f.app.get();
+        UserRepository *user = f.user.get();
+        ShellScene scene([&](Locator &registry) {
+            registry.userRepository = std::move(f.user);
+            registry.makeSubscriptionBloc = [app] {
+                return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app));
+            };
+        });
+        scene.go(QStringLiteral("/subscription"));
+        QTRY_VERIFY(scene.item("planCard2"));
+        QQuickItem *page = scene.item("subscriptionScreen");
+        QVERIFY(page);
+        QTRY_VERIFY(scene.item("planCard1")->property("selected").toBool()); // the default plan
+        QTest::qWait(300); // pictures
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("subscription_plans"));
+
+        QQuickItem *field = scene.item("discountField");
+        field->setProperty("text", QStringLiteral("SAMPLE10"));
+        QVERIFY(QMetaObject::invokeMethod(scene.item("discountApply"), "clicked"));
+        QTRY_COMPARE(SnackbarService::instance()->currentText(), QStringLiteral("کد تخفیف با موفقیت اعمال شد"));
+        QTRY_COMPARE(scene.item("discountApply")->property("text").toString(), QStringLiteral("اعمال مجدد"));
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/subscription/discount_for_all_plans")).last().rawQuery,
+                 QByteArray("discount_code=SAMPLE10"));
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("subscription_discount"));
+
+        // Two quick plan taps open the dialog once; the last one chosen is bought.
+        QVERIFY(scene.item("payButton")->isEnabled());
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {}, QuickItems::centreOf(scene.item("planCard0")));
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {}, QuickItems::centreOf(scene.item("planCard2")));
+        QTRY_VERIFY(scene.item("planCard2")->property("selected").toBool());
+        QTRY_VERIFY(inWindow(scene, "gateway_zarinpal"));
+        QTRY_VERIFY(inWindow(scene, "gateway_zarinpal")->isVisible());
+        QTest::qWait(200);
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("subscription_gateways"));
+
+        // The dollar tab has none of the sample's gateways.
+        QQuickItem *usd = inWindow(scene, "gatewayType_usd");
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {}, usd->mapToScene(QPointF(usd->width() / 2, usd->height() / 2)).toPoint());
+        QTRY_VERIFY(inWindow(scene, "gatewaysNoneOfType")->isVisible());
+        QQuickItem *irr = inWindow(scene, "gatewayType_irr");
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {}, irr->mapToScene(QPointF(irr->width() / 2, irr->height() / 2)).toPoint());
+        // The tab change made new entries; take a shown one.
+        QTRY_COMPARE(QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_zarinpal")).size(), 1);
+        QTest::qWait(50);
+        QQuickItem *gateway = QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_zarinpal")).first();
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {},
+                          gateway->mapToScene(QPointF(gateway->width() / 2, gateway->height() / 2)).toPoint());
+        QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/subscription/create_payment")).size(), 1);
+        QCOMPARE(formFields(f.api->requestsTo(QStringLiteral("/subscription/create_payment")).first()).first(),
+                 QStringLiteral("plan_id=3"));
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/subscription/gateways")).size(), 1);
+        QTRY_VERIFY(QFileInfo(record).size() > 0);
+        QFile args(record);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(args.readAll(), QByteArray("http://127.0.0.1/pay/sample-order\n"));
+        QTRY_VERIFY(!inWindow(scene, "gatewayAlert") || !inWindow(scene, "gatewayAlert")->property("opened").toBool());
+
+        // The browser's return link, handed over by a second start.
+        const QString socket = bin.filePath(QStringLiteral("links.sock"));
+        SingleInstance running(socket);
+        QVERIFY(running.claim(QString()));
+        DeepLinkHandler &links = DeepLinkHandler::instance();
+        links.setRefreshUserData([user] { return user->refreshUserData(); });
+        links.setLinkSource(QString(), &running);
+        QCoro::waitFor(links.init());
+        links.markReady();
+        f.api->clearRecord();
+        SingleInstance second(socket);
+        QVERIFY(!second.claim(QStringLiteral("velmora://payment.verify?order=sample-order")));
+        QTRY_COMPARE(SnackbarService::instance()->currentText(),
+                     QStringLiteral("اشتراک شما با موفقیت فعال شد · 24") + shownText(QStringLiteral(" روز باقیمانده")));
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/user/data")).size(), 1);
+        QTRY_VERIFY(scene.item("subscriptionDaysTag") && scene.item("subscriptionDaysTag")->isVisible());
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("subscription_after_payment"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QGuiApplication app(argc, argv);
+    TestSubscriptionPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_subscription_page.moc"
