@@ -32,6 +32,7 @@ struct FakeAnswer
     std::chrono::milliseconds delay{0};
     bool hang = false;          // never answers; the connection stays open
     bool closeAfter = false;    // closes the connection after answering
+    bool chunked = false;       // the body goes out chunked, with no Content-Length
 
     static FakeAnswer json(int status, const QByteArray &body);
     static FakeAnswer json(int status, const nlohmann::json &body);
