@@ -126,7 +126,8 @@ ContentRange parseContentRange(const QByteArray &header)
     bool okEnd = false;
     range.start = span.left(dash).toLongLong(&okStart);
     range.end = span.mid(dash + 1).toLongLong(&okEnd);
-    range.valid = okStart && okEnd && range.start >= 0 && range.end >= range.start;
+    range.valid = okStart && okEnd && range.start >= 0 && range.end >= range.start
+                  && (range.total < 0 || range.end < range.total);
     return range;
 }
 
@@ -152,6 +153,7 @@ struct DownloadRun
     qint64 offset = 0;
     qint64 total = 0;
     qint64 received = 0;
+    qint64 end = -1;              // the byte this answer must stop at, -1 when unknown
     bool headersTaken = false;
     bool cancelled = false;       // paused or deleted
     bool restart = false;         // the file changed on the server: fetch it again from 0
@@ -448,7 +450,15 @@ struct DownloadRepository::Private
         qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (!ok)
             length = -1;
-        run.total = length < 1 ? storedTotal : length + (status == 206 ? offset : 0);
+        if (status == 206) {
+            // The total is the range's; Content-Length counts only this answer's bytes, and a
+            // range that stops short leaves the file short (an error, kept for a resume).
+            run.total = range.total >= 0 ? range.total : storedTotal;
+            run.end = range.end + 1;
+        } else {
+            run.total = length < 1 ? storedTotal : length;
+            run.end = length < 1 ? -1 : length;
+        }
 
         run.file.setFileName(run.path);
         const QIODevice::OpenMode mode =
@@ -484,6 +494,10 @@ struct DownloadRepository::Private
             const qint64 n = reply->read(run.buffer.data(), readChunk);
             if (n <= 0)
                 break;
+            if (run.end >= 0 && n > run.end - run.received) {
+                fail(run, QStringLiteral("the body runs past byte %1").arg(run.end));
+                return;
+            }
             if (run.file.write(run.buffer.constData(), n) != n) {
                 fail(run, run.file.errorString());
                 return;
@@ -574,7 +588,7 @@ struct DownloadRepository::Private
                 update(current.copyWith({.receivedBytes = length, .speedBytesPerSec = 0.0,
                                          .status = DownloadTaskStatus::completed, .totalBytes = length}));
             } else {
-                if (run->failure.isEmpty() && run->total >= 1 && length < run->total)
+                if (run->failure.isEmpty() && run->total >= 1 && length != run->total)
                     run->failure = QStringLiteral("the body ended at byte %1 of %2").arg(length).arg(run->total);
                 if (!run->failure.isEmpty()) {
                     failures.insert(id, run->failure);
@@ -810,10 +824,15 @@ QString DownloadRepository::fileNameFromUrl(const QString &url)
     QString name = utf8(QByteArray::fromPercentEncoding(raw.toUtf8()));
     if (utf8.hasError() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
         name = raw;
+    // Controls, and the bidirectional marks that would show a name reversed ("exe.mkv" as
+    // "vkm.exe"), become "_"; so does a leading ".", which would hide the file.
     for (QChar &c : name) {
-        if (c.category() == QChar::Other_Control)
+        const char16_t u = c.unicode();
+        if (c.category() == QChar::Other_Control || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
             c = QLatin1Char('_');
     }
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
     if (utf8Size(name) > nameMaxBytes)
         name = fitName(splitName(name));
     return name;
