@@ -435,14 +435,14 @@ bool DioHelper::acceptsBadCertificate(const QSslCertificate &certificate, const 
 {
     if (host.isEmpty() || host.compare(apiHost, Qt::CaseInsensitive) != 0)
         return false;
-    const QString digest = _sha256SpkiPinBase64(certificate.toDer());
+    const QString digest = sha256SpkiPinBase64(certificate.toDer());
     const QString expected = QString(pin).remove(QStringLiteral("sha256/")).trimmed();
     if (digest.isEmpty() || expected.isEmpty())
         return false;
-    return _base64FingerprintEquals(digest, expected);
+    return base64FingerprintEquals(digest, expected);
 }
 
-QString DioHelper::_sha256SpkiPinBase64(const QByteArray &certificateDer)
+QString DioHelper::sha256SpkiPinBase64(const QByteArray &certificateDer)
 {
     if (certificateDer.isEmpty())
         return QString();
@@ -487,7 +487,7 @@ std::optional<QByteArray> DioHelper::strictBase64Decode(const QString &text)
     return decoded;
 }
 
-bool DioHelper::_base64FingerprintEquals(const QString &a, const QString &b)
+bool DioHelper::base64FingerprintEquals(const QString &a, const QString &b)
 {
     const std::optional<QByteArray> left = strictBase64Decode(a);
     const std::optional<QByteArray> right = strictBase64Decode(b);

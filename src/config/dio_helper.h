@@ -195,9 +195,9 @@ public:
                                       const QString &apiHost, const QString &pin);
     // base64 (with padding) of the SHA-256 of the certificate's DER SubjectPublicKeyInfo;
     // "" when the bytes are no X.509 certificate.
-    static QString _sha256SpkiPinBase64(const QByteArray &certificateDer);
+    static QString sha256SpkiPinBase64(const QByteArray &certificateDer);
     // Equal decoded bytes when both decode strictly, else equal texts.
-    static bool _base64FingerprintEquals(const QString &a, const QString &b);
+    static bool base64FingerprintEquals(const QString &a, const QString &b);
     // Standard alphabet, length a multiple of 4, "=" only as final padding, no other bytes.
     static std::optional<QByteArray> strictBase64Decode(const QString &text);
 

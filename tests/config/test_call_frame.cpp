@@ -385,9 +385,9 @@ private slots:
         QFETCH(QString, name);
         const QSslCertificate certificate = FakeService::testCertificate(name);
         QVERIFY(!certificate.isNull());
-        QCOMPARE(DioHelper::_sha256SpkiPinBase64(certificate.toDer()), FakeService::testPin(name));
-        QCOMPARE(DioHelper::_sha256SpkiPinBase64(QByteArray("not a certificate")), QString());
-        QCOMPARE(DioHelper::_sha256SpkiPinBase64(QByteArray()), QString());
+        QCOMPARE(DioHelper::sha256SpkiPinBase64(certificate.toDer()), FakeService::testPin(name));
+        QCOMPARE(DioHelper::sha256SpkiPinBase64(QByteArray("not a certificate")), QString());
+        QCOMPARE(DioHelper::sha256SpkiPinBase64(QByteArray()), QString());
     }
 
     void strictBase64_data()
@@ -442,7 +442,7 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, equal);
-        QCOMPARE(DioHelper::_base64FingerprintEquals(a, b), equal);
+        QCOMPARE(DioHelper::base64FingerprintEquals(a, b), equal);
     }
 
     void hookOnlyOnApiHost_data()

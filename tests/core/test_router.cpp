@@ -1,7 +1,7 @@
 #include "counting_bloc.h"
 
 #include "core/route_extra.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/player/player_args.h"
 #include "screen/search/search_filters.h"
@@ -10,7 +10,7 @@
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QSignalSpy>
 #include <QTest>

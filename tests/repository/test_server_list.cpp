@@ -153,7 +153,7 @@ private slots:
         }
         QVERIFY(form == 0 || text != standard);
         QCOMPARE(AESHelper().decrypt(text), plain);
-        QCOMPARE(AESHelper::_decodeBase64Loose(text), AESHelper::_decodeBase64Loose(standard));
+        QCOMPARE(AESHelper::decodeBase64Loose(text), AESHelper::decodeBase64Loose(standard));
     }
 
     void garbageDecryptsToNothing_data()

@@ -431,7 +431,7 @@ void FakeService::setIdentity(const QSslCertificate &certificate, const QSslKey 
 
 QString FakeService::pin() const
 {
-    return QStringLiteral("sha256/") + DioHelper::_sha256SpkiPinBase64(m_certificate.toDer());
+    return QStringLiteral("sha256/") + DioHelper::sha256SpkiPinBase64(m_certificate.toDer());
 }
 
 bool FakeService::start(quint16 port)

@@ -12,12 +12,12 @@ namespace VelmoraWidgets {
 
 // n in decimal with every digit 0-9 written as the Persian digit (U+06F0..U+06F9); a minus
 // sign stays in front.
-QString _toPersianDigits(qint64 n);
+QString toPersianDigits(qint64 n);
 
 enum class DeviceIcon { television, browser, laptop };
 // The device's type, a space and its name in lower case: a television first, then a
 // browser, else a laptop.
-DeviceIcon _iconForDevice(const Device &device);
+DeviceIcon iconForDevice(const Device &device);
 // The asset drawn for that icon.
 QString deviceIconAsset(DeviceIcon icon);
 

@@ -59,8 +59,8 @@ bool UrlHelper::setData(const QString &plainText, bool pinTrusted)
 
 bool UrlHelper::setEncryptedData(const QString &encryptedText)
 {
-    static const AESHelper _aesHelper; // key and IV come from the settings at each call
-    return setData(_aesHelper.decrypt(encryptedText), listSourceTrusted());
+    static const AESHelper aesHelper; // key and IV come from the settings at each call
+    return setData(aesHelper.decrypt(encryptedText), listSourceTrusted());
 }
 
 void UrlHelper::set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl, bool pinTrusted)

@@ -1,7 +1,7 @@
 #include "core/router.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QCoroSignal>
 #include <QQmlComponent>
@@ -66,9 +66,9 @@ struct FakeFetch
 {
     QList<std::shared_ptr<PendingPage>> calls;
 
-    TaxonomyPostsFetch fetch()
+    TaxonomyPostsCalls fetch()
     {
-        TaxonomyPostsFetch f;
+        TaxonomyPostsCalls f;
         f.getPostWithTaxonomy = [this](QString taxonomy, qint64 termId, qint64 genreId, QString type,
                                        QString orderBy, qint64 imdb, int page) {
             return record(QStringLiteral("/archive/%1/%2").arg(taxonomy).arg(termId),

@@ -86,9 +86,9 @@ struct Pages
         return answerOf(pending);
     }
 
-    TaxonomyPostsFetch fetch()
+    TaxonomyPostsCalls fetch()
     {
-        TaxonomyPostsFetch f;
+        TaxonomyPostsCalls f;
         f.getPostWithTaxonomy = [this](QString taxonomy, qint64 termId, qint64 genreId, QString type, QString orderBy,
                                        qint64 imdb, int page) {
             return serve(page, QStringLiteral("%1/%2 genre=%3 type=%4 order_by=%5 imdb=%6")
@@ -217,7 +217,7 @@ private Q_SLOTS:
         scene.scrollTo(scene.maxY());
         QTRY_COMPARE(pages.requested(), (QList<int>{1, 2}));
         pages.calls.last()->fail(QStringLiteral("خطای شبکه"));
-        QTRY_COMPARE(scene.bloc()->state().kind, TaxonomyPostsState::Success);
+        QTRY_COMPARE(scene.bloc()->state().kind, TaxonomyPostsKinds::Success);
         QTest::qWait(200);
         QCOMPARE(pages.requested(), (QList<int>{1, 2}));
         QVERIFY(scene.grid()->isVisible());

@@ -1,8 +1,8 @@
-#include "core/bootstrap.h"
+#include "app/bootstrap.h"
 
 #include "platform/mpv_loader.h"
 #include "utils/deep_link_handler.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 #include "utils/download_completion_notifier.h"
 
 #include <QDebug>

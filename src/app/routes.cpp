@@ -1,10 +1,10 @@
-#include "core/routes.h"
+#include "app/routes.h"
 
 #include "core/route_extra.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 #include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/player/player_args.h"
@@ -14,7 +14,6 @@
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
-#include "utils/di.h"
 
 std::optional<TicketRef> ticketRule(const QVariant &extra)
 {

@@ -1,10 +1,9 @@
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include "core/router.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "data/local/database/velmora_db.h"
 #include "data/local/shared_preference_helper.h"
-#include "data/local/temp_db.h"
 #include "config/dio_helper.h"
 #include "data/remote/api_service/app_api_service.h"
 #include "data/remote/api_service/base_api_service.h"
@@ -28,6 +27,12 @@
 namespace {
 std::optional<Locator> s_locator;
 Locator *s_override = nullptr;
+
+// QML's Router singleton is the router of the registry in force when QML first asks.
+const bool s_routerHandedIn = [] {
+    Router::setInstanceProvider([] { return &locator().router(); });
+    return true;
+}();
 } // namespace
 
 Locator::Locator() = default;
@@ -70,24 +75,6 @@ LocatorLifetime::~LocatorLifetime()
     s_locator.reset();
 }
 
-static SplashServices splashServicesOf(Locator &registry)
-{
-    SplashServices s;
-    AppRepository *app = registry.appRepository.get();
-    VideoRepository *video = registry.videoRepository.get();
-    UserRepository *user = registry.userRepository.get();
-    UrlRepository *url = registry.urlRepository.get();
-    s.getStartupData = [app] { return app->getStartupData(); };
-    s.getBaseUrl = [url] { return url->getBaseUrl(); };
-    s.refreshUserData = [user] { return user->refreshUserData(); };
-    s.getDepartments = [app] { return app->getDepartments(); };
-    s.getHomeSections = [video] { return video->getHomeSections(); };
-    s.getSearchTaxonomies = [app] { return app->getSearchTaxonomies(); };
-    s.isLoggedIn = [] { return TempDb::isLoggedIn(); };
-    s.storeDepartments = [](const QList<Department> &list) { TempDb::setDepartments(list); };
-    return s;
-}
-
 QCoro::Task<> setupLocator()
 {
     Locator &r = locator();
@@ -121,15 +108,16 @@ QCoro::Task<> setupLocator()
     r.urlRepository = std::make_unique<UrlRepository>(r.urlApiService.get(), prefs);
     r.downloadRepository = std::make_unique<DownloadRepository>(prefs);
 
-    r.splashBloc = std::make_unique<SplashBloc>(splashServicesOf(r));
+    r.splashBloc = std::make_unique<SplashBloc>(
+        SplashCalls::over(r.appRepository.get(), r.urlRepository.get(), r.userRepository.get(), r.videoRepository.get()));
     // Updates downloaded by an earlier run are gone before anything can open one.
     AppUpdateHelper::cleanupLeftoverUpdates();
 
-    auto downloads = std::make_unique<DownloadManagerBloc>(r.downloadRepository.get());
+    auto downloads = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(r.downloadRepository.get()));
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
 
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
-        return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
+        return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsCalls::over(video), args);
     };
 }
