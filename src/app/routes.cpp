@@ -97,11 +97,6 @@ RouteDef top250Route(const char *path, Top250Type type, QString title)
                     [type, title](const QVariant &) { return placeholder(title, QVariant::fromValue(type)); }};
 }
 
-QString postTitle(const Post &post)
-{
-    return post.faTitle.isEmpty() ? post.title : post.faTitle;
-}
-
 } // namespace
 
 RouteTable velmoraRoutes(Locator &registry)
@@ -194,7 +189,7 @@ RouteTable velmoraRoutes(Locator &registry)
              const auto post = RouteExtra::as<Post>(extra);
              if (!post)
                  return placeholder(Routes::detailsTitle());
-             return placeholder(postTitle(*post), QVariant::fromValue(*post));
+             return placeholder(post->displayTitle(), QVariant::fromValue(*post));
          }},
         plain("/auth", root, QStringLiteral("ورود / ثبت\u200cنام")),
         {QStringLiteral("/player"), root,

@@ -4,6 +4,7 @@
 #include "app/routes.h"
 #include "data/local/database/velmora_db.h"
 #include "data/local/shared_preference_helper.h"
+#include "data/local/temp_db.h"
 #include "config/dio_helper.h"
 #include "data/remote/api_service/app_api_service.h"
 #include "data/remote/api_service/base_api_service.h"
@@ -86,14 +87,13 @@ QCoro::Task<> setupLocator()
     auto buildDb = VelmoraDB::databaseBuilder(VelmoraDB::fileName()).build();
     r.velmoraDB = co_await std::move(buildDb);
 
-    r.dioHelper = std::make_unique<DioHelper>();
+    r.dioHelper = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
     DioHelper &dio = *r.dioHelper;
     r.appApiService = std::make_unique<AppApiService>(dio);
     r.videoApiService = std::make_unique<VideoApiService>(dio);
     r.userApiService = std::make_unique<UserApiService>(dio);
     r.ticketApiService = std::make_unique<TicketApiService>(dio);
     r.urlApiService = std::make_unique<UrlApiService>(dio);
-    r.rootApiService = std::make_unique<RootApiService>(dio);
 
     VelmoraDB &db = *r.velmoraDB;
     SharedPreferenceHelper *prefs = r.sharedPreferenceHelper.get();

@@ -82,9 +82,4 @@ QString genreLabel(const Post &post, const QList<Genre> &genres)
     return genreNames(post, genres, 2).join(QStringLiteral("\u060C "));
 }
 
-QString displayTitle(const Post &post)
-{
-    return post.faTitle.isEmpty() ? post.title : post.faTitle;
-}
-
 } // namespace PostFormat

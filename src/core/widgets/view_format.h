@@ -34,6 +34,4 @@ QStringList genreNames(const Post &post, const QList<Genre> &genres, int limit);
 // At most two genre names of the post, in the post's own order, joined by "، ". The later
 // genre of a repeated id names it; unknown ids and empty names are skipped.
 QString genreLabel(const Post &post, const QList<Genre> &genres);
-// faTitle, or title when it is empty.
-QString displayTitle(const Post &post);
 } // namespace PostFormat

@@ -46,11 +46,6 @@ QString Widgets::deviceIcon(const QVariant &device) const
     return VelmoraWidgets::deviceIconAsset(VelmoraWidgets::iconForDevice(deviceFrom(device)));
 }
 
-QString Widgets::postTitle(const QVariant &post) const
-{
-    return PostFormat::displayTitle(post.value<Post>());
-}
-
 QString Widgets::genreLabel(const QVariant &post) const
 {
     return PostFormat::genreLabel(post.value<Post>(), TempDb::genres());

@@ -1,5 +1,7 @@
 #include "data/local/shared_preference_helper.h"
 
+#include "data/local/download_limit.h"
+
 #include "utils/timed_task.h"
 
 #include <QDir>
@@ -23,7 +25,6 @@ const QString kMaxConcurrentDownloads = QStringLiteral("maxConcurrentDownloads")
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
-int clampDownloads(int n) { return std::clamp(n, 1, 20); }
 } // namespace
 
 // After the first secret-store call of init() that timed out, the rest of init's calls
@@ -376,12 +377,12 @@ void SharedPreferenceHelper::setDefaultPlaybackQuality(int value)
 
 int SharedPreferenceHelper::getMaxConcurrentDownloads() const
 {
-    return clampDownloads(intValue(kMaxConcurrentDownloads, 2));
+    return clampConcurrentDownloads(intValue(kMaxConcurrentDownloads, 2));
 }
 
 void SharedPreferenceHelper::setMaxConcurrentDownloads(int value)
 {
-    setIntValue(kMaxConcurrentDownloads, clampDownloads(value));
+    setIntValue(kMaxConcurrentDownloads, clampConcurrentDownloads(value));
 }
 
 QString SharedPreferenceHelper::getDownloadDirectory() const

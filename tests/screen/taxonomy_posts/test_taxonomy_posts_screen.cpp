@@ -1,6 +1,7 @@
 #include "screen/main/shell_scene.h"
 
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
+#include "support/pending_answer.h"
 #include "support/persian_texts.h"
 
 #include <QCoroSignal>
@@ -17,13 +18,11 @@ using namespace QuickItems;
 namespace {
 
 // One page asked for; answered at once or when the test says.
-class Pending : public QObject
+class Pending : public PendingAnswer<DataState<QList<Post>>>
 {
-    Q_OBJECT
 public:
     int page = 0;
     QString query;
-    std::optional<DataState<QList<Post>>> answer;
 
     void succeed(int firstId, int count)
     {
@@ -37,22 +36,7 @@ public:
         finish(DataSuccess<QList<Post>>(posts));
     }
     void fail(const QString &message) { finish(DataError<QList<Post>>(message)); }
-    void finish(DataState<QList<Post>> state)
-    {
-        answer = std::move(state);
-        Q_EMIT done();
-    }
-
-Q_SIGNALS:
-    void done();
 };
-
-QCoro::Task<DataState<QList<Post>>> answerOf(std::shared_ptr<Pending> pending)
-{
-    if (!pending->answer)
-        co_await qCoro(pending.get(), &Pending::done);
-    co_return *pending->answer;
-}
 
 // The pages of one list: `perPage` new posts for each page up to `lastPage`, then empty
 // pages; with `hold` every request waits for the test.

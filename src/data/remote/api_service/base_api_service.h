@@ -138,9 +138,3 @@ private:
     DioHelper *m_dioHelper;
 };
 
-// Registered with the other services and never called.
-class RootApiService : public BaseApiService
-{
-public:
-    using BaseApiService::BaseApiService;
-};

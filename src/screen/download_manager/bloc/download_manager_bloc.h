@@ -27,10 +27,10 @@ struct DownloadManagerCalls
     std::function<QCoro::Task<DataState<DownloadTask>>(QString url, QString title, qint64 postId, QString posterUrl,
                                                        QString quality, QString sizeLabel)>
         enqueue;
-    std::function<QCoro::Task<>(QString id)> pause;
-    std::function<QCoro::Task<>(QString id)> resume;
-    std::function<QCoro::Task<>(QString id)> deleteTask;
-    std::function<QCoro::Task<>(QStringList ids)> deleteMany;
+    std::function<QCoro::Task<DataState<NoData>>(QString id)> pause;
+    std::function<QCoro::Task<DataState<NoData>>(QString id)> resume;
+    std::function<QCoro::Task<DataState<NoData>>(QString id)> deleteTask;
+    std::function<QCoro::Task<DataState<NoData>>(QStringList ids)> deleteMany;
     std::function<QCoro::Task<DataState<NoData>>(QString filePath)> revealInFileManager;
 
     static DownloadManagerCalls over(DownloadRepository *repository);
