@@ -1,5 +1,7 @@
 #include "config/answer_body.h"
 
+#include "data/remote/model/json_parse.h"
+
 bool contentTypeSaysJson(const QString &contentType)
 {
     const QString mediaType = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
@@ -15,14 +17,17 @@ AnswerBody decodeAnswerBody(const QByteArray &bytes, const QString &contentType)
 {
     AnswerBody body;
     const bool declared = contentTypeSaysJson(contentType);
-    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    const bool parsedOk = !parsed.is_discarded();
-    if (parsedOk && (declared || parsed.is_object() || parsed.is_array())) {
+    JsonRules::ParseFailure failure = JsonRules::ParseFailure::None;
+    std::optional<Json> parsed =
+        JsonRules::parseBounded(std::string_view(bytes.constData(), std::size_t(bytes.size())), &failure);
+    if (parsed && (declared || parsed->is_object() || parsed->is_array())) {
         body.kind = AnswerBody::Kind::Json;
-        body.json = std::move(parsed);
+        body.json = std::move(*parsed);
         return body;
     }
     body.kind = AnswerBody::Kind::Text;
-    body.text = QString::fromUtf8(bytes);
+    // Nesting beyond the limit is no text to show either: the caller's own failure text applies.
+    if (failure != JsonRules::ParseFailure::TooDeep)
+        body.text = QString::fromUtf8(bytes);
     return body;
 }

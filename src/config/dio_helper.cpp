@@ -43,6 +43,30 @@ ReplyAnswer readReply(QNetworkReply *reply)
     return a;
 }
 
+// Reading stops, as a failure, past these sizes: an API answer, the server list.
+constexpr qint64 kMaxAnswerBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxListBytes = 1024 * 1024;
+
+// Stops a reply whose body would pass maxBytes: at once when its Content-Length says so,
+// else as soon as that much has arrived. The flag tells the caller why the reply ended.
+std::shared_ptr<bool> limitBody(QNetworkReply *reply, qint64 maxBytes)
+{
+    auto tooLarge = std::make_shared<bool>(false);
+    auto check = [reply, maxBytes, tooLarge] {
+        bool ok = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if ((ok && length > maxBytes) || reply->bytesAvailable() > maxBytes) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+    return tooLarge;
+}
+
+QString tooLargeText() { return QStringLiteral("The answer is too large"); }
+
 bool is2xx(const std::optional<int> &status) { return status && *status >= 200 && *status <= 299; }
 
 QString statusFailureText(int status) { return QStringLiteral("The service answered with status %1").arg(status); }
@@ -137,6 +161,8 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
                              reply->ignoreSslErrors(errors);
                      });
 
+    const std::shared_ptr<bool> tooLarge = limitBody(reply, kMaxAnswerBytes);
+
     int listener = -1;
     if (token) {
         QPointer<QNetworkReply> guard(reply);
@@ -163,6 +189,8 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
         out.description = CancelToken::cancelledText();
         co_return out;
     }
+    if (*tooLarge)
+        co_return failure(tooLargeText());
     out.statusCode = answer.statusCode;
     if (answer.error == QNetworkReply::NoError && (is2xx(answer.statusCode) || !answer.statusCode)) {
         // A finished reply without a status code is left to the parser to judge.
@@ -182,11 +210,16 @@ QCoro::Task<LinkResponse> runLinkRequest(std::shared_ptr<detail::ManagerSlot> sl
     const QNetworkRequest netRequest =
         baseRequest(withQuery(QUrl(url), query), timeout, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = slot->nam->get(netRequest);
+    const std::shared_ptr<bool> tooLarge = limitBody(reply, kMaxListBytes);
     co_await reply;
     const ReplyAnswer answer = readReply(reply);
     reply->deleteLater();
 
     LinkResponse out;
+    if (*tooLarge) {
+        out.error = tooLargeText();
+        co_return out;
+    }
     out.statusCode = answer.statusCode.value_or(0);
     out.body = answer.body;
     out.contentType = answer.contentType;
@@ -229,7 +262,7 @@ Dio DioHelper::getDio()
     dio.m_baseUrl = apiBaseUrl(UrlHelper::baseUrl());
     const QUrl base(dio.m_baseUrl);
     dio.m_apiHost = base.host();
-    dio.m_pin = UrlHelper::certificatePin();
+    dio.m_pin = UrlHelper::trustedPin();
     dio.m_timeout = m_timeout;
     dio.m_sslConfiguration = m_sslConfiguration;
     dio.m_apiKey = m_apiKey;

@@ -2,7 +2,9 @@
 
 #include "utils/service_url.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,6 +14,42 @@
 
 namespace {
 constexpr qint64 kCacheBytes = 200LL * 1024 * 1024;
+// The header that tells a picture's size lies near its start (JPEG after its metadata).
+constexpr qint64 kHeaderWindow = 256 * 1024;
+
+bool tooLarge(const QSize &size)
+{
+    return size.width() > ImageNetworkAccessManager::kMaxPictureSide
+           || size.height() > ImageNetworkAccessManager::kMaxPictureSide;
+}
+
+// Ends a picture's transfer as a failure once it is over the byte limit or its header names
+// a size over the pixel limit; the image then shows its error state as for a lost picture.
+void limitPicture(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > ImageNetworkAccessManager::kMaxPictureBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, sizeKnown = false]() mutable {
+        // The image loader reads the body once it has finished, so all of it is buffered here.
+        if (reply->bytesAvailable() > ImageNetworkAccessManager::kMaxPictureBytes) {
+            reply->abort();
+            return;
+        }
+        if (sizeKnown)
+            return;
+        QByteArray head = reply->peek(kHeaderWindow);
+        QBuffer buffer(&head);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        sizeKnown = size.isValid() || head.size() >= kHeaderWindow;
+        if (size.isValid() && tooLarge(size))
+            reply->abort();
+    });
+}
 
 // A reply that fails without opening anything.
 class RefusedReply : public QNetworkReply
@@ -66,7 +104,9 @@ QNetworkReply *ImageNetworkAccessManager::createRequest(Operation op, const QNet
         return new RefusedReply(op, request, this);
     QNetworkRequest cached(request);
     cached.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    return QNetworkAccessManager::createRequest(op, cached, outgoingData);
+    QNetworkReply *reply = QNetworkAccessManager::createRequest(op, cached, outgoingData);
+    limitPicture(reply);
+    return reply;
 }
 
 QNetworkAccessManager *ImageNetworkAccessFactory::create(QObject *parent)

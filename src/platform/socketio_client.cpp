@@ -1,5 +1,7 @@
 #include "platform/socketio_client.h"
 
+#include "data/remote/model/json_parse.h"
+
 #include <QRandomGenerator>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -65,9 +67,10 @@ std::optional<Packet> decodePacket(const QString &text)
         packet.id = id;
     }
     if (i < n) {
-        packet.data = Json::parse(text.mid(i).toStdString(), nullptr, false);
-        if (packet.data.is_discarded())
+        std::optional<Json> data = JsonRules::parseBounded(text.mid(i).toStdString());
+        if (!data)
             return std::nullopt;
+        packet.data = std::move(*data);
     }
     if (!payloadFits(packet.type, packet.data))
         return std::nullopt;
@@ -126,12 +129,36 @@ int backoffDelayMs(int attempt, int baseMs, int maxMs, double jitter, double ran
 
 using SocketIo::Packet;
 
+namespace {
+constexpr int kDefaultPingIntervalMs = 25000;
+constexpr int kDefaultPingTimeoutMs = 20000;
+
+// A ping value of the open packet: the default when absent, none when it is no integer or
+// lies outside what the options allow (a zero interval would spin, a huge one overflow).
+std::optional<int> pingValue(const Json &open, const char *key, int fallback, const SocketIoOptions &options)
+{
+    if (!open.is_object() || !open.contains(key))
+        return fallback;
+    const Json &value = open[key];
+    if (!value.is_number_integer())
+        return std::nullopt;
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(options.maxPingMs))
+        return std::nullopt;
+    const qint64 ms = value.get<qint64>();
+    if (ms < options.minPingMs || ms > options.maxPingMs)
+        return std::nullopt;
+    return int(ms);
+}
+} // namespace
+
 SocketIoClient::SocketIoClient(QUrl url, SocketIoOptions options, QObject *parent)
     : QObject(parent), m_url(std::move(url)), m_options(options), m_endpoint(SocketIo::endpointFor(m_url))
 {
     m_watchdog.setSingleShot(true);
     m_connectTimer.setSingleShot(true);
     m_reconnectTimer.setSingleShot(true);
+    m_stableTimer.setSingleShot(true);
+    QObject::connect(&m_stableTimer, &QTimer::timeout, this, [this] { m_attempts = 0; });
     QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] { onTransportLost(QStringLiteral("ping timeout")); });
     QObject::connect(&m_connectTimer, &QTimer::timeout, this, [this] { failAttempt(); });
     QObject::connect(&m_reconnectTimer, &QTimer::timeout, this, [this] { startAttempt(); });
@@ -213,6 +240,9 @@ void SocketIoClient::startAttempt()
     }
     m_engineOpen = false;
     m_ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Larger messages close the link (and a reconnection follows) instead of filling memory.
+    m_ws->setMaxAllowedIncomingMessageSize(quint64(m_options.maxMessageBytes));
+    m_ws->setMaxAllowedIncomingFrameSize(quint64(m_options.maxMessageBytes));
     QObject::connect(m_ws, &QWebSocket::textMessageReceived, this, &SocketIoClient::onText);
     QObject::connect(m_ws, &QWebSocket::disconnected, this,
                      [this] { onTransportLost(QStringLiteral("transport close")); });
@@ -238,15 +268,16 @@ void SocketIoClient::onText(const QString &frame)
         return;
     switch (frame.front().unicode()) {
     case '0': { // open
-        const Json open = Json::parse(frame.mid(1).toStdString(), nullptr, false);
-        if (!open.is_object() || !open.contains("sid") || !open["sid"].is_string()) {
+        const std::optional<Json> open = JsonRules::parseBounded(frame.mid(1).toStdString());
+        const std::optional<int> interval = open ? pingValue(*open, "pingInterval", kDefaultPingIntervalMs, m_options) : std::nullopt;
+        const std::optional<int> timeout = open ? pingValue(*open, "pingTimeout", kDefaultPingTimeoutMs, m_options) : std::nullopt;
+        if (!open || !open->is_object() || !open->contains("sid") || !(*open)["sid"].is_string() || !interval
+            || !timeout) {
             failAttempt();
             return;
         }
-        if (open.contains("pingInterval") && open["pingInterval"].is_number_integer())
-            m_pingIntervalMs = int(open["pingInterval"].get<qint64>());
-        if (open.contains("pingTimeout") && open["pingTimeout"].is_number_integer())
-            m_pingTimeoutMs = int(open["pingTimeout"].get<qint64>());
+        m_pingIntervalMs = *interval;
+        m_pingTimeoutMs = *timeout;
         m_engineOpen = true;
         m_watchdog.start(m_pingIntervalMs + m_pingTimeoutMs);
         Packet connect;
@@ -264,8 +295,8 @@ void SocketIoClient::onText(const QString &frame)
         return;
     case '4':
         if (m_engineOpen) {
-            if (const auto packet = SocketIo::decodePacket(frame.mid(1)))
-                onSocketPacket(*packet);
+            if (auto packet = SocketIo::decodePacket(frame.mid(1)))
+                onSocketPacket(std::move(*packet));
         }
         return;
     default: // pong, upgrade, noop and unknown types
@@ -273,7 +304,7 @@ void SocketIoClient::onText(const QString &frame)
     }
 }
 
-void SocketIoClient::onSocketPacket(const Packet &packet)
+void SocketIoClient::onSocketPacket(Packet packet)
 {
     if (packet.nsp != m_endpoint->nsp)
         return;
@@ -282,7 +313,9 @@ void SocketIoClient::onSocketPacket(const Packet &packet)
         if (m_state == State::Connected)
             return;
         m_connectTimer.stop();
-        m_attempts = 0;
+        // Back-off starts over only once the link has lasted: a server that accepts and
+        // drops at once is met with growing waits.
+        m_stableTimer.start(m_options.reconnectionDelayMaxMs);
         m_sid = packet.data.is_object() && packet.data.contains("sid") && packet.data["sid"].is_string()
                     ? QString::fromStdString(packet.data["sid"].get<std::string>())
                     : QString();
@@ -311,10 +344,11 @@ void SocketIoClient::onSocketPacket(const Packet &packet)
     }
     case Packet::Event: {
         const QString name = QString::fromStdString(packet.data.front().get<std::string>());
+        // The arguments are moved, never copied: a copy recurses once per nesting level.
         Json args = Json::array();
         for (std::size_t k = 1; k < packet.data.size(); ++k)
-            args.push_back(packet.data[k]);
-        Json data = args.size() == 1 ? args[0] : args;
+            args.push_back(std::move(packet.data[k]));
+        Json data = args.size() == 1 ? std::move(args[0]) : std::move(args);
         m_received.insert(name);
         // A server may send events from its connect handler, before it acknowledges the
         // namespace: they are kept and delivered right after "connect".
@@ -388,6 +422,9 @@ void SocketIoClient::scheduleReconnect()
 void SocketIoClient::dropTransport(bool graceful)
 {
     m_watchdog.stop();
+    m_stableTimer.stop();
+    m_pingIntervalMs = kDefaultPingIntervalMs;
+    m_pingTimeoutMs = kDefaultPingTimeoutMs;
     m_connectTimer.stop();
     m_engineOpen = false;
     m_sid.clear();

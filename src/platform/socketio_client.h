@@ -58,6 +58,9 @@ struct SocketIoOptions
     int reconnectionDelayMaxMs = 5000;
     double randomizationFactor = 0.5;
     int connectTimeoutMs = 20000; // from opening the transport to the namespace being connected
+    int minPingMs = 1000;          // ping interval and time-out the server may ask for
+    int maxPingMs = 5 * 60 * 1000;
+    qint64 maxMessageBytes = 16 * 1024 * 1024; // one incoming WebSocket message
 };
 
 // One Socket.IO socket on one namespace, over a fresh WebSocket per attempt.
@@ -66,7 +69,8 @@ struct SocketIoOptions
 // came, else the list of arguments. The reserved events are "connect" (null),
 // "disconnect" (the reason as text: "io server disconnect", "io client disconnect",
 // "transport close", "ping timeout"), and "connect_error". After a lost transport it
-// reconnects with back-off; after the server's or our own disconnect it does not.
+// reconnects with back-off; after the server's or our own disconnect it does not. The
+// back-off starts over only after a link has stayed up for reconnectionDelayMaxMs.
 // Events that arrive before the namespace is acknowledged are delivered right after
 // "connect". Emits while not connected are dropped ("connect" handlers announce again anyway).
 class SocketIoClient : public QObject
@@ -110,7 +114,7 @@ signals:
 private:
     void startAttempt();
     void onText(const QString &frame);
-    void onSocketPacket(const SocketIo::Packet &packet);
+    void onSocketPacket(SocketIo::Packet packet);
     void onTransportLost(const QString &reason);
     void failAttempt();
     void scheduleReconnect();
@@ -144,4 +148,5 @@ private:
     QTimer m_watchdog;
     QTimer m_connectTimer;
     QTimer m_reconnectTimer;
+    QTimer m_stableTimer; // the link has lasted long enough to reset the back-off
 };

@@ -29,7 +29,8 @@ ContentRange parseContentRange(const QByteArray &header)
     bool okEnd = false;
     range.start = span.left(dash).toLongLong(&okStart);
     range.end = span.mid(dash + 1).toLongLong(&okEnd);
-    range.valid = okStart && okEnd && range.start >= 0 && range.end >= range.start;
+    range.valid = okStart && okEnd && range.start >= 0 && range.end >= range.start
+                  && (range.total < 0 || range.end < range.total);
     return range;
 }
 
@@ -60,6 +61,14 @@ RangeVerdict judgeRangeAnswer(int status, const ContentRange &range, qint64 cont
     }
     verdict.kind = RangeVerdict::Write;
     verdict.offset = offset;
-    verdict.total = contentLength < 1 ? storedTotal : contentLength + (status == 206 ? offset : 0);
+    if (status == 206) {
+        // The total is the range's; Content-Length counts only this answer's bytes, and a
+        // range that stops short leaves the file short (an error, kept for a resume).
+        verdict.total = range.total >= 0 ? range.total : storedTotal;
+        verdict.end = range.end + 1;
+    } else {
+        verdict.total = contentLength < 1 ? storedTotal : contentLength;
+        verdict.end = contentLength < 1 ? -1 : contentLength;
+    }
     return verdict;
 }

@@ -26,6 +26,7 @@ struct RangeVerdict
     Kind kind = Fail;
     qint64 offset = 0;
     qint64 total = 0; // the whole file's size when known, else the stored one
+    qint64 end = -1;  // the byte this answer's body must stop at, -1 when unknown
     QString failure;
 };
 

@@ -80,10 +80,15 @@ QString fromUrl(const QString &url)
     QString name = utf8(QByteArray::fromPercentEncoding(raw.toUtf8()));
     if (utf8.hasError() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
         name = raw;
+    // Controls, and the bidirectional marks that would show a name reversed ("exe.mkv" as
+    // "vkm.exe"), become "_"; so does a leading ".", which would hide the file.
     for (QChar &c : name) {
-        if (c.category() == QChar::Other_Control)
+        const char16_t u = c.unicode();
+        if (c.category() == QChar::Other_Control || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
             c = QLatin1Char('_');
     }
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
     if (utf8Size(name) > nameMaxBytes)
         name = fitName(splitName(name));
     return name;

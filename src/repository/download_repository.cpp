@@ -258,7 +258,7 @@ struct DownloadRepository::Private
                                          .status = DownloadTaskStatus::completed, .totalBytes = length}));
             } else {
                 QString failure = run->failure();
-                if (failure.isEmpty() && run->total() >= 1 && length < run->total())
+                if (failure.isEmpty() && run->total() >= 1 && length != run->total())
                     failure = QStringLiteral("the body ended at byte %1 of %2").arg(length).arg(run->total());
                 if (!failure.isEmpty()) {
                     qCInfo(lcDownloads).noquote() << "download" << id << "failed:" << failure;

@@ -158,6 +158,7 @@ bool DownloadTransfer::takeHeaders()
         break;
     }
     m_total = verdict.total;
+    m_end = verdict.end;
     m_file.setFileName(m_path);
     const QIODevice::OpenMode mode = verdict.offset > 0 ? QIODevice::WriteOnly | QIODevice::Append
                                                         : QIODevice::WriteOnly | QIODevice::Truncate;
@@ -192,6 +193,10 @@ void DownloadTransfer::drain()
         const qint64 n = reply->read(m_buffer.data(), readChunk);
         if (n <= 0)
             break;
+        if (m_end >= 0 && n > m_end - m_received) {
+            fail(QStringLiteral("the body runs past byte %1").arg(m_end));
+            return;
+        }
         if (m_file.write(m_buffer.constData(), n) != n) {
             fail(m_file.errorString());
             return;

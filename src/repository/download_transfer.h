@@ -87,6 +87,7 @@ private:
     std::optional<SpeedSample> m_speed;
     qint64 m_offset = 0;
     qint64 m_total = 0;
+    qint64 m_end = -1; // the body must stop here, -1 when unknown
     qint64 m_received = 0;
     bool m_headersTaken = false;
     bool m_cancelled = false; // paused or deleted

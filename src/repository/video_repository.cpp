@@ -176,14 +176,7 @@ QCoro::Task<DataState<NoData>> VideoRepository::saveWatchData(WatchData row)
 {
     try {
         row.updatedAt = m_clock();
-        const std::optional<WatchData> newest = co_await m_watchDao->getData(row.id, row.season, row.episode);
-        if (!newest || !newest->pk) {
-            co_await m_watchDao->saveOrUpdate(row);
-        } else {
-            row.pk = newest->pk;
-            co_await m_watchDao->update(row);
-            co_await m_watchDao->deleteDuplicatesExcept(row.id, row.season, row.episode, *row.pk);
-        }
+        co_await m_watchDao->savePosition(row);
         co_return DataSuccess<NoData>();
     } catch (const std::exception &error) {
         co_return DataError<NoData>(RepositorySteps::errorText(error));
@@ -203,14 +196,7 @@ QCoro::Task<DataState<WatchingEpisode>> VideoRepository::getWatchingEpisode(qint
 QCoro::Task<DataState<NoData>> VideoRepository::saveWatchingEpisode(WatchingEpisode row)
 {
     try {
-        const std::optional<WatchingEpisode> found =
-            co_await m_watchingEpisodeDao->getEpisode(row.id, row.season, row.episode);
-        if (!found || !found->pk) {
-            co_await m_watchingEpisodeDao->saveOrUpdate(row);
-        } else {
-            row.pk = found->pk;
-            co_await m_watchingEpisodeDao->update(row);
-        }
+        co_await m_watchingEpisodeDao->saveForEpisode(row);
         co_return DataSuccess<NoData>();
     } catch (const std::exception &error) {
         co_return DataError<NoData>(RepositorySteps::errorText(error));

@@ -8,6 +8,8 @@
 #include "platform/single_instance.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QOAuth2AuthorizationCodeFlow>
@@ -229,6 +231,24 @@ private Q_SLOTS:
         QVERIFY(!second.claim(QStringLiteral("velmora://payment?status=ok&id=۱۲")));
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.first().first().toString(), QStringLiteral("velmora://payment?status=ok&id=۱۲"));
+    }
+
+    // Without XDG_RUNTIME_DIR the socket lives in an owner-only folder of the user's, never
+    // under a fixed name in the shared temporary folder.
+    void socketWithoutRuntimeFolderIsPrivate()
+    {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString path = SingleInstance::defaultSocketPath();
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        QVERIFY2(!path.startsWith(QDir::tempPath() + QLatin1Char('/')), qPrintable(path));
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        QVERIFY(folder.isDir());
+        QCOMPARE(folder.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        SingleInstance instance(path);
+        QVERIFY(instance.claim(QString()));
+        QCOMPARE(SingleInstance::defaultSocketPath(), QString::fromLocal8Bit(runtime) + QStringLiteral("/velmora.sock"));
     }
 
     void staleSocketIsTakenOver()

@@ -503,6 +503,27 @@ private slots:
         }
     }
 
+    // The list that carried the pin decides whether it counts: the self-signed API with its
+    // right pin is refused when the list came over plain http from another host.
+    void pinCountsOnlyFromATrustedList_data()
+    {
+        QTest::addColumn<QString>("listAddress");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("http from elsewhere") << QStringLiteral("http://storage.test/list") << false;
+        QTest::newRow("https") << QStringLiteral("https://storage.test/list") << true;
+        QTest::newRow("http from loopback") << QStringLiteral("http://127.0.0.1:8/list") << true;
+    }
+    void pinCountsOnlyFromATrustedList()
+    {
+        QFETCH(QString, listAddress);
+        QFETCH(bool, accepted);
+        UrlHelper::set(api->baseUrl(), api->pin(), QString(), UrlHelper::isTrustedListSource(QUrl(listAddress)));
+        api->on("GET", "/home", okEnvelope());
+        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
+        QCOMPARE(response.status, accepted);
+        QCOMPARE(api->requests().size(), accepted ? 1 : 0);
+    }
+
     void validatingChain_data()
     {
         QTest::addColumn<bool>("trustCa");

@@ -1,6 +1,7 @@
 #include "platform/socketio_client.h"
 #include "utils/socket_helper.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -22,6 +23,7 @@ SocketIoOptions quickOptions()
     options.reconnectionDelayMs = 50;
     options.reconnectionDelayMaxMs = 300;
     options.connectTimeoutMs = 5000;
+    options.minPingMs = 100; // the hand-driven peer pings fast
     return options;
 }
 
@@ -133,13 +135,20 @@ public:
     FakeEngineServer() : m_server(QStringLiteral("fake"), QWebSocketServer::NonSecureMode)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
+        clock.start();
         QObject::connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket *socket = m_server.nextPendingConnection()) {
+                arrivals.append(clock.elapsed());
                 sockets.append(socket);
                 received.append(QStringList());
                 const int index = int(sockets.size()) - 1;
-                QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                                 [this, index](const QString &text) { received[index].append(text); });
+                QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, index, socket](const QString &text) {
+                    received[index].append(text);
+                    if (grantThenClose && text == QLatin1String("40")) {
+                        socket->sendTextMessage(QStringLiteral("40"));
+                        socket->close();
+                    }
+                });
                 requestUrls.append(socket->requestUrl());
                 if (autoOpen)
                     socket->sendTextMessage(openPacket);
@@ -148,10 +157,14 @@ public:
     }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    // When each WebSocket arrived, in ms since the peer was made.
+    QList<qint64> arrivals;
+    QElapsedTimer clock;
     QWebSocket *last() const { return sockets.isEmpty() ? nullptr : sockets.last(); }
     void send(const QString &frame) { last()->sendTextMessage(frame); }
 
     bool autoOpen = true;
+    bool grantThenClose = false; // acknowledges the namespace and closes at once
     QString openPacket = QStringLiteral(R"(0{"sid":"e1","upgrades":[],"pingInterval":300,"pingTimeout":200,"maxPayload":1000000})");
     QList<QWebSocket *> sockets;
     QList<QStringList> received;
@@ -233,6 +246,10 @@ private slots:
         QTest::newRow("disconnect with data") << R"(1{"a":1})" << invalid;
         QTest::newRow("binary without count") << R"(5["a"])" << invalid;
         QTest::newRow("ack id too long") << R"(299999999999999999999["a"])" << invalid;
+        const QString levels64 = QString(63, QLatin1Char('[')) + QString(63, QLatin1Char(']'));
+        QTest::newRow("64 levels") << QStringLiteral(R"(2["a",%1])").arg(levels64)
+                                   << packet(Packet::Event, "/", {}, Json::parse(QStringLiteral(R"(["a",%1])").arg(levels64).toStdString()));
+        QTest::newRow("65 levels") << QStringLiteral(R"(2["a",[%1]])").arg(levels64) << invalid;
     }
     void decode()
     {
@@ -643,6 +660,87 @@ private slots:
         client.open();
         QTRY_COMPARE_WITH_TIMEOUT(peer.sockets.size(), 2, 5000);
         client.close();
+    }
+
+    // A server that accepts and drops every link at once: each link counts as a failed
+    // attempt, so the waits grow to the cap instead of staying at the first.
+    void acceptThenCloseBacksOff()
+    {
+        FakeEngineServer peer;
+        peer.grantThenClose = true;
+        SocketIoOptions options = quickOptions();
+        options.randomizationFactor = 0;
+        options.reconnectionDelayMs = 100;
+        options.reconnectionDelayMaxMs = 400;
+        SocketIoClient client(QUrl(peer.url()), options);
+        Recorder seen;
+        seen.attach(&client);
+        client.open();
+        QTRY_COMPARE_WITH_TIMEOUT(peer.arrivals.size(), 5, 10000);
+        client.close();
+        QVERIFY(seen.connects >= 4);
+        const QList<qint64> least{100, 200, 400, 400};
+        for (int i = 0; i < least.size(); ++i) {
+            const qint64 gap = peer.arrivals.at(i + 1) - peer.arrivals.at(i);
+            QVERIFY2(gap >= least.at(i) - 10, qPrintable(QStringLiteral("wait %1 was %2 ms").arg(i).arg(gap)));
+        }
+    }
+
+    // Ping values outside the allowed range fail the open: no namespace request, a new attempt.
+    void pingValuesAreChecked_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("in range") << R"("pingInterval":300,"pingTimeout":200)" << true;
+        QTest::newRow("absent: the defaults") << "" << true;
+        QTest::newRow("interval 0") << R"("pingInterval":0,"pingTimeout":200)" << false;
+        QTest::newRow("timeout 0") << R"("pingInterval":300,"pingTimeout":0)" << false;
+        QTest::newRow("negative") << R"("pingInterval":-1,"pingTimeout":200)" << false;
+        QTest::newRow("int max twice") << R"("pingInterval":2147483647,"pingTimeout":2147483647)" << false;
+        QTest::newRow("beyond 64 bits") << R"("pingInterval":18446744073709551615,"pingTimeout":200)" << false;
+        QTest::newRow("over five minutes") << R"("pingInterval":300001,"pingTimeout":200)" << false;
+        QTest::newRow("real") << R"("pingInterval":300.5,"pingTimeout":200)" << false;
+        QTest::newRow("text") << R"("pingInterval":"300","pingTimeout":200)" << false;
+    }
+    void pingValuesAreChecked()
+    {
+        QFETCH(QString, values);
+        QFETCH(bool, accepted);
+        PeerSession session;
+        session.peer.openPacket = QStringLiteral(R"(0{"sid":"e1","upgrades":[])")
+                                  + (values.isEmpty() ? QString() : QStringLiteral(",") + values) + QLatin1Char('}');
+        session.client.open();
+        if (accepted) {
+            QVERIFY(session.grantNamespace(0));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(session.peer.sockets.size(), 2, 5000);
+            QVERIFY(!session.peer.received.first().contains(QStringLiteral("40")));
+            QCOMPARE(session.seen.connects, 0);
+        }
+        session.client.close();
+    }
+
+    // Nesting beyond the limit drops the event, a message over the size limit ends the link;
+    // the client keeps going either way.
+    void hostileMessages()
+    {
+        SocketIoOptions options = quickOptions();
+        options.maxMessageBytes = 256 * 1024; // the deep event (120 KB) fits
+        PeerSession session(options);
+        session.client.open();
+        QVERIFY(session.grantNamespace(0));
+        session.peer.send(QStringLiteral(R"(42["qr_code",%1%2])")
+                              .arg(QString(60000, QLatin1Char('[')), QString(60000, QLatin1Char(']'))));
+        session.peer.send(QStringLiteral(R"(42["qr_code",{"data":"after"}])"));
+        QTRY_COMPARE_WITH_TIMEOUT(session.seen.qrCodes.size(), 1, 5000);
+        QCOMPARE(QString::fromStdString(session.seen.qrCodes.first().dump()), QStringLiteral(R"({"data":"after"})"));
+        QVERIFY(session.client.isConnected());
+
+        session.peer.send(QStringLiteral(R"(42["qr_code","%1"])").arg(QString(300 * 1024, QLatin1Char('x'))));
+        QTRY_COMPARE_WITH_TIMEOUT(session.seen.disconnects.size(), 1, 5000);
+        QVERIFY(session.grantNamespace(1));
+        QCOMPARE(session.seen.qrCodes.size(), 1);
+        session.client.close();
     }
 
     void invalidAddressReportsOnce()

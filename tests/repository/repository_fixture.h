@@ -113,14 +113,16 @@ struct RepositoryFixture
         QTest::qWait(0); // let retired managers go
     }
 
-    // The server list as the splash stores it, pointing at the fake service. The list's key
-    // and IV settings are set for the whole process.
+    // The server list as the splash stores it, pointing at the fake service. The list's key,
+    // IV and address settings are set for the whole process.
     void storeServerList()
     {
         static const QByteArray key = randomAlnum(32);
         static const QByteArray iv = randomAlnum(16);
         qputenv("VELMORA_SERVER_LIST_KEY", key);
         qputenv("VELMORA_SERVER_LIST_IV", iv);
+        // Fetched from this machine, so its pin counts.
+        qputenv("VELMORA_SERVER_LIST_URL", "http://127.0.0.1:9/list");
         const QString plain = api->origin() + QLatin1Char(';') + api->pin() + QStringLiteral(";ws://127.0.0.1:1/");
         if (!preferences->setUrlData(encryptServerList(plain, key, iv)))
             qWarning("cannot store the server list");

@@ -216,26 +216,64 @@ private slots:
         QCOMPARE(AESHelper(m_key, iv).decrypt(text), QStringLiteral("\uFFFD;b;c"));
     }
 
-    void valuesNeedThreeParts_data()
+    void valuesAreChecked_data()
     {
         QTest::addColumn<QString>("plain");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QStringList>("values");
         const QStringList old{"old-base", "old-pin", "old-socket"};
-        QTest::newRow("two values") << "a;b" << false << old;
+        QTest::newRow("two values") << "https://a.test;b" << false << old;
         QTest::newRow("one value") << "https://api.test" << false << old;
-        QTest::newRow("three") << "a;b;c" << true << QStringList{"a", "b", "c"};
-        QTest::newRow("four: the first three") << "a;b;c;d" << true << QStringList{"a", "b", "c"};
-        QTest::newRow("not trimmed") << " a ; b;c\n" << true << QStringList{" a ", " b", "c\n"};
-        QTest::newRow("empty socket") << "a;b;" << true << QStringList{"a", "b", ""};
+        QTest::newRow("three") << "https://a.test;b;c" << true << QStringList{"https://a.test", "b", "c"};
+        QTest::newRow("four: the first three") << "https://a.test;b;c;d" << true
+                                               << QStringList{"https://a.test", "b", "c"};
+        QTest::newRow("socket not trimmed") << "https://a.test; b;c\n" << true
+                                            << QStringList{"https://a.test", " b", "c\n"};
+        QTest::newRow("empty socket") << "https://a.test;b;" << true << QStringList{"https://a.test", "b", ""};
+        QTest::newRow("http on loopback") << "http://127.0.0.1:8080;b;c" << true
+                                          << QStringList{"http://127.0.0.1:8080", "b", "c"};
+        QTest::newRow("empty first") << ";b;c" << false << old;
+        QTest::newRow("empty second") << "https://a.test;;c" << false << old;
+        QTest::newRow("all empty") << ";;" << false << old;
+        QTest::newRow("no address") << "a;b;c" << false << old;
+        QTest::newRow("other scheme") << "ftp://a.test;b;c" << false << old;
+        QTest::newRow("no host") << "https:///api;b;c" << false << old;
+        QTest::newRow("blank around address") << " https://a.test;b;c" << false << old;
+        QTest::newRow("plain http elsewhere") << "http://api.test;b;c" << false << old;
     }
-    void valuesNeedThreeParts()
+    void valuesAreChecked()
     {
         QFETCH(QString, plain);
         QFETCH(bool, taken);
         QFETCH(QStringList, values);
         QCOMPARE(UrlHelper::setEncryptedData(encrypted(plain)), taken);
         QCOMPARE(urlHelperValues(), values);
+    }
+
+    // The pin may rescue a failing chain only when the list came over https or from this
+    // machine; a list over plain http from elsewhere gives its addresses without its pin.
+    void pinTrustFollowsTheListSource_data()
+    {
+        QTest::addColumn<QString>("listAddress");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("https") << "https://storage.test/files/list" << true;
+        QTest::newRow("http elsewhere") << "http://storage.test/files/list" << false;
+        QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:9/list" << true;
+        QTest::newRow("http on 127.0.0.2") << "http://127.0.0.2/list" << true;
+        QTest::newRow("http on ::1") << "http://[::1]:9/list" << true;
+        QTest::newRow("http on localhost") << "http://localhost/list" << true;
+        QTest::newRow("http on a name with a loopback prefix") << "http://127.0.0.1.test/list" << false;
+        QTest::newRow("no address") << "" << false;
+    }
+    void pinTrustFollowsTheListSource()
+    {
+        QFETCH(QString, listAddress);
+        QFETCH(bool, trusted);
+        qputenv("VELMORA_SERVER_LIST_URL", listAddress.toUtf8());
+        QVERIFY(UrlHelper::setEncryptedData(encrypted(kPlainList)));
+        QCOMPARE(urlHelperValues(), kPlainList.split(QLatin1Char(';')));
+        QCOMPARE(UrlHelper::pinTrusted(), trusted);
+        QCOMPARE(UrlHelper::trustedPin(), trusted ? kPlainList.section(QLatin1Char(';'), 1, 1) : QString());
     }
 
     // ---- the download ----
@@ -317,6 +355,7 @@ private slots:
         QTest::newRow("200 interstitial page") << 200 << QByteArray("<!DOCTYPE html><title>Google Drive</title>")
                                                << QByteArray("text/html");
         QTest::newRow("200 two values") << 200 << QByteArray("TWO") << QByteArray("text/plain");
+        QTest::newRow("200 list over 1 MiB") << 200 << QByteArray("BIG") << QByteArray("text/plain");
     }
     void rejectedAnswerMovesOn()
     {
@@ -325,6 +364,8 @@ private slots:
         QFETCH(QByteArray, contentType);
         if (body == "LIST")
             body = encrypted(kPlainList).toUtf8();
+        else if (body == "BIG")
+            body = encrypted(kPlainList).toUtf8() + QByteArray(1024 * 1024, '\n');
         else if (body == "TWO")
             body = encrypted(QStringLiteral("https://evil.test;sha256/x=")).toUtf8();
         QVERIFY(m_prefs->setUrlData(QStringLiteral("stored-list")));
@@ -353,10 +394,10 @@ private slots:
 
     void fourValuesSetTheFirstThree()
     {
-        const QString body = encrypted(QStringLiteral("a;b;c;d"));
+        const QString body = encrypted(QStringLiteral("https://a.test;b;c;d"));
         m_storage->on("GET", kListPath, FakeAnswer::text(200, body.toUtf8()));
         QVERIFY(download().isSuccess());
-        QCOMPARE(urlHelperValues(), (QStringList{"a", "b", "c"}));
+        QCOMPARE(urlHelperValues(), (QStringList{"https://a.test", "b", "c"}));
         QCOMPARE(m_prefs->getUrlData(), body);
     }
 

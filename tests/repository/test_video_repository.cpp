@@ -380,6 +380,32 @@ private slots:
         QCOMPARE(rows.first().updatedAt, 222);
     }
 
+    // Two saves of a new episode that overlap (the player's timer and its close) leave one row.
+    void overlappingSavesLeaveOneRow()
+    {
+        QCoro::Task<DataState<NoData>> first = f->video->saveWatchData(episodeRow(6, 0, 0, 1000, 60000));
+        QCoro::Task<DataState<NoData>> second = f->video->saveWatchData(episodeRow(6, 0, 0, 2000, 60000));
+        QVERIFY(await(std::move(first)).isSuccess());
+        QVERIFY(await(std::move(second)).isSuccess());
+        const QList<WatchData> rows = unsent();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().time, 2000);
+
+        WatchingEpisode episode;
+        episode.id = 6;
+        episode.time = 10;
+        QCoro::Task<DataState<NoData>> third = f->video->saveWatchingEpisode(episode);
+        episode.time = 20;
+        QCoro::Task<DataState<NoData>> fourth = f->video->saveWatchingEpisode(episode);
+        QVERIFY(await(std::move(third)).isSuccess());
+        QVERIFY(await(std::move(fourth)).isSuccess());
+        const std::optional<WatchingEpisode> kept = await(f->db->watchingEpisodeDao()->getEpisode(6, 0, 0));
+        QVERIFY(kept);
+        QCOMPARE(kept->time, 20);
+        QCOMPARE(await(f->db->watchingEpisodeDao()->deleteEpisode(*kept)), 1);
+        QVERIFY(!await(f->db->watchingEpisodeDao()->getEpisode(6, 0, 0)));
+    }
+
     void saveWatchDataRemovesOtherRowsOfTheEpisode()
     {
         WatchDao *dao = f->db->watchDao();

@@ -377,13 +377,23 @@ struct FakeService::Connection
         QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
         for (const auto &[name, value] : answer.headers)
             out += name + ": " + value + "\r\n";
-        if (!answer.noLength)
+        if (answer.chunked)
+            out += "Transfer-Encoding: chunked\r\n";
+        else if (!answer.noLength)
             out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         if (close)
             out += "Connection: close\r\n";
         out += "\r\n";
-        if (!head)
+        if (!head && answer.chunked) {
+            constexpr qsizetype chunk = 1 << 20;
+            for (qsizetype at = 0; at < answer.body.size(); at += chunk) {
+                const QByteArray part = answer.body.mid(at, chunk);
+                out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+            }
+            out += "0\r\n\r\n";
+        } else if (!head) {
             out += answer.body;
+        }
         socket->write(out);
     }
 };

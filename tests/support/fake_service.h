@@ -34,6 +34,7 @@ struct FakeAnswer
     bool hang = false;          // never answers; the connection stays open
     bool closeAfter = false;    // closes the connection after answering
     bool noLength = false;      // no Content-Length: the body ends when the connection closes
+    bool chunked = false;       // the body goes out chunked, with no Content-Length
 
     static FakeAnswer json(int status, const QByteArray &body);
     static FakeAnswer json(int status, const nlohmann::json &body);

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(wrongId.statusCode, 404);
 
         // The pin the list names rescues the self-signed API certificate.
-        QVERIFY(UrlHelper::setData(plain));
+        QVERIFY(UrlHelper::setData(plain, true));
         BaseApiService service(dio);
         const ApiResponse<NoData> answer =
             QCoro::waitFor(service.get<NoData>(QStringLiteral("/no-such-endpoint"), Converters::ignored()));

@@ -78,6 +78,8 @@ bool DownloadQueueFile::save(const QList<DownloadTask> &tasks)
         m_error = QStringLiteral("%1: %2").arg(m_path, file.errorString());
         return false;
     }
+    // The queue names what the user downloads: owner-only, also over an older file.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = encode(tasks);
     if (file.write(bytes) != bytes.size()) {
         m_error = QStringLiteral("%1: %2").arg(m_path, file.errorString());

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QUrl;
+
 // The three values of the decrypted server list, shared by the whole process.
 class UrlHelper
 {
@@ -8,20 +10,33 @@ public:
     static QString baseUrl();
     static QString certificatePin();
     static QString socketUrl();
+    // Whether the pin may rescue a certificate chain that fails validation.
+    static bool pinTrusted();
+    // The pin the API client applies: the list's pin when it is trusted, else "".
+    static QString trustedPin();
 
-    // Takes "baseUrl;pin;socketUrl". With fewer than three parts nothing changes;
-    // a fourth part and later ones are ignored. Returns whether the values were taken.
-    static bool setData(const QString &plainText);
+    // Whether a list fetched from this address may carry a pin: https (whose chain the
+    // plain client validates) or a loopback host (the sample service and tests).
+    static bool isTrustedListSource(const QUrl &listAddress);
+    // The same for the configured server-list address (downloaded and stored lists).
+    static bool listSourceTrusted();
 
-    // Decrypts a server list as stored or downloaded and takes it as setData does.
-    // Returns whether the values were taken (false for anything that does not decrypt
-    // to three or more parts).
+    // Takes "baseUrl;pin;socketUrl". Nothing changes when there are fewer than three parts,
+    // the base or the pin is empty, or the base is no http(s) address with a host, or plain
+    // http on a host that is not loopback; a fourth part and later ones are ignored.
+    // Returns whether the values were taken.
+    static bool setData(const QString &plainText, bool pinTrusted);
+
+    // Decrypts a server list as stored or downloaded and takes it as setData does, its pin
+    // trusted by listSourceTrusted(). Returns whether the values were taken.
     static bool setEncryptedData(const QString &encryptedText);
 
     // For tests and start-up: sets the values directly.
-    static void set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl);
+    static void set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl,
+                    bool pinTrusted = true);
 
 private:
+    static bool s_pinTrusted;
     static QString s_baseUrl;
     static QString s_certificatePin;
     static QString s_socketUrl;

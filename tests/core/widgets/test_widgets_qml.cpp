@@ -305,6 +305,45 @@ private Q_SLOTS:
         QVERIFY(!QDir(ImageNetworkAccessManager::cacheFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
     }
 
+    // A picture over the byte or the pixel limit ends as a failed load, before it is decoded.
+    void picturesOverTheLimitsFail_data()
+    {
+        auto png = [](int width, int height) {
+            QImage image(width, height, QImage::Format_Mono);
+            image.fill(0);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        const qint64 limit = ImageNetworkAccessManager::kMaxPictureBytes;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("8192 wide") << png(8192, 1) << true;
+        QTest::newRow("8193 wide") << png(8193, 1) << false;
+        QTest::newRow("8193 high") << png(1, 8193) << false;
+        QTest::newRow("at the byte limit") << pngBytes(Qt::green) + QByteArray(limit - pngBytes(Qt::green).size(), '\0')
+                                           << true;
+        QTest::newRow("one byte over") << pngBytes(Qt::green) + QByteArray(limit + 1 - pngBytes(Qt::green).size(), '\0')
+                                       << false;
+    }
+    void picturesOverTheLimitsFail()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, loaded);
+        ImageNetworkAccessFactory factory;
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        std::unique_ptr<FakeService> images = FakeService::plain();
+        images->on("GET", "/img/p.png", FakeAnswer::bytes(200, body, "image/png"));
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(images->origin() + "/img/p.png"))));
+        QSignalSpy done(reply.get(), &QNetworkReply::finished);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(reply->error() == QNetworkReply::NoError, loaded);
+        if (loaded)
+            QCOMPARE(reply->readAll().size(), body.size());
+    }
+
     void watchingCardProgress_data()
     {
         QTest::addColumn<double>("percentage");

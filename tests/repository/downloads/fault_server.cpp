@@ -132,6 +132,32 @@ void FaultServer::answer(QTcpSocket *socket, const Request &request)
         sendRange(socket, m_body, -1, false);
     } else if (path == "/wrong-start.bin") {
         sendRange(socket, m_body, std::max<qint64>(start, 0) + 10, true);
+    } else if (path == "/part-range.bin") {
+        // 206 for 1,000 bytes from where asked, out of the whole size.
+        const qint64 from = std::max<qint64>(start, 0);
+        socket->write(head(206, "Partial Content",
+                           {lengthHeader(1000), "Content-Range: bytes " + QByteArray::number(from) + '-' +
+                                                    QByteArray::number(from + 999) + '/' + QByteArray::number(size)}) +
+                      m_body.mid(from, 1000));
+        socket->disconnectFromHost();
+    } else if (path == "/star-range.bin") {
+        socket->write(head(206, "Partial Content", {lengthHeader(size), "Content-Range: bytes */" + QByteArray::number(size)})
+                      + m_body);
+        socket->disconnectFromHost();
+    } else if (path == "/bare-416.bin") {
+        socket->write(head(416, "Range Not Satisfiable", {lengthHeader(0)}));
+        socket->disconnectFromHost();
+    } else if (path == "/huge-length.bin") {
+        const qint64 from = std::max<qint64>(start, 0);
+        socket->write(head(206, "Partial Content",
+                           {"Content-Length: 9223372036854775807",
+                            "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                                + QByteArray::number(size)})
+                      + m_body.mid(from));
+        socket->disconnectFromHost();
+    } else if (path == "/long.bin") {
+        socket->write(head(200, "OK", {lengthHeader(size - 100)}) + m_body);
+        socket->disconnectFromHost();
     } else if (path == "/missing.bin") {
         const QByteArray page = "<html><body>not here</body></html>";
         socket->write(head(404, "Not Found", {"Content-Type: text/html", lengthHeader(page.size())}) + page);

@@ -20,6 +20,11 @@
 //   /changed.bin       another file (changedBody) of a different size, ranges honoured
 //   /redirect/<path>   302 to /<path>
 //   /hold.bin          the file, but only its first 1,000 bytes until release()
+//   /part-range.bin    206 with only 1,000 bytes from the asked offset, of the whole size
+//   /star-range.bin    206 "bytes */size" with the whole body
+//   /bare-416.bin      416 without a Content-Range
+//   /huge-length.bin   206 from the asked offset with Content-Length 2^63 - 1
+//   /long.bin          200 whose body runs 100 bytes past its Content-Length
 // Every answer closes its connection.
 class FaultServer : public QObject
 {

@@ -85,6 +85,12 @@ private slots:
         QTest::newRow("encoded ..") << "http://h/a/%2E%2E" << "download";
         QTest::newRow("NUL") << "http://h/x%00y.mkv" << "x_y.mkv";
         QTest::newRow("control") << "http://h/%0A%1Fname%7F.txt" << "__name_.txt";
+        QTest::newRow("right-to-left override") << "http://h/%E2%80%AEvkm.exe" << "_vkm.exe";
+        QTest::newRow("every bidirectional control")
+            << "http://h/a%E2%80%AAb%E2%80%ABc%E2%80%ACd%E2%80%ADe%E2%81%A6f%E2%81%A7g%E2%81%A8h%E2%81%A9.mkv"
+            << "a_b_c_d_e_f_g_h_.mkv";
+        QTest::newRow("leading dot") << "http://h/.bashrc" << "_bashrc";
+        QTest::newRow("dot inside stays") << "http://h/a.b.mkv" << "a.b.mkv";
         QTest::newRow("not UTF-8 stays encoded") << "http://h/%FF.bin" << "%FF.bin";
         QTest::newRow("Persian") << "http://h/%D9%81%DB%8C%D9%84%D9%85.mkv" << QString::fromUtf8("فیلم.mkv");
         QTest::newRow("300 bytes latin") << "http://h/" + longLatin + ".mkv" << QString(251, QLatin1Char('a')) + ".mkv";
@@ -195,6 +201,14 @@ private slots:
                                           << false << int(V::AlreadyWhole) << qint64(0) << qint64(0);
         QTest::newRow("416 of another size") << 416 << QByteArray("bytes */900") << qint64(0) << qint64(500)
                                              << qint64(500) << false << int(V::Fail) << qint64(0) << qint64(0);
+        QTest::newRow("part of the file: the total stays the whole")
+            << 206 << QByteArray("bytes 0-99/1000") << qint64(100) << qint64(0) << qint64(0) << false << int(V::Write)
+            << qint64(0) << qint64(1000);
+        QTest::newRow("huge length on a resume") << 206 << QByteArray("bytes 100-499/500")
+                                                 << std::numeric_limits<qint64>::max() << qint64(100) << qint64(500)
+                                                 << false << int(V::Write) << qint64(100) << qint64(500);
+        QTest::newRow("range past its total") << 206 << QByteArray("bytes 100-500/500") << qint64(401) << qint64(100)
+                                              << qint64(500) << false << int(V::Fail) << qint64(0) << qint64(0);
         QTest::newRow("server error") << 500 << QByteArray() << qint64(10) << qint64(0) << qint64(0) << false
                                       << int(V::Fail) << qint64(0) << qint64(0);
     }
@@ -517,6 +531,21 @@ private slots:
         QTest::newRow("redirect keeps the range")
             << "/redirect/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-") << "";
         QTest::newRow("refused connection") << "refused" << 1000 << n << S::error << "partial" << QByteArray() << "";
+        // A range answer is complete only when it reaches the end of the whole file.
+        QTest::newRow("fresh, 206 for part") << "/part-range.bin" << -1 << qint64(0) << S::error << "prefix"
+                                             << QByteArray() << "the body ended at byte 1000 of " + QString::number(n);
+        QTest::newRow("resume, 206 for part") << "/part-range.bin" << 1000 << n << S::error << "prefix"
+                                              << QByteArray("bytes=1000-")
+                                              << "the body ended at byte 2000 of " + QString::number(n);
+        QTest::newRow("206 */total") << "/star-range.bin" << -1 << qint64(0) << S::error << "none" << QByteArray()
+                                     << "";
+        QTest::newRow("416 without a range") << "/bare-416.bin" << 1000 << n << S::error << "partial"
+                                             << QByteArray("bytes=1000-") << "Unexpected status 416";
+        // The body ends before its bogus length: a failed run with the file whole on disk.
+        QTest::newRow("huge length on a resume") << "/huge-length.bin" << 1000 << n << S::error << "whole"
+                                                 << QByteArray("bytes=1000-") << "";
+        QTest::newRow("body past its length") << "/long.bin" << -1 << qint64(0) << S::completed << "prefix"
+                                              << QByteArray() << "";
     }
     void faults()
     {
@@ -567,6 +596,8 @@ private slots:
         QCOMPARE(done.receivedBytes(), onDisk.size());
         if (outcome == S::completed)
             QCOMPARE(done.totalBytes(), onDisk.size());
+        else if (storedTotal > 0 || path == QLatin1String("/part-range.bin"))
+            QCOMPARE(done.totalBytes(), body.size()); // never rewritten from one answer's length
         if (!failure.isEmpty())
             QCOMPARE(loggedFailure(id), failure);
         if (outcome == S::error)

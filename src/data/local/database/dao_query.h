@@ -16,6 +16,21 @@ using Binder = std::function<void(DbStatement &)>;
 template <class Row>
 using Reader = Row (*)(const DbRow &);
 
+// The same shapes run at once on the worker's connection, for jobs that do several steps.
+int executeOn(DbConnection &connection, const char *sql, const Binder &bind = {});
+qint64 insertOn(DbConnection &connection, const char *sql, const Binder &bind);
+template <class Row>
+std::optional<Row> firstRowOn(DbConnection &connection, const char *sql, const char *table, const Binder &bind,
+                              Reader<Row> read)
+{
+    DbStatement statement(connection.handle(), sql);
+    if (bind)
+        bind(statement);
+    if (!statement.step())
+        return std::nullopt;
+    return read(DbRow(statement, table));
+}
+
 // A statement without rows; gives the number of rows it changed.
 QCoro::Task<int> execute(DbWorker &worker, const char *sql, Binder bind = {});
 // An insert; gives the key of the row written.
@@ -41,14 +56,8 @@ template <class Row>
 QCoro::Task<std::optional<Row>> firstRow(DbWorker &worker, const char *sql, const char *table, Binder bind,
                                          Reader<Row> read)
 {
-    return worker.call<std::optional<Row>>([=](DbConnection &connection) -> std::optional<Row> {
-        DbStatement statement(connection.handle(), sql);
-        if (bind)
-            bind(statement);
-        if (!statement.step())
-            return std::nullopt;
-        return read(DbRow(statement, table));
-    });
+    return worker.call<std::optional<Row>>(
+        [=](DbConnection &connection) { return firstRowOn<Row>(connection, sql, table, bind, read); });
 }
 
 } // namespace DaoQuery

@@ -6,13 +6,39 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+// Another process may hold a lock for a moment (a second start, a backup tool).
+constexpr int kBusyWaitMs = 3000;
+
+// The database file is owner-only (it tells what the user watches): made so before SQLite
+// opens it, and narrowed when an older run left it readable by others. SQLite gives its
+// journal files the same mode.
+void makePrivateFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 077) != 0)
+        ::chmod(name.constData(), info.st_mode & 0700);
+}
+} // namespace
 
 DbConnection::~DbConnection() { close(); }
 
 void DbConnection::open(const QString &path)
 {
     close();
+    makePrivateFile(path);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    nullptr);
@@ -21,6 +47,7 @@ void DbConnection::open(const QString &path)
         sqlite3_close(db);
         throw DbError(message + QStringLiteral(": ") + path, rc);
     }
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     m_db = db;
 }
 
@@ -41,6 +68,12 @@ sqlite3 *DbConnection::handle() const
 }
 
 void DbConnection::execute(const char *sql) { DbStatement(handle(), sql).execute(); }
+
+void DbConnection::rollback() noexcept
+{
+    if (m_db)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 qint64 DbConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle()); }
 

@@ -38,7 +38,30 @@ public:
     // The key of the row the last insert wrote.
     qint64 lastInsertRowId() const;
 
+    // Runs fn between BEGIN IMMEDIATE and COMMIT, so its reads and writes are one step for
+    // every connection; when fn throws, the transaction is rolled back and the error rethrown.
+    template <class Fn>
+    auto inTransaction(Fn &&fn) -> decltype(fn())
+    {
+        execute("BEGIN IMMEDIATE");
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                execute("COMMIT");
+            } else {
+                auto result = fn();
+                execute("COMMIT");
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
 private:
+    void rollback() noexcept;
+
     sqlite3 *m_db = nullptr;
 };
 

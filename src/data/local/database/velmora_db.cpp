@@ -42,16 +42,11 @@ qint64 userVersion(DbConnection &connection)
 // Version 0 is a new file: the tables and the version are written together or not at all.
 void createSchema(DbConnection &connection)
 {
-    connection.execute("BEGIN IMMEDIATE");
-    try {
+    connection.inTransaction([&] {
         for (const char *sql : kCreateTables)
             connection.execute(sql);
         connection.execute("PRAGMA user_version = 1");
-        connection.execute("COMMIT");
-    } catch (...) {
-        sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void openDatabase(DbConnection &connection, const QString &path)

@@ -4,6 +4,16 @@
 
 namespace {
 constexpr const char *kTable = "WatchData";
+constexpr const char *kNewestSql =
+    "SELECT * FROM WatchData WHERE id=?1 AND season=?2 AND episode=?3 ORDER BY updatedAt DESC, pk DESC LIMIT 1";
+constexpr const char *kInsertSql = "INSERT OR REPLACE INTO WatchData (pk, id, type, quality, qualityCode, time, "
+                                   "duration, season, episode, audioTrack, subtitleTrack, updatedAt, isSavedRemotely) "
+                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
+constexpr const char *kUpdateSql =
+    "UPDATE OR REPLACE WatchData SET id=?2, type=?3, quality=?4, qualityCode=?5, time=?6, duration=?7, season=?8, "
+    "episode=?9, audioTrack=?10, subtitleTrack=?11, updatedAt=?12, isSavedRemotely=?13 WHERE pk=?1";
+constexpr const char *kDeleteDuplicatesSql =
+    "DELETE FROM WatchData WHERE id=?1 AND season=?2 AND episode=?3 AND pk!=?4";
 
 WatchData readRow(const DbRow &row)
 {
@@ -54,9 +64,8 @@ QCoro::Task<QList<WatchData>> WatchDao::getUnsavedRemotelyData()
 QCoro::Task<std::optional<WatchData>> WatchDao::getData(qint64 id, int season, int episode)
 {
     return DaoQuery::firstRow<WatchData>(
-        m_worker,
-        "SELECT * FROM WatchData WHERE id=?1 AND season=?2 AND episode=?3 ORDER BY updatedAt DESC, pk DESC LIMIT 1",
-        kTable, [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode); }, readRow);
+        m_worker, kNewestSql, kTable, [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode); },
+        readRow);
 }
 
 QCoro::Task<std::optional<WatchData>> WatchDao::getLatestById(qint64 id)
@@ -68,20 +77,32 @@ QCoro::Task<std::optional<WatchData>> WatchDao::getLatestById(qint64 id)
 
 QCoro::Task<qint64> WatchDao::saveOrUpdate(WatchData row)
 {
-    return DaoQuery::insert(m_worker,
-                            "INSERT OR REPLACE INTO WatchData (pk, id, type, quality, qualityCode, time, duration, "
-                            "season, episode, audioTrack, subtitleTrack, updatedAt, isSavedRemotely) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
-                            bindRow(row));
+    return DaoQuery::insert(m_worker, kInsertSql, bindRow(row));
 }
 
 QCoro::Task<int> WatchDao::update(WatchData row)
 {
-    return DaoQuery::execute(m_worker,
-                             "UPDATE OR REPLACE WatchData SET id=?2, type=?3, quality=?4, qualityCode=?5, time=?6, "
-                             "duration=?7, season=?8, episode=?9, audioTrack=?10, subtitleTrack=?11, updatedAt=?12, "
-                             "isSavedRemotely=?13 WHERE pk=?1",
-                             bindRow(row));
+    return DaoQuery::execute(m_worker, kUpdateSql, bindRow(row));
+}
+
+QCoro::Task<qint64> WatchDao::savePosition(WatchData row)
+{
+    return m_worker.call<qint64>([row](DbConnection &connection) mutable {
+        return connection.inTransaction([&] {
+            const std::optional<WatchData> newest = DaoQuery::firstRowOn<WatchData>(
+                connection, kNewestSql, kTable,
+                [&](DbStatement &s) { s.bindInt(1, row.id).bindInt(2, row.season).bindInt(3, row.episode); }, readRow);
+            if (!newest || !newest->pk) {
+                return DaoQuery::insertOn(connection, kInsertSql, bindRow(row));
+            }
+            row.pk = newest->pk;
+            DaoQuery::executeOn(connection, kUpdateSql, bindRow(row));
+            DaoQuery::executeOn(connection, kDeleteDuplicatesSql, [&](DbStatement &s) {
+                s.bindInt(1, row.id).bindInt(2, row.season).bindInt(3, row.episode).bindInt(4, *row.pk);
+            });
+            return *row.pk;
+        });
+    });
 }
 
 QCoro::Task<int> WatchDao::markSavedRemotely(qint64 pk, qint64 updatedAt)
@@ -92,7 +113,7 @@ QCoro::Task<int> WatchDao::markSavedRemotely(qint64 pk, qint64 updatedAt)
 
 QCoro::Task<int> WatchDao::deleteDuplicatesExcept(qint64 id, int season, int episode, qint64 pk)
 {
-    return DaoQuery::execute(m_worker, "DELETE FROM WatchData WHERE id=?1 AND season=?2 AND episode=?3 AND pk!=?4",
+    return DaoQuery::execute(m_worker, kDeleteDuplicatesSql,
                              [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode).bindInt(4, pk); });
 }
 

@@ -23,6 +23,9 @@ public:
     QCoro::Task<std::optional<WatchData>> getLatestById(qint64 id);
     // Inserts the row (a row without pk gets a new key); a row with the same pk is replaced.
     QCoro::Task<qint64> saveOrUpdate(WatchData row);
+    // Saves a position in one transaction: over the newest row of its title, season and
+    // episode (the other rows of it removed), else as a new row. Gives the row's key.
+    QCoro::Task<qint64> savePosition(WatchData row);
     // Writes every column over the row with row.pk; nothing matches a row without pk.
     QCoro::Task<int> update(WatchData row);
     // Marks the row with pk as sent, but only while it still carries updatedAt: a position

@@ -4,6 +4,12 @@
 
 namespace {
 constexpr const char *kTable = "WatchingEpisode";
+constexpr const char *kFindSql =
+    "SELECT * FROM WatchingEpisode WHERE id = ?1 AND season = ?2 AND episode = ?3 ORDER BY pk DESC LIMIT 1";
+constexpr const char *kInsertSql = "INSERT OR REPLACE INTO WatchingEpisode (pk, id, season, episode, time, duration, "
+                                   "type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+constexpr const char *kUpdateSql =
+    "UPDATE OR REPLACE WatchingEpisode SET id=?2, season=?3, episode=?4, time=?5, duration=?6, type=?7 WHERE pk=?1";
 
 WatchingEpisode readRow(const DbRow &row)
 {
@@ -36,25 +42,34 @@ DaoQuery::Binder bindRow(const WatchingEpisode &episode)
 QCoro::Task<std::optional<WatchingEpisode>> WatchingEpisodeDao::getEpisode(qint64 id, int season, int episode)
 {
     return DaoQuery::firstRow<WatchingEpisode>(
-        m_worker,
-        "SELECT * FROM WatchingEpisode WHERE id = ?1 AND season = ?2 AND episode = ?3 ORDER BY pk DESC LIMIT 1",
-        kTable, [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode); }, readRow);
+        m_worker, kFindSql, kTable, [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode); }, readRow);
 }
 
 QCoro::Task<qint64> WatchingEpisodeDao::saveOrUpdate(WatchingEpisode row)
 {
-    return DaoQuery::insert(m_worker,
-                            "INSERT OR REPLACE INTO WatchingEpisode (pk, id, season, episode, time, duration, type) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                            bindRow(row));
+    return DaoQuery::insert(m_worker, kInsertSql, bindRow(row));
 }
 
 QCoro::Task<int> WatchingEpisodeDao::update(WatchingEpisode row)
 {
-    return DaoQuery::execute(m_worker,
-                             "UPDATE OR REPLACE WatchingEpisode SET id=?2, season=?3, episode=?4, time=?5, "
-                             "duration=?6, type=?7 WHERE pk=?1",
-                             bindRow(row));
+    return DaoQuery::execute(m_worker, kUpdateSql, bindRow(row));
+}
+
+QCoro::Task<qint64> WatchingEpisodeDao::saveForEpisode(WatchingEpisode row)
+{
+    return m_worker.call<qint64>([row](DbConnection &connection) mutable {
+        return connection.inTransaction([&] {
+            const std::optional<WatchingEpisode> found = DaoQuery::firstRowOn<WatchingEpisode>(
+                connection, kFindSql, kTable,
+                [&](DbStatement &s) { s.bindInt(1, row.id).bindInt(2, row.season).bindInt(3, row.episode); }, readRow);
+            if (!found || !found->pk) {
+                return DaoQuery::insertOn(connection, kInsertSql, bindRow(row));
+            }
+            row.pk = found->pk;
+            DaoQuery::executeOn(connection, kUpdateSql, bindRow(row));
+            return *row.pk;
+        });
+    });
 }
 
 QCoro::Task<int> WatchingEpisodeDao::deleteEpisode(WatchingEpisode row)

@@ -16,6 +16,8 @@ public:
     // The newest row (largest pk) of that series, season and episode.
     QCoro::Task<std::optional<WatchingEpisode>> getEpisode(qint64 id, int season, int episode);
     QCoro::Task<qint64> saveOrUpdate(WatchingEpisode row);
+    // In one transaction: over the row of its title, season and episode, else as a new row.
+    QCoro::Task<qint64> saveForEpisode(WatchingEpisode row);
     // Writes every column over the row with row.pk; nothing matches a row without pk.
     QCoro::Task<int> update(WatchingEpisode row);
     // Deletes the row with row.pk.

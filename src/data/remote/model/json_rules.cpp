@@ -1,5 +1,7 @@
 #include "data/remote/model/json_rules.h"
 
+#include "data/remote/model/json_parse.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -46,8 +48,50 @@ std::optional<qint64> truncatedReal(double value)
 
 bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-void appendTextForm(std::string &out, const Json &value)
+// Builds the value as the library does, refusing lists and objects beyond kMaxDepth.
+class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Json>
 {
+public:
+    explicit BoundedDomParser(Json &root) : json_sax_dom_parser(root, false) {}
+
+    bool start_object(std::size_t size)
+    {
+        if (++m_depth > kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return json_sax_dom_parser::start_object(size);
+    }
+    bool end_object()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t size)
+    {
+        if (++m_depth > kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return json_sax_dom_parser::start_array(size);
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+    bool tooDeep = false;
+
+private:
+    int m_depth = 0;
+};
+
+// Lists and objects nested beyond kMaxDepth throw rather than recurse further.
+void appendTextForm(std::string &out, const Json &value, int depth)
+{
+    if ((value.is_array() || value.is_object()) && depth >= kMaxDepth)
+        throw JsonTypeError(QStringLiteral("value nested too deeply"));
     switch (value.type()) {
     case Json::value_t::array: {
         out += '[';
@@ -56,7 +100,7 @@ void appendTextForm(std::string &out, const Json &value)
             if (!first)
                 out += ',';
             first = false;
-            appendTextForm(out, item);
+            appendTextForm(out, item, depth + 1);
         }
         out += ']';
         return;
@@ -70,7 +114,7 @@ void appendTextForm(std::string &out, const Json &value)
             first = false;
             out += Json(it.key()).dump();
             out += ':';
-            appendTextForm(out, it.value());
+            appendTextForm(out, it.value(), depth + 1);
         }
         out += '}';
         return;
@@ -158,6 +202,18 @@ QString realText(double value)
     return text;
 }
 
+std::optional<Json> parseBounded(std::string_view text, ParseFailure *failure)
+{
+    Json root;
+    BoundedDomParser sax(root);
+    const bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true);
+    if (failure)
+        *failure = ok ? ParseFailure::None : sax.tooDeep ? ParseFailure::TooDeep : ParseFailure::Malformed;
+    if (!ok)
+        return std::nullopt;
+    return root;
+}
+
 QString textFormOf(const Json &value)
 {
     switch (value.type()) {
@@ -169,7 +225,7 @@ QString textFormOf(const Json &value)
     case Json::value_t::number_float: return realText(value.get<double>());
     default: {
         std::string out;
-        appendTextForm(out, value);
+        appendTextForm(out, value, 0);
         return QString::fromStdString(out);
     }
     }

@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -350,6 +352,15 @@ private Q_SLOTS:
         auto db = openDb(path);
         QCOMPARE(db->path(), path);
         db.reset();
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        // A file an older run left readable by others is narrowed when opened.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        openDb(path).reset();
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         RawDb raw(path);
         QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("1"));
@@ -409,6 +420,21 @@ private Q_SLOTS:
         SqliteObserver::clear();
         openDb(dbPath()).reset();
         QCOMPARE(SqliteObserver::statements(), QStringList({"PRAGMA foreign_keys = ON", "PRAGMA user_version"}));
+    }
+
+    // Another process holding the file's lock for a moment delays the start; it does not stop it.
+    void openingWaitsForALockHeldElsewhere()
+    {
+        openDb(dbPath()).reset();
+        RawDb other(dbPath());
+        other.exec("BEGIN EXCLUSIVE");
+        QElapsedTimer held;
+        held.start();
+        QTimer::singleShot(1000, [&other] { other.exec("COMMIT"); });
+        auto db = openDb(dbPath());
+        QVERIFY(db);
+        QVERIFY(held.elapsed() >= 900);
+        QVERIFY(wait(db->watchDao()->getUnsavedRemotelyData()).isEmpty());
     }
 
     void reopeningKeepsRows()

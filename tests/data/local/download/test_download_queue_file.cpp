@@ -98,6 +98,19 @@ private slots:
         QCOMPARE(file.errorString(), QString());
     }
 
+    // The queue is owner-only when made, and an older file left readable by others is narrowed.
+    void queueIsOwnerOnly()
+    {
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QFileDevice::Permissions mine = QFileDevice::ReadUser | QFileDevice::WriteUser;
+        DownloadQueueFile file(path());
+        QVERIFY(file.save({}));
+        QCOMPARE(QFile::permissions(path()) & ~mine, ownerOnly);
+        QVERIFY(QFile::setPermissions(path(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(file.save(queueVersion(1)));
+        QCOMPARE(QFile::permissions(path()) & ~mine, ownerOnly);
+    }
+
     void saveCreatesTheFolder()
     {
         const QString nested = m_dir->filePath(QStringLiteral("a/b/download_queue.json"));
