@@ -294,6 +294,8 @@ void DioHelper::setSslConfiguration(const QSslConfiguration &configuration)
     ++m_sslGeneration;
 }
 
+QNetworkAccessManager *DioHelper::downloadManager() const { return m_downloadSlot->nam; }
+
 QString DioHelper::refusedPathText() { return QStringLiteral("خطایی رخ داده است"); }
 
 QString DioHelper::timedOutText() { return QStringLiteral("مشکلی در اتصال به سرور رخ داده است"); }

@@ -144,6 +144,9 @@ public:
     // TLS configuration of the API client (tests trust their CA through it).
     void setSslConfiguration(const QSslConfiguration &configuration);
 
+    // The manager of plain downloads (the server list, the self-update file).
+    QNetworkAccessManager *downloadManager() const;
+
     // The failure texts the client gives itself, in the user's language: a path argument
     // that would leave its segment ("خطایی رخ داده است"), and no answer in time ("مشکلی در
     // اتصال به سرور رخ داده است").

@@ -37,7 +37,6 @@ ContractCall postDetails()
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeAnswer)
 
 class TestHostileService : public QObject
 {

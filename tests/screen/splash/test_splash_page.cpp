@@ -130,7 +130,7 @@ private Q_SLOTS:
         UpdateScript script;
         Locator registry;
         registry.splashBloc = std::make_unique<SplashBloc>(script.services());
-        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(nullptr);
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
         LocatorOverride use(registry);
         Bootstrap bootstrap(Bootstrap::Steps{});
         QQmlApplicationEngine engine;
