@@ -682,7 +682,8 @@ private slots:
         const QList<qint64> least{100, 200, 400, 400};
         for (int i = 0; i < least.size(); ++i) {
             const qint64 gap = peer.arrivals.at(i + 1) - peer.arrivals.at(i);
-            QVERIFY2(gap >= least.at(i) - 10, qPrintable(QStringLiteral("wait %1 was %2 ms").arg(i).arg(gap)));
+            // A coarse timer may fire up to 5 % early.
+            QVERIFY2(gap >= least.at(i) * 94 / 100, qPrintable(QStringLiteral("wait %1 was %2 ms").arg(i).arg(gap)));
         }
     }
 
