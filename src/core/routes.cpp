@@ -1,6 +1,7 @@
 #include "core/routes.h"
 
 #include "core/route_extra.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
@@ -197,7 +198,14 @@ RouteTable velmoraRoutes(Locator &registry)
                  return placeholder(Routes::detailsTitle());
              return placeholder(postTitle(*post), QVariant::fromValue(*post));
          }},
-        plain("/auth", root, QStringLiteral("ورود / ثبت\u200cنام")),
+        {QStringLiteral("/auth"), root, [&registry](const QVariant &) {
+             if (!registry.makeAuthBloc)
+                 return placeholder(QStringLiteral("ورود / ثبت\u200cنام"));
+             RoutePage page;
+             page.page = Routes::modulePage("screen/auth/AuthScreen.qml");
+             page.owned = registry.makeAuthBloc();
+             return page;
+         }},
         {QStringLiteral("/player"), root,
          [](const QVariant &extra) {
              const auto args = RouteExtra::as<PlayerArgs>(extra);

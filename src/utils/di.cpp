@@ -18,6 +18,7 @@
 #include "repository/url_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
@@ -129,6 +130,7 @@ QCoro::Task<> setupLocator()
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
 
+    r.makeAuthBloc = [user = r.userRepository.get()] { return std::make_unique<AuthBloc>(AuthCalls::over(user)); };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
     };

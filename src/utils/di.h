@@ -22,6 +22,7 @@ class DownloadRepository;
 class SplashBloc;
 class DownloadManagerBloc;
 class TaxonomyPostsBloc;
+class AuthBloc;
 struct TaxonomyPostsArgs;
 
 // The service registry. Singletons are owned members, made in start-up order by
@@ -70,6 +71,7 @@ public:
     std::unique_ptr<DownloadManagerBloc> downloadManagerBloc;
 
     // Factories, in the order above.
+    std::function<std::unique_ptr<AuthBloc>()> makeAuthBloc;
     std::function<std::unique_ptr<TaxonomyPostsBloc>(const TaxonomyPostsArgs &)> makeTaxonomyPostsBloc;
 
     // The router over this registry's routes, made and started on first use. It goes
