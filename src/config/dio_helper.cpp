@@ -1,12 +1,10 @@
 #include "config/dio_helper.h"
 
-#include "data/local/temp_db.h"
+#include "config/certificate_pin.h"
 #include "data/remote/url_helper.h"
 #include "utils/connection_checker.h"
 
 #include <QCoroNetworkReply>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,76 +12,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <openssl/x509.h>
 
 namespace detail {
 ManagerSlot::~ManagerSlot() { nam->deleteLater(); }
 } // namespace detail
 
-// ---------------------------------------------------------------------------------------
-// Encodings
-
-QString textForm(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return JsonRules::realText(value.toDouble());
-    default:
-        return value.toString();
-    }
-}
-
-QByteArray encodeQuery(const QueryParams &query)
-{
-    QByteArray out;
-    for (const auto &[key, value] : query) {
-        if (!out.isEmpty())
-            out += '&';
-        out += QUrl::toPercentEncoding(key);
-        out += '=';
-        out += QUrl::toPercentEncoding(value);
-    }
-    return out;
-}
-
-QString encodePathSegment(const QString &argument)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(argument, QByteArrayLiteral(",")));
-}
-
-FormData::FormData(std::initializer_list<std::pair<QString, QVariant>> fields)
-{
-    for (const auto &[key, value] : fields)
-        add(key, value);
-}
-
-FormData &FormData::add(const QString &key, const QVariant &value)
-{
-    m_entries.append(Entry{key, textForm(value), std::nullopt});
-    return *this;
-}
-
-FormData &FormData::addFile(const QString &key, FormFile file)
-{
-    m_entries.append(Entry{key, QString(), std::move(file)});
-    return *this;
-}
-
 namespace {
-
-// A form-data name or file name inside double quotes: quotes and line breaks escaped as
-// browsers do, so a value cannot end the header.
-QByteArray quotedFormName(const QString &name)
-{
-    QByteArray out = name.toUtf8();
-    out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
-    return '"' + out + '"';
-}
 
 // The answer of a reply once it has finished.
 struct ReplyAnswer
@@ -135,67 +69,10 @@ QNetworkRequest baseRequest(const QUrl &url, std::chrono::milliseconds timeout,
     return request;
 }
 
-QUrl withQuery(QUrl url, const QueryParams &query)
-{
-    if (query.isEmpty())
-        return url;
-    QByteArray encoded = url.query(QUrl::FullyEncoded).toLatin1();
-    if (!encoded.isEmpty())
-        encoded += '&';
-    encoded += encodeQuery(query);
-    url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
-    return url;
-}
-
-// Builds the multipart body; nullptr (with error set) when a file cannot be read.
-QHttpMultiPart *buildMultipart(const FormData &form, QString *error)
-{
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const FormData::Entry &entry : form.entries()) {
-        QHttpPart part;
-        QByteArray disposition = "form-data; name=" + quotedFormName(entry.key);
-        if (!entry.file) {
-            part.setRawHeader("Content-Disposition", disposition);
-            part.setBody(entry.text.toUtf8());
-            multipart->append(part);
-            continue;
-        }
-        const FormFile &file = *entry.file;
-        disposition += "; filename=" + quotedFormName(file.fileName);
-        part.setRawHeader("Content-Disposition", disposition);
-        part.setRawHeader("Content-Type", file.contentType);
-        if (file.filePath.isEmpty()) {
-            part.setBody(file.bytes);
-        } else {
-            auto *device = new QFile(file.filePath, multipart);
-            if (!device->open(QIODevice::ReadOnly)) {
-                *error = QStringLiteral("Cannot read %1: %2").arg(file.fileName, device->errorString());
-                delete multipart;
-                return nullptr;
-            }
-            part.setBodyDevice(device);
-        }
-        multipart->append(part);
-    }
-    return multipart;
-}
-
 bool hasHeader(const QList<std::pair<QByteArray, QByteArray>> &headers, const QByteArray &name)
 {
     for (const auto &header : headers) {
         if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Qt resolves "." and ".." steps, encoded or not, so a path argument holding one would
-// leave its segment; such a path is never sent.
-bool hasDotSegment(const QString &path)
-{
-    for (const QString &segment : path.split(QLatin1Char('/'))) {
-        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
-        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
             return true;
     }
     return false;
@@ -210,7 +87,7 @@ DioOutcome failure(QString description)
 
 QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot, QString baseUrl,
                                       QString apiHost, QString pin, std::chrono::milliseconds timeout,
-                                      std::optional<QSslConfiguration> sslConfiguration,
+                                      std::optional<QSslConfiguration> sslConfiguration, ApiKeyProvider apiKey,
                                       DioRequest request)
 {
     const ConnectionStatus connection = co_await ConnectionChecker::isConnect();
@@ -232,7 +109,7 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
     for (const auto &[name, value] : request.headers)
         netRequest.setRawHeader(name, value);
     if (!hasHeader(request.headers, QByteArrayLiteral("Authorization"))) {
-        netRequest.setRawHeader(QByteArrayLiteral("VELMORA-API-KEY"), "Bearer " + TempDb::apiKey.toUtf8());
+        netRequest.setRawHeader(QByteArrayLiteral("VELMORA-API-KEY"), "Bearer " + (apiKey ? apiKey() : QString()).toUtf8());
         netRequest.setRawHeader(QByteArrayLiteral("VELMORA-DESKTOP"), QByteArrayLiteral("Linux"));
     }
 
@@ -257,7 +134,7 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [reply, apiHost, pin](const QList<QSslError> &errors) {
                          const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
-                         if (DioHelper::acceptsBadCertificate(peer, reply->url().host(), apiHost, pin))
+                         if (CertificatePin::acceptsBadCertificate(peer, reply->url().host(), apiHost, pin))
                              reply->ignoreSslErrors(errors);
                      });
 
@@ -329,7 +206,7 @@ QCoro::Task<LinkResponse> runLinkRequest(std::shared_ptr<detail::ManagerSlot> sl
 
 QCoro::Task<DioOutcome> Dio::send(DioRequest request) const
 {
-    return runApiRequest(m_slot, m_baseUrl, m_apiHost, m_pin, m_timeout, m_sslConfiguration,
+    return runApiRequest(m_slot, m_baseUrl, m_apiHost, m_pin, m_timeout, m_sslConfiguration, m_apiKey,
                          std::move(request));
 }
 
@@ -340,8 +217,8 @@ QCoro::Task<LinkResponse> LinkDio::get(QString url, QueryParams query) const
     return runLinkRequest(m_slot, std::move(url), std::move(query), m_timeout);
 }
 
-DioHelper::DioHelper()
-    : m_downloadSlot(std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager()))
+DioHelper::DioHelper(ApiKeyProvider apiKey)
+    : m_apiKey(std::move(apiKey)), m_downloadSlot(std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager()))
 {
 }
 
@@ -356,6 +233,7 @@ Dio DioHelper::getDio()
     dio.m_pin = UrlHelper::certificatePin();
     dio.m_timeout = m_timeout;
     dio.m_sslConfiguration = m_sslConfiguration;
+    dio.m_apiKey = m_apiKey;
 
     const QString key = base.scheme() + QLatin1Char('\n') + dio.m_apiHost + QLatin1Char('\n')
                         + QString::number(base.port()) + QLatin1Char('\n') + dio.m_pin + QLatin1Char('\n')
@@ -384,81 +262,10 @@ void DioHelper::setSslConfiguration(const QSslConfiguration &configuration)
     ++m_sslGeneration;
 }
 
-QNetworkAccessManager *DioHelper::downloadManager() const { return m_downloadSlot->nam; }
-
 QString DioHelper::apiBaseUrl(const QString &baseUrl)
 {
     QString base = baseUrl;
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + QStringLiteral("/api");
-}
-
-// ---------------------------------------------------------------------------------------
-// Certificate pin
-
-bool DioHelper::acceptsBadCertificate(const QSslCertificate &certificate, const QString &host,
-                                      const QString &apiHost, const QString &pin)
-{
-    if (host.isEmpty() || host.compare(apiHost, Qt::CaseInsensitive) != 0)
-        return false;
-    const QString digest = _sha256SpkiPinBase64(certificate.toDer());
-    const QString expected = QString(pin).remove(QStringLiteral("sha256/")).trimmed();
-    if (digest.isEmpty() || expected.isEmpty())
-        return false;
-    return _base64FingerprintEquals(digest, expected);
-}
-
-QString DioHelper::_sha256SpkiPinBase64(const QByteArray &certificateDer)
-{
-    if (certificateDer.isEmpty())
-        return QString();
-    const auto *cursor = reinterpret_cast<const unsigned char *>(certificateDer.constData());
-    X509 *x509 = d2i_X509(nullptr, &cursor, long(certificateDer.size()));
-    if (!x509)
-        return QString();
-    unsigned char *spki = nullptr;
-    const int length = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(x509), &spki);
-    QString digest;
-    if (length > 0 && spki) {
-        const QByteArray der(reinterpret_cast<const char *>(spki), length);
-        digest = QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha256).toBase64());
-    }
-    OPENSSL_free(spki);
-    X509_free(x509);
-    return digest;
-}
-
-std::optional<QByteArray> DioHelper::strictBase64Decode(const QString &text)
-{
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    qsizetype padding = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-                              || c == u'+' || c == u'/';
-        if (c == u'=') {
-            ++padding;
-            continue;
-        }
-        if (!alphabet || padding > 0)  // nothing may follow padding
-            return std::nullopt;
-    }
-    if (padding > 2)
-        return std::nullopt;
-    const QByteArray decoded = QByteArray::fromBase64(text.toLatin1(), QByteArray::Base64Encoding);
-    // Canonical form only: unused bits of the last character must be zero.
-    if (QString::fromLatin1(decoded.toBase64(QByteArray::Base64Encoding)) != text)
-        return std::nullopt;
-    return decoded;
-}
-
-bool DioHelper::_base64FingerprintEquals(const QString &a, const QString &b)
-{
-    const std::optional<QByteArray> left = strictBase64Decode(a);
-    const std::optional<QByteArray> right = strictBase64Decode(b);
-    if (left && right)
-        return *left == *right;
-    return a == b;
 }

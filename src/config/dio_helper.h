@@ -1,6 +1,9 @@
 #pragma once
 #include "config/answer_body.h"
+#include "config/api_key_provider.h"
 #include "config/cancel_token.h"
+#include "config/network_timeout.h"
+#include "config/request_encoding.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -16,51 +19,6 @@
 #include <utility>
 
 class QNetworkAccessManager;
-
-// Query parameters in the order they go out; values are already text forms.
-using QueryParams = QList<std::pair<QString, QString>>;
-
-// The text form of a query value or form field: null/invalid gives "", bools "true"/"false",
-// integers their decimal digits, reals a decimal form without exponent, text as it stands.
-QString textForm(const QVariant &value);
-
-// "k=v&k2=v2": every key and value percent-encoded in full (a "+" goes out as %2B), in order.
-QByteArray encodeQuery(const QueryParams &query);
-
-// One path argument as one percent-encoded segment; "," stays as it is.
-QString encodePathSegment(const QString &argument);
-
-// A file part of a multipart form: the bytes themselves, or a file read when the request leaves.
-struct FormFile
-{
-    QString fileName;
-    QByteArray bytes;
-    QString filePath;  // used when not empty
-    QByteArray contentType = "application/octet-stream";
-};
-
-// The entries of a multipart form, in order.
-class FormData
-{
-public:
-    struct Entry
-    {
-        QString key;
-        QString text;                  // a field's text form
-        std::optional<FormFile> file;  // set for a file part
-    };
-
-    FormData() = default;
-    FormData(std::initializer_list<std::pair<QString, QVariant>> fields);
-
-    FormData &add(const QString &key, const QVariant &value);
-    FormData &addFile(const QString &key, FormFile file);
-
-    const QList<Entry> &entries() const { return m_entries; }
-
-private:
-    QList<Entry> m_entries;
-};
 
 // One request of the API client.
 struct DioRequest
@@ -105,7 +63,7 @@ struct ManagerSlot
 
 // The per-request API client: base URL, API host and pin were captured when it was made.
 // Every request first asks ConnectionChecker (offline: refused locally, nothing is sent),
-// then adds "VELMORA-API-KEY: Bearer <TempDb::apiKey>" (the key read at that moment) and
+// then adds "VELMORA-API-KEY: Bearer <key>" (the provider's key at that moment) and
 // "VELMORA-DESKTOP: Linux" unless the request carries "Authorization". Redirects are
 // followed only within the same origin. A certificate that fails validation is accepted
 // only on the API host and only when its public-key digest matches the pin.
@@ -126,8 +84,9 @@ private:
     QString m_baseUrl;
     QString m_apiHost;
     QString m_pin;
-    std::chrono::milliseconds m_timeout{60000};
+    std::chrono::milliseconds m_timeout = defaultNetworkTimeout;
     std::optional<QSslConfiguration> m_sslConfiguration;
+    ApiKeyProvider m_apiKey;
 };
 
 // The answer of the plain client.
@@ -159,7 +118,7 @@ private:
     LinkDio() = default;
 
     std::shared_ptr<detail::ManagerSlot> m_slot;
-    std::chrono::milliseconds m_timeout{60000};
+    std::chrono::milliseconds m_timeout = defaultNetworkTimeout;
 };
 
 // Makes the API clients and the plain client. One long-lived network manager serves the
@@ -169,7 +128,8 @@ private:
 class DioHelper
 {
 public:
-    DioHelper();
+    // The API clients send the key `apiKey` gives when each request leaves.
+    explicit DioHelper(ApiKeyProvider apiKey);
     ~DioHelper();
     DioHelper(const DioHelper &) = delete;
     DioHelper &operator=(const DioHelper &) = delete;
@@ -177,35 +137,22 @@ public:
     Dio getDio();
     LinkDio getLinkDio();
 
-    // Connect and receive inactivity time-out of both clients (default 60 s).
+    // Connect and receive inactivity time-out of both clients (defaultNetworkTimeout).
     void setTransferTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds transferTimeout() const { return m_timeout; }
 
     // TLS configuration of the API client (tests trust their CA through it).
     void setSslConfiguration(const QSslConfiguration &configuration);
 
-    // The manager of plain downloads (shared with later download code).
-    QNetworkAccessManager *downloadManager() const;
-
     // "<baseUrl with one trailing / removed>/api".
     static QString apiBaseUrl(const QString &baseUrl);
 
-    // The bad-certificate decision for a certificate that failed validation.
-    static bool acceptsBadCertificate(const QSslCertificate &certificate, const QString &host,
-                                      const QString &apiHost, const QString &pin);
-    // base64 (with padding) of the SHA-256 of the certificate's DER SubjectPublicKeyInfo;
-    // "" when the bytes are no X.509 certificate.
-    static QString _sha256SpkiPinBase64(const QByteArray &certificateDer);
-    // Equal decoded bytes when both decode strictly, else equal texts.
-    static bool _base64FingerprintEquals(const QString &a, const QString &b);
-    // Standard alphabet, length a multiple of 4, "=" only as final padding, no other bytes.
-    static std::optional<QByteArray> strictBase64Decode(const QString &text);
-
 private:
+    ApiKeyProvider m_apiKey;
     std::shared_ptr<detail::ManagerSlot> m_apiSlot;
     QString m_apiSlotKey;
     std::shared_ptr<detail::ManagerSlot> m_downloadSlot;
-    std::chrono::milliseconds m_timeout{60000};
+    std::chrono::milliseconds m_timeout = defaultNetworkTimeout;
     std::optional<QSslConfiguration> m_sslConfiguration;
     int m_sslGeneration = 0;
 };

@@ -117,7 +117,7 @@ private:
 //       explicit SearchBloc(VideoRepository *repository);
 //       Q_INVOKABLE void query(const QString &text) { add(SearchQueryEvent{text}); }
 //   private:
-//       QCoro::Task<> onQuery(SearchQueryEvent event);
+//       QCoro::Task<> onSearchQuery(SearchQueryEvent event);
 //   };
 //
 // States are Q_GADGET values with copyWith (see tests/core/test_bloc.cpp for the pattern).

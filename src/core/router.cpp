@@ -2,7 +2,6 @@
 
 #include "core/bloc.h"
 #include "core/route_extra.h"
-#include "utils/di.h"
 
 #include <QCoreApplication>
 #include <QCoroQml>
@@ -11,6 +10,8 @@
 #include <utility>
 
 namespace {
+Router::InstanceProvider s_instanceProvider = nullptr;
+
 void keepFromGarbageCollector(QObject *object)
 {
     if (object)
@@ -247,9 +248,16 @@ Router::~Router()
     delete m_root;
 }
 
+void Router::setInstanceProvider(InstanceProvider provider)
+{
+    s_instanceProvider = provider;
+}
+
 Router *Router::create(QQmlEngine *, QJSEngine *)
 {
-    Router *router = &locator().router();
+    Router *router = s_instanceProvider ? s_instanceProvider() : nullptr;
+    if (!router)
+        qWarning("Router: no instance was handed in");
     keepFromGarbageCollector(router);
     return router;
 }

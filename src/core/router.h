@@ -193,6 +193,10 @@ public:
     explicit Router(RouteTable table, QObject *parent = nullptr);
     ~Router() override;
 
+    // The instance QML's Router singleton answers with, asked for when QML first needs it.
+    // The wiring hands it in; the router itself knows no registry.
+    using InstanceProvider = Router *(*)();
+    static void setInstanceProvider(InstanceProvider provider);
     static Router *create(QQmlEngine *, QJSEngine *);
 
     Navigator *root() const { return m_root; }

@@ -1,10 +1,10 @@
 #pragma once
 
 // The desktop's alert sound, behind a small interface the tests replace.
-class IAlertSound
+class AlertSound
 {
 public:
-    virtual ~IAlertSound() = default;
+    virtual ~AlertSound() = default;
     // Starts the sound and returns at once; a failure is silent.
     virtual void play() = 0;
 };
@@ -14,7 +14,7 @@ struct ca_context;
 // The sound theme's "complete" event through libcanberra (the desktop's own sound
 // settings apply), "bell" when the theme has no "complete", and the window system's bell
 // when no sound can be played at all.
-class CanberraAlertSound : public IAlertSound
+class CanberraAlertSound : public AlertSound
 {
 public:
     CanberraAlertSound() = default;

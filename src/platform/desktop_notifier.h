@@ -6,10 +6,10 @@
 #include <QStringList>
 
 // Desktop notifications, behind a small interface the tests replace.
-class INotifier
+class Notifier
 {
 public:
-    virtual ~INotifier() = default;
+    virtual ~Notifier() = default;
     // True once the notification service answered; false (never an exception) otherwise.
     virtual QCoro::Task<bool> setUp(QString appName) = 0;
     // Shows a notice with a sound. A later notice with the same key replaces the earlier
@@ -19,7 +19,7 @@ public:
 
 // org.freedesktop.Notifications on the session bus. Set up means the service answered
 // GetCapabilities or GetServerInformation; a body is escaped when the service reads markup.
-class DBusNotifier : public INotifier
+class DBusNotifier : public Notifier
 {
 public:
     explicit DBusNotifier(QDBusConnection connection = QDBusConnection::sessionBus());

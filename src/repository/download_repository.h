@@ -15,8 +15,9 @@
 class SharedPreferenceHelper;
 
 // The download engine: the task list (newest first, one task per URL), the queue file,
-// the download folder, the concurrency limit and a plain HTTP client of its own. Files
-// stream straight to disk and resume with a byte range.
+// the download folder, the concurrency limit and the scheduler over a plain HTTP client of
+// its own. Each run is one DownloadTransfer; the reason a run failed goes to the
+// velmora.downloads log.
 class DownloadRepository : public QObject
 {
     Q_OBJECT
@@ -38,13 +39,14 @@ public:
     // or a new one.
     QCoro::Task<DataState<DownloadTask>> enqueue(QString url, QString title, qint64 postId, QString posterUrl, QString quality,
                                       QString sizeLabel);
-    QCoro::Task<> pause(QString id);
+    // A task that is not there is no error: it is already gone.
+    QCoro::Task<DataState<NoData>> pause(QString id);
     // Also the retry of a failed task.
-    QCoro::Task<> resume(QString id);
+    QCoro::Task<DataState<NoData>> resume(QString id);
     // Removes the task and its file, finished or not.
-    QCoro::Task<> deleteTask(QString id);
+    QCoro::Task<DataState<NoData>> deleteTask(QString id);
     // deleteTask for each id in turn.
-    QCoro::Task<> deleteMany(QStringList ids);
+    QCoro::Task<DataState<NoData>> deleteMany(QStringList ids);
     // Opens the file's folder in the desktop's file manager; an error when xdg-open cannot
     // be started.
     QCoro::Task<DataState<NoData>> revealInFileManager(QString filePath);
@@ -64,23 +66,6 @@ public:
     void setDocumentsDirectory(const QString &path);
     // How long a request may take to connect and be sent (60 s); tests shorten it.
     void setConnectTimeout(std::chrono::milliseconds timeout);
-    // Why the last run of this task failed; empty when it did not fail.
-    QString lastFailure(const QString &id) const;
-
-    // The file name a URL gives, before it is made unique in the folder: the last path
-    // segment, percent-decoded when that stays one plain name, cleaned of control
-    // characters and capped at 255 bytes of UTF-8 with its extension kept.
-    static QString fileNameFromUrl(const QString &url);
-
-    // The smoothed receiving speed of one task.
-    struct SpeedSample
-    {
-        qint64 timeMs = 0;
-        qint64 bytes = 0;
-        double speed = 0.0;
-    };
-    // The speed in bytes per second for `received` bytes at `nowMs`; updates the sample.
-    static double updateSpeed(std::optional<SpeedSample> &sample, qint64 received, qint64 nowMs);
 
 Q_SIGNALS:
     // Every change of the list: status changes at once, progress at most every 200 ms a task.

@@ -87,14 +87,14 @@ QString UserRepository::deviceModelFrom(const QString &osReleasePath)
     return QStringLiteral("Linux");
 }
 
-DeviceInfo UserRepository::_getDeviceInfo() const
+DeviceInfo UserRepository::getDeviceInfo() const
 {
     return DeviceInfo{deviceModelFrom(m_osReleasePath), QStringLiteral("1.0.0")};
 }
 
 // ---- signing in -------------------------------------------------------------------------
 
-QCoro::Task<DataState<AuthResponse>> UserRepository::_completeLogin(ApiResponse<AuthResponse> response)
+QCoro::Task<DataState<AuthResponse>> UserRepository::completeLogin(ApiResponse<AuthResponse> response)
 {
     if (!response.status)
         co_return DataError<AuthResponse>(std::move(response.message));
@@ -106,7 +106,7 @@ QCoro::Task<DataState<AuthResponse>> UserRepository::_completeLogin(ApiResponse<
     if (auth.deviceLimit)
         co_return DataError<AuthResponse>(deviceLimitText());
     co_await m_preferences->setApiKey(auth.apiKey);
-    DataState<NoData> userData = co_await _getUserData();
+    DataState<NoData> userData = co_await getUserData();
     if (userData.isError())
         co_return DataError<AuthResponse>(userData.message());
     TempDb::setIsLoggedIn(true);
@@ -115,26 +115,26 @@ QCoro::Task<DataState<AuthResponse>> UserRepository::_completeLogin(ApiResponse<
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::loginWithUsername(QString username, QString password)
 {
-    const DeviceInfo device = _getDeviceInfo();
+    const DeviceInfo device = getDeviceInfo();
     ApiResponse<AuthResponse> response =
         co_await m_apiService->login(username, password, device.deviceModel, device.systemVersion);
-    co_return co_await _completeLogin(std::move(response));
+    co_return co_await completeLogin(std::move(response));
 }
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::loginWithToken(QString token)
 {
-    const DeviceInfo device = _getDeviceInfo();
+    const DeviceInfo device = getDeviceInfo();
     ApiResponse<AuthResponse> response =
         co_await m_apiService->easyLogin(token, device.deviceModel, device.systemVersion);
-    co_return co_await _completeLogin(std::move(response));
+    co_return co_await completeLogin(std::move(response));
 }
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::loginWithGoogle(QString token)
 {
-    const DeviceInfo device = _getDeviceInfo();
+    const DeviceInfo device = getDeviceInfo();
     ApiResponse<AuthResponse> response =
         co_await m_apiService->loginWithGoogle(token, device.deviceModel, device.systemVersion);
-    co_return co_await _completeLogin(std::move(response));
+    co_return co_await completeLogin(std::move(response));
 }
 
 QCoro::Task<DataState<NoData>> UserRepository::sendOtp(QString phone)
@@ -144,16 +144,16 @@ QCoro::Task<DataState<NoData>> UserRepository::sendOtp(QString phone)
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::verifyOtp(QString phone, QString code)
 {
-    const DeviceInfo device = _getDeviceInfo();
+    const DeviceInfo device = getDeviceInfo();
     ApiResponse<AuthResponse> response =
         co_await m_apiService->verifyOtp(phone, code, device.deviceModel, device.systemVersion);
-    co_return co_await _completeLogin(std::move(response));
+    co_return co_await completeLogin(std::move(response));
 }
 
 QCoro::Task<DataState<QString>> UserRepository::register_(QString email, QString username, QString password,
                                                           QString rePassword, QString phone)
 {
-    const DeviceInfo device = _getDeviceInfo();
+    const DeviceInfo device = getDeviceInfo();
     ApiResponse<QString> response = co_await m_apiService->register_(email, username, password, rePassword,
                                                                      device.deviceModel, device.systemVersion, phone);
     if (!response.status)
@@ -163,7 +163,7 @@ QCoro::Task<DataState<QString>> UserRepository::register_(QString email, QString
     const QString key = *response.result;
     TempDb::apiKey = key;
     co_await m_preferences->setApiKey(key);
-    DataState<NoData> userData = co_await _getUserData();
+    DataState<NoData> userData = co_await getUserData();
     if (userData.isError())
         co_return DataError<QString>(userData.message());
     TempDb::setIsLoggedIn(true);
@@ -178,7 +178,7 @@ QCoro::Task<DataState<NoData>> UserRepository::sendResetPasswordEmail(QString em
     co_return DataSuccessWithMessage<NoData>(std::move(response.message));
 }
 
-QCoro::Task<DataState<NoData>> UserRepository::_getUserData()
+QCoro::Task<DataState<NoData>> UserRepository::getUserData()
 {
     ApiResponse<UserData> response = co_await m_apiService->getUserData();
     if (!response.status)
@@ -203,13 +203,13 @@ QCoro::Task<DataState<NoData>> UserRepository::_getUserData()
 
 QCoro::Task<bool> UserRepository::refreshUserData()
 {
-    const DataState<NoData> state = co_await _getUserData();
+    const DataState<NoData> state = co_await getUserData();
     co_return state.isSuccess();
 }
 
 // ---- signing out ------------------------------------------------------------------------
 
-QCoro::Task<> UserRepository::_clearLocalSession()
+QCoro::Task<> UserRepository::clearLocalSession()
 {
     co_await clearTable(m_watchedEpisodeDao);
     co_await clearTable(m_watchDao);
@@ -227,7 +227,7 @@ QCoro::Task<> UserRepository::logout()
 {
     // The answer does not matter: the local sign-out happens in every case.
     co_await m_apiService->logout();
-    co_await _clearLocalSession();
+    co_await clearLocalSession();
 }
 
 QCoro::Task<DataState<NoData>> UserRepository::deleteDevice(qint64 id)
@@ -236,7 +236,7 @@ QCoro::Task<DataState<NoData>> UserRepository::deleteDevice(qint64 id)
     if (!response.status)
         co_return DataError<NoData>(std::move(response.message));
     if (id == -1)
-        co_await _clearLocalSession();
+        co_await clearLocalSession();
     co_return DataSuccess<NoData>();
 }
 
@@ -270,7 +270,7 @@ QCoro::Task<DataState<QString>> UserRepository::updateAvatar(QString filePath)
         TempDb::setAvatar(url);
         co_await m_preferences->setAvatar(url);
     } else {
-        co_await _getUserData();
+        co_await getUserData();
     }
     co_return DataSuccess<QString>(QString());
 }

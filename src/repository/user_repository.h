@@ -86,7 +86,7 @@ public:
     QString getDescription() const;
     QString getAvatar() const;
 
-    DeviceInfo _getDeviceInfo() const;
+    DeviceInfo getDeviceInfo() const;
     // The NAME of an os-release file (quotes and escapes removed); "Linux" when there is none.
     static QString deviceModelFrom(const QString &osReleasePath);
 
@@ -97,9 +97,9 @@ public:
     static QString avatarFailureText();
 
 private:
-    QCoro::Task<DataState<AuthResponse>> _completeLogin(ApiResponse<AuthResponse> response);
-    QCoro::Task<DataState<NoData>> _getUserData();
-    QCoro::Task<> _clearLocalSession();
+    QCoro::Task<DataState<AuthResponse>> completeLogin(ApiResponse<AuthResponse> response);
+    QCoro::Task<DataState<NoData>> getUserData();
+    QCoro::Task<> clearLocalSession();
 
     UserApiService *m_apiService;
     SharedPreferenceHelper *m_preferences;

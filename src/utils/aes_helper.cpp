@@ -5,7 +5,7 @@
 #include <memory>
 #include <openssl/evp.h>
 
-std::optional<QByteArray> AESHelper::_decodeBase64Loose(const QString &text)
+std::optional<QByteArray> AESHelper::decodeBase64Loose(const QString &text)
 {
     QByteArray normal;
     normal.reserve(text.size() + 3);
@@ -31,7 +31,7 @@ QString AESHelper::decrypt(const QString &text) const
     const QByteArray iv = m_iv ? *m_iv : AppSettings::serverListIv().toUtf8();
     if (key.size() != 32 || iv.size() != 16)
         return {};
-    const std::optional<QByteArray> cipher = _decodeBase64Loose(text);
+    const std::optional<QByteArray> cipher = decodeBase64Loose(text);
     if (!cipher || cipher->isEmpty() || cipher->size() % 16 != 0)
         return {};
 

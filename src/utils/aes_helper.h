@@ -19,7 +19,7 @@ public:
 
     // Whitespace removed, "-"/"_" read as "+"/"/", missing "=" padding added, then
     // standard base64; none when that is no base64.
-    static std::optional<QByteArray> _decodeBase64Loose(const QString &text);
+    static std::optional<QByteArray> decodeBase64Loose(const QString &text);
 
 private:
     std::optional<QByteArray> m_key;

@@ -5,12 +5,12 @@
 namespace {
 std::shared_ptr<ConnectivityProbe> &currentProbe()
 {
-    static std::shared_ptr<ConnectivityProbe> probe = std::make_shared<PlatformConnectivityProbe>();
+    static std::shared_ptr<ConnectivityProbe> probe = std::make_shared<NetworkInformationProbe>();
     return probe;
 }
 } // namespace
 
-bool PlatformConnectivityProbe::isOffline()
+bool NetworkInformationProbe::isOffline()
 {
     static const bool loaded = QNetworkInformation::loadDefaultBackend();
     if (!loaded)
@@ -26,7 +26,7 @@ QString ConnectionChecker::offlineText()
 
 void ConnectionChecker::setProbe(std::shared_ptr<ConnectivityProbe> probe)
 {
-    currentProbe() = probe ? std::move(probe) : std::make_shared<PlatformConnectivityProbe>();
+    currentProbe() = probe ? std::move(probe) : std::make_shared<NetworkInformationProbe>();
 }
 
 QCoro::Task<ConnectionStatus> ConnectionChecker::isConnect()

@@ -14,7 +14,7 @@ public:
 
 // QNetworkInformation's default back end: offline only when it reports Disconnected.
 // No back end, or an Unknown answer, counts as connected.
-class PlatformConnectivityProbe final : public ConnectivityProbe
+class NetworkInformationProbe final : public ConnectivityProbe
 {
 public:
     bool isOffline() override;

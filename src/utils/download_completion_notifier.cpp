@@ -16,8 +16,8 @@ DownloadCompletionNotifier &DownloadCompletionNotifier::instance()
     return *notifier;
 }
 
-DownloadCompletionNotifier::DownloadCompletionNotifier(std::unique_ptr<INotifier> notifier,
-                                                       std::unique_ptr<IAlertSound> sound)
+DownloadCompletionNotifier::DownloadCompletionNotifier(std::unique_ptr<Notifier> notifier,
+                                                       std::unique_ptr<AlertSound> sound)
     : m_notifier(std::move(notifier)), m_sound(std::move(sound))
 {
 }
@@ -66,7 +66,7 @@ QCoro::Task<> DownloadCompletionNotifier::onTasksUpdated(QList<DownloadTask> tas
         fresh.append(task);
     }
     for (const DownloadTask &task : fresh)
-        co_await _notify(task);
+        co_await notify(task);
 }
 
 QString DownloadCompletionNotifier::noticeBody(const DownloadTask &task)
@@ -82,9 +82,9 @@ QString DownloadCompletionNotifier::noticeKey(const DownloadTask &task)
     return QStringLiteral("download-done-") + task.id();
 }
 
-QCoro::Task<> DownloadCompletionNotifier::_notify(DownloadTask task)
+QCoro::Task<> DownloadCompletionNotifier::notify(DownloadTask task)
 {
-    _playSoftSound();
+    playSoftSound();
     if (!m_ready)
         co_await init();
     if (!m_ready)
@@ -97,7 +97,7 @@ QCoro::Task<> DownloadCompletionNotifier::_notify(DownloadTask task)
     }
 }
 
-void DownloadCompletionNotifier::_playSoftSound()
+void DownloadCompletionNotifier::playSoftSound()
 {
     try {
         m_sound->play();

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class INotifier;
-class IAlertSound;
+class Notifier;
+class AlertSound;
 
 // Tells the user a download has finished, whether or not the manager page is open: the
 // alert sound and a desktop notification. Tasks already complete in the first list it is
@@ -21,7 +21,7 @@ public:
     static DownloadCompletionNotifier &instance();
 
     // An instance on other layers (tests).
-    DownloadCompletionNotifier(std::unique_ptr<INotifier> notifier, std::unique_ptr<IAlertSound> sound);
+    DownloadCompletionNotifier(std::unique_ptr<Notifier> notifier, std::unique_ptr<AlertSound> sound);
     ~DownloadCompletionNotifier();
     DownloadCompletionNotifier(const DownloadCompletionNotifier &) = delete;
     DownloadCompletionNotifier &operator=(const DownloadCompletionNotifier &) = delete;
@@ -40,11 +40,11 @@ public:
     static QString noticeKey(const DownloadTask &task);
 
 private:
-    QCoro::Task<> _notify(DownloadTask task);
-    void _playSoftSound();
+    QCoro::Task<> notify(DownloadTask task);
+    void playSoftSound();
 
-    std::unique_ptr<INotifier> m_notifier;
-    std::unique_ptr<IAlertSound> m_sound;
+    std::unique_ptr<Notifier> m_notifier;
+    std::unique_ptr<AlertSound> m_sound;
     bool m_ready = false;
     bool m_primed = false;
     // Ids of completed tasks already known.

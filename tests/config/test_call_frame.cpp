@@ -1,4 +1,5 @@
 // The REST call frame against the fake service over real HTTPS on 127.0.0.1.
+#include "config/certificate_pin.h"
 #include "config/dio_helper.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
@@ -83,7 +84,7 @@ private slots:
     void init()
     {
         network = std::make_unique<ScopedFakeConnectivity>(false);
-        dio = std::make_unique<DioHelper>();
+        dio = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
         service = std::make_unique<BaseApiService>(*dio);
         api = FakeService::api();
         QVERIFY(api->isListening());
@@ -385,9 +386,9 @@ private slots:
         QFETCH(QString, name);
         const QSslCertificate certificate = FakeService::testCertificate(name);
         QVERIFY(!certificate.isNull());
-        QCOMPARE(DioHelper::_sha256SpkiPinBase64(certificate.toDer()), FakeService::testPin(name));
-        QCOMPARE(DioHelper::_sha256SpkiPinBase64(QByteArray("not a certificate")), QString());
-        QCOMPARE(DioHelper::_sha256SpkiPinBase64(QByteArray()), QString());
+        QCOMPARE(CertificatePin::sha256SpkiPinBase64(certificate.toDer()), FakeService::testPin(name));
+        QCOMPARE(CertificatePin::sha256SpkiPinBase64(QByteArray("not a certificate")), QString());
+        QCOMPARE(CertificatePin::sha256SpkiPinBase64(QByteArray()), QString());
     }
 
     void strictBase64_data()
@@ -415,7 +416,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(QByteArray, bytes);
-        const std::optional<QByteArray> decoded = DioHelper::strictBase64Decode(text);
+        const std::optional<QByteArray> decoded = CertificatePin::strictBase64Decode(text);
         QCOMPARE(decoded.has_value(), valid);
         if (valid)
             QCOMPARE(*decoded, bytes);
@@ -442,7 +443,7 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, equal);
-        QCOMPARE(DioHelper::_base64FingerprintEquals(a, b), equal);
+        QCOMPARE(CertificatePin::base64FingerprintEquals(a, b), equal);
     }
 
     void hookOnlyOnApiHost_data()
@@ -468,7 +469,7 @@ private slots:
         QFETCH(QString, pin);
         QFETCH(bool, accepted);
         const QSslCertificate certificate = FakeService::testCertificate(QStringLiteral("server"));
-        QCOMPARE(DioHelper::acceptsBadCertificate(certificate, host, apiHost, pin), accepted);
+        QCOMPARE(CertificatePin::acceptsBadCertificate(certificate, host, apiHost, pin), accepted);
     }
 
     void selfSignedPin_data()

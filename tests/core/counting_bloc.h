@@ -30,14 +30,14 @@ public:
     CountingBloc() : Bloc(CounterState{})
     {
         ++live;
-        on(&CountingBloc::onBump);
+        on(&CountingBloc::onCounterBump);
     }
     ~CountingBloc() override { --live; }
 
     Q_INVOKABLE void bump() { add(CounterBumpEvent{}); }
 
 private:
-    void onBump(CounterBumpEvent)
+    void onCounterBump(CounterBumpEvent)
     {
         CounterState next = state();
         ++next.count;

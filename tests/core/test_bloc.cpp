@@ -72,11 +72,11 @@ class ShelfBloc : public Bloc<ShelfState>
 public:
     explicit ShelfBloc(std::shared_ptr<int> afterWait) : Bloc(ShelfState{}), m_afterWait(std::move(afterWait))
     {
-        on(&ShelfBloc::onLoad);
-        on(&ShelfBloc::onAdd);
-        on(&ShelfBloc::onFeedback);
-        on(&ShelfBloc::onClearFeedback);
-        on(&ShelfBloc::onFail);
+        on(&ShelfBloc::onShelfLoad);
+        on(&ShelfBloc::onShelfAdd);
+        on(&ShelfBloc::onShelfFeedback);
+        on(&ShelfBloc::onShelfClearFeedback);
+        on(&ShelfBloc::onShelfFail);
     }
 
     Q_INVOKABLE void addItem(const QString &item) { add(ShelfAddEvent{item}); }
@@ -89,7 +89,7 @@ protected:
     void onError(std::exception_ptr) override { ++errors; }
 
 private:
-    QCoro::Task<> onLoad(ShelfLoadEvent event)
+    QCoro::Task<> onShelfLoad(ShelfLoadEvent event)
     {
         emitState(state().copyWith({.status = ShelfState::Loading}));
         auto alive = guard();
@@ -103,7 +103,7 @@ private:
         emitState(state().copyWith({.status = ShelfState::Success, .items = items}));
     }
 
-    QCoro::Task<> onAdd(ShelfAddEvent event)
+    QCoro::Task<> onShelfAdd(ShelfAddEvent event)
     {
         QStringList items = state().items;
         items.append(event.item);
@@ -111,14 +111,14 @@ private:
         co_return;
     }
 
-    void onFeedback(const ShelfFeedbackEvent &event)
+    void onShelfFeedback(const ShelfFeedbackEvent &event)
     {
         emitState(state().copyWith({.feedbackMessage = event.message}));
     }
 
-    void onClearFeedback(ShelfClearFeedbackEvent) { emitState(state().copyWith({.clearFeedback = true})); }
+    void onShelfClearFeedback(ShelfClearFeedbackEvent) { emitState(state().copyWith({.clearFeedback = true})); }
 
-    QCoro::Task<> onFail(ShelfFailEvent event)
+    QCoro::Task<> onShelfFail(ShelfFailEvent event)
     {
         if (event.afterWait)
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));

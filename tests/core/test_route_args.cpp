@@ -1,5 +1,5 @@
 #include "core/route_extra.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "screen/search/search_filters.h"
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 #include "screen/top_250/top_250_type.h"

@@ -1,7 +1,7 @@
 #include "counting_bloc.h"
 
 #include "core/route_extra.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/player/player_args.h"
 #include "screen/search/search_filters.h"
@@ -10,7 +10,7 @@
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -117,7 +117,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");  // the page inside the QML module; "" for the placeholder
         QTest::addColumn<QString>("title"); // the placeholder's title
         QTest::addColumn<QString>("args");
-        QTest::addColumn<QString>("controller");
         const QVariant none;
         const QVariant null = QVariant::fromValue(nullptr);
         SearchLaunchArgs dubbed;
@@ -127,67 +126,67 @@ private Q_SLOTS:
         list.id = 31;
         const PlayerArgs player(PostDetails(), MovieType::dubbed, 0, 3);
 
-        QTest::newRow("/splash") << "/splash" << none << false << "core/BlankPage.qml" << "" << "none" << "";
-        QTest::newRow("/main") << "/main" << none << true << "screen/home/HomeScreen.qml" << "" << "none" << "";
-        QTest::newRow("/search, no argument") << "/search" << none << true << "" << "جستجو" << "none" << "";
+        QTest::newRow("/splash") << "/splash" << none << false << "core/BlankPage.qml" << "" << "none";
+        QTest::newRow("/main") << "/main" << none << true << "screen/home/HomeScreen.qml" << "" << "none";
+        QTest::newRow("/search, no argument") << "/search" << none << true << "" << "جستجو" << "none";
         QTest::newRow("/search, launch arguments") << "/search" << QVariant::fromValue(dubbed) << true << "" << "دوبله فارسی"
-                                                  << "search دوبله فارسی dubbed=1" << "";
+                                                  << "search دوبله فارسی dubbed=1";
         QTest::newRow("/search, a map is no argument") << "/search" << QVariant(variantMap({{"title", "x"}})) << true << ""
-                                                       << "جستجو" << "none" << "";
+                                                       << "جستجو" << "none";
         QTest::newRow("/genres-list") << "/genres-list" << none << true << "screen/categories/CategoriesScreen.qml" << ""
-                                      << "none" << "";
+                                      << "none";
         QTest::newRow("/taxonomy-posts, a term") << "/taxonomy-posts"
                                                  << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "12"}, {"title", "درام"}}))
-                                                 << true << "" << "درام" << "taxonomy genres 12 درام " << "";
+                                                 << true << "" << "درام" << "taxonomy genres 12 درام ";
         QTest::newRow("/taxonomy-posts, nothing") << "/taxonomy-posts" << none << true << "" << "آرشیو"
-                                                  << "taxonomy genres 0 آرشیو " << "";
-        QTest::newRow("/subscription") << "/subscription" << none << true << "" << "خرید اشتراک" << "none" << "";
-        QTest::newRow("/profile") << "/profile" << none << true << "" << "حساب کاربری" << "none" << "";
-        QTest::newRow("/watchlist") << "/watchlist" << none << true << "" << zwnj("علاقه|مندی|ها") << "none" << "";
-        QTest::newRow("/recently-viewed") << "/recently-viewed" << none << true << "" << zwnj("مشاهده|های اخیر") << "none" << "";
-        QTest::newRow("/user-lists") << "/user-lists" << none << true << "" << zwnj("لیست|های من") << "none" << "";
+                                                  << "taxonomy genres 0 آرشیو ";
+        QTest::newRow("/subscription") << "/subscription" << none << true << "" << "خرید اشتراک" << "none";
+        QTest::newRow("/profile") << "/profile" << none << true << "" << "حساب کاربری" << "none";
+        QTest::newRow("/watchlist") << "/watchlist" << none << true << "" << zwnj("علاقه|مندی|ها") << "none";
+        QTest::newRow("/recently-viewed") << "/recently-viewed" << none << true << "" << zwnj("مشاهده|های اخیر") << "none";
+        QTest::newRow("/user-lists") << "/user-lists" << none << true << "" << zwnj("لیست|های من") << "none";
         QTest::newRow("/user-list-items, create") << "/user-list-items" << QVariant(QStringLiteral("create")) << true << ""
-                                                  << "ایجاد لیست جدید" << "create" << "";
+                                                  << "ایجاد لیست جدید" << "create";
         QTest::newRow("/user-list-items, nothing") << "/user-list-items" << none << true << "" << "ایجاد لیست جدید"
-                                                   << "create" << "";
+                                                   << "create";
         QTest::newRow("/user-list-items, edit without a list") << "/user-list-items" << QVariant(variantMap({{"mode", "edit"}}))
-                                                               << true << "" << "ایجاد لیست جدید" << "create" << "";
+                                                               << true << "" << "ایجاد لیست جدید" << "create";
         QTest::newRow("/user-list-items, edit") << "/user-list-items"
                                                 << QVariant(variantMap({{"mode", "edit"}, {"list", QVariant::fromValue(list)}}))
-                                                << true << "" << "ویرایش لیست" << "edit 31" << "";
+                                                << true << "" << "ویرایش لیست" << "edit 31";
         QTest::newRow("/user-list-posts") << "/user-list-posts" << QVariant(variantMap({{"id", "7"}, {"title", null}})) << true << ""
-                                          << "لیست من" << "list 7 لیست من" << "";
+                                          << "لیست من" << "list 7 لیست من";
         QTest::newRow("/user-list-posts, no id") << "/user-list-posts" << QVariant(QVariantMap()) << true << "" << "لیست"
-                                                 << "none" << "";
+                                                 << "none";
         QTest::newRow("/watch-status-posts, a shelf") << "/watch-status-posts"
                                                       << QVariant::fromValue(WatchStatusFilter::watched) << true << ""
-                                                      << zwnj("قفسه|ی ولمورا") << "WatchStatusFilter.watched" << "";
+                                                      << zwnj("قفسه|ی ولمورا") << "WatchStatusFilter.watched";
         QTest::newRow("/watch-status-posts, a number") << "/watch-status-posts" << QVariant(2) << true << ""
-                                                       << zwnj("قفسه|ی ولمورا") << "none" << "";
-        QTest::newRow("/requests") << "/requests" << none << true << "" << zwnj("درخواست|ها") << "none" << "";
-        QTest::newRow("/notifications") << "/notifications" << none << true << "" << zwnj("اعلان|ها") << "none" << "";
-        QTest::newRow("/download-manager") << "/download-manager" << none << true << "" << "دانلودها" << "none" << "";
-        QTest::newRow("/tickets") << "/tickets" << none << true << "" << "پشتیبانی" << "none" << "";
+                                                       << zwnj("قفسه|ی ولمورا") << "none";
+        QTest::newRow("/requests") << "/requests" << none << true << "" << zwnj("درخواست|ها") << "none";
+        QTest::newRow("/notifications") << "/notifications" << none << true << "" << zwnj("اعلان|ها") << "none";
+        QTest::newRow("/download-manager") << "/download-manager" << none << true << "" << "دانلودها" << "none";
+        QTest::newRow("/tickets") << "/tickets" << none << true << "" << "پشتیبانی" << "none";
         QTest::newRow("/ticket-details, an id") << "/ticket-details" << QVariant(12) << true << "" << "جزئیات تیکت"
-                                                << "ticket 12 ticket" << "";
+                                                << "ticket 12 ticket";
         QTest::newRow("/ticket-details, a report") << "/ticket-details" << QVariant(variantMap({{"id", 5}, {"type", "report"}}))
-                                                   << true << "" << "جزئیات تیکت" << "ticket 5 report" << "";
+                                                   << true << "" << "جزئیات تیکت" << "ticket 5 report";
         QTest::newRow("/ticket-details, no id") << "/ticket-details" << QVariant(variantMap({{"id", "x"}, {"type", "report"}}))
-                                                << true << "" << "جزئیات تیکت" << "none" << "";
-        QTest::newRow("/top-250/movies") << "/top-250/movies" << none << true << "" << "۲۵۰ فیلم برتر" << "Top250Type.movies" << "";
+                                                << true << "" << "جزئیات تیکت" << "none";
+        QTest::newRow("/top-250/movies") << "/top-250/movies" << none << true << "" << "۲۵۰ فیلم برتر" << "Top250Type.movies";
         QTest::newRow("/top-250/series") << "/top-250/series" << QVariant(QStringLiteral("movies")) << true << ""
-                                         << "۲۵۰ سریال برتر" << "Top250Type.series" << "";
+                                         << "۲۵۰ سریال برتر" << "Top250Type.series";
         QTest::newRow("/post-type-archive") << "/post-type-archive"
                                             << QVariant(variantMap({{"postTypes", "series"}, {"title", "سریال"}})) << true << ""
-                                            << "سریال" << "taxonomy  0 سریال series" << "";
+                                            << "سریال" << "taxonomy  0 سریال series";
         QTest::newRow("/post-details, a post") << "/post-details" << QVariant::fromValue(somePost()) << true << ""
-                                               << "نمای نزدیک" << "post 5" << "";
-        QTest::newRow("/post-details, nothing") << "/post-details" << none << true << "" << "جزئیات" << "none" << "";
-        QTest::newRow("/auth") << "/auth" << none << false << "" << zwnj("ورود / ثبت|نام") << "none" << "";
+                                               << "نمای نزدیک" << "post 5";
+        QTest::newRow("/post-details, nothing") << "/post-details" << none << true << "" << "جزئیات" << "none";
+        QTest::newRow("/auth") << "/auth" << none << false << "" << zwnj("ورود / ثبت|نام") << "none";
         QTest::newRow("/player, its arguments") << "/player" << QVariant::fromValue(player) << false << ""
-                                                << zwnj("پخش|کننده") << "player 3" << "";
+                                                << zwnj("پخش|کننده") << "player 3";
         QTest::newRow("/player, a post") << "/player" << QVariant::fromValue(somePost()) << false << "" << zwnj("پخش|کننده")
-                                         << "none" << "";
+                                         << "none";
     }
     void eachRoute()
     {
@@ -197,7 +196,6 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QString, title);
         QFETCH(QString, args);
-        QFETCH(QString, controller);
         Locator registry;
         Router router(velmoraRoutes(registry));
         router.start();
@@ -217,8 +215,8 @@ private Q_SLOTS:
             QCOMPARE(entry->page(), Routes::modulePage(qPrintable(page)));
         }
         QCOMPARE(describe(entry->args()), args);
-        QCOMPARE(entry->controller() ? QString::fromLatin1(entry->controller()->metaObject()->className()) : QString(),
-                 controller);
+        // An empty registry has no controllers: every page route falls back to its placeholder.
+        QVERIFY(!entry->controller());
     }
 
     void placeholderTitles()

@@ -2,8 +2,8 @@
 #include "counting_bloc.h"
 
 #include "config/color.h"
-#include "core/routes.h"
-#include "utils/di.h"
+#include "app/routes.h"
+#include "app/service_locator.h"
 
 #include <QColor>
 #include <QFont>

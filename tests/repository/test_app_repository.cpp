@@ -338,7 +338,7 @@ private slots:
         QFETCH(qint64, id);
         const std::optional<Json> json =
             result.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(result.toStdString()));
-        const std::optional<qint64> parsed = TicketApiService::_parseCreatedTicketId(json ? &*json : nullptr);
+        const std::optional<qint64> parsed = TicketApiService::parseCreatedTicketId(json ? &*json : nullptr);
         QCOMPARE(parsed.value_or(-1), id);
         QCOMPARE(parsed.has_value(), id != -1);
     }

@@ -1,4 +1,5 @@
 #include "config/dio_helper.h"
+#include "data/local/temp_db.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/remote/api_service/url_api_service.h"
 #include "data/remote/url_helper.h"
@@ -97,7 +98,7 @@ private slots:
         m_secrets = std::make_shared<FakeSecretStore>();
         m_prefs = std::make_unique<SharedPreferenceHelper>(m_secrets, m_dir->filePath(QStringLiteral("p.ini")));
         QCoro::waitFor(m_prefs->init());
-        m_dio = std::make_unique<DioHelper>();
+        m_dio = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
         m_dio->setTransferTimeout(10s);
         m_api = std::make_unique<UrlApiService>(*m_dio);
         m_repository = std::make_unique<UrlRepository>(m_api.get(), m_prefs.get());
@@ -153,7 +154,7 @@ private slots:
         }
         QVERIFY(form == 0 || text != standard);
         QCOMPARE(AESHelper().decrypt(text), plain);
-        QCOMPARE(AESHelper::_decodeBase64Loose(text), AESHelper::_decodeBase64Loose(standard));
+        QCOMPARE(AESHelper::decodeBase64Loose(text), AESHelper::decodeBase64Loose(standard));
     }
 
     void garbageDecryptsToNothing_data()

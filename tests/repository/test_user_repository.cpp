@@ -629,8 +629,8 @@ private slots:
         QFETCH(QString, model);
         if (osRelease != "-")
             writeFile(QStringLiteral("os-release"), osRelease);
-        QCOMPARE(f->user->_getDeviceInfo().deviceModel, model);
-        QCOMPARE(f->user->_getDeviceInfo().systemVersion, QStringLiteral("1.0.0"));
+        QCOMPARE(f->user->getDeviceInfo().deviceModel, model);
+        QCOMPARE(f->user->getDeviceInfo().systemVersion, QStringLiteral("1.0.0"));
         f->api->on("POST", QStringLiteral("/login"), refusal("x"));
         await(f->user->loginWithUsername(QStringLiteral("u"), QStringLiteral("p")));
         QCOMPARE(f->onlyRequest().part("device_model").value_or(FakePart()).data, model.toUtf8());

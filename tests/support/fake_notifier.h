@@ -36,7 +36,7 @@ struct FakeNotifierLog
     NoticeGate gate;
 };
 
-class FakeNotifier : public INotifier
+class FakeNotifier : public Notifier
 {
 public:
     explicit FakeNotifier(FakeNotifierLog *log) : m_log(log) {}
@@ -63,7 +63,7 @@ private:
     FakeNotifierLog *m_log;
 };
 
-class CountingSound : public IAlertSound
+class CountingSound : public AlertSound
 {
 public:
     explicit CountingSound(FakeNotifierLog *log) : m_log(log) {}

@@ -1,5 +1,6 @@
 #include "fake_service.h"
 
+#include "config/certificate_pin.h"
 #include "config/dio_helper.h"
 
 #include <QDir>
@@ -420,7 +421,7 @@ void FakeService::setIdentity(const QSslCertificate &certificate, const QSslKey 
 
 QString FakeService::pin() const
 {
-    return QStringLiteral("sha256/") + DioHelper::_sha256SpkiPinBase64(m_certificate.toDer());
+    return QStringLiteral("sha256/") + CertificatePin::sha256SpkiPinBase64(m_certificate.toDer());
 }
 
 bool FakeService::start(quint16 port)

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/fake_service.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -6,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QString>
+#include <memory>
 
 // Screenshots of the look tests and the made-up images they show. A test that includes this
 // defines VELMORA_SCREENSHOT_DEFAULT_DIR; VELMORA_SCREENSHOT_DIR overrides it at run time.
@@ -41,6 +44,22 @@ inline QByteArray posterPng(QColor from, QColor to, QSize size = QSize(300, 440)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The image service of the look tests: every path answers with a made-up poster whose
+// colours follow the path, so the images differ; "/bg-" paths are wide backgrounds. A test
+// adds its own images over it.
+inline std::unique_ptr<FakeService> imageService()
+{
+    std::unique_ptr<FakeService> service = FakeService::plain();
+    service->setFallback([](const FakeRequest &request) {
+        const uint seed = qHash(request.path);
+        const QColor from = QColor::fromHsv(int(seed % 360), 170, 200);
+        const QColor to = QColor::fromHsv(int((seed / 360) % 360), 200, 90);
+        const QSize size = request.path.contains("/bg-") ? QSize(960, 540) : QSize(300, 440);
+        return FakeAnswer::bytes(200, posterPng(from, to, size), "image/png");
+    });
+    return service;
 }
 
 inline bool near(QRgb seen, QRgb wanted, int tolerance = 3)

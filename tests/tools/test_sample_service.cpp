@@ -1,5 +1,6 @@
 // The sample service as the run script uses it: settings out, list and API served.
 #include "config/dio_helper.h"
+#include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"
 #include "support/fake_connectivity.h"
@@ -88,7 +89,7 @@ private slots:
         QCOMPARE(key.size(), 32);
         QCOMPARE(iv.size(), 16);
 
-        DioHelper dio;
+        DioHelper dio{[] { return TempDb::apiKey; }};
         const LinkResponse list = QCoro::waitFor(dio.getLinkDio().get(listUrl));
         QVERIFY2(list.isSuccess(), qPrintable(list.error));
         QVERIFY(list.hasTextBody());
@@ -141,7 +142,7 @@ private slots:
     {
         ScopedFakeConnectivity online(false);
         Run run = start();
-        DioHelper dio;
+        DioHelper dio{[] { return TempDb::apiKey; }};
         const LinkResponse list =
             QCoro::waitFor(dio.getLinkDio().get(run.settings.value(QStringLiteral("VELMORA_SERVER_LIST_URL"))));
         const QString plain = AESHelper(run.settings.value(QStringLiteral("VELMORA_SERVER_LIST_KEY")).toLatin1(),

@@ -17,7 +17,7 @@ Item {
     property bool showGenres: false
     property bool hoverOverlay: false
 
-    readonly property string title: post ? (post.faTitle !== "" ? post.faTitle : post.title) : ""
+    readonly property string title: post ? post.displayTitle : ""
     readonly property string genreText: showGenres && post ? _genreLabel() : ""
     readonly property string imdbRate: post ? post.imdbRate : ""
     readonly property string summary: post ? post.summary : ""

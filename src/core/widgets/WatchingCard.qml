@@ -112,7 +112,7 @@ AbstractButton {
                 Text {
                     objectName: "watchingTitle"
                     width: parent.width
-                    text: card.post ? (card.post.faTitle !== "" ? card.post.faTitle : card.post.title) : ""
+                    text: card.post ? card.post.displayTitle : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

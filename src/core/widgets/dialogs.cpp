@@ -108,7 +108,7 @@ QObject *showDevicesAlert(const DialogHost &host, const QList<Device> &devices, 
     for (const Device &device : devices) {
         QVariantMap row;
         row.insert(QStringLiteral("name"), device.name);
-        row.insert(QStringLiteral("icon"), VelmoraWidgets::deviceIconAsset(VelmoraWidgets::_iconForDevice(device)));
+        row.insert(QStringLiteral("icon"), VelmoraWidgets::deviceIconAsset(VelmoraWidgets::iconForDevice(device)));
         rows.append(row);
     }
     auto *choice = new DialogChoice(std::move(onSelect));

@@ -6,7 +6,7 @@
 
 namespace VelmoraWidgets {
 
-QString _toPersianDigits(qint64 n)
+QString toPersianDigits(qint64 n)
 {
     QString text = QString::number(n);
     for (QChar &c : text) {
@@ -16,7 +16,7 @@ QString _toPersianDigits(qint64 n)
     return text;
 }
 
-DeviceIcon _iconForDevice(const Device &device)
+DeviceIcon iconForDevice(const Device &device)
 {
     const QString key = (device.type + QLatin1Char(' ') + device.name).toLower();
     const auto containsAny = [&key](std::initializer_list<const char *> words) {
@@ -80,11 +80,6 @@ QStringList genreNames(const Post &post, const QList<Genre> &genres, int limit)
 QString genreLabel(const Post &post, const QList<Genre> &genres)
 {
     return genreNames(post, genres, 2).join(QStringLiteral("\u060C "));
-}
-
-QString displayTitle(const Post &post)
-{
-    return post.faTitle.isEmpty() ? post.title : post.faTitle;
 }
 
 } // namespace PostFormat

@@ -12,12 +12,12 @@ namespace VelmoraWidgets {
 
 // n in decimal with every digit 0-9 written as the Persian digit (U+06F0..U+06F9); a minus
 // sign stays in front.
-QString _toPersianDigits(qint64 n);
+QString toPersianDigits(qint64 n);
 
 enum class DeviceIcon { television, browser, laptop };
 // The device's type, a space and its name in lower case: a television first, then a
 // browser, else a laptop.
-DeviceIcon _iconForDevice(const Device &device);
+DeviceIcon iconForDevice(const Device &device);
 // The asset drawn for that icon.
 QString deviceIconAsset(DeviceIcon icon);
 
@@ -34,6 +34,4 @@ QStringList genreNames(const Post &post, const QList<Genre> &genres, int limit);
 // At most two genre names of the post, in the post's own order, joined by "، ". The later
 // genre of a repeated id names it; unknown ids and empty names are skipped.
 QString genreLabel(const Post &post, const QList<Genre> &genres);
-// faTitle, or title when it is empty.
-QString displayTitle(const Post &post);
 } // namespace PostFormat

@@ -38,17 +38,12 @@ Widgets *Widgets::create(QQmlEngine *, QJSEngine *)
 
 QString Widgets::toPersianDigits(qint64 n) const
 {
-    return VelmoraWidgets::_toPersianDigits(n);
+    return VelmoraWidgets::toPersianDigits(n);
 }
 
 QString Widgets::deviceIcon(const QVariant &device) const
 {
-    return VelmoraWidgets::deviceIconAsset(VelmoraWidgets::_iconForDevice(deviceFrom(device)));
-}
-
-QString Widgets::postTitle(const QVariant &post) const
-{
-    return PostFormat::displayTitle(post.value<Post>());
+    return VelmoraWidgets::deviceIconAsset(VelmoraWidgets::iconForDevice(deviceFrom(device)));
 }
 
 QString Widgets::genreLabel(const QVariant &post) const

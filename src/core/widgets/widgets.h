@@ -22,8 +22,6 @@ public:
     Q_INVOKABLE QString toPersianDigits(qint64 n) const;
     // The icon asset of a device row (a Device, or a map with "type" and "name").
     Q_INVOKABLE QString deviceIcon(const QVariant &device) const;
-    // faTitle, else title, of a Post.
-    Q_INVOKABLE QString postTitle(const QVariant &post) const;
     // The genre line of a Post over TempDb.genres.
     Q_INVOKABLE QString genreLabel(const QVariant &post) const;
     Q_INVOKABLE QString firstGrapheme(const QString &text) const;

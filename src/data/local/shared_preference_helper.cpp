@@ -1,5 +1,7 @@
 #include "data/local/shared_preference_helper.h"
 
+#include "data/local/download_limit.h"
+
 #include "utils/timed_task.h"
 
 #include <QDir>
@@ -23,7 +25,6 @@ const QString kMaxConcurrentDownloads = QStringLiteral("maxConcurrentDownloads")
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
-int clampDownloads(int n) { return std::clamp(n, 1, 20); }
 } // namespace
 
 // After the first secret-store call of init() that timed out, the rest of init's calls
@@ -83,10 +84,10 @@ QCoro::Task<> SharedPreferenceHelper::init()
     if (m_settings->status() != QSettings::NoError)
         throw std::runtime_error("The preferences file cannot be read: " + m_settingsPath.toStdString());
     auto budget = std::make_shared<Budget>();
-    co_await _migrateAuthToSecureStorage(budget);
+    co_await migrateAuthToSecureStorage(budget);
     if (!self)
         co_return;
-    co_await _loadSecureCache(budget);
+    co_await loadSecureCache(budget);
     if (!self)
         co_return;
     if (!persist())
@@ -95,7 +96,7 @@ QCoro::Task<> SharedPreferenceHelper::init()
 
 // ---- secret-store calls: each one limited in time, failures become results ----
 
-QCoro::Task<std::optional<QString>> SharedPreferenceHelper::_trySecureRead(QString key,
+QCoro::Task<std::optional<QString>> SharedPreferenceHelper::trySecureRead(QString key,
                                                                            std::shared_ptr<Budget> budget)
 {
     if (budget && budget->spent)
@@ -111,7 +112,7 @@ QCoro::Task<std::optional<QString>> SharedPreferenceHelper::_trySecureRead(QStri
     co_return result->value;
 }
 
-QCoro::Task<bool> SharedPreferenceHelper::_trySecureWrite(QString key, QString value,
+QCoro::Task<bool> SharedPreferenceHelper::trySecureWrite(QString key, QString value,
                                                           std::shared_ptr<Budget> budget)
 {
     if (budget && budget->spent)
@@ -122,7 +123,7 @@ QCoro::Task<bool> SharedPreferenceHelper::_trySecureWrite(QString key, QString v
     co_return status && *status == SecretStore::Status::Ok;
 }
 
-QCoro::Task<bool> SharedPreferenceHelper::_trySecureDelete(QString key, std::shared_ptr<Budget> budget)
+QCoro::Task<bool> SharedPreferenceHelper::trySecureDelete(QString key, std::shared_ptr<Budget> budget)
 {
     if (budget && budget->spent)
         co_return false;
@@ -137,10 +138,10 @@ QCoro::Task<bool> SharedPreferenceHelper::_trySecureDelete(QString key, std::sha
 // A plain value goes into the secret store. When the store takes it, the plain copy
 // goes. When it refuses, a profile value stays plain; the API key lives in memory for
 // this run only and its plain copy goes all the same.
-QCoro::Task<> SharedPreferenceHelper::_moveToSecure(QString key, QString value, std::shared_ptr<Budget> budget)
+QCoro::Task<> SharedPreferenceHelper::moveToSecure(QString key, QString value, std::shared_ptr<Budget> budget)
 {
     QPointer<SharedPreferenceHelper> self(this);
-    const bool ok = co_await _trySecureWrite(key, value, budget);
+    const bool ok = co_await trySecureWrite(key, value, budget);
     if (!self)
         co_return;
     if (ok) {
@@ -155,7 +156,7 @@ QCoro::Task<> SharedPreferenceHelper::_moveToSecure(QString key, QString value, 
     persist();
 }
 
-QCoro::Task<> SharedPreferenceHelper::_migrateAuthToSecureStorage(std::shared_ptr<Budget> budget)
+QCoro::Task<> SharedPreferenceHelper::migrateAuthToSecureStorage(std::shared_ptr<Budget> budget)
 {
     QPointer<SharedPreferenceHelper> self(this);
     if (m_settings->value(kMigrated).toBool())
@@ -164,7 +165,7 @@ QCoro::Task<> SharedPreferenceHelper::_migrateAuthToSecureStorage(std::shared_pt
         const QString plain = m_settings->value(key).toString();
         if (plain.isEmpty())
             continue;
-        co_await _moveToSecure(key, plain, budget);
+        co_await moveToSecure(key, plain, budget);
         if (!self)
             co_return;
     }
@@ -172,13 +173,13 @@ QCoro::Task<> SharedPreferenceHelper::_migrateAuthToSecureStorage(std::shared_pt
     persist();
 }
 
-QCoro::Task<> SharedPreferenceHelper::_loadSecureCache(std::shared_ptr<Budget> budget)
+QCoro::Task<> SharedPreferenceHelper::loadSecureCache(std::shared_ptr<Budget> budget)
 {
     QPointer<SharedPreferenceHelper> self(this);
     // An API key in plain preferences (an earlier version wrote it) is moved first.
     const QString plainApiKey = m_settings->value(kApiKey).toString();
     if (!plainApiKey.isEmpty()) {
-        co_await _moveToSecure(kApiKey, plainApiKey, budget);
+        co_await moveToSecure(kApiKey, plainApiKey, budget);
         if (!self)
             co_return;
     }
@@ -211,11 +212,11 @@ QCoro::Task<> SharedPreferenceHelper::_loadSecureCache(std::shared_ptr<Budget> b
         if (isMarked(key)) {
             // Cleared (or superseded) while the store failed: try the delete again.
             m_cache.insert(key, QString());
-            deletes.push_back({key, m_generation.value(key), _trySecureDelete(key, budget)});
+            deletes.push_back({key, m_generation.value(key), trySecureDelete(key, budget)});
             continue;
         }
         // Tasks start at once, so the reads run side by side.
-        reads.push_back({key, m_generation.value(key), _trySecureRead(key, budget)});
+        reads.push_back({key, m_generation.value(key), trySecureRead(key, budget)});
     }
     for (Pending &pending : reads) {
         const std::optional<QString> value = co_await std::move(pending.read);
@@ -228,15 +229,15 @@ QCoro::Task<> SharedPreferenceHelper::_loadSecureCache(std::shared_ptr<Budget> b
         const bool ok = co_await std::move(pending.remove);
         if (!self)
             co_return;
-        _deleteDone(pending.key, pending.generation, ok);
+        deleteDone(pending.key, pending.generation, ok);
     }
 }
 
 // ---- account values ----
 
-QString SharedPreferenceHelper::_getSecure(const QString &key) const { return m_cache.value(key); }
+QString SharedPreferenceHelper::getSecure(const QString &key) const { return m_cache.value(key); }
 
-QCoro::Task<> SharedPreferenceHelper::_setSecure(QString key, QString value)
+QCoro::Task<> SharedPreferenceHelper::setSecure(QString key, QString value)
 {
     QPointer<SharedPreferenceHelper> self(this);
     m_cache.insert(key, value);
@@ -245,14 +246,14 @@ QCoro::Task<> SharedPreferenceHelper::_setSecure(QString key, QString value)
         setMarked(key, true);
         m_settings->remove(key);
         persist();
-        const bool ok = co_await _trySecureDelete(key, nullptr);
+        const bool ok = co_await trySecureDelete(key, nullptr);
         if (!self)
             co_return;
-        _deleteDone(key, generation, ok);
+        deleteDone(key, generation, ok);
         co_return;
     }
 
-    const bool ok = co_await _trySecureWrite(key, value, nullptr);
+    const bool ok = co_await trySecureWrite(key, value, nullptr);
     if (!self)
         co_return;
     if (m_generation.value(key) != generation)
@@ -273,7 +274,7 @@ QCoro::Task<> SharedPreferenceHelper::_setSecure(QString key, QString value)
 
 // A delete that reports success only counts once the store has taken a write in this
 // run: a locked store "deletes" without doing anything.
-void SharedPreferenceHelper::_deleteDone(const QString &key, quint64 generation, bool ok)
+void SharedPreferenceHelper::deleteDone(const QString &key, quint64 generation, bool ok)
 {
     if (!ok || !m_storeTookWrite || m_generation.value(key) != generation)
         return;
@@ -295,12 +296,12 @@ QCoro::Task<> SharedPreferenceHelper::clearAuthData()
     persist();
     std::vector<QCoro::Task<bool>> deletes;
     for (const QString &key : secureKeys())
-        deletes.push_back(_trySecureDelete(key, nullptr));
+        deletes.push_back(trySecureDelete(key, nullptr));
     for (std::size_t i = 0; i < deletes.size(); ++i) {
         const bool ok = co_await std::move(deletes[i]);
         if (!self)
             co_return;
-        _deleteDone(generations[i].first, generations[i].second, ok);
+        deleteDone(generations[i].first, generations[i].second, ok);
     }
 }
 
@@ -376,12 +377,12 @@ void SharedPreferenceHelper::setDefaultPlaybackQuality(int value)
 
 int SharedPreferenceHelper::getMaxConcurrentDownloads() const
 {
-    return clampDownloads(intValue(kMaxConcurrentDownloads, 2));
+    return clampConcurrentDownloads(intValue(kMaxConcurrentDownloads, 2));
 }
 
 void SharedPreferenceHelper::setMaxConcurrentDownloads(int value)
 {
-    setIntValue(kMaxConcurrentDownloads, clampDownloads(value));
+    setIntValue(kMaxConcurrentDownloads, clampConcurrentDownloads(value));
 }
 
 QString SharedPreferenceHelper::getDownloadDirectory() const

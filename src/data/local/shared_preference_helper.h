@@ -38,29 +38,29 @@ public:
     QCoro::Task<> init();
 
     // Account values: getters read the cache; setters change it at once and then the stores.
-    QString getApiKey() const { return _getSecure(QStringLiteral("apiKey")); }
-    QString getUsername() const { return _getSecure(QStringLiteral("username")); }
-    QString getEmail() const { return _getSecure(QStringLiteral("email")); }
-    QString getAvatar() const { return _getSecure(QStringLiteral("avatar")); }
-    QString getFirstName() const { return _getSecure(QStringLiteral("first_name")); }
-    QString getLastName() const { return _getSecure(QStringLiteral("last_name")); }
-    QString getNickname() const { return _getSecure(QStringLiteral("nickname")); }
-    QString getPhone() const { return _getSecure(QStringLiteral("phone")); }
-    QString getCity() const { return _getSecure(QStringLiteral("city")); }
-    QString getDescription() const { return _getSecure(QStringLiteral("description")); }
+    QString getApiKey() const { return getSecure(QStringLiteral("apiKey")); }
+    QString getUsername() const { return getSecure(QStringLiteral("username")); }
+    QString getEmail() const { return getSecure(QStringLiteral("email")); }
+    QString getAvatar() const { return getSecure(QStringLiteral("avatar")); }
+    QString getFirstName() const { return getSecure(QStringLiteral("first_name")); }
+    QString getLastName() const { return getSecure(QStringLiteral("last_name")); }
+    QString getNickname() const { return getSecure(QStringLiteral("nickname")); }
+    QString getPhone() const { return getSecure(QStringLiteral("phone")); }
+    QString getCity() const { return getSecure(QStringLiteral("city")); }
+    QString getDescription() const { return getSecure(QStringLiteral("description")); }
 
-    QCoro::Task<> setApiKey(QString value) { return _setSecure(QStringLiteral("apiKey"), std::move(value)); }
-    QCoro::Task<> setUsername(QString value) { return _setSecure(QStringLiteral("username"), std::move(value)); }
-    QCoro::Task<> setEmail(QString value) { return _setSecure(QStringLiteral("email"), std::move(value)); }
-    QCoro::Task<> setAvatar(QString value) { return _setSecure(QStringLiteral("avatar"), std::move(value)); }
-    QCoro::Task<> setFirstName(QString value) { return _setSecure(QStringLiteral("first_name"), std::move(value)); }
-    QCoro::Task<> setLastName(QString value) { return _setSecure(QStringLiteral("last_name"), std::move(value)); }
-    QCoro::Task<> setNickname(QString value) { return _setSecure(QStringLiteral("nickname"), std::move(value)); }
-    QCoro::Task<> setPhone(QString value) { return _setSecure(QStringLiteral("phone"), std::move(value)); }
-    QCoro::Task<> setCity(QString value) { return _setSecure(QStringLiteral("city"), std::move(value)); }
+    QCoro::Task<> setApiKey(QString value) { return setSecure(QStringLiteral("apiKey"), std::move(value)); }
+    QCoro::Task<> setUsername(QString value) { return setSecure(QStringLiteral("username"), std::move(value)); }
+    QCoro::Task<> setEmail(QString value) { return setSecure(QStringLiteral("email"), std::move(value)); }
+    QCoro::Task<> setAvatar(QString value) { return setSecure(QStringLiteral("avatar"), std::move(value)); }
+    QCoro::Task<> setFirstName(QString value) { return setSecure(QStringLiteral("first_name"), std::move(value)); }
+    QCoro::Task<> setLastName(QString value) { return setSecure(QStringLiteral("last_name"), std::move(value)); }
+    QCoro::Task<> setNickname(QString value) { return setSecure(QStringLiteral("nickname"), std::move(value)); }
+    QCoro::Task<> setPhone(QString value) { return setSecure(QStringLiteral("phone"), std::move(value)); }
+    QCoro::Task<> setCity(QString value) { return setSecure(QStringLiteral("city"), std::move(value)); }
     QCoro::Task<> setDescription(QString value)
     {
-        return _setSecure(QStringLiteral("description"), std::move(value));
+        return setSecure(QStringLiteral("description"), std::move(value));
     }
 
     // Forgets the ten account values everywhere; the cache is empty before the first wait.
@@ -93,17 +93,17 @@ public:
 private:
     struct Budget; // init's one time-out budget
 
-    QCoro::Task<> _migrateAuthToSecureStorage(std::shared_ptr<Budget> budget);
-    QCoro::Task<> _loadSecureCache(std::shared_ptr<Budget> budget);
-    QString _getSecure(const QString &key) const;
-    QCoro::Task<> _setSecure(QString key, QString value);
-    QCoro::Task<std::optional<QString>> _trySecureRead(QString key, std::shared_ptr<Budget> budget);
-    QCoro::Task<bool> _trySecureWrite(QString key, QString value, std::shared_ptr<Budget> budget);
-    QCoro::Task<bool> _trySecureDelete(QString key, std::shared_ptr<Budget> budget);
+    QCoro::Task<> migrateAuthToSecureStorage(std::shared_ptr<Budget> budget);
+    QCoro::Task<> loadSecureCache(std::shared_ptr<Budget> budget);
+    QString getSecure(const QString &key) const;
+    QCoro::Task<> setSecure(QString key, QString value);
+    QCoro::Task<std::optional<QString>> trySecureRead(QString key, std::shared_ptr<Budget> budget);
+    QCoro::Task<bool> trySecureWrite(QString key, QString value, std::shared_ptr<Budget> budget);
+    QCoro::Task<bool> trySecureDelete(QString key, std::shared_ptr<Budget> budget);
 
     // A plain value found beside the secret store goes into it; see the .cpp.
-    QCoro::Task<> _moveToSecure(QString key, QString value, std::shared_ptr<Budget> budget);
-    void _deleteDone(const QString &key, quint64 generation, bool ok);
+    QCoro::Task<> moveToSecure(QString key, QString value, std::shared_ptr<Budget> budget);
+    void deleteDone(const QString &key, quint64 generation, bool ok);
 
     // Keys whose secret-store value must not be trusted (cleared, or a later write failed).
     bool isMarked(const QString &key) const;

@@ -23,8 +23,8 @@ bool UrlHelper::setData(const QString &plainText)
 
 bool UrlHelper::setEncryptedData(const QString &encryptedText)
 {
-    static const AESHelper _aesHelper; // key and IV come from the settings at each call
-    return setData(_aesHelper.decrypt(encryptedText));
+    static const AESHelper aesHelper; // key and IV come from the settings at each call
+    return setData(aesHelper.decrypt(encryptedText));
 }
 
 void UrlHelper::set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl)

@@ -5,7 +5,7 @@
 
 namespace HomeLogic {
 
-QStringList _genreNames(const Post &post, const QList<Genre> &genres, int limit)
+QStringList genreNames(const Post &post, const QList<Genre> &genres, int limit)
 {
     return PostFormat::genreNames(post, genres, limit);
 }
@@ -17,7 +17,7 @@ void addSegment(QList<MetaSegment> &segments, MetaSegment segment)
     segments.append(std::move(segment));
 }
 
-QList<MetaSegment> _metaChildren(const SliderPost &slide)
+QList<MetaSegment> metaChildren(const SliderPost &slide)
 {
     using Kind = MetaSegment::Kind;
     QList<MetaSegment> segments;
@@ -34,12 +34,12 @@ QList<MetaSegment> _metaChildren(const SliderPost &slide)
     return segments;
 }
 
-QString _englishTitle(const Post &post)
+QString englishTitle(const Post &post)
 {
     return post.title.isEmpty() ? post.faTitle : post.title;
 }
 
-QString _persianTitle(const Post &post)
+QString persianTitle(const Post &post)
 {
     return !post.title.isEmpty() && !post.faTitle.isEmpty() ? post.faTitle : QString();
 }
@@ -64,7 +64,7 @@ QString backgroundUrl(const Post &post)
     return background.isEmpty() ? post.safeThumbnail() : background;
 }
 
-TaxonomyPostsArgs _onMoreClick(const ListSection &section)
+TaxonomyPostsArgs onMoreClick(const ListSection &section)
 {
     TaxonomyPostsArgs args;
     args.title = section.name;

@@ -16,7 +16,7 @@ inline constexpr int kFeaturedGenreLimit = 4;
 
 // The names of the post's genres over genres (the later genre of a repeated id names it;
 // unknown ids and empty names are dropped), at most limit of them.
-QStringList _genreNames(const Post &post, const QList<Genre> &genres, int limit);
+QStringList genreNames(const Post &post, const QList<Genre> &genres, int limit);
 
 // One piece of a slide's meta line.
 struct MetaSegment
@@ -30,14 +30,14 @@ struct MetaSegment
 
 // The meta line of a slide: the rating, the year, the running time, then the tags, with a
 // separator before every segment after the first.
-QList<MetaSegment> _metaChildren(const SliderPost &slide);
+QList<MetaSegment> metaChildren(const SliderPost &slide);
 // Appends segment, with a separator when something is already there.
 void addSegment(QList<MetaSegment> &segments, MetaSegment segment);
 
 // The slide's main title: title, else faTitle.
-QString _englishTitle(const Post &post);
+QString englishTitle(const Post &post);
 // The Persian line under it: faTitle, only when both titles are set.
-QString _persianTitle(const Post &post);
+QString persianTitle(const Post &post);
 
 // The featured block's title: the post's title, else the section's titleMovie, else faTitle.
 QString featuredTitle(const SinglePost &single);
@@ -48,7 +48,7 @@ QString backgroundUrl(const Post &post);
 
 // The arguments of a row's "view all": the taxonomy term when the row names one with an id
 // above 0, else the archive the row was built from.
-TaxonomyPostsArgs _onMoreClick(const ListSection &section);
+TaxonomyPostsArgs onMoreClick(const ListSection &section);
 
 // Slides to move from current to target round an endless strip of count slides: negative
 // goes backwards; the shorter way, forwards on a tie.

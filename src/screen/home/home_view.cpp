@@ -25,12 +25,12 @@ QString segmentKind(HomeLogic::MetaSegment::Kind kind)
 QVariantMap slideMap(const SliderPost &slide)
 {
     QVariantList meta;
-    for (const HomeLogic::MetaSegment &segment : HomeLogic::_metaChildren(slide))
+    for (const HomeLogic::MetaSegment &segment : HomeLogic::metaChildren(slide))
         meta.append(QVariantMap{{QStringLiteral("kind"), segmentKind(segment.kind)}, {QStringLiteral("text"), segment.text}});
     return {
         {QStringLiteral("post"), QVariant::fromValue(slide.post)},
-        {QStringLiteral("englishTitle"), HomeLogic::_englishTitle(slide.post)},
-        {QStringLiteral("persianTitle"), HomeLogic::_persianTitle(slide.post)},
+        {QStringLiteral("englishTitle"), HomeLogic::englishTitle(slide.post)},
+        {QStringLiteral("persianTitle"), HomeLogic::persianTitle(slide.post)},
         {QStringLiteral("summary"), slide.summary},
         {QStringLiteral("background"), HomeLogic::backgroundUrl(slide.post)},
         {QStringLiteral("meta"), meta},
@@ -71,7 +71,7 @@ struct SectionMap
             {QStringLiteral("kind"), QStringLiteral("list")},
             {QStringLiteral("name"), list.name},
             {QStringLiteral("posts"), posts},
-            {QStringLiteral("moreArgs"), QVariant::fromValue(HomeLogic::_onMoreClick(list))},
+            {QStringLiteral("moreArgs"), QVariant::fromValue(HomeLogic::onMoreClick(list))},
         });
     }
     void operator()(const GenresSection &) const {}
@@ -105,7 +105,7 @@ SlideLayout HomeView::slideLayout(double width, double height) const
 
 QStringList HomeView::genreNames(const QVariant &post, int limit) const
 {
-    return HomeLogic::_genreNames(post.value<Post>(), TempDb::genres(), limit);
+    return HomeLogic::genreNames(post.value<Post>(), TempDb::genres(), limit);
 }
 
 int HomeView::dotJumpSteps(int current, int target, int count) const

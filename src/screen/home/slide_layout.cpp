@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-PosterSize _posterSize(double w, double h, bool compact)
+PosterSize posterSize(double w, double h, bool compact)
 {
     PosterSize size;
     if (compact) {
@@ -28,7 +28,7 @@ PosterSize _posterSize(double w, double h, bool compact)
     return size;
 }
 
-bool _showPoster(PosterSize size, double contentWidth)
+bool showPoster(PosterSize size, double contentWidth)
 {
     // The clamps above would still give a 100 px poster on a panel of no width.
     return contentWidth > 0 && size.width >= 100 && size.height >= 80;
@@ -45,8 +45,8 @@ SlideLayout computeSlideLayout(double W, double H)
     layout.compact = layout.contentWidth < 520;
     layout.summaryLines = layout.compact || layout.contentHeight < 420 ? 2 : 3;
     layout.textScale = layout.compact ? 0.82 : 1.0;
-    const PosterSize poster = _posterSize(layout.contentWidth, layout.contentHeight, layout.compact);
-    layout.showPoster = _showPoster(poster, layout.contentWidth);
+    const PosterSize poster = posterSize(layout.contentWidth, layout.contentHeight, layout.compact);
+    layout.showPoster = showPoster(poster, layout.contentWidth);
     if (layout.showPoster) {
         layout.posterWidth = poster.width;
         layout.posterHeight = poster.height;

@@ -48,8 +48,8 @@ struct PosterSize
 };
 
 // The poster for a content box of w x h (0 x 0 when there is no room for one).
-PosterSize _posterSize(double w, double h, bool compact);
+PosterSize posterSize(double w, double h, bool compact);
 // A poster is drawn only at 100 x 80 or more, and never on a panel without width.
-bool _showPoster(PosterSize size, double contentWidth);
+bool showPoster(PosterSize size, double contentWidth);
 
 SlideLayout computeSlideLayout(double W, double H);

@@ -1,7 +1,7 @@
 #include "screen/main/main_shell.h"
 
 #include "core/router.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -15,9 +15,9 @@ QString sidebarIcon(const char *name)
 }
 } // namespace
 
-const QList<_SidebarItem> &mainItems()
+const QList<SidebarItem> &mainItems()
 {
-    static const QList<_SidebarItem> items = {
+    static const QList<SidebarItem> items = {
         {QStringLiteral("خانه"), sidebarIcon("ic_home.svg"), QStringLiteral("/main"), false},
         {QStringLiteral("جستجو"), sidebarIcon("ic_search.svg"), QStringLiteral("/search"), false},
         {QStringLiteral("علاقه\u200cمندی\u200cها"), sidebarIcon("ic_heart.svg"), QStringLiteral("/watchlist"), true},
@@ -32,25 +32,25 @@ const QList<_SidebarItem> &mainItems()
     return items;
 }
 
-const QList<_SidebarItem> &bottomItems()
+const QList<SidebarItem> &bottomItems()
 {
-    static const QList<_SidebarItem> items = {
+    static const QList<SidebarItem> items = {
         {QStringLiteral("خرید اشتراک"), sidebarIcon("ic_stars.svg"), QStringLiteral("/subscription"), true},
         {QStringLiteral("حساب کاربری"), sidebarIcon("ic_user.svg"), QStringLiteral("/profile"), true},
     };
     return items;
 }
 
-QList<_SidebarItem> _visibleItems(const QList<_SidebarItem> &items, bool isLoggedIn)
+QList<SidebarItem> visibleItems(const QList<SidebarItem> &items, bool isLoggedIn)
 {
-    QList<_SidebarItem> visible;
-    for (const _SidebarItem &item : items)
+    QList<SidebarItem> visible;
+    for (const SidebarItem &item : items)
         if (isLoggedIn || !item.requiresLogin)
             visible.append(item);
     return visible;
 }
 
-bool _isSelected(const QString &path, const QString &route)
+bool isSelected(const QString &path, const QString &route)
 {
     if (route == QLatin1String("/main"))
         return path == route;
@@ -79,10 +79,10 @@ bool isShellDestination(const QString &route)
 } // namespace MainShell
 
 namespace {
-QVariantList toMaps(const QList<MainShell::_SidebarItem> &items)
+QVariantList toMaps(const QList<MainShell::SidebarItem> &items)
 {
     QVariantList maps;
-    for (const MainShell::_SidebarItem &item : items)
+    for (const MainShell::SidebarItem &item : items)
         maps.append(QVariantMap{{QStringLiteral("label"), item.label},
                                 {QStringLiteral("icon"), item.icon},
                                 {QStringLiteral("route"), item.route},
@@ -98,17 +98,17 @@ ShellNav *ShellNav::create(QQmlEngine *, QJSEngine *)
 
 QVariantList ShellNav::visibleMainItems(bool isLoggedIn) const
 {
-    return toMaps(MainShell::_visibleItems(MainShell::mainItems(), isLoggedIn));
+    return toMaps(MainShell::visibleItems(MainShell::mainItems(), isLoggedIn));
 }
 
 QVariantList ShellNav::visibleBottomItems(bool isLoggedIn) const
 {
-    return toMaps(MainShell::_visibleItems(MainShell::bottomItems(), isLoggedIn));
+    return toMaps(MainShell::visibleItems(MainShell::bottomItems(), isLoggedIn));
 }
 
 bool ShellNav::isSelected(const QString &path, const QString &route) const
 {
-    return MainShell::_isSelected(path, route);
+    return MainShell::isSelected(path, route);
 }
 
 QString ShellNav::pathOf(const QString &location) const

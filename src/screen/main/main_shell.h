@@ -10,7 +10,7 @@
 // and where the shell may go.
 namespace MainShell {
 
-struct _SidebarItem
+struct SidebarItem
 {
     QString label;
     QString icon; // asset path inside the module
@@ -18,15 +18,15 @@ struct _SidebarItem
     bool requiresLogin = false;
 };
 
-const QList<_SidebarItem> &mainItems();
-const QList<_SidebarItem> &bottomItems();
+const QList<SidebarItem> &mainItems();
+const QList<SidebarItem> &bottomItems();
 
 // The items that show: every one when signed in, else those that need no account, in order.
-QList<_SidebarItem> _visibleItems(const QList<_SidebarItem> &items, bool isLoggedIn);
+QList<SidebarItem> visibleItems(const QList<SidebarItem> &items, bool isLoggedIn);
 
 // "/main" only on "/main"; "/tickets" also on "/ticket-details"; any other route on its own
 // path or below it ("/route/...").
-bool _isSelected(const QString &path, const QString &route);
+bool isSelected(const QString &path, const QString &route);
 
 // The fourteen places the header, the sidebar and the profile menu go to.
 const QStringList &shellDestinations();
@@ -52,7 +52,7 @@ public:
     Q_INVOKABLE bool isSelected(const QString &path, const QString &route) const;
     // The path of a location ("/search?q=1" -> "/search").
     Q_INVOKABLE QString pathOf(const QString &location) const;
-    // _onItemTap: go (never push) to a shell destination; anything else is ignored.
+    // onItemTap: go (never push) to a shell destination; anything else is ignored.
     Q_INVOKABLE bool go(const QString &route) const;
 
 private:

@@ -6,7 +6,7 @@
 #include "data/local/temp_db.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QDebug>
 #include <QJSEngine>

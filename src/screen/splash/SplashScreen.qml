@@ -21,16 +21,16 @@ Rectangle {
         if (!controller)
             return
         switch (controller.pageAction(showUpdateOverlay || updateDismissed)) {
-        case SplashBloc.GoMain:
+        case SplashActions.GoMain:
             goMain()
             break
-        case SplashBloc.ShowUpdate:
+        case SplashActions.ShowUpdate:
             showUpdateOverlay = true
             break
-        case SplashBloc.HideUpdate:
+        case SplashActions.HideUpdate:
             showUpdateOverlay = false
             break
-        case SplashBloc.ShowUpdateError:
+        case SplashActions.ShowUpdateError:
             controller.resetAppUpdateDownload()
             break
         default:

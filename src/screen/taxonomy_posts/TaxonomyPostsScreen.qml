@@ -14,11 +14,11 @@ Rectangle {
     property string title
 
     readonly property var blocState: controller ? controller.state : null
-    readonly property int kind: blocState ? blocState.kind : TaxonomyPostsBloc.Initial
+    readonly property int kind: blocState ? blocState.kind : TaxonomyPostsKinds.Initial
     readonly property var filters: blocState ? blocState.filters : null
     readonly property int postCount: controller ? controller.posts.count : 0
-    readonly property bool _gridShown: (kind === TaxonomyPostsBloc.Success && postCount > 0)
-                                       || kind === TaxonomyPostsBloc.LoadingMore
+    readonly property bool _gridShown: (kind === TaxonomyPostsKinds.Success && postCount > 0)
+                                       || kind === TaxonomyPostsKinds.LoadingMore
 
     readonly property int _margin: 24
     readonly property int _gapX: 16
@@ -44,7 +44,7 @@ Rectangle {
     function _maybeLoadMore() {
         if (!page.controller || !page.blocState)
             return
-        if (page.blocState.kind !== TaxonomyPostsBloc.Success || !page.blocState.hasMore)
+        if (page.blocState.kind !== TaxonomyPostsKinds.Success || !page.blocState.hasMore)
             return
         if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
                                                    grid.contentHeight - grid.height, 400))
@@ -113,7 +113,7 @@ Rectangle {
             GridView {
                 id: shimmer
                 objectName: "taxonomyGridShimmer"
-                visible: page.kind === TaxonomyPostsBloc.Initial || page.kind === TaxonomyPostsBloc.Loading
+                visible: page.kind === TaxonomyPostsKinds.Initial || page.kind === TaxonomyPostsKinds.Loading
                 x: page._margin - page._gapX
                 width: content.innerWidth + page._gapX
                 height: content.height
@@ -150,7 +150,7 @@ Rectangle {
                 // The last row's gap stands for the free space below it.
                 footer: Item {
                     width: grid.width
-                    height: page.kind === TaxonomyPostsBloc.LoadingMore ? 80 + 48 : 0
+                    height: page.kind === TaxonomyPostsKinds.LoadingMore ? 80 + 48 : 0
 
                     BusyIndicator {
                         objectName: "taxonomyLoadingMore"
@@ -158,7 +158,7 @@ Rectangle {
                         y: 0
                         width: 40
                         height: 80
-                        visible: page.kind === TaxonomyPostsBloc.LoadingMore
+                        visible: page.kind === TaxonomyPostsKinds.LoadingMore
                         running: visible
                         palette.dark: Theme.blueColor
                     }
@@ -199,7 +199,7 @@ Rectangle {
             VelmoraEmptyState {
                 objectName: "taxonomyEmpty"
                 anchors.fill: parent
-                visible: page.kind === TaxonomyPostsBloc.Success && page.postCount === 0
+                visible: page.kind === TaxonomyPostsKinds.Success && page.postCount === 0
                 message: "محتوایی در این دسته پیدا نشد"
             }
 
@@ -207,13 +207,13 @@ Rectangle {
                 objectName: "taxonomyError"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 2 * page._margin, 520)
-                visible: page.kind === TaxonomyPostsBloc.Error
+                visible: page.kind === TaxonomyPostsKinds.Error
                 spacing: 12
 
                 Text {
                     objectName: "taxonomyErrorMessage"
                     width: parent.width
-                    text: page.blocState && page.kind === TaxonomyPostsBloc.Error ? page.blocState.message : ""
+                    text: page.blocState && page.kind === TaxonomyPostsKinds.Error ? page.blocState.message : ""
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap

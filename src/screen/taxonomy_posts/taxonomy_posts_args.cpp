@@ -38,13 +38,13 @@ TaxonomyPostsArgs TaxonomyPostsArgs::fromExtra(const QVariant &extra)
     args.broadcastStatus = textAt(extra, "broadcastStatus");
     args.dlboxType = textAt(extra, "dlboxType");
     args.orderBy = textAt(extra, "orderBy");
-    args.miniSerial = _flag(RouteExtra::valueAt(extra, "miniSerial"));
-    args.free = _flag(RouteExtra::valueAt(extra, "free"));
-    args.dubbed = _flag(RouteExtra::valueAt(extra, "dubbed"));
+    args.miniSerial = flag(RouteExtra::valueAt(extra, "miniSerial"));
+    args.free = flag(RouteExtra::valueAt(extra, "free"));
+    args.dubbed = flag(RouteExtra::valueAt(extra, "dubbed"));
     return args;
 }
 
-QString TaxonomyPostsArgs::_flag(const QVariant &value)
+QString TaxonomyPostsArgs::flag(const QVariant &value)
 {
     const bool on = value.metaType() == QMetaType::fromType<bool>()
         ? value.toBool()

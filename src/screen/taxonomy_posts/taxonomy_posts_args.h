@@ -41,5 +41,5 @@ public:
     bool operator==(const TaxonomyPostsArgs &) const = default;
 
 private:
-    static QString _flag(const QVariant &value);
+    static QString flag(const QVariant &value);
 };

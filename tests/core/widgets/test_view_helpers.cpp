@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, n);
         QFETCH(QString, shown);
-        QCOMPARE(VelmoraWidgets::_toPersianDigits(n), shown);
+        QCOMPARE(VelmoraWidgets::toPersianDigits(n), shown);
     }
 
     void deviceIcon_data()
@@ -73,7 +73,7 @@ private Q_SLOTS:
         Device device;
         device.type = type;
         device.name = name;
-        QCOMPARE(VelmoraWidgets::_iconForDevice(device), icon);
+        QCOMPARE(VelmoraWidgets::iconForDevice(device), icon);
     }
 
     void genreLabel_data()

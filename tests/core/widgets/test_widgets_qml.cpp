@@ -6,7 +6,7 @@
 #include "data/remote/model/user/play_status.h"
 #include "support/fake_service.h"
 #include "support/quick_items.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QBuffer>
 #include <QDir>

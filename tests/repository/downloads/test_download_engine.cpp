@@ -1,14 +1,42 @@
 // The download engine against a misbehaving local HTTP server, plus its pure rules:
-// file names, speed sampling, enqueue reuse, init and delete.
+// file names, speed sampling, the answer rules, enqueue reuse, init and delete.
 #include "download_fixture.h"
 #include "fault_server.h"
+#include "repository/content_range.h"
+#include "repository/download_file_names.h"
+#include "repository/download_transfer.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
 
 using S = DownloadTaskStatus;
 using Samples = QList<QPair<qint64, qint64>>; // (ms, received)
 Q_DECLARE_METATYPE(DownloadTaskStatus)
+
+namespace {
+// The engine's log lines, where it gives the reason a run failed.
+QStringList s_downloadLog;
+QtMessageHandler s_previousHandler = nullptr;
+
+void collectDownloadLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArrayView(context.category) == "velmora.downloads")
+        s_downloadLog << message;
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+// The reason logged for the last failed run of a task; empty when none was.
+QString loggedFailure(const QString &id)
+{
+    const QString prefix = QStringLiteral("download ") + id + QStringLiteral(" failed: ");
+    for (auto it = s_downloadLog.crbegin(); it != s_downloadLog.crend(); ++it)
+        if (it->startsWith(prefix))
+            return it->mid(prefix.size());
+    return QString();
+}
+} // namespace
 
 class TestDownloadEngine : public QObject
 {
@@ -19,8 +47,16 @@ class TestDownloadEngine : public QObject
     QByteArray body = randomBytes(300 * 1024, 7);
 
 private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.downloads.info=true"));
+        s_previousHandler = qInstallMessageHandler(collectDownloadLog);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
+
     void init()
     {
+        s_downloadLog.clear();
         f = std::make_unique<DownloadFixture>();
         server = std::make_unique<FaultServer>(body);
         QVERIFY(server->start());
@@ -61,7 +97,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(QString, name);
-        const QString got = DownloadRepository::fileNameFromUrl(url);
+        const QString got = DownloadFileNames::fromUrl(url);
         QCOMPARE(got, name);
         QVERIFY(got.toUtf8().size() <= 255);
     }
@@ -117,11 +153,70 @@ private slots:
     {
         QFETCH(Samples, samples);
         QFETCH(double, speed);
-        std::optional<DownloadRepository::SpeedSample> sample;
+        std::optional<SpeedSample> sample;
         double got = -1;
         for (const auto &[ms, received] : samples)
-            got = DownloadRepository::updateSpeed(sample, received, ms);
+            got = updateSpeed(sample, received, ms);
         QCOMPARE(got, speed);
+    }
+
+    // The answer rules alone: status, Content-Range and length against the request.
+    void rangeVerdicts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint64>("storedTotal");
+        QTest::addColumn<bool>("restarted");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("writeFrom");
+        QTest::addColumn<qint64>("total");
+        using V = RangeVerdict;
+        QTest::newRow("whole file") << 200 << QByteArray() << qint64(500) << qint64(0) << qint64(0) << false
+                                    << int(V::Write) << qint64(0) << qint64(500);
+        QTest::newRow("range ignored: written anew") << 200 << QByteArray() << qint64(500) << qint64(100) << qint64(500)
+                                                     << false << int(V::Write) << qint64(0) << qint64(500);
+        QTest::newRow("resumed") << 206 << QByteArray("bytes 100-499/500") << qint64(400) << qint64(100) << qint64(500)
+                                 << false << int(V::Write) << qint64(100) << qint64(500);
+        QTest::newRow("no length keeps the stored size")
+            << 206 << QByteArray("bytes 100-499/*") << qint64(-1) << qint64(100) << qint64(500) << false
+            << int(V::Write) << qint64(100) << qint64(500);
+        QTest::newRow("starts elsewhere") << 206 << QByteArray("bytes 0-499/500") << qint64(500) << qint64(100)
+                                          << qint64(500) << false << int(V::Fail) << qint64(0) << qint64(0);
+        QTest::newRow("unreadable range") << 206 << QByteArray("bytes x-y/500") << qint64(400) << qint64(100)
+                                          << qint64(500) << false << int(V::Fail) << qint64(0) << qint64(0);
+        QTest::newRow("changed file") << 206 << QByteArray("bytes 100-599/600") << qint64(500) << qint64(100)
+                                      << qint64(500) << false << int(V::Restart) << qint64(0) << qint64(0);
+        QTest::newRow("changed again after a restart")
+            << 206 << QByteArray("bytes 100-599/600") << qint64(500) << qint64(100) << qint64(500) << true
+            << int(V::Write) << qint64(100) << qint64(600);
+        QTest::newRow("already complete") << 416 << QByteArray("bytes */500") << qint64(0) << qint64(500) << qint64(500)
+                                          << false << int(V::AlreadyWhole) << qint64(0) << qint64(0);
+        QTest::newRow("416 of another size") << 416 << QByteArray("bytes */900") << qint64(0) << qint64(500)
+                                             << qint64(500) << false << int(V::Fail) << qint64(0) << qint64(0);
+        QTest::newRow("server error") << 500 << QByteArray() << qint64(10) << qint64(0) << qint64(0) << false
+                                      << int(V::Fail) << qint64(0) << qint64(0);
+    }
+    void rangeVerdicts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentRange);
+        QFETCH(qint64, length);
+        QFETCH(qint64, offset);
+        QFETCH(qint64, storedTotal);
+        QFETCH(bool, restarted);
+        QFETCH(int, kind);
+        QFETCH(qint64, writeFrom);
+        QFETCH(qint64, total);
+        const RangeVerdict verdict =
+            judgeRangeAnswer(status, parseContentRange(contentRange), length, offset, storedTotal, restarted);
+        QCOMPARE(int(verdict.kind), kind);
+        QCOMPARE(verdict.failure.isEmpty(), kind != int(RangeVerdict::Fail));
+        if (kind == int(RangeVerdict::Write)) {
+            QCOMPARE(verdict.offset, writeFrom);
+            QCOMPARE(verdict.total, total);
+        }
     }
 
     void enqueueReuse_data()
@@ -473,9 +568,9 @@ private slots:
         if (outcome == S::completed)
             QCOMPARE(done.totalBytes(), onDisk.size());
         if (!failure.isEmpty())
-            QCOMPARE(f->engine->lastFailure(id), failure);
+            QCOMPARE(loggedFailure(id), failure);
         if (outcome == S::error)
-            QVERIFY(!f->engine->lastFailure(id).isEmpty());
+            QVERIFY(!loggedFailure(id).isEmpty());
         if (!server->requests().isEmpty()) {
             QCOMPARE(server->requests().last().range, lastRange);
             for (const auto &request : server->requests())

@@ -86,7 +86,7 @@ struct Downloads
         bloc.reset();
         engine = std::make_unique<DownloadRepository>(&preferences);
         engine->setQueueFilePath(dir.filePath(QStringLiteral("download_queue.json")));
-        bloc = std::make_unique<DownloadManagerBloc>(engine.get(), nullptr,
+        bloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(engine.get()), nullptr,
                                                      otherNotifier ? otherNotifier : &notifier);
         if (start)
             bloc->start();

@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         Downloads d(false);
         DownloadManagerBloc &bloc = *d.bloc;
-        bloc.changeFilter(DownloadManagerBloc::Error);
+        bloc.changeFilter(int(DownloadFilter::error));
         bloc.changeFilter(5);
         bloc.changeFilter(-1);
         QCOMPARE(bloc.filter(), int(DownloadFilter::error));

@@ -107,7 +107,7 @@ private Q_SLOTS:
         const QString donePath = d.task(done)->filePath();
         QVERIFY(QFile::exists(donePath));
 
-        d.bloc->changeFilter(DownloadManagerBloc::Completed);
+        d.bloc->changeFilter(int(DownloadFilter::completed));
         QCOMPARE(d.bloc->tasksModel()->rowCount(), 1);
         // The counts still cover every task.
         QCOMPARE(d.bloc->allCount(), 4);

@@ -169,10 +169,10 @@ private Q_SLOTS:
         QFETCH(double, width);
         QFETCH(double, height);
         QFETCH(bool, shown);
-        const PosterSize size = _posterSize(w, h, compact);
+        const PosterSize size = ::posterSize(w, h, compact);
         QVERIFY2(qAbs(size.width - width) < 1e-6, qPrintable(QString::number(size.width)));
         QVERIFY2(qAbs(size.height - height) < 1e-6, qPrintable(QString::number(size.height)));
-        QCOMPARE(_showPoster(size, w), shown);
+        QCOMPARE(showPoster(size, w), shown);
     }
 
     void genreNames_data()
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         Post post;
         post.genresId = ids;
-        QCOMPARE(HomeLogic::_genreNames(post, genres, limit), names);
+        QCOMPARE(HomeLogic::genreNames(post, genres, limit), names);
     }
 
     void metaLine_data()
@@ -231,7 +231,7 @@ private Q_SLOTS:
         slide.post.years = years;
         slide.post.hasDubbed = dubbed;
         slide.time = time;
-        QCOMPARE(describe(HomeLogic::_metaChildren(slide)), line);
+        QCOMPARE(describe(HomeLogic::metaChildren(slide)), line);
     }
 
     void titles_data()
@@ -254,8 +254,8 @@ private Q_SLOTS:
         Post post;
         post.title = title;
         post.faTitle = faTitle;
-        QCOMPARE(HomeLogic::_englishTitle(post), main);
-        QCOMPARE(HomeLogic::_persianTitle(post), persian);
+        QCOMPARE(HomeLogic::englishTitle(post), main);
+        QCOMPARE(HomeLogic::persianTitle(post), persian);
     }
 
     void featuredTexts_data()
@@ -340,7 +340,7 @@ private Q_SLOTS:
     {
         QFETCH(ListSection, section);
         QFETCH(TaxonomyPostsArgs, args);
-        const TaxonomyPostsArgs built = HomeLogic::_onMoreClick(section);
+        const TaxonomyPostsArgs built = HomeLogic::onMoreClick(section);
         QCOMPARE(built.taxonomy, args.taxonomy);
         QCOMPARE(built.id, args.id);
         QCOMPARE(built.title, args.title);

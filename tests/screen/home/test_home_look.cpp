@@ -12,15 +12,6 @@ using namespace QuickItems;
 
 namespace {
 using Screenshots::near;
-
-// A made-up image whose colours follow its path, so the images differ.
-QByteArray imagePng(const QByteArray &path)
-{
-    const uint seed = qHash(path);
-    const QColor from = QColor::fromHsv(int(seed % 360), 170, 200);
-    const QColor to = QColor::fromHsv(int((seed / 360) % 360), 200, 90);
-    return Screenshots::posterPng(from, to, path.contains("/bg-") ? QSize(960, 540) : QSize(300, 440));
-}
 } // namespace
 
 class TestHomeLook : public QObject
@@ -33,10 +24,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         prepareViews();
-        m_images = FakeService::plain();
-        m_images->setFallback([](const FakeRequest &request) {
-            return FakeAnswer::bytes(200, imagePng(request.path), "image/png");
-        });
+        m_images = Screenshots::imageService();
         QByteArray sections = fixture(QStringLiteral("home_sections.json"));
         sections.replace("http://127.0.0.1", m_images->origin().toUtf8());
         TempDb::setHomeSections(HomeSection::createFromJson(Json::parse(sections.toStdString())));

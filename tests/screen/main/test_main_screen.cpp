@@ -129,7 +129,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, route);
         QFETCH(bool, selected);
-        QCOMPARE(MainShell::_isSelected(path, route), selected);
+        QCOMPARE(MainShell::isSelected(path, route), selected);
     }
 
     void destinations()

@@ -48,7 +48,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         prepareViews();
-        m_images = FakeService::plain();
+        m_images = Screenshots::imageService();
         m_images->on("GET", "/img/avatar-me.jpg", FakeAnswer::bytes(200, posterPng(QColor("#f59e0b"), QColor("#7c2d12"), QSize(96, 96)), "image/png"));
         m_images->on("GET", "/img/poster-1.png", FakeAnswer::bytes(200, posterPng(QColor("#1e3a8a"), QColor("#0f766e")), "image/png"));
         m_images->on("GET", "/img/poster-2.png", FakeAnswer::bytes(200, posterPng(QColor("#7f1d1d"), QColor("#f97316")), "image/png"));

@@ -36,9 +36,9 @@ struct FakeStartup
         return DataError<T>(QStringLiteral("خطایی رخ داده است"));
     }
 
-    SplashServices services()
+    SplashCalls services()
     {
-        SplashServices s;
+        SplashCalls s;
         s.getStartupData = [this]() -> QCoro::Task<DataState<StartupData>> {
             const int n = int(calls.count(QStringLiteral("startup")));
             calls << QStringLiteral("startup");

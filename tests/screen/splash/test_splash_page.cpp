@@ -2,12 +2,12 @@
 // and shows the offline dialog, whose downloads button leads to "/download-manager", when
 // they fail.
 #include "support/quick_find.h"
-#include "core/application.h"
-#include "core/bootstrap.h"
+#include "app/application.h"
+#include "app/bootstrap.h"
 #include "core/router.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -28,9 +28,9 @@ QCoro::Task<DataState<T>> answer(bool ok)
     co_return DataError<T>(QStringLiteral("خطایی رخ داده است"));
 }
 
-SplashServices services(bool ok)
+SplashCalls services(bool ok)
 {
-    SplashServices s;
+    SplashCalls s;
     s.getStartupData = [ok] { return answer<StartupData>(ok); };
     s.getBaseUrl = [ok] { return answer<NoData>(ok); };
     s.refreshUserData = []() -> QCoro::Task<bool> { co_return true; };
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         Locator registry;
         registry.splashBloc = std::make_unique<SplashBloc>(services(ok));
-        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(nullptr);
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
         LocatorOverride use(registry);
 
         Bootstrap bootstrap(Bootstrap::Steps{});

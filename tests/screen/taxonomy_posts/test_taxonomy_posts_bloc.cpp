@@ -1,7 +1,8 @@
 #include "core/router.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
-#include "utils/di.h"
+#include "support/pending_answer.h"
+#include "app/service_locator.h"
 
 #include <QCoroSignal>
 #include <QQmlComponent>
@@ -20,14 +21,12 @@ using Ids = QList<qint64>;
 namespace {
 
 // One page request of the fake; the test answers it when it chooses.
-class PendingPage : public QObject
+class PendingPage : public PendingAnswer<DataState<QList<Post>>>
 {
-    Q_OBJECT
 public:
     QString path;
     QString query;
     int page = 0;
-    std::optional<DataState<QList<Post>>> answer;
 
     void succeed(const Ids &ids)
     {
@@ -42,23 +41,12 @@ public:
     void fail(const QString &message) { finish(DataError<QList<Post>>(message)); }
     void finish(DataState<QList<Post>> state)
     {
-        answer = std::move(state);
-        Q_EMIT done();
+        PendingAnswer::finish(std::move(state));
         // The waiting handler resumes from the event loop.
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
     }
-
-Q_SIGNALS:
-    void done();
 };
-
-QCoro::Task<DataState<QList<Post>>> answerOf(std::shared_ptr<PendingPage> pending)
-{
-    if (!pending->answer)
-        co_await qCoro(pending.get(), &PendingPage::done);
-    co_return *pending->answer;
-}
 
 // Both request forms, recorded as the path and query they stand for; every answer waits
 // for the test.
@@ -66,9 +54,9 @@ struct FakeFetch
 {
     QList<std::shared_ptr<PendingPage>> calls;
 
-    TaxonomyPostsFetch fetch()
+    TaxonomyPostsCalls fetch()
     {
-        TaxonomyPostsFetch f;
+        TaxonomyPostsCalls f;
         f.getPostWithTaxonomy = [this](QString taxonomy, qint64 termId, qint64 genreId, QString type,
                                        QString orderBy, qint64 imdb, int page) {
             return record(QStringLiteral("/archive/%1/%2").arg(taxonomy).arg(termId),

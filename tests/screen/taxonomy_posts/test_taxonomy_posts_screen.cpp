@@ -1,6 +1,7 @@
 #include "screen/main/shell_scene.h"
 
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
+#include "support/pending_answer.h"
 #include "support/persian_texts.h"
 
 #include <QCoroSignal>
@@ -17,13 +18,11 @@ using namespace QuickItems;
 namespace {
 
 // One page asked for; answered at once or when the test says.
-class Pending : public QObject
+class Pending : public PendingAnswer<DataState<QList<Post>>>
 {
-    Q_OBJECT
 public:
     int page = 0;
     QString query;
-    std::optional<DataState<QList<Post>>> answer;
 
     void succeed(int firstId, int count)
     {
@@ -37,22 +36,7 @@ public:
         finish(DataSuccess<QList<Post>>(posts));
     }
     void fail(const QString &message) { finish(DataError<QList<Post>>(message)); }
-    void finish(DataState<QList<Post>> state)
-    {
-        answer = std::move(state);
-        Q_EMIT done();
-    }
-
-Q_SIGNALS:
-    void done();
 };
-
-QCoro::Task<DataState<QList<Post>>> answerOf(std::shared_ptr<Pending> pending)
-{
-    if (!pending->answer)
-        co_await qCoro(pending.get(), &Pending::done);
-    co_return *pending->answer;
-}
 
 // The pages of one list: `perPage` new posts for each page up to `lastPage`, then empty
 // pages; with `hold` every request waits for the test.
@@ -86,9 +70,9 @@ struct Pages
         return answerOf(pending);
     }
 
-    TaxonomyPostsFetch fetch()
+    TaxonomyPostsCalls fetch()
     {
-        TaxonomyPostsFetch f;
+        TaxonomyPostsCalls f;
         f.getPostWithTaxonomy = [this](QString taxonomy, qint64 termId, qint64 genreId, QString type, QString orderBy,
                                        qint64 imdb, int page) {
             return serve(page, QStringLiteral("%1/%2 genre=%3 type=%4 order_by=%5 imdb=%6")
@@ -217,7 +201,7 @@ private Q_SLOTS:
         scene.scrollTo(scene.maxY());
         QTRY_COMPARE(pages.requested(), (QList<int>{1, 2}));
         pages.calls.last()->fail(QStringLiteral("خطای شبکه"));
-        QTRY_COMPARE(scene.bloc()->state().kind, TaxonomyPostsState::Success);
+        QTRY_COMPARE(scene.bloc()->state().kind, TaxonomyPostsKinds::Success);
         QTest::qWait(200);
         QCOMPARE(pages.requested(), (QList<int>{1, 2}));
         QVERIFY(scene.grid()->isVisible());

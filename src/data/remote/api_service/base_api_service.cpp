@@ -18,7 +18,7 @@ QString BaseApiService::serverErrorText() { return QStringLiteral("در سرور
 
 QString BaseApiService::connectionProblemText() { return QStringLiteral("مشکلی در اتصال به سرور رخ داده است"); }
 
-std::optional<QString> BaseApiService::_messageFromData(const std::optional<AnswerBody> &body)
+std::optional<QString> BaseApiService::messageFromData(const std::optional<AnswerBody> &body)
 {
     if (!body)
         return std::nullopt;
@@ -37,9 +37,9 @@ std::optional<QString> BaseApiService::_messageFromData(const std::optional<Answ
     return JsonRules::textFormOf(*message);
 }
 
-QString BaseApiService::_errorMessage(const DioOutcome &error)
+QString BaseApiService::errorMessage(const DioOutcome &error)
 {
-    if (const std::optional<QString> message = _messageFromData(error.body))
+    if (const std::optional<QString> message = messageFromData(error.body))
         return *message;
     const QString description = error.description.trimmed();
     if (!description.isEmpty())
@@ -47,7 +47,7 @@ QString BaseApiService::_errorMessage(const DioOutcome &error)
     return connectionProblemText();
 }
 
-QString BaseApiService::_errorMessage(const std::exception &error)
+QString BaseApiService::errorMessage(const std::exception &error)
 {
     const QString text = exceptionText(error).trimmed();
     return text.isEmpty() ? connectionProblemText() : text;

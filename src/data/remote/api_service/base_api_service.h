@@ -83,28 +83,28 @@ public:
                 return ApiResponse<T>::failure(exceptionText(error));
             }
         }
-        return ApiResponse<T>::failure(_messageFromData(answer.body).value_or(serverErrorText()));
+        return ApiResponse<T>::failure(messageFromData(answer.body).value_or(serverErrorText()));
     }
 
     template <class T>
-    static ApiResponse<T> _errorResponse(const DioOutcome &error)
+    static ApiResponse<T> errorResponse(const DioOutcome &error)
     {
-        return ApiResponse<T>::failure(_errorMessage(error));
+        return ApiResponse<T>::failure(errorMessage(error));
     }
     template <class T>
-    static ApiResponse<T> _errorResponse(const std::exception &error)
+    static ApiResponse<T> errorResponse(const std::exception &error)
     {
-        return ApiResponse<T>::failure(_errorMessage(error));
+        return ApiResponse<T>::failure(errorMessage(error));
     }
 
     // A failure of the HTTP client: the message its answer carries, else its description,
     // else the fixed connection text.
-    static QString _errorMessage(const DioOutcome &error);
+    static QString errorMessage(const DioOutcome &error);
     // Any other error: its text form, else the fixed connection text.
-    static QString _errorMessage(const std::exception &error);
+    static QString errorMessage(const std::exception &error);
     // Text: trimmed, none when blank. JSON object: its "message" (text trimmed, none when
     // blank; another non-null value as its text form). Anything else: none.
-    static std::optional<QString> _messageFromData(const std::optional<AnswerBody> &body);
+    static std::optional<QString> messageFromData(const std::optional<AnswerBody> &body);
 
     static QString invalidAnswerText();
     static QString serverErrorText();
@@ -124,12 +124,12 @@ private:
         try {
             const DioOutcome outcome = co_await dio.send(std::move(request));
             ApiResponse<T> response =
-                outcome.failed ? _errorResponse<T>(outcome) : parseResponse<T>(outcome, converter);
+                outcome.failed ? errorResponse<T>(outcome) : parseResponse<T>(outcome, converter);
             response.answered = outcome.answered();
             response.httpStatus = outcome.statusCode.value_or(0);
             co_return response;
         } catch (const std::exception &error) {
-            co_return _errorResponse<T>(error);
+            co_return errorResponse<T>(error);
         } catch (...) {
             co_return ApiResponse<T>::failure(connectionProblemText());
         }
@@ -138,9 +138,3 @@ private:
     DioHelper *m_dioHelper;
 };
 
-// Registered with the other services and never called.
-class RootApiService : public BaseApiService
-{
-public:
-    using BaseApiService::BaseApiService;
-};

@@ -38,7 +38,7 @@ std::optional<qint64> numberOrText(const Json &value, bool otherKindsAsText)
 
 } // namespace
 
-std::optional<qint64> TicketApiService::_parseCreatedTicketId(const Json *result)
+std::optional<qint64> TicketApiService::parseCreatedTicketId(const Json *result)
 {
     if (!result || result->is_null())
         return std::nullopt;
@@ -73,7 +73,7 @@ QCoro::Task<ApiResponse<std::optional<qint64>>> TicketApiService::addTicket(cons
                                                                             const QString &content)
 {
     // The envelope keeps a null or missing "result" as none; a present one is read here.
-    const Converter<std::optional<qint64>> id = [](const Json &value) { return _parseCreatedTicketId(&value); };
+    const Converter<std::optional<qint64>> id = [](const Json &value) { return parseCreatedTicketId(&value); };
     return post<std::optional<qint64>>(QStringLiteral("/ticket/create"), id,
                                        FormData{{QStringLiteral("title"), title},
                                                 {QStringLiteral("department"), departmentId},

@@ -26,5 +26,5 @@ public:
     // An integer as it is, another number its integer part, a text the decimal integer it
     // spells; an object by its first non-null "ID", "id" or "ticket_id" (a value of another
     // kind through its text form); anything else none.
-    static std::optional<qint64> _parseCreatedTicketId(const Json *result);
+    static std::optional<qint64> parseCreatedTicketId(const Json *result);
 };

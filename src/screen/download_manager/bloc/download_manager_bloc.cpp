@@ -3,26 +3,47 @@
 #include "repository/download_repository.h"
 #include "utils/download_completion_notifier.h"
 
-DownloadManagerBloc::DownloadManagerBloc(DownloadRepository *repository, QObject *parent,
+DownloadManagerCalls DownloadManagerCalls::over(DownloadRepository *repository)
+{
+    DownloadManagerCalls calls;
+    calls.init = [repository] { return repository->init(); };
+    calls.tasks = [repository] { return repository->tasks(); };
+    calls.subscribe = [repository](QObject *context, std::function<void(const QList<DownloadTask> &)> receiver) {
+        return QObject::connect(repository, &DownloadRepository::tasksChanged, context, std::move(receiver));
+    };
+    calls.enqueue = [repository](QString url, QString title, qint64 postId, QString posterUrl, QString quality,
+                                 QString sizeLabel) {
+        return repository->enqueue(std::move(url), std::move(title), postId, std::move(posterUrl), std::move(quality),
+                                   std::move(sizeLabel));
+    };
+    calls.pause = [repository](QString id) { return repository->pause(std::move(id)); };
+    calls.resume = [repository](QString id) { return repository->resume(std::move(id)); };
+    calls.deleteTask = [repository](QString id) { return repository->deleteTask(std::move(id)); };
+    calls.deleteMany = [repository](QStringList ids) { return repository->deleteMany(std::move(ids)); };
+    calls.revealInFileManager = [repository](QString path) { return repository->revealInFileManager(std::move(path)); };
+    return calls;
+}
+
+DownloadManagerBloc::DownloadManagerBloc(DownloadManagerCalls calls, QObject *parent,
                                          DownloadCompletionNotifier *notifier)
     : Bloc(DownloadManagerState{}, parent),
-      m_repository(repository),
+      m_calls(std::move(calls)),
       m_notifier(notifier ? notifier : &DownloadCompletionNotifier::instance())
 {
-    on(&DownloadManagerBloc::_onStarted);
-    on(&DownloadManagerBloc::_onTasksUpdated);
-    on(&DownloadManagerBloc::_onEnqueued);
-    on(&DownloadManagerBloc::_onPaused);
-    on(&DownloadManagerBloc::_onResumed);
-    on(&DownloadManagerBloc::_onRetried);
-    on(&DownloadManagerBloc::_onDeleted);
-    on(&DownloadManagerBloc::_onFilterChanged);
-    on(&DownloadManagerBloc::_onSelectionModeToggled);
-    on(&DownloadManagerBloc::_onSelectionCleared);
-    on(&DownloadManagerBloc::_onItemSelectionToggled);
-    on(&DownloadManagerBloc::_onSelectAllAndDelete);
-    on(&DownloadManagerBloc::_onDeleteSelected);
-    on(&DownloadManagerBloc::_onOpenCompleted);
+    on(&DownloadManagerBloc::onDownloadManagerStarted);
+    on(&DownloadManagerBloc::onDownloadTasksUpdated);
+    on(&DownloadManagerBloc::onDownloadEnqueued);
+    on(&DownloadManagerBloc::onDownloadPaused);
+    on(&DownloadManagerBloc::onDownloadResumed);
+    on(&DownloadManagerBloc::onDownloadRetried);
+    on(&DownloadManagerBloc::onDownloadDeleted);
+    on(&DownloadManagerBloc::onDownloadFilterChanged);
+    on(&DownloadManagerBloc::onDownloadSelectionModeToggled);
+    on(&DownloadManagerBloc::onDownloadSelectionCleared);
+    on(&DownloadManagerBloc::onDownloadItemSelectionToggled);
+    on(&DownloadManagerBloc::onDownloadSelectAllAndDelete);
+    on(&DownloadManagerBloc::onDownloadDeleteSelected);
+    on(&DownloadManagerBloc::onDownloadOpenCompleted);
     connect(this, &BlocBase::stateChanged, this, &DownloadManagerBloc::syncModel);
 }
 
@@ -47,8 +68,7 @@ void DownloadManagerBloc::changeFilter(int filter)
 void DownloadManagerBloc::subscribe()
 {
     disconnect(m_subscription);
-    m_subscription = connect(m_repository, &DownloadRepository::tasksChanged, this,
-                             [this](const QList<DownloadTask> &tasks) { add(DownloadTasksUpdated{tasks}); });
+    m_subscription = m_calls.subscribe(this, [this](const QList<DownloadTask> &tasks) { add(DownloadTasksUpdated{tasks}); });
 }
 
 void DownloadManagerBloc::handToNotifier(const QList<DownloadTask> &tasks)
@@ -61,21 +81,22 @@ void DownloadManagerBloc::syncModel()
     m_model.update(state().filteredTasks(), state().selectedIds);
 }
 
-QCoro::Task<> DownloadManagerBloc::_onStarted(DownloadManagerStarted)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerStarted(DownloadManagerStarted)
 {
     auto alive = guard();
-    DownloadRepository *repository = m_repository;
-    const DataState<NoData> result = co_await repository->init();
+    // Copies: the frame must not reach into `this` before a guard check.
+    const DownloadManagerCalls calls = m_calls;
+    const DataState<NoData> result = co_await calls.init();
     if (!alive || result.isError())
         co_return;
     subscribe();
-    const QList<DownloadTask> tasks = repository->tasks();
+    const QList<DownloadTask> tasks = calls.tasks();
     emitState(state().copyWith({.tasks = tasks, .initialized = true}));
     // The notifier's first list: what is complete now is never announced.
     handToNotifier(tasks);
 }
 
-void DownloadManagerBloc::_onTasksUpdated(DownloadTasksUpdated event)
+void DownloadManagerBloc::onDownloadTasksUpdated(DownloadTasksUpdated event)
 {
     QSet<QString> present;
     for (const DownloadTask &task : event.tasks)
@@ -86,51 +107,51 @@ void DownloadManagerBloc::_onTasksUpdated(DownloadTasksUpdated event)
     handToNotifier(event.tasks);
 }
 
-QCoro::Task<> DownloadManagerBloc::_onEnqueued(DownloadEnqueued event)
+QCoro::Task<> DownloadManagerBloc::onDownloadEnqueued(DownloadEnqueued event)
 {
     auto alive = guard();
-    DownloadRepository *repository = m_repository;
+    const DownloadManagerCalls calls = m_calls;
     if (!state().initialized) {
-        const DataState<NoData> result = co_await repository->init();
+        const DataState<NoData> result = co_await calls.init();
         if (!alive || result.isError())
             co_return;
-        emitState(state().copyWith({.tasks = repository->tasks(), .initialized = true}));
+        emitState(state().copyWith({.tasks = calls.tasks(), .initialized = true}));
         // The notifier is not given this list: its first one is the next snapshot.
         subscribe();
     }
-    const DataState<DownloadTask> enqueued = co_await repository->enqueue(
+    const DataState<DownloadTask> enqueued = co_await calls.enqueue(
         event.url, event.title, event.postId, event.posterUrl, event.quality, event.sizeLabel);
     if (!alive || enqueued.isError())
         co_return;
     emitState(state().copyWith({.enqueueTick = state().enqueueTick + 1}));
 }
 
-QCoro::Task<> DownloadManagerBloc::_onPaused(DownloadPaused event)
+QCoro::Task<> DownloadManagerBloc::onDownloadPaused(DownloadPaused event)
 {
-    co_await m_repository->pause(event.id);
+    co_await m_calls.pause(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::_onResumed(DownloadResumed event)
+QCoro::Task<> DownloadManagerBloc::onDownloadResumed(DownloadResumed event)
 {
-    co_await m_repository->resume(event.id);
+    co_await m_calls.resume(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::_onRetried(DownloadRetried event)
+QCoro::Task<> DownloadManagerBloc::onDownloadRetried(DownloadRetried event)
 {
-    co_await m_repository->resume(event.id);
+    co_await m_calls.resume(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::_onDeleted(DownloadDeleted event)
+QCoro::Task<> DownloadManagerBloc::onDownloadDeleted(DownloadDeleted event)
 {
-    co_await m_repository->deleteTask(event.id);
+    co_await m_calls.deleteTask(event.id);
 }
 
-void DownloadManagerBloc::_onFilterChanged(DownloadFilterChanged event)
+void DownloadManagerBloc::onDownloadFilterChanged(DownloadFilterChanged event)
 {
     emitState(state().copyWith({.filter = event.filter}));
 }
 
-void DownloadManagerBloc::_onSelectionModeToggled(DownloadSelectionModeToggled)
+void DownloadManagerBloc::onDownloadSelectionModeToggled(DownloadSelectionModeToggled)
 {
     if (state().selectionMode)
         emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
@@ -138,12 +159,12 @@ void DownloadManagerBloc::_onSelectionModeToggled(DownloadSelectionModeToggled)
         emitState(state().copyWith({.selectionMode = true}));
 }
 
-void DownloadManagerBloc::_onSelectionCleared(DownloadSelectionCleared)
+void DownloadManagerBloc::onDownloadSelectionCleared(DownloadSelectionCleared)
 {
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-void DownloadManagerBloc::_onItemSelectionToggled(DownloadItemSelectionToggled event)
+void DownloadManagerBloc::onDownloadItemSelectionToggled(DownloadItemSelectionToggled event)
 {
     QSet<QString> selected = state().selectedIds;
     if (!selected.remove(event.id))
@@ -151,29 +172,29 @@ void DownloadManagerBloc::_onItemSelectionToggled(DownloadItemSelectionToggled e
     emitState(state().copyWith({.selectionMode = true, .selectedIds = selected}));
 }
 
-QCoro::Task<> DownloadManagerBloc::_onSelectAllAndDelete(DownloadSelectAllAndDelete)
+QCoro::Task<> DownloadManagerBloc::onDownloadSelectAllAndDelete(DownloadSelectAllAndDelete)
 {
     auto alive = guard();
     QStringList ids;
     for (const DownloadTask &task : state().tasks)
         ids << task.id();
-    co_await m_repository->deleteMany(ids);
+    co_await m_calls.deleteMany(ids);
     if (!alive)
         co_return;
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-QCoro::Task<> DownloadManagerBloc::_onDeleteSelected(DownloadDeleteSelected)
+QCoro::Task<> DownloadManagerBloc::onDownloadDeleteSelected(DownloadDeleteSelected)
 {
     auto alive = guard();
     const QStringList ids = state().selectedIdList();
-    co_await m_repository->deleteMany(ids);
+    co_await m_calls.deleteMany(ids);
     if (!alive)
         co_return;
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-QCoro::Task<> DownloadManagerBloc::_onOpenCompleted(DownloadOpenCompleted event)
+QCoro::Task<> DownloadManagerBloc::onDownloadOpenCompleted(DownloadOpenCompleted event)
 {
     QString path;
     for (const DownloadTask &task : state().tasks)
@@ -181,5 +202,5 @@ QCoro::Task<> DownloadManagerBloc::_onOpenCompleted(DownloadOpenCompleted event)
             path = task.filePath();
     if (path.isEmpty())
         co_return;
-    co_await m_repository->revealInFileManager(path);
+    co_await m_calls.revealInFileManager(path);
 }

@@ -4,13 +4,37 @@
 #include "screen/download_manager/bloc/download_manager_state.h"
 #include "screen/download_manager/bloc/download_task_list_model.h"
 
+#include "utils/data_state.h"
+
 #include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class DownloadRepository;
 class DownloadCompletionNotifier;
+
+// The engine's calls the controller makes, in the engine's own shapes. The registry binds
+// them to DownloadRepository; tests bind fakes.
+struct DownloadManagerCalls
+{
+    std::function<QCoro::Task<DataState<NoData>>()> init;
+    std::function<QList<DownloadTask>()> tasks;
+    // Hands every new task list to `receiver` (called in `context`) until the connection is cut.
+    std::function<QMetaObject::Connection(QObject *context, std::function<void(const QList<DownloadTask> &)> receiver)>
+        subscribe;
+    std::function<QCoro::Task<DataState<DownloadTask>>(QString url, QString title, qint64 postId, QString posterUrl,
+                                                       QString quality, QString sizeLabel)>
+        enqueue;
+    std::function<QCoro::Task<DataState<NoData>>(QString id)> pause;
+    std::function<QCoro::Task<DataState<NoData>>(QString id)> resume;
+    std::function<QCoro::Task<DataState<NoData>>(QString id)> deleteTask;
+    std::function<QCoro::Task<DataState<NoData>>(QStringList ids)> deleteMany;
+    std::function<QCoro::Task<DataState<NoData>>(QString filePath)> revealInFileManager;
+
+    static DownloadManagerCalls over(DownloadRepository *repository);
+};
 
 // The one controller of the downloads for the whole run, never closed by a page. It
 // mirrors the engine's list, holds the manager page's filter and selection, forwards the
@@ -37,17 +61,8 @@ class DownloadManagerBloc : public Bloc<DownloadManagerState>
     Q_PROPERTY(int errorCount READ errorCount NOTIFY stateChanged)
 
 public:
-    enum Filter {
-        All = int(DownloadFilter::all),
-        Active = int(DownloadFilter::active),
-        Completed = int(DownloadFilter::completed),
-        Paused = int(DownloadFilter::paused),
-        Error = int(DownloadFilter::error),
-    };
-    Q_ENUM(Filter)
-
     // Without a notifier, the process's one.
-    explicit DownloadManagerBloc(DownloadRepository *repository, QObject *parent = nullptr,
+    explicit DownloadManagerBloc(DownloadManagerCalls calls, QObject *parent = nullptr,
                                  DownloadCompletionNotifier *notifier = nullptr);
     ~DownloadManagerBloc() override;
 
@@ -88,20 +103,20 @@ protected:
     void onClose() override;
 
 private:
-    QCoro::Task<> _onStarted(DownloadManagerStarted event);
-    void _onTasksUpdated(DownloadTasksUpdated event);
-    QCoro::Task<> _onEnqueued(DownloadEnqueued event);
-    QCoro::Task<> _onPaused(DownloadPaused event);
-    QCoro::Task<> _onResumed(DownloadResumed event);
-    QCoro::Task<> _onRetried(DownloadRetried event);
-    QCoro::Task<> _onDeleted(DownloadDeleted event);
-    void _onFilterChanged(DownloadFilterChanged event);
-    void _onSelectionModeToggled(DownloadSelectionModeToggled event);
-    void _onSelectionCleared(DownloadSelectionCleared event);
-    void _onItemSelectionToggled(DownloadItemSelectionToggled event);
-    QCoro::Task<> _onSelectAllAndDelete(DownloadSelectAllAndDelete event);
-    QCoro::Task<> _onDeleteSelected(DownloadDeleteSelected event);
-    QCoro::Task<> _onOpenCompleted(DownloadOpenCompleted event);
+    QCoro::Task<> onDownloadManagerStarted(DownloadManagerStarted event);
+    void onDownloadTasksUpdated(DownloadTasksUpdated event);
+    QCoro::Task<> onDownloadEnqueued(DownloadEnqueued event);
+    QCoro::Task<> onDownloadPaused(DownloadPaused event);
+    QCoro::Task<> onDownloadResumed(DownloadResumed event);
+    QCoro::Task<> onDownloadRetried(DownloadRetried event);
+    QCoro::Task<> onDownloadDeleted(DownloadDeleted event);
+    void onDownloadFilterChanged(DownloadFilterChanged event);
+    void onDownloadSelectionModeToggled(DownloadSelectionModeToggled event);
+    void onDownloadSelectionCleared(DownloadSelectionCleared event);
+    void onDownloadItemSelectionToggled(DownloadItemSelectionToggled event);
+    QCoro::Task<> onDownloadSelectAllAndDelete(DownloadSelectAllAndDelete event);
+    QCoro::Task<> onDownloadDeleteSelected(DownloadDeleteSelected event);
+    QCoro::Task<> onDownloadOpenCompleted(DownloadOpenCompleted event);
 
     // Replaces the subscription to the engine's list, never adding a second one.
     void subscribe();
@@ -109,7 +124,7 @@ private:
     void handToNotifier(const QList<DownloadTask> &tasks);
     void syncModel();
 
-    DownloadRepository *m_repository;
+    DownloadManagerCalls m_calls;
     DownloadCompletionNotifier *m_notifier;
     QMetaObject::Connection m_subscription;
     DownloadTaskListModel m_model;

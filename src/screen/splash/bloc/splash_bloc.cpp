@@ -1,7 +1,27 @@
 #include "screen/splash/bloc/splash_bloc.h"
 
-SplashBloc::SplashBloc(SplashServices services, QObject *parent)
-    : Bloc(SplashState::initial(), parent), m_services(std::move(services))
+#include "data/local/temp_db.h"
+#include "repository/app_repository.h"
+#include "repository/url_repository.h"
+#include "repository/user_repository.h"
+#include "repository/video_repository.h"
+
+SplashCalls SplashCalls::over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video)
+{
+    SplashCalls calls;
+    calls.getStartupData = [app] { return app->getStartupData(); };
+    calls.getBaseUrl = [url] { return url->getBaseUrl(); };
+    calls.refreshUserData = [user] { return user->refreshUserData(); };
+    calls.getDepartments = [app] { return app->getDepartments(); };
+    calls.getHomeSections = [video] { return video->getHomeSections(); };
+    calls.getSearchTaxonomies = [app] { return app->getSearchTaxonomies(); };
+    calls.isLoggedIn = [] { return TempDb::isLoggedIn(); };
+    calls.storeDepartments = [](const QList<Department> &list) { TempDb::setDepartments(list); };
+    return calls;
+}
+
+SplashBloc::SplashBloc(SplashCalls calls, QObject *parent)
+    : Bloc(SplashState::initial(), parent), m_calls(std::move(calls))
 {
     on(&SplashBloc::onGetStartupData);
     on(&SplashBloc::onStartAppUpdateDownload);
@@ -14,21 +34,21 @@ QCoro::Task<> SplashBloc::onGetStartupData(GetStartupData)
     emitState(SplashState::loadingState());
     auto alive = guard();
     // Copies: the frame must not reach into `this` before a guard check.
-    const SplashServices services = m_services;
+    const SplashCalls calls = m_calls;
 
-    DataState<StartupData> startup = co_await services.getStartupData();
+    DataState<StartupData> startup = co_await calls.getStartupData();
     if (!alive)
         co_return;
     if (startup.isError()) {
         // The stored server list may be stale: fetch a new one, then one more try.
-        const DataState<NoData> list = co_await services.getBaseUrl();
+        const DataState<NoData> list = co_await calls.getBaseUrl();
         if (!alive)
             co_return;
         if (list.isError()) {
             emitState(SplashState::error());
             co_return;
         }
-        startup = co_await services.getStartupData();
+        startup = co_await calls.getStartupData();
         if (!alive)
             co_return;
         if (startup.isError()) {
@@ -38,29 +58,29 @@ QCoro::Task<> SplashBloc::onGetStartupData(GetStartupData)
     }
     const AppVersion version = startup.data() ? startup.data()->version : AppVersion{};
 
-    if (services.isLoggedIn && services.isLoggedIn()) {
-        co_await services.refreshUserData(); // its outcome does not matter here
+    if (calls.isLoggedIn && calls.isLoggedIn()) {
+        co_await calls.refreshUserData(); // its outcome does not matter here
         if (!alive)
             co_return;
-        const DataState<QList<Department>> departments = co_await services.getDepartments();
+        const DataState<QList<Department>> departments = co_await calls.getDepartments();
         if (!alive)
             co_return;
         if (departments.isError()) {
             emitState(SplashState::error());
             co_return;
         }
-        if (services.storeDepartments)
-            services.storeDepartments(departments.data().value_or(QList<Department>{}));
+        if (calls.storeDepartments)
+            calls.storeDepartments(departments.data().value_or(QList<Department>{}));
     }
 
-    const DataState<QList<HomeSection>> sections = co_await services.getHomeSections();
+    const DataState<QList<HomeSection>> sections = co_await calls.getHomeSections();
     if (!alive)
         co_return;
     if (sections.isError()) {
         emitState(SplashState::error());
         co_return;
     }
-    const DataState<NoData> taxonomies = co_await services.getSearchTaxonomies();
+    const DataState<NoData> taxonomies = co_await calls.getSearchTaxonomies();
     if (!alive)
         co_return;
     if (taxonomies.isError()) {

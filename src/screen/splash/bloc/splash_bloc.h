@@ -12,9 +12,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+class AppRepository;
+class UrlRepository;
+class UserRepository;
+class VideoRepository;
+
 // The start-up calls the splash makes, in the repositories' own shapes. The registry binds
 // them to the real repositories; tests bind fakes.
-struct SplashServices
+struct SplashCalls
 {
     std::function<QCoro::Task<DataState<StartupData>>()> getStartupData;
     std::function<QCoro::Task<DataState<NoData>>()> getBaseUrl;
@@ -24,10 +29,19 @@ struct SplashServices
     std::function<QCoro::Task<DataState<NoData>>()> getSearchTaxonomies;
     std::function<bool()> isLoggedIn;
     std::function<void(const QList<Department> &)> storeDepartments;
+
+    static SplashCalls over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video);
 };
 
-// What the splash page does once for a new state.
+// What the splash page does once for a new state; QML reads them as SplashActions.GoMain.
+namespace SplashActions {
+Q_NAMESPACE
+QML_ELEMENT
 enum class SplashAction { None, GoMain, ShowUpdate, HideUpdate, OpenInstaller, ShowUpdateError };
+Q_ENUM_NS(SplashAction)
+} // namespace SplashActions
+
+using SplashAction = SplashActions::SplashAction;
 
 // Loads everything the run relies on; the registry makes exactly one for the whole run.
 class SplashBloc : public Bloc<SplashState>
@@ -38,17 +52,7 @@ class SplashBloc : public Bloc<SplashState>
     Q_PROPERTY(SplashState state READ state NOTIFY stateChanged)
 
 public:
-    enum PageAction {
-        None = int(SplashAction::None),
-        GoMain = int(SplashAction::GoMain),
-        ShowUpdate = int(SplashAction::ShowUpdate),
-        HideUpdate = int(SplashAction::HideUpdate),
-        OpenInstaller = int(SplashAction::OpenInstaller),
-        ShowUpdateError = int(SplashAction::ShowUpdateError),
-    };
-    Q_ENUM(PageAction)
-
-    explicit SplashBloc(SplashServices services, QObject *parent = nullptr);
+    explicit SplashBloc(SplashCalls calls, QObject *parent = nullptr);
 
     Q_INVOKABLE void getStartupData() { add(GetStartupData{}); }
     Q_INVOKABLE void startAppUpdateDownload() { add(StartAppUpdateDownload{}); }
@@ -64,5 +68,5 @@ private:
     void onAppUpdateDownloadProgress(AppUpdateDownloadProgress event);
     void onResetAppUpdateDownload(ResetAppUpdateDownload);
 
-    SplashServices m_services;
+    SplashCalls m_calls;
 };

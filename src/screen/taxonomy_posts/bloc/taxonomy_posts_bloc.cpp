@@ -16,35 +16,35 @@ const QString &genresTaxonomy()
 
 } // namespace
 
-TaxonomyPostsFetch TaxonomyPostsFetch::over(VideoRepository *repository)
+TaxonomyPostsCalls TaxonomyPostsCalls::over(VideoRepository *repository)
 {
-    TaxonomyPostsFetch fetch;
-    fetch.getPostWithTaxonomy = [repository](QString taxonomy, qint64 termId, qint64 genreId, QString type,
+    TaxonomyPostsCalls calls;
+    calls.getPostWithTaxonomy = [repository](QString taxonomy, qint64 termId, qint64 genreId, QString type,
                                              QString orderBy, qint64 imdb, int page) {
         return repository->getPostWithTaxonomy(std::move(taxonomy), termId, genreId, std::move(type),
                                                std::move(orderBy), imdb, page);
     };
-    fetch.getPosts = [repository](QString archiveType, qint64 genre, qint64 imdb, QString orderBy,
+    calls.getPosts = [repository](QString archiveType, qint64 genre, qint64 imdb, QString orderBy,
                                   QString broadcastStatus, QString dlboxType, QString isDubbed, QString free,
                                   QString miniSerial, int page) {
         return repository->getPosts(std::move(archiveType), genre, imdb, std::move(orderBy),
                                     std::move(broadcastStatus), std::move(dlboxType), std::move(isDubbed),
                                     std::move(free), std::move(miniSerial), page);
     };
-    return fetch;
+    return calls;
 }
 
-TaxonomyPostsBloc::TaxonomyPostsBloc(TaxonomyPostsFetch fetch, TaxonomyPostsArgs args, QObject *parent)
+TaxonomyPostsBloc::TaxonomyPostsBloc(TaxonomyPostsCalls calls, TaxonomyPostsArgs args, QObject *parent)
     : Bloc(TaxonomyPostsState::initial(), parent),
-      m_fetch(std::move(fetch)),
+      m_calls(std::move(calls)),
       m_args(std::move(args)),
       m_model(new PagedListModel(this)),
       m_paging(taxonomyPaging),
       m_orderBy(m_args.orderBy)
 {
-    on(&TaxonomyPostsBloc::onLoad);
-    on(&TaxonomyPostsBloc::onLoadMore);
-    on(&TaxonomyPostsBloc::onFiltersChanged);
+    on(&TaxonomyPostsBloc::onTaxonomyPostsLoad);
+    on(&TaxonomyPostsBloc::onTaxonomyPostsLoadMore);
+    on(&TaxonomyPostsBloc::onTaxonomyPostsFiltersChanged);
 }
 
 bool TaxonomyPostsBloc::lockGenre() const
@@ -64,12 +64,12 @@ void TaxonomyPostsBloc::changeFilters(int type, qint64 genreId, const QString &o
     add(event);
 }
 
-QCoro::Task<> TaxonomyPostsBloc::onLoad(TaxonomyPostsLoadEvent)
+QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsLoad(TaxonomyPostsLoadEvent)
 {
     co_await startOver();
 }
 
-QCoro::Task<> TaxonomyPostsBloc::onLoadMore(TaxonomyPostsLoadMoreEvent)
+QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsLoadMore(TaxonomyPostsLoadMoreEvent)
 {
     if (state().isLoading() || state().isLoadingMore())
         co_return;
@@ -80,7 +80,7 @@ QCoro::Task<> TaxonomyPostsBloc::onLoadMore(TaxonomyPostsLoadMoreEvent)
     co_await fetch(*next);
 }
 
-QCoro::Task<> TaxonomyPostsBloc::onFiltersChanged(TaxonomyPostsFiltersChangedEvent event)
+QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsFiltersChanged(TaxonomyPostsFiltersChangedEvent event)
 {
     m_type = event.type;
     if (!lockGenre())
@@ -105,10 +105,10 @@ QCoro::Task<DataState<QList<Post>>> TaxonomyPostsBloc::request(int page) const
 {
     if (!m_args.taxonomy.isEmpty()) {
         const QString type = m_type ? PostTypes::apiValue(*m_type) : QString();
-        return m_fetch.getPostWithTaxonomy(m_args.taxonomy, m_args.id, effectiveGenreId(), type, m_orderBy, m_imdb,
+        return m_calls.getPostWithTaxonomy(m_args.taxonomy, m_args.id, effectiveGenreId(), type, m_orderBy, m_imdb,
                                            page);
     }
-    return m_fetch.getPosts(archiveType(), m_genreId, m_imdb, m_orderBy, m_args.broadcastStatus, m_args.dlboxType,
+    return m_calls.getPosts(archiveType(), m_genreId, m_imdb, m_orderBy, m_args.broadcastStatus, m_args.dlboxType,
                             m_args.dubbed, m_args.free, m_args.miniSerial, page);
 }
 

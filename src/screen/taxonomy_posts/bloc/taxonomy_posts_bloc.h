@@ -17,7 +17,7 @@ class VideoRepository;
 
 // The two page requests of a taxonomy list, in the repository's own shapes. The registry
 // binds them to VideoRepository; tests bind fakes.
-struct TaxonomyPostsFetch
+struct TaxonomyPostsCalls
 {
     std::function<QCoro::Task<DataState<QList<Post>>>(QString taxonomy, qint64 termId, qint64 genreId, QString type,
                                                       QString orderBy, qint64 imdb, int page)>
@@ -27,7 +27,7 @@ struct TaxonomyPostsFetch
                                                       QString isDubbed, QString free, QString miniSerial, int page)>
         getPosts;
 
-    static TaxonomyPostsFetch over(VideoRepository *repository);
+    static TaxonomyPostsCalls over(VideoRepository *repository);
 };
 
 // The paged list of one taxonomy term or one archive. A fresh one serves each opening of
@@ -42,19 +42,11 @@ class TaxonomyPostsBloc : public Bloc<TaxonomyPostsState>
     Q_PROPERTY(PagedListModel *posts READ posts CONSTANT)
 
 public:
-    enum Kind {
-        Initial = TaxonomyPostsState::Initial,
-        Loading = TaxonomyPostsState::Loading,
-        LoadingMore = TaxonomyPostsState::LoadingMore,
-        Success = TaxonomyPostsState::Success,
-        Error = TaxonomyPostsState::Error,
-    };
-    Q_ENUM(Kind)
     // The type value of "all types" in changeFilters and the filter view.
     enum TypeChoice { NoType = TaxonomyPostsFiltersView::noType };
     Q_ENUM(TypeChoice)
 
-    TaxonomyPostsBloc(TaxonomyPostsFetch fetch, TaxonomyPostsArgs args, QObject *parent = nullptr);
+    TaxonomyPostsBloc(TaxonomyPostsCalls calls, TaxonomyPostsArgs args, QObject *parent = nullptr);
 
     PagedListModel *posts() const { return m_model; }
     const TaxonomyPostsArgs &args() const { return m_args; }
@@ -66,9 +58,9 @@ public:
     Q_INVOKABLE void changeFilters(int type, qint64 genreId, const QString &orderBy, qint64 imdb);
 
 private:
-    QCoro::Task<> onLoad(TaxonomyPostsLoadEvent);
-    QCoro::Task<> onLoadMore(TaxonomyPostsLoadMoreEvent);
-    QCoro::Task<> onFiltersChanged(TaxonomyPostsFiltersChangedEvent event);
+    QCoro::Task<> onTaxonomyPostsLoad(TaxonomyPostsLoadEvent);
+    QCoro::Task<> onTaxonomyPostsLoadMore(TaxonomyPostsLoadMoreEvent);
+    QCoro::Task<> onTaxonomyPostsFiltersChanged(TaxonomyPostsFiltersChangedEvent event);
 
     QCoro::Task<> startOver();
     QCoro::Task<> fetch(Paging::Request request);
@@ -78,7 +70,7 @@ private:
     QString archiveType() const;
     TaxonomyPostsFiltersView filtersView() const;
 
-    TaxonomyPostsFetch m_fetch;
+    TaxonomyPostsCalls m_calls;
     TaxonomyPostsArgs m_args;
     PagedListModel *m_model;
     Paging m_paging;

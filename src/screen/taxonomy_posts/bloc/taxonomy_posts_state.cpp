@@ -10,7 +10,7 @@ QVariantList TaxonomyPostsState::postRows() const
 TaxonomyPostsState TaxonomyPostsState::loading(TaxonomyPostsFiltersView filters)
 {
     TaxonomyPostsState state;
-    state.kind = Loading;
+    state.kind = TaxonomyPostsKinds::Loading;
     state.filters = std::move(filters);
     return state;
 }
@@ -18,7 +18,7 @@ TaxonomyPostsState TaxonomyPostsState::loading(TaxonomyPostsFiltersView filters)
 TaxonomyPostsState TaxonomyPostsState::loadingMore(QList<Post> posts, TaxonomyPostsFiltersView filters)
 {
     TaxonomyPostsState state;
-    state.kind = LoadingMore;
+    state.kind = TaxonomyPostsKinds::LoadingMore;
     state.posts = std::move(posts);
     state.filters = std::move(filters);
     return state;
@@ -27,7 +27,7 @@ TaxonomyPostsState TaxonomyPostsState::loadingMore(QList<Post> posts, TaxonomyPo
 TaxonomyPostsState TaxonomyPostsState::success(QList<Post> posts, bool hasMore, TaxonomyPostsFiltersView filters)
 {
     TaxonomyPostsState state;
-    state.kind = Success;
+    state.kind = TaxonomyPostsKinds::Success;
     state.posts = std::move(posts);
     state.hasMore = hasMore;
     state.filters = std::move(filters);
@@ -37,7 +37,7 @@ TaxonomyPostsState TaxonomyPostsState::success(QList<Post> posts, bool hasMore, 
 TaxonomyPostsState TaxonomyPostsState::error(QString message, TaxonomyPostsFiltersView filters)
 {
     TaxonomyPostsState state;
-    state.kind = Error;
+    state.kind = TaxonomyPostsKinds::Error;
     state.message = std::move(message);
     state.filters = std::move(filters);
     return state;

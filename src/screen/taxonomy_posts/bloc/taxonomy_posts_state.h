@@ -6,7 +6,16 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// The kinds of a taxonomy list's state; QML reads them as TaxonomyPostsKinds.Success.
+namespace TaxonomyPostsKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Initial, Loading, LoadingMore, Success, Error };
+Q_ENUM_NS(Kind)
+} // namespace TaxonomyPostsKinds
 
 // The filter bar's values when a state was emitted.
 struct TaxonomyPostsFiltersView
@@ -39,7 +48,7 @@ public:
 struct TaxonomyPostsState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(TaxonomyPostsKinds::Kind kind MEMBER kind)
     Q_PROPERTY(bool isInitial READ isInitial)
     Q_PROPERTY(bool isLoading READ isLoading)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore)
@@ -52,20 +61,19 @@ struct TaxonomyPostsState
     Q_PROPERTY(TaxonomyPostsFiltersView filters MEMBER filters)
 
 public:
-    enum Kind { Initial, Loading, LoadingMore, Success, Error };
-    Q_ENUM(Kind)
+    using Kind = TaxonomyPostsKinds::Kind;
 
-    Kind kind = Initial;
+    Kind kind = TaxonomyPostsKinds::Initial;
     QList<Post> posts;   // LoadingMore, Success: every post held, in arrival order
     bool hasMore = false; // Success
     QString message;     // Error
     TaxonomyPostsFiltersView filters;
 
-    bool isInitial() const { return kind == Initial; }
-    bool isLoading() const { return kind == Loading; }
-    bool isLoadingMore() const { return kind == LoadingMore; }
-    bool isSuccess() const { return kind == Success; }
-    bool isError() const { return kind == Error; }
+    bool isInitial() const { return kind == TaxonomyPostsKinds::Initial; }
+    bool isLoading() const { return kind == TaxonomyPostsKinds::Loading; }
+    bool isLoadingMore() const { return kind == TaxonomyPostsKinds::LoadingMore; }
+    bool isSuccess() const { return kind == TaxonomyPostsKinds::Success; }
+    bool isError() const { return kind == TaxonomyPostsKinds::Error; }
     int postCount() const { return int(posts.size()); }
     QVariantList postRows() const;
 

@@ -121,7 +121,7 @@ void TestDownloadBoxes::sortKey()
 {
     QFETCH(QString, name);
     QFETCH(qint64, key);
-    QCOMPARE(SeriesDownloadBox::_episodeNameSortKey(name), key);
+    QCOMPARE(SeriesDownloadBox::episodeNameSortKey(name), key);
 }
 
 void TestDownloadBoxes::canonicalNames_data()
@@ -185,7 +185,7 @@ void TestDownloadBoxes::episodeItems()
     QFETCH(int, episode);
     QFETCH(QStringList, links);
     const auto season = SeriesDownloadBox::fromJson(Json::parse(box.toStdString()));
-    QCOMPARE(::links(season._getAllEpisodeItems(MovieType::subtitle, episode)), links);
+    QCOMPARE(::links(season.getAllEpisodeItems(MovieType::subtitle, episode)), links);
 }
 
 void TestDownloadBoxes::episodesCount_data()
@@ -299,7 +299,7 @@ void TestDownloadBoxes::seriesFixture()
     QCOMPARE(season.getAllQualityCodes(type, episode), codes);
     QCOMPARE(season.getLink(type, episode, -1), defaultLink);
     QCOMPARE(season.getName(type, episode), name);
-    const QList<MovieInfo> items = season._getAllEpisodeItems(type, episode);
+    const QList<MovieInfo> items = season.getAllEpisodeItems(type, episode);
     const EpisodeInfo info = season.getEpisodeInfo(type, episode, 0);
     QCOMPARE(info.qualityCode, codes.first());
     QCOMPARE(info.quality + QStringLiteral(" - ") + items.first().encoder, qualities.first());

@@ -341,7 +341,7 @@ const QHash<QString, Converter> &converters()
 {
     static const QHash<QString, Converter> table{
         {"Post", object(&Post::fromJson)},
-        {"Post._parsePost", object(&Post::_parsePost)},
+        {"Post.parsePost", object(&Post::parsePost)},
         {"posts", list(&Post::fromJson)},
         {"HomeSection", [](const Json &j) { return describe(HomeSection::createFromJson(j)); }},
         {"ListSection", [](const Json &j) { return describe(HomeSection(ListSection::fromJson(j))); }},
@@ -435,9 +435,9 @@ void TestModels::convert_data()
     fails("post id as text", "Post", R"({"id":"5"})", "id: expected int, found string");
     fails("post dubbed as int", "Post", R"({"has_dubbed":1})", "has_dubbed: expected bool, found int");
     fails("posts not objects", "posts", "[1]", "result[0]: expected object, found int");
-    ok("home post rate text", "Post._parsePost", R"({"imdb_rate":"8.1"})", {"imdbRate=8.1"});
-    ok("home post rate null", "Post._parsePost", R"({"imdb_rate":null})", {"imdbRate="});
-    fails("home post rate number", "Post._parsePost", R"({"imdb_rate":7.5})", "imdb_rate: expected string, found real");
+    ok("home post rate text", "Post.parsePost", R"({"imdb_rate":"8.1"})", {"imdbRate=8.1"});
+    ok("home post rate null", "Post.parsePost", R"({"imdb_rate":null})", {"imdbRate="});
+    fails("home post rate number", "Post.parsePost", R"({"imdb_rate":7.5})", "imdb_rate: expected string, found real");
 
     // Home sections.
     ok("home fixture", "HomeSection", "@home_sections.json",

@@ -20,8 +20,8 @@ const T *itemAt(const QList<T> &list, int index)
 
 bool episodeNameLess(const QString &a, const QString &b)
 {
-    const qint64 ka = SeriesDownloadBox::_episodeNameSortKey(a);
-    const qint64 kb = SeriesDownloadBox::_episodeNameSortKey(b);
+    const qint64 ka = SeriesDownloadBox::episodeNameSortKey(a);
+    const qint64 kb = SeriesDownloadBox::episodeNameSortKey(b);
     if (ka != kb)
         return ka < kb;
     return a < b; // UTF-16 code units
@@ -107,7 +107,7 @@ int defaultStreamQualityIndex(const QList<MovieInfo> &files, int qualityPreferen
     return 0;
 }
 
-qint64 SeriesDownloadBox::_episodeNameSortKey(QStringView name)
+qint64 SeriesDownloadBox::episodeNameSortKey(QStringView name)
 {
     const auto isDigit = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
     qsizetype start = 0;
@@ -147,7 +147,7 @@ QStringList SeriesDownloadBox::canonicalEpisodeNames(MovieType type) const
     return names;
 }
 
-QList<MovieInfo> SeriesDownloadBox::_getAllEpisodeItems(MovieType type, int episodeIndex) const
+QList<MovieInfo> SeriesDownloadBox::getAllEpisodeItems(MovieType type, int episodeIndex) const
 {
     const QList<QualityInfo> &qualities = list(type);
     QList<MovieInfo> files;
@@ -171,7 +171,7 @@ QList<MovieInfo> SeriesDownloadBox::_getAllEpisodeItems(MovieType type, int epis
 
 EpisodeInfo SeriesDownloadBox::getEpisodeInfo(MovieType type, int episodeIndex, int qualityIndex) const
 {
-    const QList<MovieInfo> files = _getAllEpisodeItems(type, episodeIndex);
+    const QList<MovieInfo> files = getAllEpisodeItems(type, episodeIndex);
     const MovieInfo *file = itemAt(files, qualityIndex);
     return file ? EpisodeInfo{file->quality, file->qualityCode} : EpisodeInfo{};
 }
@@ -179,7 +179,7 @@ EpisodeInfo SeriesDownloadBox::getEpisodeInfo(MovieType type, int episodeIndex, 
 QStringList SeriesDownloadBox::getAllQualities(MovieType type, int episodeIndex) const
 {
     QStringList labels;
-    for (const MovieInfo &file : _getAllEpisodeItems(type, episodeIndex))
+    for (const MovieInfo &file : getAllEpisodeItems(type, episodeIndex))
         labels.append(file.qualityLabel());
     return labels;
 }
@@ -187,14 +187,14 @@ QStringList SeriesDownloadBox::getAllQualities(MovieType type, int episodeIndex)
 QStringList SeriesDownloadBox::getAllQualityCodes(MovieType type, int episodeIndex) const
 {
     QStringList codes;
-    for (const MovieInfo &file : _getAllEpisodeItems(type, episodeIndex))
+    for (const MovieInfo &file : getAllEpisodeItems(type, episodeIndex))
         codes.append(file.qualityCode);
     return codes;
 }
 
 QString SeriesDownloadBox::getLink(MovieType type, int episodeIndex, int qualityIndex) const
 {
-    const QList<MovieInfo> files = _getAllEpisodeItems(type, episodeIndex);
+    const QList<MovieInfo> files = getAllEpisodeItems(type, episodeIndex);
     if (qualityIndex == -1)
         qualityIndex = defaultStreamQualityIndex(files, PlaybackQualityPrefs::noPreference);
     const MovieInfo *file = itemAt(files, qualityIndex);
@@ -203,7 +203,7 @@ QString SeriesDownloadBox::getLink(MovieType type, int episodeIndex, int quality
 
 QString SeriesDownloadBox::getName(MovieType type, int episodeIndex) const
 {
-    const QList<MovieInfo> files = _getAllEpisodeItems(type, episodeIndex);
+    const QList<MovieInfo> files = getAllEpisodeItems(type, episodeIndex);
     const MovieInfo *file =
         itemAt(files, defaultStreamQualityIndex(files, PlaybackQualityPrefs::noPreference));
     return file ? file->name : QString();
@@ -211,7 +211,7 @@ QString SeriesDownloadBox::getName(MovieType type, int episodeIndex) const
 
 int SeriesDownloadBox::getDefaultQualityIndex(MovieType type, int episodeIndex, int qualityPreference) const
 {
-    return defaultStreamQualityIndex(_getAllEpisodeItems(type, episodeIndex), qualityPreference);
+    return defaultStreamQualityIndex(getAllEpisodeItems(type, episodeIndex), qualityPreference);
 }
 
 int SeriesDownloadBox::getEpisodesCount() const
@@ -245,7 +245,7 @@ QualityInfo SeriesDownloadBox::mergeEpisodesAcrossQualities(const QList<QualityI
 
     const auto rank = [](const QualityInfo &q) {
         const QString main = q.mainQuality.trimmed();
-        return _episodeNameSortKey(main.isEmpty() ? q.quality.trimmed() : main);
+        return episodeNameSortKey(main.isEmpty() ? q.quality.trimmed() : main);
     };
     QList<QualityInfo> ranked = qualities;
     std::stable_sort(ranked.begin(), ranked.end(),

@@ -98,7 +98,7 @@ struct SeriesDownloadBox : VersionLists<QualityInfo>
     static SeriesDownloadBox fromJson(const Json &json);
 
     QStringList canonicalEpisodeNames(MovieType type) const;
-    QList<MovieInfo> _getAllEpisodeItems(MovieType type, int episodeIndex) const;
+    QList<MovieInfo> getAllEpisodeItems(MovieType type, int episodeIndex) const;
     EpisodeInfo getEpisodeInfo(MovieType type, int episodeIndex, int qualityIndex) const;
     QStringList getAllQualities(MovieType type, int episodeIndex) const;
     QStringList getAllQualityCodes(MovieType type, int episodeIndex) const;
@@ -112,7 +112,7 @@ struct SeriesDownloadBox : VersionLists<QualityInfo>
     // One quality holding every episode once; throws std::invalid_argument for an empty list.
     static QualityInfo mergeEpisodesAcrossQualities(const QList<QualityInfo> &qualities);
     // The first run of ASCII digits as a 64-bit number; 0 without one or when it overflows.
-    static qint64 _episodeNameSortKey(QStringView name);
+    static qint64 episodeNameSortKey(QStringView name);
 };
 
 // A film's files, one list per version; an index counts the files of that version.

@@ -31,7 +31,7 @@ ListSection ListSection::fromJson(const Json &json)
     section.orderBy = text(json, "order_by");
     section.free = boolean(json, "free");
     section.shouldDubbed = boolean(json, "should_dubbed");
-    section.posts = listOf(json, "posts", &Post::_parsePost);
+    section.posts = listOf(json, "posts", &Post::parsePost);
     return section;
 }
 
@@ -39,7 +39,7 @@ SingleSection SingleSection::fromJson(const Json &json)
 {
     const Json &inner = requiredObject(json, "post");
     SingleSection section;
-    section.post.post = Post::_parsePost(inner);
+    section.post.post = Post::parsePost(inner);
     // Checked only: a wrong type here still fails the answer.
     listOf(inner, "countries", &Country::fromJson);
     if (!isAbsent(inner, "series_dlbox"))
@@ -59,7 +59,7 @@ SliderSection SliderSection::fromJson(const Json &json)
     SliderSection section;
     section.posts = listOf(json, "posts", [](const Json &item) {
         SliderPost post;
-        post.post = Post::_parsePost(item);
+        post.post = Post::parsePost(item);
         post.time = requiredText(item, "time");
         post.summary = requiredText(item, "summary");
         return post;
@@ -97,10 +97,10 @@ QList<HomeSection> HomeSection::createFromJson(const Json &list)
             sections.append(NoticesSection{});
         }
     }
-    return _sortSections(sections);
+    return sortSections(sections);
 }
 
-QList<HomeSection> HomeSection::_sortSections(const QList<HomeSection> &sections)
+QList<HomeSection> HomeSection::sortSections(const QList<HomeSection> &sections)
 {
     std::optional<HomeSection> slider, notices, genres;
     QList<HomeSection> rest;

@@ -86,11 +86,11 @@ public:
     bool is() const { return std::holds_alternative<Kind>(m_value); }
 
     // The converter of the home answer (a JSON list): sections of unknown types are skipped,
-    // then sorted by _sortSections.
+    // then sorted by sortSections.
     static QList<HomeSection> createFromJson(const Json &list);
     // The last slider, the last notices and the last genres section first (each when seen),
     // then every other section in server order.
-    static QList<HomeSection> _sortSections(const QList<HomeSection> &sections);
+    static QList<HomeSection> sortSections(const QList<HomeSection> &sections);
 
 private:
     Value m_value;

@@ -24,7 +24,7 @@ Post readPost(const Json &json, bool rateAsText)
 
 Post Post::fromJson(const Json &json) { return readPost(json, false); }
 
-Post Post::_parsePost(const Json &json) { return readPost(json, true); }
+Post Post::parsePost(const Json &json) { return readPost(json, true); }
 
 Json Post::toJson() const
 {

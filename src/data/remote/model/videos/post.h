@@ -37,7 +37,7 @@ public:
     // "imdb_rate" as a text form: a list answer may send it as a number.
     static Post fromJson(const Json &json);
     // The home sections' reading: "imdb_rate" must be a string there.
-    static Post _parsePost(const Json &json);
+    static Post parsePost(const Json &json);
     Json toJson() const;
 
     QString displayTitle() const { return faTitle.isEmpty() ? title : faTitle; }

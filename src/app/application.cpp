@@ -1,24 +1,19 @@
-#include "core/application.h"
+#include "app/application.h"
 
 #include "config/app_settings.h"
 #include "config/fonts.h"
-#include "core/bench_hooks.h"
-#include "core/bootstrap.h"
+#include "app/bootstrap.h"
 #include "core/image_network_access.h"
-#include "core/router.h"
-#include "core/window_chrome.h"
+#include "app/window_chrome.h"
 #include "platform/single_instance.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
 #include <clocale>
-#include <cstdio>
 
 void prepareApplication()
 {
@@ -67,10 +62,8 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
     return window;
 }
 
-int runVelmora(int argc, char **argv)
+int runVelmora(int argc, char **argv, const StartHooks &hooks)
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     prepareApplication();
     QGuiApplication app(argc, argv);
     // The services go after the engine and its pages, before the application.
@@ -92,43 +85,7 @@ int runVelmora(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::messageReceived, window,
                      [guard](const QString &) { ensureDesktopWindowVisible(guard); });
 
-    // For the start-up benchmarks: report the first frame, or the arrival at a location,
-    // then leave.
-    const QString benchUntil = qEnvironmentVariable("VELMORA_BENCH_UNTIL");
-    if (!benchUntil.isEmpty()) {
-        // The router exists only once the registry is filled.
-        QObject::connect(&bootstrap, &Bootstrap::stateChanged, &app, [&bootstrap, benchUntil, &sinceStart] {
-            if (bootstrap.state() != Bootstrap::Ready)
-                return;
-            Router *router = &locator().router();
-            QObject::connect(router, &Router::changed, qApp, [router, benchUntil, &sinceStart] {
-                static bool reported = false;
-                if (reported || router->location() != benchUntil)
-                    return;
-                reported = true;
-                std::fprintf(stdout, "reached-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            });
-        });
-    }
-    // For benchmarks and screenshots: a page opened over "/main", optionally scrolled through.
-    QObject::connect(&bootstrap, &Bootstrap::stateChanged, &app, [&bootstrap, guard] {
-        static bool installed = false;
-        if (installed || bootstrap.state() != Bootstrap::Ready)
-            return;
-        installed = true;
-        BenchHooks::install(guard);
-    });
-    if (qEnvironmentVariableIntValue("VELMORA_QUIT_AFTER_FIRST_FRAME") == 1) {
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app,
-            [&sinceStart] {
-                std::fprintf(stdout, "first-frame-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            },
-            Qt::SingleShotConnection);
-    }
+    if (hooks.windowLoaded)
+        hooks.windowLoaded(window, bootstrap);
     return app.exec();
 }

@@ -1,8 +1,11 @@
 #pragma once
-class QQuickWindow;
+#include "app/application.h"
 
-// Start hooks for the benchmarks and screenshots, read from the environment; nothing runs
-// without them.
+// Start hooks of the measuring build (bench/), read from the environment; nothing runs
+// without them. The shipped client links none of this.
+//   VELMORA_QUIT_AFTER_FIRST_FRAME=1  prints first-frame-ms once the first frame is shown,
+//                        then the program leaves.
+//   VELMORA_BENCH_UNTIL  a location: prints reached-ms once the router is there, then leaves.
 //   VELMORA_BENCH_ROUTE  a location pushed once "/main" is reached
 //   VELMORA_BENCH_EXTRA  its extra, as JSON
 //   VELMORA_BENCH_SCROLL the objectName of a Flickable of that page: it is scrolled to its
@@ -12,6 +15,7 @@ class QQuickWindow;
 //                        ms (3000), once the item named in VELMORA_BENCH_CLICK (if any) was
 //                        clicked; then the program leaves.
 namespace BenchHooks {
-// Call once the registry is filled.
-void install(QQuickWindow *window);
+// Starts the clock the times above are measured from; call first thing in main().
+void startClock();
+StartHooks startHooks();
 } // namespace BenchHooks

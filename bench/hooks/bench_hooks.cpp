@@ -1,7 +1,8 @@
-#include "core/bench_hooks.h"
+#include "hooks/bench_hooks.h"
 
+#include "app/bootstrap.h"
+#include "app/service_locator.h"
 #include "core/router.h"
-#include "utils/di.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,19 @@
 #include <vector>
 
 namespace {
+
+QElapsedTimer &sinceStart()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+void printAndQuit(const char *name, qint64 ms)
+{
+    std::fprintf(stdout, "%s %lld\n", name, static_cast<long long>(ms));
+    std::fflush(stdout);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
@@ -155,11 +169,8 @@ void takeShot(QPointer<QQuickWindow> window, const QString &path, const QString 
     });
 }
 
-} // namespace
-
-namespace BenchHooks {
-
-void install(QQuickWindow *window)
+// Pushes VELMORA_BENCH_ROUTE once "/main" is reached; the registry is filled by then.
+void openBenchRoute(QQuickWindow *window)
 {
     const QString route = qEnvironmentVariable("VELMORA_BENCH_ROUTE");
     if (route.isEmpty() || !window)
@@ -186,6 +197,55 @@ void install(QQuickWindow *window)
             }
         });
     });
+}
+
+// Reports the arrival at VELMORA_BENCH_UNTIL, then leaves.
+void reportArrival(const QString &until)
+{
+    Router *router = &locator().router();
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(router, &Router::changed, qApp, [router, until, reported] {
+        if (*reported || router->location() != until)
+            return;
+        *reported = true;
+        printAndQuit("reached-ms", sinceStart().elapsed());
+    });
+}
+
+void windowLoaded(QQuickWindow *window, Bootstrap &bootstrap)
+{
+    if (qEnvironmentVariableIntValue("VELMORA_QUIT_AFTER_FIRST_FRAME") == 1) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, qApp,
+            [] { printAndQuit("first-frame-ms", sinceStart().elapsed()); }, Qt::SingleShotConnection);
+    }
+    // The router exists only once the registry is filled.
+    QPointer<QQuickWindow> guard(window);
+    Bootstrap *boot = &bootstrap;
+    auto installed = std::make_shared<bool>(false);
+    QObject::connect(boot, &Bootstrap::stateChanged, qApp, [boot, guard, installed] {
+        if (*installed || boot->state() != Bootstrap::Ready)
+            return;
+        *installed = true;
+        const QString until = qEnvironmentVariable("VELMORA_BENCH_UNTIL");
+        if (!until.isEmpty())
+            reportArrival(until);
+        openBenchRoute(guard);
+    });
+}
+
+} // namespace
+
+namespace BenchHooks {
+
+void startClock()
+{
+    sinceStart().start();
+}
+
+StartHooks startHooks()
+{
+    return StartHooks{&windowLoaded};
 }
 
 } // namespace BenchHooks

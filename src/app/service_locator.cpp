@@ -1,7 +1,7 @@
-#include "utils/di.h"
+#include "app/service_locator.h"
 
 #include "core/router.h"
-#include "core/routes.h"
+#include "app/routes.h"
 #include "data/local/database/velmora_db.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
@@ -29,6 +29,12 @@
 namespace {
 std::optional<Locator> s_locator;
 Locator *s_override = nullptr;
+
+// QML's Router singleton is the router of the registry in force when QML first asks.
+const bool s_routerHandedIn = [] {
+    Router::setInstanceProvider([] { return &locator().router(); });
+    return true;
+}();
 } // namespace
 
 Locator::Locator() = default;
@@ -71,24 +77,6 @@ LocatorLifetime::~LocatorLifetime()
     s_locator.reset();
 }
 
-static SplashServices splashServicesOf(Locator &registry)
-{
-    SplashServices s;
-    AppRepository *app = registry.appRepository.get();
-    VideoRepository *video = registry.videoRepository.get();
-    UserRepository *user = registry.userRepository.get();
-    UrlRepository *url = registry.urlRepository.get();
-    s.getStartupData = [app] { return app->getStartupData(); };
-    s.getBaseUrl = [url] { return url->getBaseUrl(); };
-    s.refreshUserData = [user] { return user->refreshUserData(); };
-    s.getDepartments = [app] { return app->getDepartments(); };
-    s.getHomeSections = [video] { return video->getHomeSections(); };
-    s.getSearchTaxonomies = [app] { return app->getSearchTaxonomies(); };
-    s.isLoggedIn = [] { return TempDb::isLoggedIn(); };
-    s.storeDepartments = [](const QList<Department> &list) { TempDb::setDepartments(list); };
-    return s;
-}
-
 QCoro::Task<> setupLocator()
 {
     Locator &r = locator();
@@ -100,14 +88,13 @@ QCoro::Task<> setupLocator()
     auto buildDb = VelmoraDB::databaseBuilder(VelmoraDB::fileName()).build();
     r.velmoraDB = co_await std::move(buildDb);
 
-    r.dioHelper = std::make_unique<DioHelper>();
+    r.dioHelper = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
     DioHelper &dio = *r.dioHelper;
     r.appApiService = std::make_unique<AppApiService>(dio);
     r.videoApiService = std::make_unique<VideoApiService>(dio);
     r.userApiService = std::make_unique<UserApiService>(dio);
     r.ticketApiService = std::make_unique<TicketApiService>(dio);
     r.urlApiService = std::make_unique<UrlApiService>(dio);
-    r.rootApiService = std::make_unique<RootApiService>(dio);
 
     VelmoraDB &db = *r.velmoraDB;
     SharedPreferenceHelper *prefs = r.sharedPreferenceHelper.get();
@@ -122,16 +109,17 @@ QCoro::Task<> setupLocator()
     r.urlRepository = std::make_unique<UrlRepository>(r.urlApiService.get(), prefs);
     r.downloadRepository = std::make_unique<DownloadRepository>(prefs);
 
-    r.splashBloc = std::make_unique<SplashBloc>(splashServicesOf(r));
+    r.splashBloc = std::make_unique<SplashBloc>(
+        SplashCalls::over(r.appRepository.get(), r.urlRepository.get(), r.userRepository.get(), r.videoRepository.get()));
     // Updates downloaded by an earlier run are gone before anything can open one.
     AppUpdateHelper::cleanupLeftoverUpdates();
 
-    auto downloads = std::make_unique<DownloadManagerBloc>(r.downloadRepository.get());
+    auto downloads = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(r.downloadRepository.get()));
     downloads->add(DownloadManagerStarted{});
     r.downloadManagerBloc = std::move(downloads);
 
     r.makeAuthBloc = [user = r.userRepository.get()] { return std::make_unique<AuthBloc>(AuthCalls::over(user)); };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
-        return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsFetch::over(video), args);
+        return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsCalls::over(video), args);
     };
 }

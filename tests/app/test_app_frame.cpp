@@ -1,9 +1,9 @@
 #include "support/quick_find.h"
 #include "config/color.h"
 #include "config/google_auth.h"
-#include "core/application.h"
-#include "core/bootstrap.h"
-#include "core/window_chrome.h"
+#include "app/application.h"
+#include "app/bootstrap.h"
+#include "app/window_chrome.h"
 #include "platform/mpv_loader.h"
 #include "platform/single_instance.h"
 

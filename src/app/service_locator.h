@@ -12,7 +12,6 @@ class VideoApiService;
 class UserApiService;
 class TicketApiService;
 class UrlApiService;
-class RootApiService;
 class AppRepository;
 class VideoRepository;
 class UserRepository;
@@ -33,7 +32,7 @@ struct TaxonomyPostsArgs;
 //
 // Start-up order of the singletons: the preferences store; SharedPreferenceHelper (after
 // its init); the watch database's WatchDao, WatchedEpisodeDao, WatchedMovieDao,
-// WatchingEpisodeDao; DioHelper; the App, Video, User, Ticket, Url and Root API services;
+// WatchingEpisodeDao; DioHelper; the App, Video, User, Ticket and Url API services;
 // the App, Video, User, Ticket, Url and Download repositories; SplashBloc; and
 // DownloadManagerBloc (sent DownloadManagerStarted before it is stored).
 //
@@ -60,7 +59,6 @@ public:
     std::unique_ptr<UserApiService> userApiService;
     std::unique_ptr<TicketApiService> ticketApiService;
     std::unique_ptr<UrlApiService> urlApiService;
-    std::unique_ptr<RootApiService> rootApiService;
     std::unique_ptr<AppRepository> appRepository;
     std::unique_ptr<VideoRepository> videoRepository;
     std::unique_ptr<UserRepository> userRepository;

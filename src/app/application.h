@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class Bootstrap;
 class QQmlApplicationEngine;
@@ -13,5 +14,13 @@ void prepareApplication();
 // QML could not be loaded.
 QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstrap);
 
+// Extra start-up steps of a build made for measuring (benchmarks, screenshots); the
+// shipped client runs none.
+struct StartHooks
+{
+    // Once the window is loaded, before the event loop runs.
+    std::function<void(QQuickWindow *window, Bootstrap &bootstrap)> windowLoaded;
+};
+
 // The whole program: used by main().
-int runVelmora(int argc, char **argv);
+int runVelmora(int argc, char **argv, const StartHooks &hooks = {});

@@ -1,29 +1,13 @@
-#include "core/bootstrap.h"
+#include "app/bootstrap.h"
 
 #include "platform/mpv_loader.h"
 #include "utils/deep_link_handler.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 #include "utils/download_completion_notifier.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QStringList>
 #include <exception>
-#include <execinfo.h>
-
-namespace {
-QString stackTrace()
-{
-    void *frames[32];
-    const int n = backtrace(frames, 32);
-    char **symbols = backtrace_symbols(frames, n);
-    QStringList lines;
-    for (int i = 0; symbols && i < n; ++i)
-        lines << QString::fromLocal8Bit(symbols[i]);
-    free(symbols);
-    return lines.join(QLatin1Char('\n'));
-}
-} // namespace
 
 Bootstrap::Steps Bootstrap::defaultSteps()
 {
@@ -66,7 +50,9 @@ QCoro::Task<> Bootstrap::start()
         error = QStringLiteral("unknown error");
     }
     if (!error.isNull()) {
-        qDebug().noquote() << QStringLiteral("Bootstrap failed: ") + error + QLatin1Char('\n') + stackTrace();
+        // A C++ exception carries no trace of where it was thrown, and one taken here would
+        // only show this handler, so the trace after the line break stays empty.
+        qDebug().noquote() << QStringLiteral("Bootstrap failed: ") + error + QLatin1Char('\n');
         if (!self)
             co_return;
         m_errorText = error;

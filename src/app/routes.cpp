@@ -1,11 +1,11 @@
-#include "core/routes.h"
+#include "app/routes.h"
 
 #include "core/route_extra.h"
 #include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
-#include "utils/di.h"
+#include "app/service_locator.h"
 #include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/player/player_args.h"
@@ -15,7 +15,6 @@
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
-#include "utils/di.h"
 
 std::optional<TicketRef> ticketRule(const QVariant &extra)
 {
@@ -97,11 +96,6 @@ RouteDef top250Route(const char *path, Top250Type type, QString title)
 {
     return RouteDef{QLatin1String(path), RoutePlace::shell,
                     [type, title](const QVariant &) { return placeholder(title, QVariant::fromValue(type)); }};
-}
-
-QString postTitle(const Post &post)
-{
-    return post.faTitle.isEmpty() ? post.title : post.faTitle;
 }
 
 } // namespace
@@ -196,7 +190,7 @@ RouteTable velmoraRoutes(Locator &registry)
              const auto post = RouteExtra::as<Post>(extra);
              if (!post)
                  return placeholder(Routes::detailsTitle());
-             return placeholder(postTitle(*post), QVariant::fromValue(*post));
+             return placeholder(post->displayTitle(), QVariant::fromValue(*post));
          }},
         {QStringLiteral("/auth"), root, [&registry](const QVariant &) {
              if (!registry.makeAuthBloc)
