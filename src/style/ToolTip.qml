@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Velmora
 
 // The tooltip look of the whole client.
 T.ToolTip {
@@ -15,12 +16,12 @@ T.ToolTip {
     rightPadding: 10
     topPadding: 6
     bottomPadding: 6
-    delay: 400
+    delay: Theme.tooltipDelay
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
     contentItem: Text {
         text: control.text
-        font.family: "dana"
+        font.family: Theme.fontFamily
         font.pixelSize: 12
         color: "white"
         wrapMode: Text.Wrap
@@ -28,7 +29,7 @@ T.ToolTip {
     }
 
     background: Rectangle {
-        color: "#2B2B2B"
+        color: Theme.tooltipColor
         radius: 4
     }
 }

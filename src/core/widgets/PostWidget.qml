@@ -31,6 +31,9 @@ Item {
 
     width: 162
     implicitHeight: posterHeight + 8 + textBlock.height
+    // The height with every line the card can show (the 8 px gap, the 21 px title line, 4 px
+    // and the 19 px genres line): grids size their cells by it.
+    readonly property real slotHeight: posterHeight + 8 + 21 + (showGenres ? 4 + 19 : 0)
 
     function _genreLabel() {
         // Re-read when the genres change.

@@ -370,6 +370,14 @@ Rectangle {
                 }
             }
 
+            // Never shown: the cells take their height from the card with its genres line.
+            PostWidget {
+                id: cardSlot
+                objectName: "searchCardSlot"
+                visible: false
+                showGenres: true
+            }
+
             // _PostsShimmerGrid
             GridView {
                 id: shimmer
@@ -381,7 +389,7 @@ Rectangle {
                 clip: true
                 interactive: false
                 cellWidth: content.cellWidth
-                cellHeight: 266 + page._gapY
+                cellHeight: cardSlot.slotHeight + page._gapY
                 model: visible ? 20 : 0
 
                 delegate: Item {
@@ -405,7 +413,7 @@ Rectangle {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 cellWidth: content.cellWidth
-                cellHeight: 266 + page._gapY
+                cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
                 model: page.controller ? page.controller.posts : null
 

@@ -112,6 +112,14 @@ Rectangle {
             // 162 px is the card's most: a narrower cell gets a card of its own width.
             readonly property real cardWidth: Math.min(162, cellWidth - page._gapX)
 
+            // Never shown: the cells take their height from the card with its genres line.
+            PostWidget {
+                id: cardSlot
+                objectName: "taxonomyCardSlot"
+                visible: false
+                showGenres: true
+            }
+
             // _TaxonomyGridShimmer: placeholders in the grid's layout while the first page loads.
             GridView {
                 id: shimmer
@@ -123,7 +131,7 @@ Rectangle {
                 clip: true
                 interactive: false
                 cellWidth: content.cellWidth
-                cellHeight: 266 + page._gapY
+                cellHeight: cardSlot.slotHeight + page._gapY
                 model: visible ? 20 : 0
 
                 delegate: Item {
@@ -151,7 +159,7 @@ Rectangle {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 cellWidth: content.cellWidth
-                cellHeight: 266 + page._gapY
+                cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
                 model: page.controller ? page.controller.posts : null
                 footer: Item {
