@@ -352,6 +352,7 @@ Rectangle {
 
     PlayerSeasonsAlert {
         id: seasonsAlert
+        backdrop: videoFrame
         onClosed: page.forceActiveFocus()
     }
 

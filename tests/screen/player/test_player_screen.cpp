@@ -260,8 +260,8 @@ private Q_SLOTS:
             p.click(p.item(button));
             QTest::qWait(400);
             shot(p, QByteArray("player-menu-") + button);
-            QTest::keyClick(&p.scene.view, Qt::Key_Escape);
-            QTest::qWait(300);
+            QTest::mouseClick(&p.scene.view, Qt::LeftButton, Qt::NoModifier, QPoint(640, 150)); // outside the menu
+            QTest::qWait(400);
         }
         p.controls->setShowSettings(true);
         QTest::qWait(500);

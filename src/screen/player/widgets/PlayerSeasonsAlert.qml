@@ -11,6 +11,8 @@ Popup {
     id: dialog
     objectName: "playerSeasonsAlert"
     property PlayerScreenState page: null
+    // What the blurred backdrop shows: the player page under the dialog.
+    property Item backdrop: null
 
     parent: Overlay.overlay
     x: 0
@@ -259,12 +261,13 @@ Popup {
         ShaderEffectSource {
             id: behind
             anchors.fill: parent
-            sourceItem: dialog.parent && dialog.parent.parent ? dialog.parent.parent : null
+            sourceItem: dialog.backdrop
             live: false
             visible: false
         }
         FastBlur {
             anchors.fill: parent
+            visible: dialog.backdrop !== null
             source: behind
             radius: 24
         }
