@@ -26,6 +26,8 @@ enum PropertyId : quint64 {
     propAid,
     propSid,
     propSubText,
+    propVideoWidth,
+    propVideoHeight,
 };
 
 constexpr quint64 loadReply = 1;
@@ -146,6 +148,10 @@ MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent
     set("keep-open", QStringLiteral("yes"));
     set("idle", QStringLiteral("yes"));
     set("volume-max", QStringLiteral("100"));
+    // The page places the picture itself for its fit modes.
+    set("keepaspect", QStringLiteral("no"));
+    // A subtitle file that is not UTF-8 is read as Windows-1256, as most Persian ones are.
+    set("sub-codepage", QStringLiteral("cp1256"));
     if (api.initialize(handle) < 0) {
         api.terminate_destroy(handle);
         m_startError = QStringLiteral("mpv_initialize failed");
@@ -164,6 +170,8 @@ MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent
     api.observe_property(handle, propAid, "aid", MPV_FORMAT_STRING);
     api.observe_property(handle, propSid, "sid", MPV_FORMAT_STRING);
     api.observe_property(handle, propSubText, "sub-text", MPV_FORMAT_STRING);
+    api.observe_property(handle, propVideoWidth, "dwidth", MPV_FORMAT_INT64);
+    api.observe_property(handle, propVideoHeight, "dheight", MPV_FORMAT_INT64);
     // The callback runs on an mpv thread: it only posts the drain to this object's thread.
     api.set_wakeup_callback(
         handle,
@@ -460,6 +468,14 @@ void MpvPlayer::handleProperty(const mpv_event_property &property)
                 Q_EMIT audioTrackChanged(id);
             else
                 Q_EMIT subtitleTrackChanged(id);
+        }
+    } else if (name == "dwidth" || name == "dheight") {
+        const qint64 value = has && property.format == MPV_FORMAT_INT64 ? *static_cast<int64_t *>(property.data) : 0;
+        QSize size = m_videoSize;
+        (name == "dwidth" ? size.rwidth() : size.rheight()) = int(std::clamp<qint64>(value, 0, 1 << 16));
+        if (size != m_videoSize) {
+            m_videoSize = size;
+            Q_EMIT videoSizeChanged(size);
         }
     } else if (name == "sub-text") {
         const QString value = text();

@@ -92,6 +92,7 @@ public:
     qint64 position() const override { return m_position; }
     qint64 duration() const override { return m_duration; }
     double volume() const override { return m_volume; }
+    QSize videoSize() const override { return m_videoSize; }
     QString audioTrack() const override { return m_aid; }
     QString subtitleTrack() const override { return m_sid; }
     QStringList subtitleLines() const override { return m_subLines; }
@@ -135,6 +136,7 @@ private:
     qint64 m_position = 0;
     qint64 m_duration = 0;
     double m_volume = 100;
+    QSize m_videoSize;
     QString m_aid = QStringLiteral("auto");
     QString m_sid = QStringLiteral("auto");
     QStringList m_subLines;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -42,6 +43,7 @@ class PlayerBackend : public QObject
     Q_PROPERTY(qint64 position READ position NOTIFY positionChanged)
     Q_PROPERTY(qint64 duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
 
 public:
     using QObject::QObject;
@@ -70,6 +72,8 @@ public:
     virtual qint64 position() const = 0;
     virtual qint64 duration() const = 0;
     virtual double volume() const = 0;
+    // The picture's display size; empty until a video is known.
+    virtual QSize videoSize() const { return {}; }
     virtual QString audioTrack() const = 0;
     virtual QString subtitleTrack() const = 0;
     virtual QStringList subtitleLines() const = 0;
@@ -88,6 +92,7 @@ Q_SIGNALS:
     void positionChanged(qint64 positionMs);
     void durationChanged(qint64 durationMs);
     void volumeChanged(double volume);
+    void videoSizeChanged(QSize size);
     void tracksChanged(const QList<PlayerTrack> &audio, const QList<PlayerTrack> &subtitles);
     void audioTrackChanged(const QString &id);
     void subtitleTrackChanged(const QString &id);

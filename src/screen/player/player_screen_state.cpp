@@ -3,6 +3,8 @@
 #include "core/bloc.h"
 #include "platform/screen_saver_inhibitor.h"
 #include "screen/player/bloc/player_bloc.h"
+#include "screen/player/player_tracks.h"
+#include "screen/player/player_view.h"
 
 #include <QCoroSignal>
 #include <QDeadlineTimer>
@@ -78,10 +80,17 @@ PlayerScreenState::PlayerScreenState(PlayerArgs args, std::unique_ptr<PlayerBloc
     });
     if (m_bloc)
         connect(m_bloc.get(), &BlocBase::stateChanged, this, &PlayerScreenState::onBlocState);
+    PlayerControlsHooks hooks;
+    hooks.hasNextEpisode = [this] { return hasNextEpisode(); };
+    hooks.toggleFullScreen = [this] { toggleFullScreenRequested(); };
+    hooks.showTime = [this](qint64 ms) { showTime(ms); };
+    m_controls = std::make_unique<PlayerControls>(m_player.get(), std::move(hooks), parts.controlsTiming);
 }
 
 PlayerScreenState::~PlayerScreenState()
 {
+    m_controls->stop();
+    m_controls.reset();
     // Every wait of the page wakes and finds the page gone.
     m_life->shown = false;
     Q_EMIT m_life->woke();
@@ -174,7 +183,14 @@ void PlayerScreenState::start()
         if (completed)
             spawn(onReachedWatchThreshold());
     });
-    connect(player, &PlayerBackend::tracksChanged, this, [this] { m_tracksReady = true; });
+    connect(player, &PlayerBackend::tracksChanged, this, &PlayerScreenState::onTracks);
+    connect(player, &PlayerBackend::subtitleLinesChanged, this, [this](const QStringList &lines) {
+        const QString text = PlayerTracks::subtitleText(lines);
+        if (text != m_subtitleText) {
+            m_subtitleText = text;
+            Q_EMIT subtitleTextChanged();
+        }
+    });
     restartProgressTimer();
 }
 
@@ -187,8 +203,312 @@ void PlayerScreenState::restartProgressTimer()
 void PlayerScreenState::onBlocState()
 {
     const PlayerBlocState &state = m_bloc->state();
-    if (state.kind == PlayerBlocState::PlayerSaveWatchingEpisodeSuccess)
+    if (state.kind == PlayerBlocState::PlayerSaveWatchingEpisodeSuccess) {
         m_watchingEpisode = state.episode;
+    } else if (state.kind == PlayerBlocState::PlayerGetSubDefaultsSuccess) {
+        // Shown as read; nothing is written back.
+        applySubtitleStyle(state.subDefaults);
+        m_speedIndex = state.subDefaults.videoSpeed;
+        setRate(PlayerTracks::storedSpeed(m_speedIndex));
+    }
+}
+
+void PlayerScreenState::setRate(double rate)
+{
+    m_rate = rate;
+    if (m_player)
+        m_player->setRate(rate);
+    Q_EMIT speedChanged();
+}
+
+void PlayerScreenState::applySubtitleStyle(const PlayerSubDefaults &values)
+{
+    m_subTextColor = values.subTextColor;
+    m_subBgColor = values.subBgColor;
+    m_subFont = values.subFont;
+    m_subSize = values.subSize;
+    m_subMargin = values.subMargin;
+    Q_EMIT subtitleStyleChanged();
+}
+
+QColor PlayerScreenState::subTextColorValue() const
+{
+    return PlayerTracks::subTextColor(m_subTextColor);
+}
+
+QColor PlayerScreenState::subBgColorValue() const
+{
+    return PlayerTracks::subBgColor(m_subBgColor);
+}
+
+QString PlayerScreenState::subFontFamily() const
+{
+    return PlayerTracks::subFontFamily(m_subFont);
+}
+
+void PlayerScreenState::updateSubtitleView(int textColor, int bgColor, int font, int size, int margin)
+{
+    auto keep = [](int given, auto current) { return given >= 0 ? given : int(current); };
+    PlayerSubDefaults values;
+    values.subTextColor = keep(textColor, m_subTextColor);
+    values.subBgColor = keep(bgColor, m_subBgColor);
+    values.subFont = keep(font, m_subFont);
+    values.subSize = keep(size, m_subSize);
+    values.subMargin = keep(margin, m_subMargin);
+    applySubtitleStyle(values);
+    if (m_bloc)
+        m_bloc->add(PlayerSetSubDefaultsEvent{values.subTextColor, values.subBgColor, values.subFont, values.subSize,
+                                              values.subMargin, m_speedIndex});
+}
+
+void PlayerScreenState::resetSubtitleSettings()
+{
+    const PlayerSubDefaults reset; // white, transparent, vazir, 30, 69, 1.0x
+    if (m_bloc)
+        m_bloc->add(PlayerSetSubDefaultsEvent{reset.subTextColor, reset.subBgColor, reset.subFont, reset.subSize,
+                                              reset.subMargin, reset.videoSpeed});
+    applySubtitleStyle(reset);
+    m_speedIndex = reset.videoSpeed;
+    setRate(1.0);
+}
+
+QString PlayerScreenState::displayTitle() const
+{
+    return PlayerView::clearTitle(m_args.post().title);
+}
+
+QString PlayerScreenState::displaySubtitle() const
+{
+    const PostDetails &post = m_args.post();
+    if (!isSeries() || !post.seriesDlbox)
+        return {};
+    return PlayerView::seasonEpisodeLine(*post.seriesDlbox, m_type, m_seasonIndex, m_episodeIndex);
+}
+
+int PlayerScreenState::usableAudioCount() const
+{
+    return int(PlayerTracks::usable(m_audioTracks).size());
+}
+
+namespace {
+QStringList trackLabels(const QList<PlayerTrack> &tracks)
+{
+    QStringList labels;
+    for (const PlayerTrack &track : tracks)
+        labels << PlayerTracks::trackDisplayName(track.title, track.language, track.id);
+    return labels;
+}
+} // namespace
+
+QStringList PlayerScreenState::audioMenuLabels() const
+{
+    return trackLabels(PlayerTracks::usable(m_audioTracks));
+}
+
+int PlayerScreenState::audioMenuIndex() const
+{
+    const QList<PlayerTrack> usable = PlayerTracks::usable(m_audioTracks);
+    const QString current = m_player ? m_player->audioTrack() : QString();
+    for (int i = 0; i < usable.size(); ++i)
+        if (usable[i].id == current)
+            return i;
+    return usable.isEmpty() ? -1 : 0;
+}
+
+void PlayerScreenState::chooseAudioTrack(int index)
+{
+    const QList<PlayerTrack> usable = PlayerTracks::usable(m_audioTracks);
+    if (!m_player || index < 0 || index >= usable.size() || usable[index].id == m_player->audioTrack())
+        return;
+    m_player->setAudioTrack(usable[index].id);
+}
+
+QStringList PlayerScreenState::subtitleMenuLabels() const
+{
+    return trackLabels(PlayerTracks::usable(m_subtitleTracks));
+}
+
+int PlayerScreenState::subtitleMenuIndex() const
+{
+    const int count = int(PlayerTracks::usable(m_subtitleTracks).size());
+    const int index = m_player ? usableTrackIndex(m_subtitleTracks, m_player->subtitleTrack()) : -1;
+    return index >= 0 ? index : (count > 0 ? 0 : -1);
+}
+
+void PlayerScreenState::chooseSubtitleTrack(int index)
+{
+    const QList<PlayerTrack> usable = PlayerTracks::usable(m_subtitleTracks);
+    if (!m_player || index < 0 || index >= usable.size() || usable[index].id == m_player->subtitleTrack())
+        return;
+    m_player->setSubtitleTrack(usable[index].id);
+}
+
+bool PlayerScreenState::loadSubtitleFile(const QUrl &file)
+{
+    if (!m_player || !file.isLocalFile())
+        return false;
+    const QString path = file.toLocalFile();
+    if (!PlayerTracks::isSubtitleFileName(path))
+        return false;
+    m_player->addSubtitleFile(path, QUrl::fromLocalFile(path).fileName());
+    return true;
+}
+
+QStringList PlayerScreenState::qualityLabels() const
+{
+    if (isLocal())
+        return {};
+    const PostDetails &post = m_args.post();
+    if (isSeries()) {
+        if (!post.seriesDlbox || m_seasonIndex < 0 || m_seasonIndex >= post.seriesDlbox->size())
+            return {};
+        return post.seriesDlbox->at(m_seasonIndex).items.getAllQualities(m_type, m_episodeIndex);
+    }
+    return post.moviesDlbox ? post.moviesDlbox->getQualities(m_type) : QStringList();
+}
+
+int PlayerScreenState::qualityMenuIndex() const
+{
+    const int count = int(qualityLabels().size());
+    return count > 0 ? std::clamp(m_qualityIndex, 0, count - 1) : -1;
+}
+
+void PlayerScreenState::chooseQuality(int index, bool wasPlaying)
+{
+    if (index < 0 || index >= qualityLabels().size())
+        return;
+    spawn(onQualityChosen(index, wasPlaying));
+}
+
+bool PlayerScreenState::isEpisodeWatched(int season, int episode) const
+{
+    return std::any_of(m_watchedEpisodes.begin(), m_watchedEpisodes.end(),
+                       [&](const WatchedEpisode &row) { return row.season == season && row.episode == episode; });
+}
+
+bool PlayerScreenState::pauseForMenu()
+{
+    if (!m_player || !m_player->isPlaying())
+        return false;
+    m_player->pause();
+    return true;
+}
+
+void PlayerScreenState::resumeAfterMenu(bool wasPlaying)
+{
+    if (wasPlaying && m_player && m_life->shown)
+        m_player->play();
+}
+
+QStringList PlayerScreenState::subtitleFileFilters() const
+{
+    return PlayerTracks::subtitleFileFilters();
+}
+
+QStringList PlayerScreenState::speedMenuLabels() const
+{
+    return PlayerTracks::menuSpeedLabels();
+}
+
+int PlayerScreenState::speedMenuIndex() const
+{
+    return PlayerTracks::speedMenuIndex(m_rate);
+}
+
+void PlayerScreenState::chooseStoredSpeed(int index)
+{
+    if (index < 0 || index > 4)
+        return;
+    m_speedIndex = index;
+    if (m_bloc)
+        m_bloc->add(PlayerSetSubDefaultsEvent{{}, {}, {}, {}, {}, index});
+    setRate(PlayerTracks::storedSpeed(index));
+}
+
+void PlayerScreenState::onTracks(const QList<PlayerTrack> &audio, const QList<PlayerTrack> &subtitles)
+{
+    m_audioTracks = audio;
+    m_subtitleTracks = subtitles;
+    m_tracksReady = true;
+    Q_EMIT trackListChanged();
+    // Once per file, so a track the user picked (or a subtitle file added) stays selected.
+    if (m_defaultTracksChosen || (PlayerTracks::usable(audio).isEmpty() && PlayerTracks::usable(subtitles).isEmpty()))
+        return;
+    m_defaultTracksChosen = true;
+    if (const auto id = PlayerTracks::defaultTrackId(subtitles))
+        m_player->setSubtitleTrack(*id);
+    if (const auto id = PlayerTracks::defaultTrackId(audio))
+        m_player->setAudioTrack(*id);
+}
+
+void PlayerScreenState::chooseSpeed(int menuIndex)
+{
+    const QList<double> &speeds = PlayerTracks::menuSpeeds();
+    if (menuIndex < 0 || menuIndex >= speeds.size())
+        return;
+    const double rate = speeds[menuIndex];
+    if (const auto stored = PlayerTracks::storedIndexOf(rate)) {
+        m_speedIndex = *stored;
+        if (m_bloc)
+            m_bloc->add(PlayerSetSubDefaultsEvent{{}, {}, {}, {}, {}, *stored});
+    }
+    setRate(rate);
+}
+
+std::optional<std::pair<int, int>> PlayerScreenState::nextEpisodeTarget(const QList<Season> &seasons, MovieType type,
+                                                                         int season, int episode)
+{
+    // Counted over the playing version's own episodes: a position another version alone has
+    // would have no file to open.
+    if (season < 0 || season >= seasons.size())
+        return std::nullopt;
+    if (episode + 1 < seasons[season].items.episodeCount(type))
+        return std::pair{season, episode + 1};
+    if (season + 1 < seasons.size() && seasons[season + 1].items.episodeCount(type) > 0)
+        return std::pair{season + 1, 0};
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> PlayerScreenState::nextEpisode() const
+{
+    const PostDetails &post = m_args.post();
+    if (!isSeries() || !post.seriesDlbox)
+        return std::nullopt;
+    return nextEpisodeTarget(*post.seriesDlbox, m_type, m_seasonIndex, m_episodeIndex);
+}
+
+bool PlayerScreenState::hasNextEpisode() const
+{
+    return nextEpisode().has_value();
+}
+
+void PlayerScreenState::skipToNextEpisode()
+{
+    if (const auto target = nextEpisode())
+        onEpisodeSelected(target->first, target->second, m_type);
+}
+
+void PlayerScreenState::onEpisodeSelected(int season, int episode, MovieType type)
+{
+    if (season == m_seasonIndex && episode == m_episodeIndex)
+        return;
+    m_seasonIndex = season;
+    m_episodeIndex = episode;
+    m_type = type;
+    m_qualityIndex = -1;
+    m_videoReady = false;
+    m_thresholdReached = false;
+    m_defaultTracksChosen = false;
+    m_watchingEpisode.reset();
+    m_watchData.reset();
+    m_controls->resetNextEpisode();
+    restartProgressTimer();
+    m_player->stop();
+    // The new episode starts at its beginning, without the resume question.
+    const QString address = openableAddress(getPlayLink());
+    Q_EMIT episodeChanged();
+    if (!address.isEmpty())
+        m_player->open(address, true);
 }
 
 // --- opening -------------------------------------------------------------------------
@@ -361,15 +681,7 @@ void PlayerScreenState::showTime(qint64 ms)
 
 QString PlayerScreenState::formatPlayerDuration(qint64 ms)
 {
-    if (ms < 0)
-        return QStringLiteral("00:00");
-    const qint64 total = ms / 1000;
-    const qint64 hours = total / 3600;
-    const qint64 minutes = total / 60 % 60;
-    const qint64 seconds = total % 60;
-    const QString mmss =
-        QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
-    return hours > 0 ? QStringLiteral("%1:%2").arg(hours).arg(mmss) : mmss;
+    return PlayerView::formatPlayerDuration(ms);
 }
 
 QCoro::Task<> PlayerScreenState::onQualityChosen(int index, bool wasPlaying)
@@ -389,6 +701,7 @@ QCoro::Task<> PlayerScreenState::onQualityChosen(int index, bool wasPlaying)
     const QString address = openableAddress(linkFor(index));
     if (address.isEmpty())
         co_return;
+    m_defaultTracksChosen = false;
     m_player->open(address, false, at > 0 ? std::optional<qint64>(at) : std::nullopt);
     if (at > 0) {
         co_await waitForDuration(m_switchWait);

@@ -5,9 +5,13 @@
 #include "platform/player_backend.h"
 #include "platform/screen_saver_inhibitor.h"
 #include "screen/player/bloc/player_calls.h"
+#include "screen/player/bloc/player_state.h"
 #include "screen/player/player_args.h"
+#include "screen/player/player_controls.h"
 
+#include <QColor>
 #include <QCoroTask>
+#include <QUrl>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -28,6 +32,7 @@ struct PlayerScreenParts
     std::chrono::milliseconds openWait{30000};       // for the first duration of a file
     std::chrono::milliseconds switchWait{20000};     // for the duration after a quality switch
     std::chrono::milliseconds progressInterval{10000};
+    PlayerControls::Timing controlsTiming;
 };
 
 // The player page's own logic: the opening sequence, the quality switch, leaving, full
@@ -41,12 +46,31 @@ class PlayerScreenState : public QObject
     QML_UNCREATABLE("made by the route")
     Q_PROPERTY(PlayerBloc *bloc READ bloc CONSTANT)
     Q_PROPERTY(PlayerBackend *player READ player CONSTANT)
+    Q_PROPERTY(PlayerControls *controls READ controls CONSTANT)
     Q_PROPERTY(PlayerArgs args READ args CONSTANT)
     Q_PROPERTY(QString timeToast READ timeToast NOTIFY timeToastChanged)
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY isFullScreenChanged)
     Q_PROPERTY(QString qualityCode READ qualityCode NOTIFY qualityChanged)
     Q_PROPERTY(int qualityIndex READ qualityIndex NOTIFY qualityChanged)
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool isSeries READ isSeries CONSTANT)
+    Q_PROPERTY(bool isLocal READ isLocal CONSTANT)
+    Q_PROPERTY(QString displayTitle READ displayTitle CONSTANT)
+    Q_PROPERTY(QString displaySubtitle READ displaySubtitle NOTIFY episodeChanged)
+    Q_PROPERTY(bool hasNextEpisode READ hasNextEpisode NOTIFY episodeChanged)
+    Q_PROPERTY(bool tracksReady READ tracksReady NOTIFY trackListChanged)
+    Q_PROPERTY(int usableAudioCount READ usableAudioCount NOTIFY trackListChanged)
+    Q_PROPERTY(double rate READ rate NOTIFY speedChanged)
+    Q_PROPERTY(int speedIndex READ speedIndex NOTIFY speedChanged)
+    Q_PROPERTY(int subTextColor READ subTextColor NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(int subBgColor READ subBgColor NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(int subFont READ subFont NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(double subSize READ subSize NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(double subMargin READ subMargin NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QColor subTextColorValue READ subTextColorValue NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QColor subBgColorValue READ subBgColorValue NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QString subFontFamily READ subFontFamily NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
 
 public:
     PlayerScreenState(PlayerArgs args, std::unique_ptr<PlayerBloc> bloc, PlayerScreenParts parts,
@@ -55,6 +79,7 @@ public:
 
     PlayerBloc *bloc() const { return m_bloc.get(); }
     PlayerBackend *player() const { return m_player.get(); }
+    PlayerControls *controls() const { return m_controls.get(); }
     const PlayerArgs &args() const { return m_args; }
     QString timeToast() const { return m_timeToast; }
     bool isFullScreen() const { return m_isFullScreen; }
@@ -71,6 +96,64 @@ public:
     // The resume prompt's answer (a dismissal is false).
     Q_INVOKABLE void answerResume(bool resume);
     Q_INVOKABLE void toggleFullScreenRequested();
+    // A menu pauses the picture while it is open: the first reports whether it was playing,
+    // the second plays again if so.
+    Q_INVOKABLE bool pauseForMenu();
+    Q_INVOKABLE void resumeAfterMenu(bool wasPlaying);
+    Q_INVOKABLE QStringList subtitleFileFilters() const;
+    // A speed of the menu by its index; the five stored speeds are also kept as the setting.
+    Q_INVOKABLE void chooseSpeed(int menuIndex);
+    // A stored speed index (the settings panel's chips).
+    Q_INVOKABLE void chooseStoredSpeed(int index);
+    Q_INVOKABLE QStringList speedMenuLabels() const;
+    Q_INVOKABLE int speedMenuIndex() const;
+
+    // The audio and subtitle menus: labels of the usable tracks, the entry to highlight, and
+    // a choice by position. The audio menu is there with two usable tracks or more.
+    Q_INVOKABLE QStringList audioMenuLabels() const;
+    Q_INVOKABLE int audioMenuIndex() const;
+    Q_INVOKABLE void chooseAudioTrack(int index);
+    Q_INVOKABLE QStringList subtitleMenuLabels() const;
+    Q_INVOKABLE int subtitleMenuIndex() const;
+    Q_INVOKABLE void chooseSubtitleTrack(int index);
+    // A subtitle file the user picked on this machine; anything but a local file is refused.
+    Q_INVOKABLE bool loadSubtitleFile(const QUrl &file);
+    // The quality menu: empty for a downloaded file.
+    Q_INVOKABLE QStringList qualityLabels() const;
+    Q_INVOKABLE int qualityMenuIndex() const;
+    Q_INVOKABLE void chooseQuality(int index, bool wasPlaying);
+
+    // The subtitle look: a negative value keeps that setting as it is; all five are stored.
+    Q_INVOKABLE void updateSubtitleView(int textColor, int bgColor, int font, int size, int margin);
+    Q_INVOKABLE void resetSubtitleSettings();
+    int subTextColor() const { return m_subTextColor; }
+    int subBgColor() const { return m_subBgColor; }
+    int subFont() const { return m_subFont; }
+    double subSize() const { return m_subSize; }
+    double subMargin() const { return m_subMargin; }
+    QColor subTextColorValue() const;
+    QColor subBgColorValue() const;
+    QString subFontFamily() const;
+    QString subtitleText() const { return m_subtitleText; }
+
+    QString displayTitle() const;
+    QString displaySubtitle() const;
+    bool tracksReady() const { return m_tracksReady; }
+    int usableAudioCount() const;
+
+    // Episodes: the next one in the season, else the first of the next season, both in the
+    // playing version.
+    bool hasNextEpisode() const;
+    Q_INVOKABLE void skipToNextEpisode();
+    // Plays another episode from its start, in the file of the default quality.
+    Q_INVOKABLE void onEpisodeSelected(int season, int episode, MovieTypes::MovieType type);
+    int seasonIndex() const { return m_seasonIndex; }
+    MovieType type() const { return m_type; }
+    // Whether a watched mark is held for that episode.
+    Q_INVOKABLE bool isEpisodeWatched(int season, int episode) const;
+    int episodeIndex() const { return m_episodeIndex; }
+    double rate() const { return m_rate; }
+    int speedIndex() const { return m_speedIndex; }
 
     // The address of the current file (a file: URI for a local file); also fixes the
     // quality index and code. Empty when the title has no such file.
@@ -114,6 +197,9 @@ public:
     static QString formatPlayerDuration(qint64 ms);
     // The key a watched mark is merged by.
     static QString watchedKey(int season, int episode);
+    // The (season, episode) after the given one in version type, if that version has it.
+    static std::optional<std::pair<int, int>> nextEpisodeTarget(const QList<Season> &seasons, MovieType type,
+                                                                int season, int episode);
     // The rows read, then those held; a later row with a key already present takes the
     // earlier one's place.
     static QList<WatchedEpisode> mergeWatchedEpisodes(const QList<WatchedEpisode> &read,
@@ -127,13 +213,23 @@ Q_SIGNALS:
     void isFullScreenChanged();
     void qualityChanged();
     void windowChanged();
+    void episodeChanged();
+    void trackListChanged();
+    void speedChanged();
+    void subtitleStyleChanged();
+    void subtitleTextChanged();
+
+public:
+    bool isSeries() const;
+    bool isLocal() const { return m_args.isLocalPlayback(); }
 
 private:
     struct Life;
     struct FlushRun;
 
-    bool isSeries() const;
-    bool isLocal() const { return m_args.isLocalPlayback(); }
+    std::optional<std::pair<int, int>> nextEpisode() const;
+    void setRate(double rate);
+    void applySubtitleStyle(const PlayerSubDefaults &values);
     int recordSeason() const { return isSeries() ? m_seasonIndex : -1; }
     QString openableAddress(const QString &link) const;
     QString linkFor(int qualityIndex) const;
@@ -145,6 +241,7 @@ private:
     void stopProgressTimer() { m_progressTimer.stop(); }
     void restartProgressTimer();
     void onBlocState();
+    void onTracks(const QList<PlayerTrack> &audio, const QList<PlayerTrack> &subtitles);
     void spawn(QCoro::Task<> task);
     static QCoro::Task<> runFlush(PlayerCalls calls, std::optional<WatchData> lastRow);
     static QCoro::Task<> disposeInBackground(std::shared_ptr<FlushRun> run,
@@ -171,6 +268,16 @@ private:
     int m_defaultQuality = 3;
     QString m_qualityCode;
     double m_rate = 1.0;
+    int m_speedIndex = 1;
+    bool m_defaultTracksChosen = false;
+    QList<PlayerTrack> m_audioTracks;
+    QList<PlayerTrack> m_subtitleTracks;
+    int m_subTextColor = 0;
+    int m_subBgColor = 2;
+    int m_subFont = 1;
+    double m_subSize = 30;
+    double m_subMargin = 69;
+    QString m_subtitleText;
     QString m_timeToast;
     bool m_isFullScreen = false;
     QWindow::Visibility m_visibilityBeforeFullScreen = QWindow::Windowed;
@@ -187,4 +294,6 @@ private:
     bool m_thresholdReached = false;
     bool m_progressFlushed = false;
     bool m_tickRunning = false;
+    // Last, so it goes first and never sees a player that has gone.
+    std::unique_ptr<PlayerControls> m_controls;
 };

@@ -144,6 +144,19 @@ QString subFontFamily(int index)
     }
 }
 
+bool isSubtitleFileName(const QString &path)
+{
+    static const QStringList extensions{QStringLiteral("srt"), QStringLiteral("vtt"), QStringLiteral("ass"),
+                                        QStringLiteral("ssa"), QStringLiteral("sub")};
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && extensions.contains(path.mid(dot + 1).toLower());
+}
+
+QStringList subtitleFileFilters()
+{
+    return {QStringLiteral("زیرنویس (*.srt *.vtt *.ass *.ssa *.sub)")};
+}
+
 double subtitleScale(double width, double height)
 {
     return std::sqrt(std::clamp(width * height / 2'073'600.0, 0.0, 1.0));
@@ -154,8 +167,10 @@ QString subtitleText(const QStringList &lines)
     QStringList kept;
     for (const QString &line : lines) {
         const QString trimmed = line.trimmed();
+        // The page reads right to left whatever letter a line starts with: a Latin name, a
+        // digit or a dash first must not turn the line around.
         if (!trimmed.isEmpty())
-            kept.append(trimmed);
+            kept.append(QChar(0x200F) + trimmed);
     }
     return kept.join(QLatin1Char('\n'));
 }

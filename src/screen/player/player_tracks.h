@@ -34,9 +34,14 @@ QColor subTextColor(int index);
 QColor subBgColor(int index);
 QString subFontFamily(int index);
 
+// A subtitle file by its extension: srt, vtt, ass, ssa or sub, in any case.
+bool isSubtitleFileName(const QString &path);
+// The file dialog's filter for those.
+QStringList subtitleFileFilters();
+
 // The subtitle block's scale for a view: the square root of its share of 1920 × 1080, at most 1.
 double subtitleScale(double width, double height);
-// The lines trimmed, blank ones dropped, joined by "\n".
+// The lines trimmed, blank ones dropped, each opened by a right-to-left mark, joined by "\n".
 QString subtitleText(const QStringList &lines);
 
 } // namespace PlayerTracks

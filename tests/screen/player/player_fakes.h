@@ -32,6 +32,8 @@ public:
     QList<PlayerTrack> subs{PlayerTrack::automatic(), PlayerTrack::none()};
     QString aid = QStringLiteral("auto");
     QString sid = QStringLiteral("auto");
+    // Off: a seek stays unconfirmed, as one still running in the engine.
+    bool seekReportsPosition = true;
 
     // Like the engine: a new file has no duration until it reports one.
     void open(const QString &address, bool play, std::optional<qint64> startMs) override
@@ -51,13 +53,29 @@ public:
     void seek(qint64 ms) override
     {
         log << QStringLiteral("seek %1").arg(ms);
-        reportPosition(ms);
+        if (seekReportsPosition)
+            reportPosition(ms);
     }
     void setRate(double rate) override { log << QStringLiteral("rate %1").arg(rate); }
-    void setVolume(double) override {}
-    void setAudioTrack(const QString &id) override { aid = id; }
-    void setSubtitleTrack(const QString &id) override { sid = id; }
-    void addSubtitleFile(const QString &, const QString &) override {}
+    void setVolume(double volume) override { log << QStringLiteral("volume %1").arg(volume); }
+    void setAudioTrack(const QString &id) override
+    {
+        log << QStringLiteral("aid %1").arg(id);
+        aid = id;
+    }
+    void setSubtitleTrack(const QString &id) override
+    {
+        log << QStringLiteral("sid %1").arg(id);
+        sid = id;
+    }
+    void reportTracks()
+    {
+        Q_EMIT tracksChanged(audio, subs);
+    }
+    void addSubtitleFile(const QString &path, const QString &title) override
+    {
+        log << QStringLiteral("sub-add %1 %2").arg(path, title);
+    }
 
     bool isPlaying() const override { return playing; }
     bool isCompleted() const override { return completed; }
@@ -130,6 +148,7 @@ struct FakeCalls
     std::shared_ptr<int> defaultQuality = std::make_shared<int>(3);
     std::shared_ptr<bool> signedIn = std::make_shared<bool>(false);
     std::shared_ptr<int> catchUpMs = std::make_shared<int>(0);
+    std::shared_ptr<int> videoSpeed = std::make_shared<int>(1);
 
     PlayerCalls calls() const
     {
@@ -147,7 +166,10 @@ struct FakeCalls
         c.getSubFont = number("getSubFont", 1);
         c.getSubSize = number("getSubSize", 30);
         c.getSubMargin = number("getSubMargin", 69);
-        c.getVideoSpeed = number("getVideoSpeed", 1);
+        c.getVideoSpeed = [log, speed = videoSpeed] {
+            *log << QStringLiteral("getVideoSpeed");
+            return answerAfter(0, *speed);
+        };
         auto setter = [log](const char *name) {
             return [log, name](int value) {
                 *log << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value);

@@ -80,6 +80,16 @@ PlayerArgs film(int fileIndex = -1, bool autoResume = false, const QStringList &
 
 } // namespace
 
+// The player's calls without the rate, which the stored speed sets once it is read.
+static QStringList withoutRates(const QStringList &log)
+{
+    QStringList kept;
+    for (const QString &line : log)
+        if (!line.startsWith(QLatin1String("rate ")))
+            kept << line;
+    return kept;
+}
+
 class TestPlayerOpening : public QObject
 {
     Q_OBJECT
@@ -106,6 +116,13 @@ private Q_SLOTS:
     void leavingWaitsForTheLastSave();
     void goingAwayMidOpeningStopsIt();
     void goingAwayFlushesThenEndsThePlayer();
+    void storedSpeedPlaysAndMenuSpeeds();
+    void defaultTracksOncePerFile();
+    void nextEpisode_data();
+    void nextEpisode();
+    void sameEpisodeInAnotherVersionChangesNothing();
+    void nextEpisodeTargetStaysInTheVersion_data();
+    void nextEpisodeTargetStaysInTheVersion();
 };
 
 void TestPlayerOpening::resumePosition_data()
@@ -158,10 +175,10 @@ void TestPlayerOpening::opensPausedThenResumesByItself()
     QCOMPARE(page.player->opens.size(), 1);
     QVERIFY(!page.player->opens[0].play);
     QVERIFY(!page.player->opens[0].startMs);
-    QVERIFY(page.player->log.isEmpty()); // waits for the duration
+    QVERIFY(withoutRates(page.player->log).isEmpty()); // waits for the duration
 
     page.player->reportDuration(7'200'000);
-    QTRY_COMPARE(page.player->log, (QStringList{QStringLiteral("seek 30000"), QStringLiteral("play")}));
+    QTRY_COMPARE(withoutRates(page.player->log), (QStringList{QStringLiteral("seek 30000"), QStringLiteral("play")}));
     QCOMPARE(page.prompts, 0);
     QCOMPARE(page.state->timeToast(), QStringLiteral("00:30"));
     QCOMPARE(page.storeCalls(), (QStringList{QStringLiteral("getWatchData 5 -1 -1"), QStringLiteral("saveWatchedMovie 5")}));
@@ -173,7 +190,7 @@ void TestPlayerOpening::asksAndContinues()
     page.answer = true;
     page.start();
     page.player->reportDuration(7'200'000);
-    QTRY_COMPARE(page.player->log, (QStringList{QStringLiteral("seek 120000"), QStringLiteral("play")}));
+    QTRY_COMPARE(withoutRates(page.player->log), (QStringList{QStringLiteral("seek 120000"), QStringLiteral("play")}));
     QCOMPARE(page.prompts, 1);
     QCOMPARE(page.state->timeToast(), QStringLiteral("02:00"));
 }
@@ -184,7 +201,7 @@ void TestPlayerOpening::startingAgainResetsTheRecord()
     page.answer = false; // the prompt's dismissal answers false as well
     page.start();
     page.player->reportDuration(7'200'000);
-    QTRY_COMPARE(page.player->log, QStringList{QStringLiteral("play")});
+    QTRY_COMPARE(withoutRates(page.player->log), QStringList{QStringLiteral("play")});
     QVERIFY(page.fake.log->contains(QStringLiteral("saveWatchData time=0 pk=11")));
     const WatchData written = **page.fake.stored;
     QCOMPARE(written.updatedAt, 0);
@@ -199,7 +216,7 @@ void TestPlayerOpening::noRecordNoPrompt()
     Page page(film(), std::chrono::seconds(30), record(0, 7'200'000));
     page.start();
     page.player->reportDuration(7'200'000);
-    QTRY_COMPARE(page.player->log, QStringList{QStringLiteral("play")});
+    QTRY_COMPARE(withoutRates(page.player->log), QStringList{QStringLiteral("play")});
     QCOMPARE(page.prompts, 0);
 }
 
@@ -212,7 +229,7 @@ void TestPlayerOpening::localFileTouchesNoTable()
     QCOMPARE(page.player->opens.size(), 1);
     QCOMPARE(page.player->opens[0].address, path);
     page.player->reportDuration(7'200'000);
-    QTRY_COMPARE(page.player->log, QStringList{QStringLiteral("play")});
+    QTRY_COMPARE(withoutRates(page.player->log), QStringList{QStringLiteral("play")});
     QCOMPARE(page.prompts, 0);
 
     // Ticks, the end and leaving: still nothing stored.
@@ -228,9 +245,9 @@ void TestPlayerOpening::waitsForTheDurationAtMostTheLimit()
     Page page(film(-1, true), std::chrono::milliseconds(300), record(30'000, 7'200'000));
     page.start();
     QTest::qWait(150);
-    QVERIFY(page.player->log.isEmpty());
+    QVERIFY(withoutRates(page.player->log).isEmpty());
     // No duration ever: the resume decision and play still come after the limit.
-    QTRY_COMPARE(page.player->log, (QStringList{QStringLiteral("seek 30000"), QStringLiteral("play")}));
+    QTRY_COMPARE(withoutRates(page.player->log), (QStringList{QStringLiteral("seek 30000"), QStringLiteral("play")}));
 }
 
 void TestPlayerOpening::neverOpensEngineAddresses_data()
@@ -250,7 +267,7 @@ void TestPlayerOpening::neverOpensEngineAddresses()
     page.start();
     QTest::qWait(50);
     QVERIFY(page.player->opens.isEmpty());
-    QVERIFY(page.player->log.isEmpty());
+    QVERIFY(withoutRates(page.player->log).isEmpty());
 }
 
 void TestPlayerOpening::picksTheFilmFile_data()
@@ -305,13 +322,13 @@ void TestPlayerOpening::qualitySwitch()
     Page page(film(2));
     page.start();
     page.player->reportDuration(7'200'000);
-    QTRY_COMPARE(page.player->log, QStringList{QStringLiteral("play")});
+    QTRY_COMPARE(withoutRates(page.player->log), QStringList{QStringLiteral("play")});
 
     // The file already playing only resumes, and only when it was playing.
     page.player->log.clear();
     QCoro::waitFor(page.state->onQualityChosen(2, false));
     QCoro::waitFor(page.state->onQualityChosen(2, true));
-    QCOMPARE(page.player->log, QStringList{QStringLiteral("play")});
+    QCOMPARE(withoutRates(page.player->log), QStringList{QStringLiteral("play")});
     QCOMPARE(page.player->opens.size(), 1);
 
     // At position 0: no start position and no wait.
@@ -392,6 +409,134 @@ void TestPlayerOpening::goingAwayFlushesThenEndsThePlayer()
     QTRY_VERIFY(!player);
     QVERIFY(page.fake.log->contains(QStringLiteral("saveWatchData time=65000 pk=-1")));
     QCOMPARE(page.fake.log->count(QStringLiteral("saveUnsavedRemotelyData")), 1);
+}
+
+void TestPlayerOpening::storedSpeedPlaysAndMenuSpeeds()
+{
+    Page page(film(2));
+    *page.fake.videoSpeed = 3;
+    page.start();
+    QTRY_VERIFY(page.player->log.contains(QStringLiteral("rate 1.5")));
+    QCOMPARE(page.state->rate(), 1.5);
+
+    page.state->chooseSpeed(6); // 3.0x plays but is not stored
+    QCOMPARE(page.player->log.last(), QStringLiteral("rate 3"));
+    QCOMPARE(page.state->speedIndex(), 3);
+    page.state->chooseSpeed(4); // 1.5x is the stored index 3
+    QTRY_VERIFY(page.fake.log->contains(QStringLiteral("setVideoSpeed 3")));
+    QCOMPARE(page.fake.log->filter(QStringLiteral("setSub")).size(), 0);
+    QCOMPARE(page.fake.log->count(QStringLiteral("setVideoSpeed 3")), 1);
+}
+
+void TestPlayerOpening::defaultTracksOncePerFile()
+{
+    Page page(film(2));
+    page.start();
+    page.player->audio << PlayerTrack{QStringLiteral("1"), {}, QStringLiteral("eng"), false}
+                       << PlayerTrack{QStringLiteral("2"), {}, QStringLiteral("per"), false};
+    page.player->subs << PlayerTrack{QStringLiteral("3"), {}, QStringLiteral("eng"), false}
+                      << PlayerTrack{QStringLiteral("4"), {}, QStringLiteral("per"), true};
+    page.player->reportTracks();
+    QVERIFY(page.player->log.contains(QStringLiteral("sid 4")));
+    QVERIFY(page.player->log.contains(QStringLiteral("aid 2")));
+
+    // The user's own choice (a subtitle file, say) survives the next report.
+    page.player->setSubtitleTrack(QStringLiteral("5"));
+    page.player->log.clear();
+    page.player->reportTracks();
+    QVERIFY(page.player->log.isEmpty());
+    QCOMPARE(page.player->sid, QStringLiteral("5"));
+}
+
+void TestPlayerOpening::nextEpisode_data()
+{
+    QTest::addColumn<int>("season");
+    QTest::addColumn<int>("episode");
+    QTest::addColumn<bool>("has");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("next in the season") << 0 << 1 << true << "https://files.example/s0e2.mkv";
+    QTest::newRow("last of season 1: first of season 2") << 0 << 2 << true << "https://files.example/s1e0.mkv";
+    QTest::newRow("last of the last season") << 1 << 2 << false << "";
+}
+
+void TestPlayerOpening::nextEpisode()
+{
+    QFETCH(int, season);
+    QFETCH(int, episode);
+    QFETCH(bool, has);
+    QFETCH(QString, address);
+    Page page(PlayerArgs(playerSeries(), MovieType::subtitle, season, episode));
+    page.start();
+    QCOMPARE(page.state->hasNextEpisode(), has);
+    page.state->skipToNextEpisode();
+    if (!has) {
+        QCOMPARE(page.player->opens.size(), 1);
+        return;
+    }
+    QCOMPARE(page.player->opens.size(), 2);
+    QCOMPARE(page.player->opens[1].address, address);
+    QVERIFY(page.player->opens[1].play);
+    QVERIFY(!page.player->opens[1].startMs);
+    QVERIFY(page.state->isProgressTimerActive());
+}
+
+void TestPlayerOpening::sameEpisodeInAnotherVersionChangesNothing()
+{
+    Page page(PlayerArgs(playerSeries(), MovieType::subtitle, 0, 1));
+    page.start();
+    page.state->onEpisodeSelected(0, 1, MovieType::dubbed);
+    QCOMPARE(page.player->opens.size(), 1);
+    QVERIFY(!page.player->log.contains(QStringLiteral("stop")));
+}
+
+namespace {
+// A season whose version type has count episodes.
+Season seasonWith(std::initializer_list<std::pair<MovieType, int>> counts)
+{
+    Season season;
+    for (const auto &[type, count] : counts) {
+        QualityInfo quality;
+        quality.quality = QStringLiteral("720p");
+        for (int e = 0; e < count; ++e)
+            quality.episodes.append(playerFile(QStringLiteral("https://files.example/%1.mkv").arg(e), quality.quality,
+                                               QStringLiteral("q"), QString::number(e + 1)));
+        season.items.list(type).append(quality);
+    }
+    return season;
+}
+} // namespace
+
+void TestPlayerOpening::nextEpisodeTargetStaysInTheVersion_data()
+{
+    QTest::addColumn<QList<Season>>("seasons");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("season");
+    QTest::addColumn<int>("episode");
+    QTest::addColumn<int>("nextSeason"); // -1: none
+    QTest::addColumn<int>("nextEpisode");
+    const Season dubbed8subtitle10 = seasonWith({{MovieType::dubbed, 8}, {MovieType::subtitle, 10}});
+    const Season subtitleOnly = seasonWith({{MovieType::subtitle, 4}});
+    const Season dubbedOnly = seasonWith({{MovieType::dubbed, 4}});
+    QTest::newRow("dubbed's last, subtitle goes on") << QList<Season>{dubbed8subtitle10} << int(MovieType::dubbed) << 0 << 7 << -1 << 0;
+    QTest::newRow("subtitle goes on") << QList<Season>{dubbed8subtitle10} << int(MovieType::subtitle) << 0 << 7 << 0 << 8;
+    QTest::newRow("next season in the version") << QList<Season>{dubbed8subtitle10, dubbedOnly} << int(MovieType::dubbed) << 0 << 7 << 1 << 0;
+    QTest::newRow("next season lacks the version") << QList<Season>{dubbed8subtitle10, subtitleOnly} << int(MovieType::dubbed) << 0 << 7 << -1 << 0;
+    QTest::newRow("season out of range") << QList<Season>{subtitleOnly} << int(MovieType::subtitle) << 3 << 0 << -1 << 0;
+    QTest::newRow("no seasons") << QList<Season>{} << int(MovieType::subtitle) << 0 << 0 << -1 << 0;
+}
+
+void TestPlayerOpening::nextEpisodeTargetStaysInTheVersion()
+{
+    QFETCH(QList<Season>, seasons);
+    QFETCH(int, type);
+    QFETCH(int, season);
+    QFETCH(int, episode);
+    QFETCH(int, nextSeason);
+    QFETCH(int, nextEpisode);
+    const auto target = PlayerScreenState::nextEpisodeTarget(seasons, MovieType(type), season, episode);
+    QCOMPARE(target.has_value(), nextSeason >= 0);
+    if (target)
+        QCOMPARE(*target, std::make_pair(nextSeason, nextEpisode));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerOpening)

@@ -2,6 +2,7 @@
 // and the placeholder for anything that is not a PlayerArgs.
 #include "core/bloc.h"
 #include "player_fakes.h"
+#include "player_scene.h"
 #include "player_posts.h"
 #include "screen/main/shell_scene.h"
 #include "screen/player/bloc/player_bloc.h"
@@ -23,20 +24,7 @@ class TestPlayerRoute : public QObject
 
     std::function<void(Locator &)> prepare()
     {
-        return [this](Locator &registry) {
-            registry.makePlayerBloc = [this] {
-                ++blocsMade;
-                return std::make_unique<PlayerBloc>(fake.calls());
-            };
-            registry.makePlayerParts = [this] {
-                PlayerScreenParts parts;
-                parts.calls = fake.calls();
-                auto made = std::make_unique<FakePlayer>();
-                player = made.get();
-                parts.player = std::move(made);
-                return parts;
-            };
-        };
+        return playerRegistry<FakePlayer>(fake, player, [] { return std::make_unique<FakePlayer>(); }, {}, &blocsMade);
     }
 
 private Q_SLOTS:

@@ -1,7 +1,10 @@
 // Track labels, default tracks, speeds and the subtitle look, as tables.
 #include "screen/player/player_tracks.h"
 
+#include <QGlyphRun>
 #include <QTest>
+#include <QTextLayout>
+#include <algorithm>
 
 using namespace PlayerTracks;
 
@@ -119,10 +122,40 @@ private Q_SLOTS:
         QCOMPARE(subtitleScale(3840, 2160), 1.0);
         QCOMPARE(subtitleScale(0, 540), 0.0);
         QCOMPARE(subtitleText({QStringLiteral("  سلام  دنیا "), QStringLiteral("   "), QStringLiteral(" خداحافظ")}),
-                 QStringLiteral("سلام  دنیا\nخداحافظ"));
+                 QStringLiteral("\u200Fسلام  دنیا\n\u200Fخداحافظ"));
         QCOMPARE(subtitleText({QStringLiteral(" ")}), QString());
+    }
+
+    // Each line is laid out right to left whatever its first letter: its final punctuation
+    // stands at the left end.
+    void subtitleLinesReadRightToLeft_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Persian") << "سلام!";
+        QTest::newRow("a dash first") << "- سلام؟";
+        QTest::newRow("a Latin name first") << "Ali: سلام.";
+        QTest::newRow("a digit first") << "2 نفر.";
+    }
+    void subtitleLinesReadRightToLeft()
+    {
+        QFETCH(QString, line);
+        const QString shown = subtitleText({line});
+        QTextLayout layout(shown, QFont(QStringLiteral("Vazirmatn"), 20));
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        textLine.setLineWidth(2000);
+        layout.endLayout();
+        // The cursor after the last letter is the line's left end, and the punctuation's
+        // glyph sits there.
+        qreal left = textLine.cursorToX(0);
+        for (int i = 0; i <= shown.size(); ++i)
+            left = std::min(left, textLine.cursorToX(i));
+        QCOMPARE(textLine.cursorToX(int(shown.size())), left);
+        const QList<QGlyphRun> runs = layout.glyphRuns(int(shown.size()) - 1, 1);
+        QVERIFY(!runs.isEmpty());
+        QVERIFY(runs.first().boundingRect().left() <= left + 1);
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerTracks)
+QTEST_MAIN(TestPlayerTracks)
 #include "test_player_tracks.moc"

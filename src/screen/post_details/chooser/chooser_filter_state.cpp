@@ -65,9 +65,9 @@ QString ChooserFilterState::qualityLabel(const QString &mainQuality, const QStri
     return main.isEmpty() ? quality.trimmed() : main;
 }
 
-QStringList ChooserFilterState::seasonOptions(const QList<Season> &seasons)
+QStringList ChooserFilterState::seasonOptions(const QList<Season> &seasons, const QString &allLabel)
 {
-    QStringList options{QStringLiteral("همه‌ی فصل‌ها")};
+    QStringList options{allLabel.isEmpty() ? QStringLiteral("همه‌ی فصل‌ها") : allLabel};
     for (const Season &season : seasons)
         options.append(QStringLiteral("فصل ") + season.name);
     return options;
@@ -177,9 +177,15 @@ QList<TypeSection<QualityInfo>> ChooserFilterState::filteredSeriesSections(const
                 qualities.append(item);
         if (qualities.isEmpty())
             continue;
-        if (quality)
+        if (quality) {
             section.items = {qualities.first()};
-        else
+        } else if (seriesPick == SeriesPick::best) {
+            // The best-ranked entry by its label's first number; ties keep their order.
+            std::stable_sort(qualities.begin(), qualities.end(), [](const QualityInfo &a, const QualityInfo &b) {
+                return SeriesDownloadBox::episodeNameSortKey(labelOf(a)) > SeriesDownloadBox::episodeNameSortKey(labelOf(b));
+            });
+            section.items = {qualities.first()};
+        } else
             section.items = {qualities.size() == 1 ? qualities.first()
                                                    : SeriesDownloadBox::mergeEpisodesAcrossQualities(qualities)};
         kept.append(section);

@@ -40,14 +40,18 @@ struct ChooserFilterState
     std::optional<QString> selectedQuality;  // as stored; see effectiveSelectedQuality
     bool subtitleOnly = false;
     bool dubbedOnly = false;
+    // How a series version shows its qualities without a quality choice: every kept one
+    // merged into one list (the title page), or only the best-ranked one (the player).
+    enum class SeriesPick { merged, best };
+    SeriesPick seriesPick = SeriesPick::merged;
 
     // The versions in their display order (dubbed, subtitle, screen, native), empty ones left out.
     static QList<TypeSection<MovieInfo>> movieTypeEntries(const MovieDownloadBox &box);
     static QList<TypeSection<QualityInfo>> seriesTypeEntries(const SeriesDownloadBox &box);
     // The trimmed main quality, else the trimmed quality.
     static QString qualityLabel(const QString &mainQuality, const QString &quality);
-    // "همه‌ی فصل‌ها", then "فصل " + each season's name.
-    static QStringList seasonOptions(const QList<Season> &seasons);
+    // allLabel ("همه‌ی فصل‌ها" unless given), then "فصل " + each season's name.
+    static QStringList seasonOptions(const QList<Season> &seasons, const QString &allLabel = QString());
     static QList<MetaLine> fileMetaLines(const MovieInfo &file, MovieType type);
 
     bool matchesType(MovieType type) const;
@@ -57,7 +61,7 @@ struct ChooserFilterState
     std::optional<QString> effectiveSelectedQuality(const QStringList &options) const;
 
     QList<TypeSection<MovieInfo>> filteredMovieSections(const MovieDownloadBox &box, const QStringList &options) const;
-    // Each section holds exactly one quality: the chosen one, or every kept one merged.
+    // Each section holds exactly one quality: the chosen one, or as seriesPick says.
     QList<TypeSection<QualityInfo>> filteredSeriesSections(const SeriesDownloadBox &box, const QStringList &options) const;
     // Positions of the seasons listed: the season choice, and only seasons with a section left.
     QList<int> listedSeasons(const QList<Season> &seasons, const QStringList &options) const;

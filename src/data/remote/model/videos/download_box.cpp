@@ -214,17 +214,21 @@ int SeriesDownloadBox::getDefaultQualityIndex(MovieType type, int episodeIndex, 
     return defaultStreamQualityIndex(getAllEpisodeItems(type, episodeIndex), qualityPreference);
 }
 
+int SeriesDownloadBox::episodeCount(MovieType type) const
+{
+    int count = int(canonicalEpisodeNames(type).size());
+    if (count == 0) {
+        for (const QualityInfo &quality : list(type))
+            count = std::max(count, int(quality.episodes.size()));
+    }
+    return count;
+}
+
 int SeriesDownloadBox::getEpisodesCount() const
 {
     int count = 0;
-    for (MovieType type : {MovieType::dubbed, MovieType::subtitle, MovieType::screen, MovieType::native_}) {
-        int versionCount = int(canonicalEpisodeNames(type).size());
-        if (versionCount == 0) {
-            for (const QualityInfo &quality : list(type))
-                versionCount = std::max(versionCount, int(quality.episodes.size()));
-        }
-        count = std::max(count, versionCount);
-    }
+    for (MovieType type : {MovieType::dubbed, MovieType::subtitle, MovieType::screen, MovieType::native_})
+        count = std::max(count, episodeCount(type));
     return count;
 }
 

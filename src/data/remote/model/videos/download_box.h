@@ -106,6 +106,9 @@ struct SeriesDownloadBox : VersionLists<QualityInfo>
     QString getLink(MovieType type, int episodeIndex, int qualityIndex) const;
     QString getName(MovieType type, int episodeIndex) const;
     int getDefaultQualityIndex(MovieType type, int episodeIndex, int qualityPreference) const;
+    // The episodes of one version (its canonical names, else its longest list), and the
+    // largest of the four.
+    int episodeCount(MovieType type) const;
     int getEpisodesCount() const;
     int indexOfEpisode(MovieType type, const MovieInfo &file) const;
 

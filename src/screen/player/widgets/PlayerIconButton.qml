@@ -1,0 +1,50 @@
+import QtQuick
+import Velmora
+
+// A 48 × 48 round control of the player with a white icon from assets/img/player and its
+// hover tooltip. It never takes the keyboard focus.
+Item {
+    id: root
+    property string asset
+    property string tooltip
+    property bool tooltipBelow: false
+    property real size: 26
+    property real iconWidth: size
+    property real iconHeight: size
+    readonly property bool hovered: area.containsMouse
+    signal clicked()
+
+    implicitWidth: 48
+    implicitHeight: 48
+    activeFocusOnTab: false
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: area.containsMouse ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.14)
+    }
+
+    SvgIcon {
+        anchors.centerIn: parent
+        width: root.iconWidth
+        height: root.iconHeight
+        source: root.asset.length > 0 ? "qrc:/qt/qml/Velmora/assets/img/player/" + root.asset + ".svg" : ""
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
+    }
+
+    PlayerTooltip {
+        target: root
+        message: root.tooltip
+        below: root.tooltipBelow
+        shown: area.containsMouse
+    }
+}

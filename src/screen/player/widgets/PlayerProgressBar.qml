@@ -1,0 +1,115 @@
+import QtQuick
+import Velmora
+
+// The seek bar: the played part and its dot, a thicker track and the time under the pointer
+// while hovering; a press or a drag seeks to that ratio of the file.
+Item {
+    id: root
+    objectName: "playerProgressBar"
+    property real value: 0          // 0 … 1
+    property real duration: 0       // ms
+    signal seek(real ratio)
+
+    property bool hovering: false
+    property real hoverX: 0
+    readonly property real hoverRatio: PlayerViewRules.hoverRatio(hoverX, width)
+
+    implicitHeight: 24
+
+    function _at(x) {
+        root.hoverX = Math.max(0, Math.min(x, root.width))
+        return Math.max(0, Math.min(x / Math.max(root.width, 1), 1))
+    }
+
+    Rectangle {
+        id: track
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        height: root.hovering ? 5 : 2
+        radius: height / 2
+        color: "#33FFFFFF"
+        Behavior on height { NumberAnimation { duration: 140 } }
+        Rectangle {
+            objectName: "progressPlayed"
+            height: parent.height
+            radius: parent.radius
+            width: root.value * root.width
+            color: Theme.blueColor
+        }
+    }
+
+    Rectangle {
+        objectName: "progressDot"
+        width: 16
+        height: 16
+        radius: 8
+        color: Theme.blueColor
+        anchors.verticalCenter: parent.verticalCenter
+        x: Math.max(0, Math.min(root.value * root.width - width / 2, root.width - width))
+    }
+
+    Rectangle {
+        visible: root.hovering
+        width: 1.5
+        height: parent.height
+        x: root.hoverX - width / 2
+        color: Qt.rgba(1, 1, 1, 0.55)
+    }
+
+    // The time under the pointer, in a bubble like the tooltip's.
+    Item {
+        objectName: "progressHoverTime"
+        visible: root.hovering && root.duration > 0
+        enabled: false
+        width: hoverBubble.width
+        height: hoverBubble.height + 5.5
+        x: root.hoverX - width / 2
+        y: -height - 4
+        Rectangle {
+            id: hoverBubble
+            width: hoverText.implicitWidth + 16
+            height: hoverText.implicitHeight + 8
+            radius: 12
+            color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.24)
+            Text {
+                id: hoverText
+                objectName: "progressHoverLabel"
+                anchors.centerIn: parent
+                text: PlayerViewRules.hoverTimeLabel(root.duration, root.hoverRatio)
+                textFormat: Text.PlainText
+                color: "white"
+                font.family: "dana"
+                font.pixelSize: 12
+                font.bold: true
+            }
+        }
+        Canvas {
+            width: 12
+            height: 5.5
+            x: (parent.width - width) / 2
+            y: hoverBubble.height
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.fillStyle = hoverBubble.color
+                ctx.beginPath(); ctx.moveTo(0, 0); ctx.lineTo(width / 2, height); ctx.lineTo(width, 0); ctx.closePath()
+                ctx.fill()
+            }
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onEntered: { root.hovering = true; root._at(mouseX) }
+        onExited: root.hovering = false
+        onPositionChanged: mouse => {
+            root.hovering = true
+            const ratio = root._at(mouse.x)
+            if (pressed)
+                root.seek(ratio)
+        }
+        onPressed: mouse => root.seek(root._at(mouse.x))
+    }
+}

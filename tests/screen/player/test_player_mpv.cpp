@@ -1,0 +1,191 @@
+// The player page over real libmpv under Xvfb: switching audio, a subtitle file from the
+// device drawn by the page's own layer (also one in Windows-1256), and the speed reaching mpv.
+#include "platform/mpv_loader.h"
+#include "platform/mpv_player.h"
+#include "player_fakes.h"
+#include "player_scene.h"
+#include "screen/main/shell_scene.h"
+#include "screen/player/bloc/player_bloc.h"
+#include "screen/player/player_screen_state.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/qqmlextensionplugin.h>
+#include <clocale>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+using namespace QuickItems;
+
+namespace {
+
+QString media(const char *name)
+{
+    return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name);
+}
+
+QString mpvProperty(MpvPlayer *player, const char *name)
+{
+    const MpvApi &api = MpvLoader::api();
+    char *value = api.get_property_string(player->core()->handle(), name);
+    const QString text = value ? QString::fromUtf8(value) : QString();
+    if (value)
+        api.free(value);
+    return text;
+}
+
+// Saves a look at the page when VELMORA_SHOTS_DIR names a folder.
+void keepShot(QQuickWindow &window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        window.grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// White pixels in the band where the subtitle block sits.
+int whiteIn(const QImage &image, const QRect &band)
+{
+    int count = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 235 && c.green() > 235 && c.blue() > 235)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestPlayerMpv : public QObject
+{
+    Q_OBJECT
+    FakeCalls fake;
+    QPointer<MpvPlayer> player;
+
+    std::function<void(Locator &)> prepare()
+    {
+        return playerRegistry<MpvPlayer>(fake, player, [] {
+            MpvOptions options;
+            options.hwdec = QStringLiteral("no");
+            options.audioOutput = QStringLiteral("null");
+            return std::make_unique<MpvPlayer>(options);
+        });
+    }
+
+    struct Page
+    {
+        ShellScene scene;
+        PlayerScreenState *state = nullptr;
+        explicit Page(TestPlayerMpv *test) : scene(test->prepare())
+        {
+            scene.router().open(QStringLiteral("/player"),
+                                QVariant::fromValue(PlayerArgs::localFile(media("clip.mkv"), QString(), "Test clip")));
+            scene.settle();
+            if (QQuickItem *page = scene.item("playerScreen"))
+                state = page->property("controller").value<PlayerScreenState *>();
+        }
+        QString layerText() { return scene.item("playerSubtitleLayer")->property("text").toString(); }
+    };
+
+    // Opens the clip, pauses it at 1 s with its tracks known.
+    bool ready(Page &page)
+    {
+        if (!page.state || !QTest::qWaitFor([&] { return player && player->duration() > 0; }, 15000))
+            return false;
+        if (!QTest::qWaitFor([&] { return page.state->tracksReady(); }, 5000))
+            return false;
+        player->pause();
+        player->seek(1000);
+        return QTest::qWaitFor([&] { return !player->isBuffering(); }, 5000);
+    }
+
+    // Loads a subtitle file from the device and waits for its line in the page's layer.
+    QString loadSubtitle(Page &page, const char *file)
+    {
+        const QString before = player->subtitleTrack();
+        if (!page.state->loadSubtitleFile(QUrl::fromLocalFile(media(file))))
+            return {};
+        QTest::qWaitFor([&] { return player->subtitleTrack() != before; }, 5000);
+        player->seek(1500); // draws the newly selected track at once
+        QTest::qWaitFor([&] { return page.layerText().contains(QStringLiteral("Ali")); }, 5000);
+        return page.layerText();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        std::setlocale(LC_NUMERIC, "C");
+        prepareViews();
+        MpvLoader::load();
+        QVERIFY2(QFile::exists(media("clip.mkv")), "the clips are made by the make_test_clips step");
+        QVERIFY(QFile::exists(media("extra.srt")));
+    }
+
+    void cleanup() { QVERIFY(MpvPlayer::waitForDisposals(10000)); }
+
+    void switchesAudioAndSpeed()
+    {
+        Page page(this);
+        QVERIFY(ready(page));
+        // "eng" is not one of the named codes: the track goes by its id.
+        QCOMPARE(page.state->audioMenuLabels(), (QStringList{QStringLiteral("Dubbed test - فارسی"), QStringLiteral("2")}));
+        // The Persian dub is the default of the file; the other one is chosen.
+        QTRY_COMPARE(player->audioTrack(), QStringLiteral("1"));
+        page.state->chooseAudioTrack(1);
+        QTRY_COMPARE(player->audioTrack(), QStringLiteral("2"));
+        QTRY_COMPARE(mpvProperty(player, "aid"), QStringLiteral("2"));
+
+        page.state->chooseSpeed(4); // 1.5x
+        QTRY_COMPARE(mpvProperty(player, "speed").toDouble(), 1.5);
+        page.state->chooseSpeed(6); // 3.0x, not stored
+        QTRY_COMPARE(mpvProperty(player, "speed").toDouble(), 3.0);
+        QCOMPARE(page.state->speedIndex(), 3);
+        // mpv draws no subtitles of its own.
+        QCOMPARE(mpvProperty(player, "sub-visibility"), QStringLiteral("no"));
+    }
+
+    void subtitleFromTheDeviceIsDrawnByThePage()
+    {
+        Page page(this);
+        QVERIFY(ready(page));
+        QString text = loadSubtitle(page, "extra.srt");
+        QCOMPARE(text, QStringLiteral("\u200FAli: سلام."));
+        const QString added = player->subtitleTrack();
+        QCOMPARE(page.state->subtitleMenuLabels().size(), 2);
+        // Another track report keeps the file the user chose.
+        player->seek(500);
+        QTest::qWait(300);
+        QCOMPARE(player->subtitleTrack(), added);
+
+        // Drawn by the page: white letters where the block stands, gone with the track.
+        page.state->controls()->changeLockState(); // the controls' shade off the picture
+        QTest::qWait(400);
+        QQuickItem *block = page.scene.item("subtitleBlock");
+        QVERIFY(block && block->isVisible());
+        const QRect box = block->mapRectToScene(QRectF(0, 0, block->width(), block->height())).toRect();
+        const QImage with = page.scene.view.grabWindow();
+        keepShot(page.scene.view, QStringLiteral("player-subtitle-utf8"));
+        player->setSubtitleTrack(QStringLiteral("no"));
+        QTRY_VERIFY(page.layerText().isEmpty());
+        QTest::qWait(300);
+        const QImage without = page.scene.view.grabWindow();
+        QVERIFY(whiteIn(with, box.intersected(with.rect())) > whiteIn(without, box.intersected(without.rect())) + 40);
+    }
+
+    void windows1256SubtitleReadsAsItsUtf8Copy()
+    {
+        Page page(this);
+        QVERIFY(ready(page));
+        QCOMPARE(loadSubtitle(page, "extra-1256.srt"), QStringLiteral("\u200FAli: سلام."));
+        QTest::qWait(300);
+        keepShot(page.scene.view, QStringLiteral("player-subtitle-1256"));
+    }
+};
+
+QTEST_MAIN(TestPlayerMpv)
+#include "test_player_mpv.moc"
