@@ -21,6 +21,7 @@ class DownloadRepository;
 class SplashBloc;
 class DownloadManagerBloc;
 class NotificationsBloc;
+class WatchStatusBloc;
 class SearchBloc;
 class Top250Bloc;
 class TaxonomyPostsBloc;
@@ -87,6 +88,7 @@ public:
     // The rest of a player page: its media player, screen-saver inhibit and calls.
     std::function<PlayerScreenParts()> makePlayerParts;
     std::function<std::unique_ptr<NotificationsBloc>()> makeNotificationsBloc;
+    std::function<std::unique_ptr<WatchStatusBloc>()> makeWatchStatusBloc;
 
     // The router over this registry's routes, made and started on first use. It goes
     // before every singleton: its pages hold controllers that use them.
