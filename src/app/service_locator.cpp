@@ -27,6 +27,7 @@
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
+#include "screen/profile/bloc/profile_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
@@ -161,5 +162,9 @@ QCoro::Task<> setupLocator()
     };
     r.makeWatchStatusBloc = [user = r.userRepository.get()] {
         return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user));
+    };
+    r.makeProfileBloc = [user = r.userRepository.get(), app = r.appRepository.get(),
+                         downloads = r.downloadRepository.get()] {
+        return std::make_unique<ProfileBloc>(ProfileCalls::over(user, app, downloads));
     };
 }

@@ -22,6 +22,7 @@ class SplashBloc;
 class DownloadManagerBloc;
 class NotificationsBloc;
 class WatchStatusBloc;
+class ProfileBloc;
 class SearchBloc;
 class Top250Bloc;
 class TaxonomyPostsBloc;
@@ -89,6 +90,7 @@ public:
     std::function<PlayerScreenParts()> makePlayerParts;
     std::function<std::unique_ptr<NotificationsBloc>()> makeNotificationsBloc;
     std::function<std::unique_ptr<WatchStatusBloc>()> makeWatchStatusBloc;
+    std::function<std::unique_ptr<ProfileBloc>()> makeProfileBloc;
 
     // The router over this registry's routes, made and started on first use. It goes
     // before every singleton: its pages hold controllers that use them.

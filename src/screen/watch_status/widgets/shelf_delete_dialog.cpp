@@ -58,7 +58,8 @@ QCoro::Task<bool> showShelfDeleteConfirmDialog(DialogPresenter &dialogs, QPointe
     question.message = std::move(message);
     question.confirmLabel = QStringLiteral("پاکش کن");
     question.cancelLabel = QStringLiteral("نه ولش کن!");
-    const std::optional<bool> answer = co_await dialogs.confirm(std::move(question));
+    QCoro::Task<std::optional<bool>> asking = dialogs.confirm(std::move(question));
+    const std::optional<bool> answer = co_await std::move(asking);
     co_return answer.value_or(false) && pageStillShown(page);
 }
 
@@ -66,7 +67,8 @@ QCoro::Task<bool> showShelfDeleteConfirmDialog(QObject *context, QString message
 {
     PopupDialogPresenter dialogs(DialogHost::of(context),
                                  QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/watch_status/widgets/ShelfDeleteDialog.qml")));
-    co_return co_await showShelfDeleteConfirmDialog(dialogs, QPointer<QObject>(context), std::move(message));
+    QCoro::Task<bool> asking = showShelfDeleteConfirmDialog(dialogs, QPointer<QObject>(context), std::move(message));
+    co_return co_await std::move(asking);
 }
 
 QCoro::QmlTask ShelfDelete::confirm(QObject *page, const QString &message)
