@@ -21,6 +21,7 @@
 #include "screen/top_250/top_250_type.h"
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
+#include "screen/profile/bloc/profile_bloc.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
 
@@ -192,7 +193,12 @@ RouteTable velmoraRoutes(Locator &registry)
                           return nullptr;
                       return registry.makeSubscriptionBloc();
                   }),
-        plain("/profile", shell, QStringLiteral("حساب کاربری")),
+        blocRoute("/profile", QStringLiteral("حساب کاربری"), "screen/profile/ProfileScreen.qml",
+                  [&registry]() -> std::unique_ptr<QObject> {
+                      if (!registry.makeProfileBloc)
+                          return nullptr;
+                      return registry.makeProfileBloc();
+                  }),
         plain("/watchlist", shell, QStringLiteral("علاقه\u200cمندی\u200cها")),
         plain("/recently-viewed", shell, QStringLiteral("مشاهده\u200cهای اخیر")),
         plain("/user-lists", shell, QStringLiteral("لیست\u200cهای من")),
