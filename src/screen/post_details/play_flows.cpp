@@ -152,13 +152,19 @@ QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetai
     QPointer<TitleChooser> alive(chooser);
     // Neither read is awaited before the picker shows; each lands only while it is open.
     [](QPointer<TitleChooser> chooser) -> QCoro::Task<> {
-        const int preference = co_await locator().appRepository->getDefaultPlaybackQuality();
+        AppRepository *app = locator().appRepository.get();
+        if (!app)
+            co_return;
+        const int preference = co_await app->getDefaultPlaybackQuality();
         if (chooser && chooser->isOpen())
             chooser->applyDefaultQuality(preference);
     }(alive);
     if (isSeries) {
         [](QPointer<TitleChooser> chooser, qint64 postId) -> QCoro::Task<> {
-            const auto records = co_await locator().videoRepository->getWatchedEpisodes(postId);
+            VideoRepository *video = locator().videoRepository.get();
+            if (!video)
+                co_return;
+            const auto records = co_await video->getWatchedEpisodes(postId);
             if (!chooser || !chooser->isOpen() || !records.isSuccess() || !records.data())
                 co_return;
             QSet<QString> keys;

@@ -48,7 +48,7 @@ Rectangle {
 
     component ActionButton: AbstractButton {
         id: action
-        property string icon
+        property string iconName
         property string tip
         implicitWidth: 44
         implicitHeight: 44
@@ -62,7 +62,7 @@ Rectangle {
             SvgIcon {
                 anchors.centerIn: parent
                 width: 22; height: 22
-                source: "qrc:/qt/qml/Velmora/assets/img/download/" + action.icon
+                source: "qrc:/qt/qml/Velmora/assets/img/download/" + action.iconName
                 color: tile.barColor
             }
         }
@@ -79,35 +79,35 @@ Rectangle {
             ActionButton {
                 objectName: "tilePause"
                 visible: tile.status <= 1
-                icon: "ic_pause_duotone.svg"
+                iconName: "ic_pause_duotone.svg"
                 tip: "توقف دانلود"
                 onClicked: tile.controller.pause(tile.taskId)
             }
             ActionButton {
                 objectName: "tileResume"
                 visible: tile.status === 2
-                icon: "ic_download_duotone.svg"
+                iconName: "ic_download_duotone.svg"
                 tip: "ادامه دانلود"
                 onClicked: tile.controller.resume(tile.taskId)
             }
             ActionButton {
                 objectName: "tileRetry"
                 visible: tile.status === 4
-                icon: "ic_download_duotone.svg"
+                iconName: "ic_download_duotone.svg"
                 tip: "تلاش مجدد"
                 onClicked: tile.controller.retry(tile.taskId)
             }
             ActionButton {
                 objectName: "tilePlay"
                 visible: tile.status === 3
-                icon: "ic_play_circle_duotone.svg"
+                iconName: "ic_play_circle_duotone.svg"
                 tip: "پخش در پلیر برنامه"
                 onClicked: Downloads.playDownloadedTask(tile, tile.taskId)
             }
             ActionButton {
                 objectName: "tileOpenFolder"
                 visible: tile.status === 3
-                icon: "ic_folder_duotone.svg"
+                iconName: "ic_folder_duotone.svg"
                 tip: "باز کردن در فایل\u200cهای سیستم"
                 onClicked: tile.controller.openCompleted(tile.taskId)
             }

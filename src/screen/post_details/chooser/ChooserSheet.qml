@@ -22,7 +22,8 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     parent: Overlay.overlay
     width: Math.min(720, (parent ? parent.width : 720) - 48)
-    height: Math.min(implicitHeight, (parent ? parent.height : 800) * 0.88)
+    height: Math.min(header.implicitHeight + filters.implicitHeight + cards.implicitHeight + 84,
+                     (parent ? parent.height : 800) * 0.88)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 24 : 0
     padding: 0
@@ -32,8 +33,8 @@ Popup {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 280; easing.type: Easing.OutCubic }
         NumberAnimation {
             property: "y"
-            from: sheet.parent.height - sheet.height - 24 + sheet.height * 0.08
-            to: sheet.parent.height - sheet.height - 24
+            from: (sheet.parent ? sheet.parent.height : 0) - sheet.height * 0.92 - 24
+            to: (sheet.parent ? sheet.parent.height : 0) - sheet.height - 24
             duration: 280
             easing.type: Easing.OutCubic
         }
@@ -135,7 +136,7 @@ Popup {
     component AccordionHeader: AbstractButton {
         id: head
         property string title
-        property string icon
+        property string iconName
         property bool accent
         property bool open
         implicitHeight: 52
@@ -144,10 +145,10 @@ Popup {
         contentItem: RowLayout {
             spacing: 10
             SvgIcon {
-                visible: head.icon !== ""
+                visible: head.iconName !== ""
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
-                source: head.icon !== "" ? "qrc:/qt/qml/Velmora/assets/img/" + head.icon : ""
+                source: head.iconName !== "" ? "qrc:/qt/qml/Velmora/assets/img/" + head.iconName : ""
                 color: head.accent ? Theme.blueColor : "white"
             }
             Text {
@@ -177,6 +178,7 @@ Popup {
 
         // Header.
         RowLayout {
+            id: header
             Layout.fillWidth: true
             Layout.margins: 20
             Layout.bottomMargin: 8
@@ -202,6 +204,7 @@ Popup {
 
         // Filters.
         Flow {
+            id: filters
             Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.rightMargin: 20
@@ -241,8 +244,6 @@ Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.topMargin: 12
-            Layout.preferredHeight: Math.min(cards.implicitHeight + 24, 2000)
-            implicitHeight: cards.implicitHeight + 24
             contentWidth: width
             contentHeight: cards.implicitHeight + 24
             clip: true
@@ -287,7 +288,7 @@ Popup {
                                 x: 16
                                 width: parent.width - 32
                                 title: movieCard.modelData.title
-                                icon: movieCard.modelData.icon
+                                iconName: movieCard.modelData.icon
                                 accent: movieCard.modelData.accent
                                 open: movieCard.modelData.open
                                 onClicked: sheet.chooser.toggleTypeCard("movie", movieCard.modelData.position)
@@ -384,7 +385,7 @@ Popup {
                                             x: 14
                                             width: parent.width - 28
                                             title: typeCard.modelData.title
-                                            icon: typeCard.modelData.icon
+                                            iconName: typeCard.modelData.icon
                                             accent: typeCard.modelData.accent
                                             open: typeCard.modelData.open
                                             onClicked: sheet.chooser.toggleTypeCard("s" + seasonCard.modelData.position,

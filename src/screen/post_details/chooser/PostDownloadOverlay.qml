@@ -23,7 +23,7 @@ ChooserSheet {
     component BoxButton: Button {
         id: button
         property string label
-        property string icon
+        property string iconName
         property bool filled: true
         implicitHeight: 38
         implicitWidth: buttonRow.implicitWidth + 28
@@ -39,7 +39,7 @@ ChooserSheet {
                 anchors.centerIn: parent
                 spacing: 6
                 SvgIcon { width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter
-                          source: "qrc:/qt/qml/Velmora/assets/img/" + button.icon; color: "white" }
+                          source: "qrc:/qt/qml/Velmora/assets/img/" + button.iconName; color: "white" }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.label
@@ -56,7 +56,7 @@ ChooserSheet {
         BoxButton {
             objectName: "downloadFileButton"
             label: "دانلود"
-            icon: "download.svg"
+            iconName: "download.svg"
             onClicked: box.chooser.downloadFile(parent.section.type, parent.file.index)
         }
     }
@@ -102,7 +102,14 @@ ChooserSheet {
                     onClicked: box.chooser.copyEpisode(cell.season, cell.type, cell.episode.position)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     background: Rectangle { radius: 8; color: parent.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent" }
-                    contentItem: SvgIcon { source: "qrc:/qt/qml/Velmora/assets/img/copy.svg"; color: Qt.rgba(1, 1, 1, 0.8) }
+                    contentItem: Item {
+                        SvgIcon {
+                            anchors.centerIn: parent
+                            width: 16; height: 16
+                            source: "qrc:/qt/qml/Velmora/assets/img/copy.svg"
+                            color: Qt.rgba(1, 1, 1, 0.8)
+                        }
+                    }
                 }
             }
         }
@@ -114,13 +121,13 @@ ChooserSheet {
             BoxButton {
                 objectName: "downloadAllButton"
                 label: "دانلود تمامی لینک ها"
-                icon: "download.svg"
+                iconName: "download.svg"
                 onClicked: box.chooser.downloadAll(parent.parent.season, parent.parent.type)
             }
             BoxButton {
                 objectName: "copyAllButton"
                 label: "کپی تمامی لینک ها"
-                icon: "copy.svg"
+                iconName: "copy.svg"
                 filled: false
                 onClicked: box.chooser.copyAll(parent.parent.season, parent.parent.type)
             }
