@@ -17,8 +17,9 @@
 
 QCoro::Task<std::optional<DownloadOrCopyAction>> showDownloadOrCopyDialog(DialogHost host)
 {
-    const std::optional<int> chosen = co_await awaitDialogChoice(
+    QCoro::Task<std::optional<int>> dialog = awaitDialogChoice(
         host, QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/download_manager/widgets/DownloadOrCopyDialog.qml")));
+    const std::optional<int> chosen = co_await std::move(dialog);
     if (chosen == 0)
         co_return DownloadOrCopyAction::download;
     if (chosen == 1)
@@ -79,18 +80,18 @@ double barValue(const DownloadTask &task)
 
 } // namespace DownloadTray
 
-Downloads::Downloads(DownloadManagerBloc *manager, QObject *parent) : QObject(parent), m_manager(manager)
+DownloadCenter::DownloadCenter(DownloadManagerBloc *manager, QObject *parent) : QObject(parent), m_manager(manager)
 {
     if (manager)
-        connect(manager, &DownloadManagerBloc::stateChanged, this, &Downloads::trayRowsChanged);
+        connect(manager, &DownloadManagerBloc::stateChanged, this, &DownloadCenter::trayRowsChanged);
 }
 
-Downloads *Downloads::create(QQmlEngine *, QJSEngine *)
+DownloadCenter *DownloadCenter::create(QQmlEngine *, QJSEngine *)
 {
-    return new Downloads(locator().downloadManagerBloc.get());
+    return new DownloadCenter(locator().downloadManagerBloc.get());
 }
 
-QVariantList Downloads::trayRows() const
+QVariantList DownloadCenter::trayRows() const
 {
     QVariantList list;
     if (!m_manager)
@@ -108,7 +109,7 @@ QVariantList Downloads::trayRows() const
     return list;
 }
 
-void Downloads::playDownloadedTask(QObject *context, const QString &taskId)
+void DownloadCenter::playDownloadedTask(QObject *context, const QString &taskId)
 {
     if (!m_manager)
         return;
@@ -128,7 +129,7 @@ void Downloads::playDownloadedTask(QObject *context, const QString &taskId)
     ::playDownloadedTask(calls, *found);
 }
 
-void Downloads::openTitle(qint64 postId, const QString &title, const QString &posterUrl)
+void DownloadCenter::openTitle(qint64 postId, const QString &title, const QString &posterUrl)
 {
     if (postId < 1)
         return;

@@ -49,18 +49,18 @@ double barValue(const DownloadTask &task);
 } // namespace DownloadTray
 
 // The downloads for QML: the one controller, the tray's rows, and playing a finished file.
-class Downloads : public QObject
+class DownloadCenter : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(Downloads)
     QML_SINGLETON
     Q_PROPERTY(DownloadManagerBloc *manager READ manager CONSTANT)
     // One map per row: id, title, posterUrl, status (the index), statusText, bar.
     Q_PROPERTY(QVariantList trayRows READ trayRows NOTIFY trayRowsChanged)
 
 public:
-    explicit Downloads(DownloadManagerBloc *manager, QObject *parent = nullptr);
-    static Downloads *create(QQmlEngine *, QJSEngine *);
+    explicit DownloadCenter(DownloadManagerBloc *manager, QObject *parent = nullptr);
+    static DownloadCenter *create(QQmlEngine *, QJSEngine *);
 
     DownloadManagerBloc *manager() const { return m_manager; }
     QVariantList trayRows() const;

@@ -18,8 +18,9 @@ QCoro::Task<std::optional<bool>> PopupDialogPresenter::confirm(Question question
     properties.insert(QStringLiteral("message"), question.message);
     properties.insert(QStringLiteral("confirmLabel"), question.confirmLabel);
     properties.insert(QStringLiteral("cancelLabel"), question.cancelLabel);
-    const std::optional<int> chosen =
-        co_await awaitDialogChoice(m_host, Dialogs::componentUrl("ConfirmDialog.qml"), std::move(properties));
+    QCoro::Task<std::optional<int>> dialog =
+        awaitDialogChoice(m_host, Dialogs::componentUrl("ConfirmDialog.qml"), std::move(properties));
+    const std::optional<int> chosen = co_await std::move(dialog);
     if (!chosen)
         co_return std::nullopt;
     co_return *chosen == 1;

@@ -112,10 +112,12 @@ QCoro::Task<> openContinueWatch(PlayFlowCalls calls, QPointer<PostDetailsBloc> b
     MediaAccessRoute route;
     route.dialogs = calls.dialogs;
     route.go = calls.go;
-    const bool allowed = co_await ensureMediaAccess(std::move(route), QStringLiteral("ادامه تماشا"));
+    QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("ادامه تماشا"));
+    const bool allowed = co_await std::move(gate);
     if (!allowed || !bloc || bloc->isClosed())
         co_return;
-    co_await calls.pushPlayer(*args);
+    QCoro::Task<> player = calls.pushPlayer(*args);
+    co_await std::move(player);
     if (bloc && !bloc->isClosed())
         bloc->refreshContinueWatch(details.id);
 }
@@ -126,12 +128,14 @@ QCoro::Task<> openOnlinePlay(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc
         co_return;
     const PostDetails details = *bloc->state().details;
     const bool isSeries = details.isSeries();
-    const std::optional<PlayerArgs> args = co_await calls.pickOnline();
+    QCoro::Task<std::optional<PlayerArgs>> pick = calls.pickOnline();
+    const std::optional<PlayerArgs> args = co_await std::move(pick);
     if (!args || !bloc || bloc->isClosed())
         co_return;
     if (const std::optional<WatchData> record = optimisticWatchDataFromPlayerArgs(*args, isSeries))
         bloc->setContinueWatch(*record);
-    co_await calls.pushPlayer(*args);
+    QCoro::Task<> player = calls.pushPlayer(*args);
+    co_await std::move(player);
     if (bloc && !bloc->isClosed())
         bloc->refreshContinueWatch(details.id);
 }
@@ -189,7 +193,8 @@ PlayFlowCalls windowCalls(const DialogHost &host, std::shared_ptr<WindowPlayCall
     calls.dialogs = &keep->dialogs;
     calls.go = [](const QString &location) { locator().router().go(location); };
     calls.pushPlayer = [](PlayerArgs args) -> QCoro::Task<> {
-        co_await locator().router().pushAndWait(QStringLiteral("/player"), QVariant::fromValue(args));
+        QCoro::Task<QVariant> page = locator().router().pushAndWait(QStringLiteral("/player"), QVariant::fromValue(args));
+        co_await std::move(page);
     };
     return calls;
 }

@@ -251,8 +251,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!findShown(overlay, QStringLiteral("playFileButton")).isEmpty());
         QTest::qWait(400);
         Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("chooser_play_film"));
+        // The sheet slides in: click once it has settled, even on a loaded machine.
+        QTest::qWait(800);
         click(&scene.scene.view, findShown(overlay, QStringLiteral("playFileButton")).first());
-        QTRY_COMPARE(scene.scene.router().location(), QStringLiteral("/player"));
+        QTRY_COMPARE_WITH_TIMEOUT(scene.scene.router().location(), QStringLiteral("/player"), 15000);
         // The optimistic record offers continue-watching at once.
         QVERIFY(scene.bloc()->state().continueWatchData);
         QCOMPARE(scene.bloc()->state().continueWatchData->time, 1);

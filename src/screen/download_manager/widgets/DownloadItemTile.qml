@@ -248,17 +248,19 @@ Rectangle {
                 visible: tile.selectionMode || tile.selected
                 color: Qt.rgba(0, 0, 0, 0.6)
             }
+            Rectangle {
+                visible: tile.selected
+                anchors.centerIn: parent
+                width: 30.2; height: 30.2; radius: 6
+                color: Qt.rgba(1, 1, 1, 0.2)
+                border.width: 1.8
+                border.color: Qt.rgba(1, 1, 1, 0.85)
+            }
             Shape {
                 objectName: "tileCheck"
                 visible: tile.selected
                 anchors.centerIn: parent
                 width: 36; height: 36
-                ShapePath {
-                    strokeColor: Qt.rgba(1, 1, 1, 0.85)
-                    strokeWidth: 1.8
-                    fillColor: Qt.rgba(1, 1, 1, 0.2)
-                    PathRectangle { x: 2.9; y: 2.9; width: 30.2; height: 30.2; radius: 6 }
-                }
                 ShapePath {
                     strokeColor: "white"
                     strokeWidth: 2.4

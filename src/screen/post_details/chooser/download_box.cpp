@@ -38,7 +38,9 @@ QCoro::Task<bool> passGate(const DownloadBoxCalls &calls)
     route.dialogs = calls.gateDialogs;
     route.closeCaller = calls.closeBox;
     route.go = calls.go;
-    co_return co_await ensureMediaAccess(std::move(route), QStringLiteral("دانلود"));
+    // Temporaries stay out of the awaited call (GCC 12 destroys them twice).
+    QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("دانلود"));
+    co_return co_await std::move(gate);
 }
 
 // One choice is taken at once, several open the menu.
@@ -48,7 +50,8 @@ QCoro::Task<std::optional<int>> chooseAmong(const DownloadBoxCalls &calls, QStri
         co_return std::nullopt;
     if (labels.size() == 1)
         co_return 0;
-    const std::optional<int> chosen = co_await calls.menu(labels);
+    QCoro::Task<std::optional<int>> menu = calls.menu(labels);
+    const std::optional<int> chosen = co_await std::move(menu);
     if (!chosen || *chosen < 0 || *chosen >= labels.size())
         co_return std::nullopt;
     co_return chosen;
@@ -149,13 +152,16 @@ QList<QualityInfo> bulkChoices(const QList<QualityInfo> &candidates)
 
 QCoro::Task<> onDownloadOptionSelected(DownloadBoxCalls calls, DownloadBoxTitle title, MovieInfo file)
 {
-    const std::optional<DownloadOrCopyAction> action = co_await calls.downloadOrCopy();
+    QCoro::Task<std::optional<DownloadOrCopyAction>> question = calls.downloadOrCopy();
+    const std::optional<DownloadOrCopyAction> action = co_await std::move(question);
     if (!action || !boxIsOpen(calls))
         co_return;
     if (*action == DownloadOrCopyAction::copy)
         co_await copyLink(calls, file.link);
-    else
-        co_await enqueueDownload(calls, title, file, std::nullopt, std::nullopt, true);
+    else {
+        QCoro::Task<> enqueue = enqueueDownload(calls, title, file, std::nullopt, std::nullopt, true);
+        co_await std::move(enqueue);
+    }
 }
 
 QCoro::Task<> copyLink(DownloadBoxCalls calls, QString link)

@@ -223,7 +223,8 @@ void TitleChooser::toggleTypeCard(const QString &scope, int position)
 QCoro::Task<> TitleChooser::pickFrom(QStringList labels, std::function<void(int)> apply)
 {
     QPointer<TitleChooser> self(this);
-    const std::optional<int> chosen = co_await downloadCalls().menu(labels);
+    QCoro::Task<std::optional<int>> menu = downloadCalls().menu(labels);
+    const std::optional<int> chosen = co_await std::move(menu);
     if (!self || !chosen || !self->isOpen())
         co_return;
     apply(*chosen);
@@ -301,7 +302,8 @@ QCoro::Task<> TitleChooser::openPlayer(std::optional<PlayerArgs> args, QString l
     route.dialogs = calls.gateDialogs;
     route.closeCaller = calls.closeBox;
     route.go = calls.go;
-    const bool allowed = co_await ensureMediaAccess(std::move(route), QStringLiteral("پخش آنلاین"));
+    QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("پخش آنلاین"));
+    const bool allowed = co_await std::move(gate);
     if (!allowed || !self || !self->isOpen() || link.isEmpty() || !args)
         co_return;
     self->m_result = std::move(args);
