@@ -243,7 +243,10 @@ RouteTable velmoraRoutes(Locator &registry)
         // The one download manager controller, shared: no page closes it.
         {QStringLiteral("/download-manager"), shell,
          [&registry](const QVariant &) {
-             RoutePage page = placeholder(QStringLiteral("دانلودها"));
+             if (!registry.downloadManagerBloc)
+                 return placeholder(QStringLiteral("دانلودها"));
+             RoutePage page;
+             page.page = Routes::modulePage("screen/download_manager/DownloadManagerScreen.qml");
              page.shared = registry.downloadManagerBloc.get();
              return page;
          }},

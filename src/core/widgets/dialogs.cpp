@@ -44,6 +44,11 @@ QObject *open(const DialogHost &host, const QUrl &url, const QVariantMap &proper
         return nullptr;
     QQuickItem *overlayParent = host.window->contentItem();
     QQmlComponent component(host.engine, url, QQmlComponent::PreferSynchronous);
+    // A component that failed to compile must not be instantiated (Qt 6.4 crashes on it).
+    if (component.isError()) {
+        qWarning().noquote() << "dialog" << url.fileName() << "could not be made:" << component.errorString();
+        return nullptr;
+    }
     QVariantMap props = properties;
     props.insert(QStringLiteral("parent"), QVariant::fromValue(overlayParent));
     QObject *popup = component.createWithInitialProperties(props, host.engine->rootContext());

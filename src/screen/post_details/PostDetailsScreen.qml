@@ -78,7 +78,11 @@ Rectangle {
                 onPlayRequested: function (continueWatch) {
                     if (continueWatch)
                         TitlePlayFlows.openContinueWatch(page, page.controller)
+                    else
+                        TitlePlayFlows.openOnlinePlay(page, page.controller)
                 }
+                onEpisodesRequested: TitlePlayFlows.openOnlinePlay(page, page.controller)
+                onDownloadRequested: TitlePlayFlows.showPostDownloadOverlay(page, page.controller)
             }
 
             ColumnLayout {
@@ -192,6 +196,25 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The tray shows after each enqueue, over the page's lower left corner.
+    property bool trayShown: false
+    property int seenEnqueueTick: Downloads.manager ? Downloads.manager.enqueueTick : 0
+    Connections {
+        target: Downloads.manager
+        function onStateChanged() {
+            if (Downloads.manager.enqueueTick > page.seenEnqueueTick)
+                page.trayShown = true
+            page.seenEnqueueTick = Downloads.manager.enqueueTick
+        }
+    }
+    PostDownloadsTray {
+        visible: page.trayShown && rows.length > 0
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        onCloseRequested: page.trayShown = false
     }
 
     PostWatchStatusDialog {

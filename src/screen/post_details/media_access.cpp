@@ -1,6 +1,7 @@
 #include "screen/post_details/media_access.h"
 
 #include "core/router.h"
+#include "core/widgets/awaited_dialog.h"
 #include "data/local/temp_db.h"
 #include "app/service_locator.h"
 
@@ -13,30 +14,16 @@
 
 QCoro::Task<std::optional<bool>> PopupDialogPresenter::confirm(Question question)
 {
-    auto answer = std::make_shared<std::optional<bool>>();
-    auto *choice = new DialogChoice([answer](int index) {
-        if (index >= 0)
-            *answer = index == 1;
-    });
-    QObject *popup = Dialogs::open(m_host, m_component,
-                                   {{QStringLiteral("message"), question.message},
-                                    {QStringLiteral("confirmLabel"), question.confirmLabel},
-                                    {QStringLiteral("cancelLabel"), question.cancelLabel},
-                                    {QStringLiteral("choice"), QVariant::fromValue<QObject *>(choice)}});
-    if (!popup) {
-        delete choice;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("message"), question.message);
+    properties.insert(QStringLiteral("confirmLabel"), question.confirmLabel);
+    properties.insert(QStringLiteral("cancelLabel"), question.cancelLabel);
+    QCoro::Task<std::optional<int>> dialog =
+        awaitDialogChoice(m_host, m_component, std::move(properties));
+    const std::optional<int> chosen = co_await std::move(dialog);
+    if (!chosen)
         co_return std::nullopt;
-    }
-    choice->setParent(popup);
-    DialogHandle handle(popup);
-    if (handle.isOpen())
-        co_await qCoro(&handle, &DialogHandle::closed);
-    // Resume from the event loop, not inside the popup's destruction.
-    QTimer hop;
-    hop.setSingleShot(true);
-    hop.start(0);
-    co_await hop;
-    co_return *answer;
+    co_return *chosen == 1;
 }
 
 QCoro::Task<bool> ensureMediaAccess(MediaAccessRoute route, QString label)

@@ -3,6 +3,9 @@
 #include "core/router.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/media_access.h"
+#include "screen/post_details/chooser/title_chooser.h"
+#include "repository/app_repository.h"
+#include "repository/video_repository.h"
 #include "app/service_locator.h"
 
 #include <QPointer>
@@ -92,31 +95,148 @@ TitlePlayFlows *TitlePlayFlows::create(QQmlEngine *, QJSEngine *)
     return new TitlePlayFlows;
 }
 
-namespace {
-QCoro::Task<bool> continueWatch(DialogHost host, QPointer<PostDetailsBloc> bloc)
+namespace PlayFlows {
+
+QCoro::Task<> openContinueWatch(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc)
 {
-    if (!bloc || !bloc->state().details || !bloc->state().continueWatchData)
-        co_return false;
+    if (!bloc || bloc->isClosed() || !bloc->state().details)
+        co_return;
     const PostDetails details = *bloc->state().details;
+    const std::optional<WatchData> record = bloc->state().continueWatchData;
     const std::optional<PlayerArgs> args =
-        PlayFlows::playerArgsForContinueWatch(details, *bloc->state().continueWatchData, details.isSeries());
-    if (!args)
-        co_return false;
-    PopupDialogPresenter dialogs(host);
+        record ? playerArgsForContinueWatch(details, *record, details.isSeries()) : std::nullopt;
+    if (!args) {
+        co_await openOnlinePlay(std::move(calls), bloc);
+        co_return;
+    }
     MediaAccessRoute route;
-    route.dialogs = &dialogs;
-    route.go = [](const QString &location) { locator().router().go(location); };
-    const bool allowed = co_await ensureMediaAccess(std::move(route), QStringLiteral("ادامه تماشا"));
+    route.dialogs = calls.dialogs;
+    route.go = calls.go;
+    QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("ادامه تماشا"));
+    const bool allowed = co_await std::move(gate);
     if (!allowed || !bloc || bloc->isClosed())
-        co_return true;
-    co_await locator().router().pushAndWait(QStringLiteral("/player"), QVariant::fromValue(*args));
+        co_return;
+    QCoro::Task<> player = calls.pushPlayer(*args);
+    co_await std::move(player);
     if (bloc && !bloc->isClosed())
         bloc->refreshContinueWatch(details.id);
-    co_return true;
 }
+
+QCoro::Task<> openOnlinePlay(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc)
+{
+    if (!bloc || bloc->isClosed() || !bloc->state().details)
+        co_return;
+    const PostDetails details = *bloc->state().details;
+    const bool isSeries = details.isSeries();
+    QCoro::Task<std::optional<PlayerArgs>> pick = calls.pickOnline();
+    const std::optional<PlayerArgs> args = co_await std::move(pick);
+    if (!args || !bloc || bloc->isClosed())
+        co_return;
+    if (const std::optional<WatchData> record = optimisticWatchDataFromPlayerArgs(*args, isSeries))
+        bloc->setContinueWatch(*record);
+    QCoro::Task<> player = calls.pushPlayer(*args);
+    co_await std::move(player);
+    if (bloc && !bloc->isClosed())
+        bloc->refreshContinueWatch(details.id);
+}
+
+} // namespace PlayFlows
+
+namespace {
+
+struct WindowPlayCalls
+{
+    PopupDialogPresenter dialogs;
+};
+
+QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetails details)
+{
+    const bool isSeries = details.isSeries();
+    auto *chooser = new TitleChooser(TitleChooser::Mode::play, details, isSeries);
+    QPointer<TitleChooser> alive(chooser);
+    // Neither read is awaited before the picker shows; each lands only while it is open.
+    [](QPointer<TitleChooser> chooser) -> QCoro::Task<> {
+        AppRepository *app = locator().appRepository.get();
+        if (!app)
+            co_return;
+        const int preference = co_await app->getDefaultPlaybackQuality();
+        if (chooser && chooser->isOpen())
+            chooser->applyDefaultQuality(preference);
+    }(alive);
+    if (isSeries) {
+        [](QPointer<TitleChooser> chooser, qint64 postId) -> QCoro::Task<> {
+            VideoRepository *video = locator().videoRepository.get();
+            if (!video)
+                co_return;
+            const auto records = co_await video->getWatchedEpisodes(postId);
+            if (!chooser || !chooser->isOpen() || !records.isSuccess() || !records.data())
+                co_return;
+            QSet<QString> keys;
+            for (const WatchedEpisode &record : *records.data())
+                keys.insert(QString::number(record.season) + QLatin1Char(':') + QString::number(record.episode));
+            chooser->setWatchedEpisodes(keys);
+        }(alive, details.id);
+    }
+    co_await showChooser(host, chooser);
+    std::optional<PlayerArgs> result;
+    if (alive) {
+        result = alive->result();
+        alive->deleteLater();
+    }
+    co_return result;
+}
+
+PlayFlowCalls windowCalls(const DialogHost &host, std::shared_ptr<WindowPlayCalls> &keep)
+{
+    keep = std::make_shared<WindowPlayCalls>(WindowPlayCalls{PopupDialogPresenter(host)});
+    PlayFlowCalls calls;
+    calls.dialogs = &keep->dialogs;
+    calls.go = [](const QString &location) { locator().router().go(location); };
+    calls.pushPlayer = [](PlayerArgs args) -> QCoro::Task<> {
+        QCoro::Task<QVariant> page = locator().router().pushAndWait(QStringLiteral("/player"), QVariant::fromValue(args));
+        co_await std::move(page);
+    };
+    return calls;
+}
+
+QCoro::Task<> continueWatchOver(DialogHost host, QPointer<PostDetailsBloc> bloc, bool online)
+{
+    std::shared_ptr<WindowPlayCalls> keep;
+    PlayFlowCalls calls = windowCalls(host, keep);
+    const PostDetails details = bloc && bloc->state().details ? *bloc->state().details : PostDetails();
+    calls.pickOnline = [host, details]() { return pickOnlineOver(host, details); };
+    if (online)
+        co_await PlayFlows::openOnlinePlay(std::move(calls), bloc);
+    else
+        co_await PlayFlows::openContinueWatch(std::move(calls), bloc);
+}
+
+QCoro::Task<> downloadBoxOver(DialogHost host, QPointer<PostDetailsBloc> bloc)
+{
+    if (!bloc || !bloc->state().details)
+        co_return;
+    const PostDetailsState &state = bloc->state();
+    auto *chooser = new TitleChooser(TitleChooser::Mode::download, *state.details, state.isSeries());
+    chooser->setBoxTitle({state.mainTitle(), state.details->id, state.posterUrl()});
+    QPointer<TitleChooser> alive(chooser);
+    co_await showChooser(host, chooser);
+    if (alive)
+        alive->deleteLater();
+}
+
 } // namespace
 
 QCoro::QmlTask TitlePlayFlows::openContinueWatch(QObject *context, PostDetailsBloc *bloc)
 {
-    return continueWatch(DialogHost::of(context), QPointer<PostDetailsBloc>(bloc));
+    return continueWatchOver(DialogHost::of(context), QPointer<PostDetailsBloc>(bloc), false);
+}
+
+QCoro::QmlTask TitlePlayFlows::openOnlinePlay(QObject *context, PostDetailsBloc *bloc)
+{
+    return continueWatchOver(DialogHost::of(context), QPointer<PostDetailsBloc>(bloc), true);
+}
+
+QCoro::QmlTask TitlePlayFlows::showPostDownloadOverlay(QObject *context, PostDetailsBloc *bloc)
+{
+    return downloadBoxOver(DialogHost::of(context), QPointer<PostDetailsBloc>(bloc));
 }

@@ -6,6 +6,8 @@
 
 #include <QCoroQmlTask>
 #include <QObject>
+#include <QPointer>
+#include <functional>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -29,6 +31,27 @@ bool canContinueWatch(const PostDetails *details, const std::optional<WatchData>
 std::optional<WatchData> optimisticWatchDataFromPlayerArgs(const PlayerArgs &args, bool isSeries);
 } // namespace PlayFlows
 
+class DialogPresenter;
+
+// What the play flows call: the gate's dialogs and way out, the player page and the picker.
+struct PlayFlowCalls
+{
+    DialogPresenter *dialogs = nullptr;
+    std::function<void(const QString &location)> go;
+    // Opens "/player" and completes when it closed.
+    std::function<QCoro::Task<>(PlayerArgs args)> pushPlayer;
+    // The online-play picker: the choice, or none when it was closed without one.
+    std::function<QCoro::Task<std::optional<PlayerArgs>>()> pickOnline;
+};
+
+namespace PlayFlows {
+// Resumes the page's record behind the gate and re-reads it when the player closed; a
+// record that no longer fits the title's files goes through the picker instead.
+QCoro::Task<> openContinueWatch(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc);
+// The picker, then (for a choice) the optimistic record, the player and the re-read.
+QCoro::Task<> openOnlinePlay(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc);
+} // namespace PlayFlows
+
 // The play flows for QML.
 class TitlePlayFlows : public QObject
 {
@@ -40,8 +63,9 @@ public:
     explicit TitlePlayFlows(QObject *parent = nullptr) : QObject(parent) {}
     static TitlePlayFlows *create(QQmlEngine *, QJSEngine *);
 
-    // Resumes the page's record behind the access gate, then re-reads it when the player
-    // closes. Resolves with false when the record no longer fits (the caller offers the
-    // online-play choice then).
+    // The hero's play action: continue watching when the page offers it, else the picker.
     Q_INVOKABLE QCoro::QmlTask openContinueWatch(QObject *context, PostDetailsBloc *bloc);
+    Q_INVOKABLE QCoro::QmlTask openOnlinePlay(QObject *context, PostDetailsBloc *bloc);
+    // The download box over the page.
+    Q_INVOKABLE QCoro::QmlTask showPostDownloadOverlay(QObject *context, PostDetailsBloc *bloc);
 };

@@ -233,6 +233,70 @@ private Q_SLOTS:
         Screenshots::save(scene.scene.view.grabWindow(), name + QStringLiteral("_comments"));
         QCOMPARE(scene.item("episodesButton")->isVisible(), id == 202);
     }
+
+    // The picker and the download box over a film and a series; a film choice opens the
+    // player with that file.
+    void choosers()
+    {
+        signInSampleUser();
+        TitleScene scene(*f, QSize(1440, 1000));
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *overlay = scene.scene.view.contentItem();
+        click(&scene.scene.view, scene.item("playButton"));
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("postOnlinePlayOverlay")).isEmpty() || find(overlay, QStringLiteral("chooserHeading")));
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("versionCard")).isEmpty());
+        QCOMPARE(find(overlay, QStringLiteral("chooserHeading"))->property("text").toString(), QStringLiteral("پخش آنلاین"));
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("versionCard")).first());
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("playFileButton")).isEmpty());
+        QTest::qWait(400);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("chooser_play_film"));
+        // The sheet slides in: click once it has settled, even on a loaded machine.
+        QTest::qWait(800);
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("playFileButton")).first());
+        QTRY_COMPARE_WITH_TIMEOUT(scene.scene.router().location(), QStringLiteral("/player"), 15000);
+        // The optimistic record offers continue-watching at once.
+        QVERIFY(scene.bloc()->state().continueWatchData);
+        QCOMPARE(scene.bloc()->state().continueWatchData->time, 1);
+        scene.scene.router().pop();
+        QTRY_VERIFY(scene.page());
+        QTest::qWait(600);
+
+        QTRY_VERIFY(findShown(overlay, QStringLiteral("chooserHeading")).isEmpty());
+        click(&scene.scene.view, scene.item("downloadButton"));
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("versionCard")).isEmpty());
+        QCOMPARE(findShown(overlay, QStringLiteral("chooserHeading")).first()->property("text").toString(),
+                 QStringLiteral("باکس دانلود"));
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("versionCard")).first());
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("downloadFileButton")).isEmpty());
+        QTest::qWait(400);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("chooser_download_film"));
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("downloadFileButton")).first());
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
+        QTest::qWait(300);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("download_or_copy"));
+        // A tap outside dismisses it, and nothing is queued or copied.
+        clickAt(&scene.scene.view, overlay, QPointF(8, 8));
+        QTRY_VERIFY(findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
+    }
+
+    void seriesDownloadBox()
+    {
+        signInSampleUser();
+        TitleScene scene(*f, QSize(1440, 1000));
+        scene.open(202);
+        scene.waitLoaded();
+        QQuickItem *overlay = scene.scene.view.contentItem();
+        click(&scene.scene.view, scene.item("downloadButton"));
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("seasonCard")).isEmpty());
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("seasonCard")).first());
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("versionCard")).isEmpty());
+        QQuickItem *card = findShown(overlay, QStringLiteral("versionCard")).first();
+        clickAt(&scene.scene.view, card, QPointF(card->width() / 2, 20));
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("episodeDownloadButton")).isEmpty());
+        QTest::qWait(400);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("chooser_download_series"));
+    }
 };
 
 QTEST_MAIN(TestPostDetailsScreen)

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The online-play picker: a film's files with "پخش", or a series' episodes by season and
+// version with the watched ones marked. A choice closes it with the player's arguments.
+ChooserSheet {
+    id: picker
+    objectName: "postOnlinePlayOverlay"
+    heading: chooser && chooser.isSeries ? "انتخاب قسمت" : "پخش آنلاین"
+    emptyText: "موردی برای پخش موجود نیست"
+    cellHeight: 56
+
+    fileAction: Component {
+        Button {
+            objectName: "playFileButton"
+            implicitHeight: 38
+            implicitWidth: 96
+            onClicked: picker.chooser.playFilm(parent.section.type, parent.file.index)
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle { radius: 12; color: parent.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor }
+            contentItem: Row {
+                spacing: 6
+                anchors.centerIn: parent
+                SvgIcon { width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter
+                          source: "qrc:/qt/qml/Velmora/assets/img/play.svg"; color: "white" }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "پخش"
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+
+    episodeCell: Component {
+        AbstractButton {
+            id: cell
+            objectName: "episodePlayButton"
+            readonly property var episode: parent.episode
+            onClicked: picker.chooser.playEpisode(parent.season, parent.type, cell.episode.position)
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                radius: 12
+                color: cell.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
+                border.color: Qt.rgba(1, 1, 1, 0.06)
+            }
+            contentItem: RowLayout {
+                spacing: 6
+                SvgIcon {
+                    objectName: "watchedMark"
+                    visible: cell.episode.watched
+                    Layout.leftMargin: 10
+                    Layout.preferredWidth: 18
+                    Layout.preferredHeight: 18
+                    source: "qrc:/qt/qml/Velmora/assets/img/baseline_visibility_24.svg"
+                    color: Theme.blueColor
+                }
+                Text {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: cell.episode.watched ? 0 : 12
+                    text: cell.episode.label
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                }
+                SvgIcon {
+                    Layout.rightMargin: 10
+                    Layout.preferredWidth: 22
+                    Layout.preferredHeight: 22
+                    source: "qrc:/qt/qml/Velmora/assets/img/player/player_play_duotone.svg"
+                    color: Theme.blueColor
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,140 @@
+// The download manager page over the real engine, files from a plain local service: the
+// counts, the filter and its empty state, selection mode, the tiles in each state, the
+// poster link and playing a finished file; a screenshot under Xvfb.
+#include "../main/shell_scene.h"
+#include "downloads_fixture.h"
+
+#include "support/screenshots.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+using namespace QuickItems;
+
+namespace {
+
+// The shell with the registry's downloads controller over the fixture's engine.
+struct ManagerScene
+{
+    Downloads &d;
+    ShellScene scene;
+
+    explicit ManagerScene(Downloads &downloads)
+        : d(downloads), scene(
+                            [&downloads](Locator &registry) {
+                                registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(
+                                    DownloadManagerCalls::over(downloads.engine.get()), nullptr, &downloads.notifier);
+                                registry.downloadManagerBloc->start();
+                            },
+                            QSize(1440, 1000))
+    {
+        scene.router().go(QStringLiteral("/download-manager"));
+        scene.settle();
+        QTRY_VERIFY(page());
+    }
+    DownloadManagerBloc *bloc() { return scene.registry.downloadManagerBloc.get(); }
+    QQuickItem *page() { return findShown(scene.root(), QStringLiteral("downloadManagerScreen")).value(0); }
+    QQuickItem *item(const char *name) { return find(page(), QString::fromLatin1(name)); }
+    QList<QQuickItem *> shown(const char *name) { return findShown(page(), QString::fromLatin1(name)); }
+    QQuickItem *tileOf(const QString &title)
+    {
+        for (QQuickItem *tile : shown("downloadItemTile"))
+            if (tile->property("title").toString() == title)
+                return tile;
+        return nullptr;
+    }
+    bool hasStatus(const QString &title, DownloadTaskStatus status)
+    {
+        for (const DownloadTask &task : bloc()->state().tasks)
+            if (task.title() == title)
+                return task.status() == status;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestDownloadManagerScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { prepareViews(); }
+
+    void emptyQueue()
+    {
+        Downloads d;
+        ManagerScene m(d);
+        QTRY_VERIFY(m.item("downloadEmptyState")->isVisible());
+        QVERIFY(!m.item("downloadBulkActions")->isVisible());
+        QVERIFY(m.item("downloadFilterBar")->isVisible());
+        QVERIFY(m.item("downloadStatsRow")->isVisible());
+    }
+
+    void tilesByState()
+    {
+        Downloads d;
+        ManagerScene m(d);
+        const QString done = d.serve(QStringLiteral("done.mkv"), 4096);
+        const QString held = d.hanging(QStringLiteral("held.mkv"));
+        const QString broken = d.missing(QStringLiteral("broken.mkv"));
+        m.bloc()->enqueue(done, QStringLiteral("تمام"), 0, QString(), QStringLiteral("1080p"), QStringLiteral("4 KB"));
+        QTRY_VERIFY_WITH_TIMEOUT(m.hasStatus(QStringLiteral("تمام"), DownloadTaskStatus::completed), kWaitMs);
+        m.bloc()->enqueue(held, QStringLiteral("نگه"), 7, QString(), QStringLiteral("720p"), QStringLiteral("1 GB"));
+        QTRY_VERIFY_WITH_TIMEOUT(m.hasStatus(QStringLiteral("نگه"), DownloadTaskStatus::active), kWaitMs);
+        m.bloc()->enqueue(broken, QStringLiteral("خراب"), 8, QString(), QStringLiteral("480p"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(m.hasStatus(QStringLiteral("خراب"), DownloadTaskStatus::error), kWaitMs);
+        QTRY_VERIFY(m.tileOf(QStringLiteral("نگه")));
+        click(&m.scene.view, find(m.tileOf(QStringLiteral("نگه")), QStringLiteral("tilePause")));
+        QTRY_VERIFY_WITH_TIMEOUT(m.hasStatus(QStringLiteral("نگه"), DownloadTaskStatus::paused), kWaitMs);
+        QTRY_COMPARE(m.shown("downloadItemTile").size(), 3);
+        QTRY_COMPARE(find(m.tileOf(QStringLiteral("نگه")), QStringLiteral("tileStatus"))->property("text").toString(),
+                     QStringLiteral("متوقف شده"));
+        QCOMPARE(find(m.tileOf(QStringLiteral("خراب")), QStringLiteral("tileStatus"))->property("text").toString(),
+                 QStringLiteral("مشکل در دانلود"));
+        QCOMPARE(find(m.tileOf(QStringLiteral("تمام")), QStringLiteral("tileStatus"))->property("text").toString(),
+                 QStringLiteral("دانلود تکمیل شده"));
+        QVERIFY(find(m.tileOf(QStringLiteral("خراب")), QStringLiteral("tileRetry"))->isVisible());
+        QVERIFY(find(m.tileOf(QStringLiteral("نگه")), QStringLiteral("tileResume"))->isVisible());
+        QTest::qWait(300);
+        Screenshots::save(m.scene.view.grabWindow(), QStringLiteral("download_manager_states"));
+
+        // A filter that selects nothing: the empty message, the counts and the bar stay.
+        click(&m.scene.view, m.item("filterActive"));
+        QTRY_VERIFY(m.item("downloadEmptyState")->isVisible());
+        QVERIFY(!m.item("downloadBulkActions")->isVisible());
+        QCOMPARE(m.item("statAll")->property("count").toInt(), 3);
+        click(&m.scene.view, m.item("filterCompleted"));
+        QTRY_COMPARE(m.shown("downloadItemTile").size(), 1);
+        click(&m.scene.view, m.item("filterAll"));
+        QTRY_COMPARE(m.shown("downloadItemTile").size(), 3);
+
+        // A task without a title opens nothing from its poster.
+        const QString before = m.scene.router().shellLocation();
+        click(&m.scene.view, find(m.tileOf(QStringLiteral("تمام")), QStringLiteral("tilePoster")));
+        QTest::qWait(200);
+        QCOMPARE(m.scene.router().shellLocation(), before);
+
+        // Selection mode: deleting with nothing chosen does nothing; a tap on a tile selects it,
+        // and its poster no longer opens the title.
+        click(&m.scene.view, m.item("bulkSelectMode"));
+        QTRY_VERIFY(m.bloc()->selectionMode());
+        QTRY_VERIFY(m.item("bulkDeleteSelected")->isVisible());
+        click(&m.scene.view, m.item("bulkDeleteSelected"));
+        QTest::qWait(200);
+        QCOMPARE(m.bloc()->state().tasks.size(), 3);
+        click(&m.scene.view, find(m.tileOf(QStringLiteral("نگه")), QStringLiteral("tilePoster")));
+        QTRY_COMPARE(m.bloc()->selectedCount(), 1);
+        QCOMPARE(m.scene.router().shellLocation(), before);
+        click(&m.scene.view, m.item("bulkSelectMode"));
+        QTRY_VERIFY(!m.bloc()->selectionMode());
+
+        // The finished file plays in the player.
+        click(&m.scene.view, find(m.tileOf(QStringLiteral("تمام")), QStringLiteral("tilePlay")));
+        QTRY_COMPARE(m.scene.router().location(), QStringLiteral("/player"));
+    }
+};
+
+QTEST_MAIN(TestDownloadManagerScreen)
+#include "test_download_manager_screen.moc"
