@@ -2,6 +2,7 @@
 #include <QAbstractListModel>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 // The rows of a paged list for a GridView or ListView. A later page is inserted below the
 // rows already shown, so the view keeps its scroll position; only a new first page resets.
@@ -31,6 +32,8 @@ public:
     void replace(QVariantList items);
     // A later page: its rows are inserted after the last one; nothing for an empty page.
     void append(const QVariantList &items);
+    // Takes out the rows the test picks, one removal per row, so the view keeps its place.
+    void removeIf(const std::function<bool(const QVariant &)> &test);
 
     // Gadget values as rows.
     template <class T>
