@@ -1,6 +1,7 @@
 #include "app/routes.h"
 
 #include "core/route_extra.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
@@ -255,7 +256,14 @@ RouteTable velmoraRoutes(Locator &registry)
              page.owned = std::move(bloc);
              return page;
          }},
-        plain("/auth", root, QStringLiteral("ورود / ثبت\u200cنام")),
+        {QStringLiteral("/auth"), root, [&registry](const QVariant &) {
+             if (!registry.makeAuthBloc)
+                 return placeholder(QStringLiteral("ورود / ثبت\u200cنام"));
+             RoutePage page;
+             page.page = Routes::modulePage("screen/auth/AuthScreen.qml");
+             page.owned = registry.makeAuthBloc();
+             return page;
+         }},
         {QStringLiteral("/player"), root,
          [&registry](const QVariant &extra) {
              const auto args = RouteExtra::as<PlayerArgs>(extra);

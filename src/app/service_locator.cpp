@@ -20,6 +20,7 @@
 #include "repository/video_repository.h"
 #include "platform/mpv_player.h"
 #include "platform/screen_saver_inhibitor.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
@@ -142,6 +143,7 @@ QCoro::Task<> setupLocator()
     r.makeSubscriptionBloc = [app = r.appRepository.get()] {
         return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app));
     };
+    r.makeAuthBloc = [user = r.userRepository.get()] { return std::make_unique<AuthBloc>(AuthCalls::over(user)); };
     r.makeTaxonomyPostsBloc = [video = r.videoRepository.get()](const TaxonomyPostsArgs &args) {
         return std::make_unique<TaxonomyPostsBloc>(TaxonomyPostsCalls::over(video), args);
     };

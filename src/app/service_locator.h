@@ -26,6 +26,7 @@ class Top250Bloc;
 class TaxonomyPostsBloc;
 class PostDetailsBloc;
 class SubscriptionBloc;
+class AuthBloc;
 struct TaxonomyPostsArgs;
 class PlayerBloc;
 struct PlayerScreenParts;
@@ -82,6 +83,7 @@ public:
     std::function<std::unique_ptr<Top250Bloc>(Top250Types::Top250Type)> makeTop250Bloc;
     std::function<std::unique_ptr<PostDetailsBloc>()> makePostDetailsBloc;
     std::function<std::unique_ptr<SubscriptionBloc>()> makeSubscriptionBloc;
+    std::function<std::unique_ptr<AuthBloc>()> makeAuthBloc;
     std::function<std::unique_ptr<TaxonomyPostsBloc>(const TaxonomyPostsArgs &)> makeTaxonomyPostsBloc;
     std::function<std::unique_ptr<PlayerBloc>()> makePlayerBloc;
     // The rest of a player page: its media player, screen-saver inhibit and calls.

@@ -22,6 +22,8 @@ def main():
     parser.add_argument("--ping-interval", type=float, default=25)
     parser.add_argument("--ping-timeout", type=float, default=20)
     parser.add_argument("--namespace", default="/")
+    parser.add_argument("--no-qr-on-connect", action="store_true",
+                        help="send no qr_code on connect (only on an emit command)")
     args = parser.parse_args()
 
     sio = socketio.AsyncServer(async_mode="aiohttp", transports=["websocket"],
@@ -39,7 +41,8 @@ def main():
     async def on_connect(sid, environ):
         clients.add(sid)
         say("connect", sid, environ.get("QUERY_STRING", ""))
-        await sio.emit("qr_code", {"data": "https://velmora.test/qr/" + sid[:6]}, to=sid, namespace=ns)
+        if not args.no_qr_on_connect:
+            await sio.emit("qr_code", {"data": "https://velmora.test/qr/" + sid[:6]}, to=sid, namespace=ns)
 
     @sio.on("disconnect", namespace=ns)
     async def on_disconnect(sid):

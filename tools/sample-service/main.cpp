@@ -5,6 +5,7 @@
 #include "support/crypto_fixture.h"
 #include "support/fake_service.h"
 #include "support/sample_endpoints.h"
+#include "support/sample_qr_socket.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -120,7 +121,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "velmora-sample-service: fixture %s is missing; its endpoint is left out\n", qPrintable(name));
 
     FakeService list(FakeService::Mode::Http);
-    FakeService socket(FakeService::Mode::Http);  // holds the address the list names for the socket
+    SampleQrSocket socket; // the QR sign-in's Socket.IO peer
     if (!api.start(quint16(parser.value(apiPortOption).toUInt())) || !list.start(quint16(parser.value(listPortOption).toUInt()))
         || !socket.start()) {
         std::fprintf(stderr, "velmora-sample-service: cannot listen on 127.0.0.1\n");

@@ -1,0 +1,48 @@
+#pragma once
+#include "data/remote/model/user/device.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+// One state of the sign-in controller. States have no equality: every emission reaches
+// the page, so two equal errors in a row both show.
+struct AuthState
+{
+    Q_GADGET
+    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(bool isLoading READ isLoading)
+    Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString phone MEMBER phone)
+    Q_PROPERTY(QVariantList devices READ deviceRows)
+
+public:
+    enum Kind { Initial, Loading, Success, Error, OtpSent, DeviceLimit, DeviceDeleted, ForgotPasswordSent };
+    Q_ENUM(Kind)
+
+    Kind kind = Initial;
+    QString message;       // Error, ForgotPasswordSent
+    QString phone;         // OtpSent: the trimmed number the code went to
+    QList<Device> devices; // DeviceLimit, in the service's order
+
+    bool isLoading() const { return kind == Loading; }
+    QVariantList deviceRows() const;
+
+    static AuthState initial() { return {}; }
+    static AuthState loading() { return of(Loading); }
+    static AuthState success() { return of(Success); }
+    static AuthState error(QString message);
+    static AuthState otpSent(QString phone);
+    static AuthState deviceLimit(QList<Device> devices);
+    static AuthState deviceDeleted() { return of(DeviceDeleted); }
+    static AuthState forgotPasswordSent(QString message);
+
+private:
+    static AuthState of(Kind kind)
+    {
+        AuthState state;
+        state.kind = kind;
+        return state;
+    }
+};

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A filled, rounded 46 px text field of the sign-in forms; hidden text shows as dots, the
+// border turns blue while focused, and an optional button sits at its end.
+TextField {
+    id: field
+    property bool hidden: false
+    property bool showEyeButton: false
+    signal eyeClicked()
+
+    implicitHeight: 46
+    echoMode: hidden ? TextInput.Password : TextInput.Normal
+    passwordCharacter: "•"
+    color: "white"
+    placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+    selectionColor: Theme.blueColor
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.bodyMedium
+    leftPadding: 14
+    rightPadding: 14 + (eye.visible && !field.mirrored ? eye.width + 4 : 0)
+    verticalAlignment: TextInput.AlignVCenter
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.rgba(1, 1, 1, 0.06)
+        border.width: 1
+        border.color: field.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        Behavior on border.color { ColorAnimation { duration: 150 } }
+    }
+
+    AbstractButton {
+        id: eye
+        objectName: "eyeButton"
+        visible: field.showEyeButton
+        width: 34
+        height: 34
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        focusPolicy: Qt.NoFocus
+        onClicked: field.eyeClicked()
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        contentItem: SvgIcon {
+            source: field.hidden ? "qrc:/qt/qml/Velmora/assets/img/eye.svg"
+                                 : "qrc:/qt/qml/Velmora/assets/img/eye_off.svg"
+            color: Qt.rgba(1, 1, 1, 0.6)
+        }
+    }
+}
