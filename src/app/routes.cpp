@@ -21,6 +21,7 @@
 #include "screen/top_250/top_250_type.h"
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
 
 std::optional<TicketRef> ticketRule(const QVariant &extra)
@@ -209,9 +210,18 @@ RouteTable velmoraRoutes(Locator &registry)
              return placeholder(args->title, QVariant::fromValue(*args));
          }},
         {QStringLiteral("/watch-status-posts"), shell,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const auto filter = watchStatusFilterFromExtra(extra);
-             return placeholder(QStringLiteral("قفسه\u200cی ولمورا"), filter ? QVariant::fromValue(*filter) : QVariant());
+             const QVariant args = filter ? QVariant::fromValue(*filter) : QVariant();
+             if (!registry.makeWatchStatusBloc)
+                 return placeholder(QStringLiteral("قفسه\u200cی ولمورا"), args);
+             // The page loads its shelf when it opens; none opens the first shelf.
+             RoutePage page;
+             page.page = Routes::modulePage("screen/watch_status/WatchStatusScreen.qml");
+             page.args = args;
+             page.props.insert(QStringLiteral("filter"), filter ? int(*filter) : -1);
+             page.owned = registry.makeWatchStatusBloc();
+             return page;
          }},
         plain("/requests", shell, QStringLiteral("درخواست\u200cها")),
         {QStringLiteral("/notifications"), shell,

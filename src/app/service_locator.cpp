@@ -27,6 +27,8 @@
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
+#include "screen/profile/bloc/profile_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
@@ -159,5 +161,12 @@ QCoro::Task<> setupLocator()
     };
     r.makeNotificationsBloc = [app = r.appRepository.get()] {
         return std::make_unique<NotificationsBloc>(NotificationsCalls::over(app));
+    };
+    r.makeWatchStatusBloc = [user = r.userRepository.get()] {
+        return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user));
+    };
+    r.makeProfileBloc = [user = r.userRepository.get(), app = r.appRepository.get(),
+                         downloads = r.downloadRepository.get()] {
+        return std::make_unique<ProfileBloc>(ProfileCalls::over(user, app, downloads));
     };
 }

@@ -21,6 +21,8 @@ class DownloadRepository;
 class SplashBloc;
 class DownloadManagerBloc;
 class NotificationsBloc;
+class WatchStatusBloc;
+class ProfileBloc;
 class SearchBloc;
 class Top250Bloc;
 class TaxonomyPostsBloc;
@@ -89,6 +91,8 @@ public:
     // The rest of a player page: its media player, screen-saver inhibit and calls.
     std::function<PlayerScreenParts()> makePlayerParts;
     std::function<std::unique_ptr<NotificationsBloc>()> makeNotificationsBloc;
+    std::function<std::unique_ptr<WatchStatusBloc>()> makeWatchStatusBloc;
+    std::function<std::unique_ptr<ProfileBloc>()> makeProfileBloc;
 
     // The router over this registry's routes, made and started on first use. It goes
     // before every singleton: its pages hold controllers that use them.

@@ -46,18 +46,3 @@ void PagedListModel::append(const QVariantList &items)
     endInsertRows();
     Q_EMIT countChanged();
 }
-
-void PagedListModel::removeIf(const std::function<bool(const QVariant &)> &test)
-{
-    bool removed = false;
-    for (int row = count() - 1; row >= 0; --row) {
-        if (!test(m_items.at(row)))
-            continue;
-        beginRemoveRows(QModelIndex(), row, row);
-        m_items.removeAt(row);
-        endRemoveRows();
-        removed = true;
-    }
-    if (removed)
-        Q_EMIT countChanged();
-}

@@ -1,8 +1,9 @@
 #pragma once
+#include "core/paging/paging.h"
+
 #include <QAbstractListModel>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 
 // The rows of a paged list for a GridView or ListView. A later page is inserted below the
 // rows already shown, so the view keeps its scroll position; only a new first page resets.
@@ -32,8 +33,24 @@ public:
     void replace(QVariantList items);
     // A later page: its rows are inserted after the last one; nothing for an empty page.
     void append(const QVariantList &items);
-    // Takes out the rows the test picks, one removal per row, so the view keeps its place.
-    void removeIf(const std::function<bool(const QVariant &)> &test);
+    // Removes the rows the predicate holds for, each as its own removal, so the view keeps
+    // the rows around it; the number removed.
+    template <class Predicate>
+    int removeIf(Predicate matches)
+    {
+        int removed = 0;
+        for (int row = count() - 1; row >= 0; --row) {
+            if (!matches(m_items.at(row)))
+                continue;
+            beginRemoveRows(QModelIndex(), row, row);
+            m_items.removeAt(row);
+            endRemoveRows();
+            ++removed;
+        }
+        if (removed > 0)
+            Q_EMIT countChanged();
+        return removed;
+    }
 
     // Gadget values as rows.
     template <class T>
@@ -44,6 +61,24 @@ public:
         for (const T &value : values)
             rows.append(QVariant::fromValue(value));
         return rows;
+    }
+
+    // A page's answer applied to the items held and to these rows: a first page replaces
+    // both, a later one is appended. False for a stale answer, which changes nothing.
+    template <class T, class IdOf>
+    bool takePage(Paging &paging, const Paging::Request &request, const QList<T> &page, QList<T> &held, IdOf idOf)
+    {
+        const std::optional<QList<T>> added = paging.take(request, page, idOf);
+        if (!added)
+            return false;
+        if (request.first) {
+            held = *added;
+            replace(rowsOf(*added));
+        } else {
+            held.append(*added);
+            append(rowsOf(*added));
+        }
+        return true;
     }
 
 Q_SIGNALS:

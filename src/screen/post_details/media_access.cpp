@@ -18,7 +18,7 @@ QCoro::Task<std::optional<bool>> PopupDialogPresenter::confirm(Question question
         if (index >= 0)
             *answer = index == 1;
     });
-    QObject *popup = Dialogs::open(m_host, Dialogs::componentUrl("ConfirmDialog.qml"),
+    QObject *popup = Dialogs::open(m_host, m_component,
                                    {{QStringLiteral("message"), question.message},
                                     {QStringLiteral("confirmLabel"), question.confirmLabel},
                                     {QStringLiteral("cancelLabel"), question.cancelLabel},

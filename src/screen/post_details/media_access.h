@@ -28,15 +28,20 @@ public:
     virtual QCoro::Task<std::optional<bool>> confirm(Question question) = 0;
 };
 
-// The QML dialog over a host window.
+// The QML dialog over a host window: ConfirmDialog.qml, or another popup of the same
+// properties (message, confirmLabel, cancelLabel, choice).
 class PopupDialogPresenter : public DialogPresenter
 {
 public:
-    explicit PopupDialogPresenter(DialogHost host) : m_host(std::move(host)) {}
+    explicit PopupDialogPresenter(DialogHost host, QUrl component = Dialogs::componentUrl("ConfirmDialog.qml"))
+        : m_host(std::move(host)), m_component(std::move(component))
+    {
+    }
     QCoro::Task<std::optional<bool>> confirm(Question question) override;
 
 private:
     DialogHost m_host;
+    QUrl m_component;
 };
 
 // Where the gate sends a user who chose to sign in or to subscribe.

@@ -2,10 +2,12 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace WatchStatusFilters {
 Q_NAMESPACE
+QML_ELEMENT
 // The three watch-status shelves, in this order.
 enum class WatchStatusFilter { notWatched, watching, watched };
 Q_ENUM_NS(WatchStatusFilter)

@@ -1,0 +1,269 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The watch-status shelves: the header with the three shelf tabs, then the shown shelf as a
+// paged grid of poster cards whose remove button asks first.
+Rectangle {
+    id: page
+    objectName: "watchStatusScreen"
+    property var routeEntry
+    property WatchStatusBloc controller
+    // The shelf to open as a WatchStatusFilter number; -1 for the first one.
+    property int filter: -1
+
+    readonly property var blocState: controller ? controller.state : null
+    readonly property int kind: blocState ? blocState.kind : WatchStatusKinds.Initial
+    readonly property int shownFilter: blocState && kind !== WatchStatusKinds.Initial ? blocState.filter
+                                                                                      : WatchStatusFilters.WatchStatusFilter.notWatched
+    readonly property int postCount: controller ? controller.posts.count : 0
+    readonly property bool _gridShown: (kind === WatchStatusKinds.Success && postCount > 0)
+                                       || kind === WatchStatusKinds.LoadingMore
+    readonly property real deletingPostId: kind === WatchStatusKinds.Success && blocState ? blocState.deletingPostId : 0
+    property string _lastFeedback: ""
+
+    readonly property int _margin: 24
+    readonly property int _gapX: 16
+    readonly property int _gapY: 32
+
+    color: Theme.desktopBgColor
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Component.onCompleted: {
+        if (page.controller)
+            page.controller.load(page.filter >= 0 ? page.filter : undefined)
+    }
+
+    // A message is shown once: the page clears it at once.
+    Connections {
+        target: page.controller
+        function onStateChanged() {
+            const state = page.controller.state
+            const message = state.kind === WatchStatusKinds.Success && state.hasFeedback ? state.feedbackMessage : ""
+            if (message !== "" && message !== page._lastFeedback) {
+                Snackbar.showVelmoraSnackbar(page, message)
+                page.controller.clearFeedback()
+            }
+            page._lastFeedback = message
+        }
+    }
+
+    function _onDeleteTap(post) {
+        const question = ShelfDelete.question(ShelfDelete.ShelfRemove, post.faTitle, post.title)
+        const id = post.id
+        ShelfDelete.confirm(page, question).then(function (yes) {
+            if (yes && page.controller)
+                page.controller.deletePost(id)
+        })
+    }
+
+    // The next page when the shelf is near its end or cannot scroll yet.
+    function _maybeLoadMore() {
+        if (!page.controller || page.kind !== WatchStatusKinds.Success || !page.blocState.hasMore)
+            return
+        if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
+                                                   grid.contentHeight - grid.height, 240))
+            return
+        page.controller.loadMore()
+    }
+
+    component ShelfTab: AbstractButton {
+        id: tab
+        property int shelf
+        property string label
+        readonly property bool selected: page.shownFilter === shelf
+        focusPolicy: Qt.NoFocus
+        leftPadding: 16
+        rightPadding: 16
+        implicitHeight: 36
+        onClicked: {
+            if (page.controller)
+                page.controller.selectFilter(tab.shelf)
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            radius: 18
+            color: tab.selected ? Theme.accentColor : Qt.rgba(1, 1, 1, tab.hovered ? 0.1 : 0.06)
+        }
+        contentItem: Text {
+            text: tab.label
+            verticalAlignment: Text.AlignVCenter
+            color: tab.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: tab.selected ? Font.Bold : Font.Normal
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: page._margin
+        spacing: 20
+
+        // _ShelfHeader
+        RowLayout {
+            objectName: "shelfHeader"
+            Layout.fillWidth: true
+            Layout.leftMargin: page._margin
+            Layout.rightMargin: page._margin
+            spacing: 10
+
+            Text {
+                objectName: "shelfTitle"
+                text: "قفسه\u200cی فیلم\u200cهام:"
+                color: Theme.desktopInkColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                Layout.rightMargin: 6
+            }
+            ShelfTab { objectName: "shelfTabNotWatched"; shelf: WatchStatusFilters.WatchStatusFilter.notWatched; label: "می\u200cخوام ببینم" }
+            ShelfTab { objectName: "shelfTabWatching"; shelf: WatchStatusFilters.WatchStatusFilter.watching; label: "دارم می\u200cبینم" }
+            ShelfTab { objectName: "shelfTabWatched"; shelf: WatchStatusFilters.WatchStatusFilter.watched; label: "دیدمش رفت" }
+            Item { Layout.fillWidth: true }
+        }
+
+        Item {
+            id: content
+            objectName: "shelfContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            readonly property real innerWidth: Math.max(0, width - 2 * page._margin)
+            readonly property real cellWidth: GridColumns.step(innerWidth, 170, page._gapX)
+            readonly property real cardWidth: Math.min(162, cellWidth - page._gapX)
+
+            // _ShelfGridShimmer
+            GridView {
+                id: shimmer
+                objectName: "shelfGridShimmer"
+                visible: page.kind === WatchStatusKinds.Initial || page.kind === WatchStatusKinds.Loading
+                x: page._margin - page._gapX
+                width: content.innerWidth + page._gapX
+                height: content.height
+                interactive: false
+                cellWidth: content.cellWidth
+                cellHeight: 266 + page._gapY
+                model: visible ? 20 : 0
+                delegate: Item {
+                    width: shimmer.cellWidth
+                    height: shimmer.cellHeight
+                    PostShimmerCard {
+                        objectName: "shelfShimmerCard"
+                        x: page._gapX + (shimmer.cellWidth - page._gapX - width) / 2
+                        width: content.cardWidth
+                    }
+                }
+            }
+
+            // _ShelfGrid
+            GridView {
+                id: grid
+                objectName: "shelfGrid"
+                visible: page._gridShown
+                x: page._margin - page._gapX
+                width: content.innerWidth + page._gapX
+                height: content.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                cellWidth: content.cellWidth
+                cellHeight: 266 + page._gapY
+                cacheBuffer: 600
+                model: page.controller ? page.controller.posts : null
+                // While a further page loads: five placeholder cards after the titles.
+                footer: Flow {
+                    width: grid.width
+                    visible: page.kind === WatchStatusKinds.LoadingMore
+                    height: visible ? implicitHeight : 0
+                    Repeater {
+                        model: page.kind === WatchStatusKinds.LoadingMore ? 5 : 0
+                        Item {
+                            width: grid.cellWidth
+                            height: grid.cellHeight
+                            PostShimmerCard {
+                                objectName: "shelfMoreShimmerCard"
+                                x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
+                                width: content.cardWidth
+                            }
+                        }
+                    }
+                }
+
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    readonly property bool busy: page.deletingPostId !== 0 && modelData.id === page.deletingPostId
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+
+                    PostWidget {
+                        objectName: "shelfCard"
+                        x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
+                        width: content.cardWidth
+                        posterHeight: 214
+                        post: cell.modelData
+                        showGenres: true
+                        hoverOverlay: false
+                        opacity: cell.busy ? 0.45 : 1.0
+                        removeAction: cell.busy ? null : function () { page._onDeleteTap(cell.modelData) }
+                    }
+                }
+
+                onContentYChanged: page._maybeLoadMore()
+                onCountChanged: Qt.callLater(page._maybeLoadMore)
+                onHeightChanged: Qt.callLater(page._maybeLoadMore)
+                onVisibleChanged: Qt.callLater(page._maybeLoadMore)
+            }
+
+            VelmoraEmptyState {
+                objectName: "shelfEmpty"
+                anchors.fill: parent
+                visible: page.kind === WatchStatusKinds.Success && page.postCount === 0
+                message: "نتیجه ای برای قفسه فیلم های شما پیدا نشد."
+            }
+
+            Column {
+                objectName: "shelfError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * page._margin, 520)
+                visible: page.kind === WatchStatusKinds.Error
+                spacing: 12
+
+                Text {
+                    objectName: "shelfErrorMessage"
+                    width: parent.width
+                    text: page.kind === WatchStatusKinds.Error && page.blocState ? page.blocState.message : ""
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+
+                Button {
+                    id: retry
+                    objectName: "shelfRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    focusPolicy: Qt.NoFocus
+                    text: "تلاش مجدد"
+                    onClicked: {
+                        if (page.controller)
+                            page.controller.load()
+                    }
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    background: Rectangle { radius: 8; color: Theme.blueColor; opacity: retry.hovered ? 0.9 : 1 }
+                    contentItem: Text {
+                        text: retry.text
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+    }
+}

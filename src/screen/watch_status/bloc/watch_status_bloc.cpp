@@ -1,0 +1,144 @@
+#include "screen/watch_status/bloc/watch_status_bloc.h"
+
+#include "core/route_extra.h"
+#include "repository/user_repository.h"
+
+namespace {
+// A page under 20 titles is the last; titles a later page repeats are shown again.
+constexpr PagingRules shelfPaging{20, false, false, false};
+} // namespace
+
+WatchStatusCalls WatchStatusCalls::over(UserRepository *repository)
+{
+    WatchStatusCalls calls;
+    calls.getWatchStatusPosts = [repository](QString segment, int page) {
+        return repository->getWatchStatusPosts(std::move(segment), page);
+    };
+    calls.deleteWatchStatusPost = [repository](QString segment, qint64 postId) {
+        return repository->deleteWatchStatusPost(std::move(segment), postId);
+    };
+    return calls;
+}
+
+WatchStatusBloc::WatchStatusBloc(WatchStatusCalls calls, QObject *parent)
+    : Bloc(WatchStatusState::initial(), parent), m_calls(std::move(calls)), m_model(new PagedListModel(this)),
+      m_paging(shelfPaging)
+{
+    on(&WatchStatusBloc::onWatchStatusLoad);
+    on(&WatchStatusBloc::onWatchStatusSelectFilter);
+    on(&WatchStatusBloc::onWatchStatusLoadMore);
+    on(&WatchStatusBloc::onWatchStatusDelete);
+    on(&WatchStatusBloc::onWatchStatusClearFeedback);
+}
+
+void WatchStatusBloc::load(const QVariant &filter)
+{
+    WatchStatusLoadEvent event;
+    event.filter = RouteExtra::as<WatchStatusFilter>(filter);
+    if (!event.filter && filter.metaType().id() == QMetaType::Int) {
+        const int value = filter.toInt();
+        if (value >= 0 && value <= int(WatchStatusFilter::watched))
+            event.filter = WatchStatusFilter(value);
+    }
+    add(event);
+}
+
+void WatchStatusBloc::selectFilter(int filter)
+{
+    if (filter < 0 || filter > int(WatchStatusFilter::watched))
+        return;
+    add(WatchStatusSelectFilterEvent{WatchStatusFilter(filter)});
+}
+
+QCoro::Task<> WatchStatusBloc::onWatchStatusLoad(WatchStatusLoadEvent event)
+{
+    if (event.filter)
+        m_filter = *event.filter;
+    co_await startOver();
+}
+
+QCoro::Task<> WatchStatusBloc::onWatchStatusSelectFilter(WatchStatusSelectFilterEvent event)
+{
+    if (event.filter == m_filter && state().isSuccess())
+        co_return;
+    m_filter = event.filter;
+    co_await startOver();
+}
+
+QCoro::Task<> WatchStatusBloc::onWatchStatusLoadMore(WatchStatusLoadMoreEvent)
+{
+    if (state().kind == WatchStatusKinds::Loading || state().kind == WatchStatusKinds::LoadingMore)
+        co_return;
+    const std::optional<Paging::Request> next = m_paging.startNext();
+    if (!next)
+        co_return;
+    emitState(WatchStatusState::loadingMore(m_posts, m_filter));
+    co_await fetch(*next);
+}
+
+QCoro::Task<> WatchStatusBloc::startOver()
+{
+    // A new generation: pages still on their way for any shelf are dropped.
+    const Paging::Request first = m_paging.startFirst();
+    ++m_shelfGeneration;
+    m_posts.clear();
+    if (m_model->count() > 0)
+        m_model->replace({});
+    emitState(WatchStatusState::loading(m_filter));
+    co_await fetch(first);
+}
+
+QCoro::Task<> WatchStatusBloc::fetch(Paging::Request ask)
+{
+    const BlocGuard alive = guard();
+    QCoro::Task<DataState<QList<Post>>> pending = m_calls.getWatchStatusPosts(watchStatusFilterSegment(m_filter), ask.page);
+    DataState<QList<Post>> answer = co_await std::move(pending);
+    if (!alive)
+        co_return;
+
+    if (answer.isError()) {
+        if (!m_paging.failed(ask))
+            co_return;
+        if (ask.first)
+            emitState(WatchStatusState::error(answer.message(), m_filter));
+        else
+            emitState(WatchStatusState::success(m_posts, m_filter, m_paging.hasMore()));
+        co_return;
+    }
+
+    const QList<Post> page = answer.data().value_or(QList<Post>());
+    if (!m_model->takePage(m_paging, ask, page, m_posts, [](const Post &post) { return post.id; }))
+        co_return;
+    emitState(WatchStatusState::success(m_posts, m_filter, m_paging.hasMore()));
+}
+
+QCoro::Task<> WatchStatusBloc::onWatchStatusDelete(WatchStatusDeleteEvent event)
+{
+    // A title without an id is never sent: the service would take it for the whole shelf.
+    if (event.postId <= 0 || !state().isSuccess() || state().deletingPostId)
+        co_return;
+    const quint64 generation = m_shelfGeneration;
+    const WatchStatusFilter filter = m_filter;
+    emitState(state().copyWith(event.postId, false, std::nullopt, true, std::nullopt));
+
+    const BlocGuard alive = guard();
+    QCoro::Task<DataState<NoData>> pending = m_calls.deleteWatchStatusPost(watchStatusFilterSegment(filter), event.postId);
+    const DataState<NoData> answer = co_await std::move(pending);
+    if (!alive || generation != m_shelfGeneration)
+        co_return;
+
+    if (answer.isError()) {
+        WatchStatusState back = WatchStatusState::success(m_posts, m_filter, m_paging.hasMore());
+        emitState(back.copyWith(std::nullopt, true, answer.message(), false, true));
+        co_return;
+    }
+    m_posts.removeIf([&](const Post &post) { return post.id == event.postId; });
+    m_model->removeIf([&](const QVariant &row) { return row.value<Post>().id == event.postId; });
+    emitState(WatchStatusState::success(m_posts, m_filter, m_paging.hasMore()));
+}
+
+void WatchStatusBloc::onWatchStatusClearFeedback(WatchStatusClearFeedbackEvent)
+{
+    if (state().isSuccess())
+        emitState(state().copyWith(std::nullopt, false, std::nullopt, true, std::nullopt));
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The confirmation of a removal from the user's collections: the page behind dimmed and
+// blurred, a glass card with the question, the red confirm button and the muted cancel
+// button. A choice reports 1 (confirm) or 0 (cancel) to `choice` after the dialog closed;
+// a tap outside or Escape closes it with no report.
+Popup {
+    id: dialog
+    objectName: "shelfDeleteDialog"
+    property string message
+    property string confirmLabel
+    property string cancelLabel
+    property QtObject choice: null
+
+    // The page under the overlay, blurred behind the veil; never the overlay itself.
+    readonly property Item backdrop: {
+        const host = dialog.parent
+        if (!host)
+            return null
+        for (let i = 0; i < host.children.length; ++i) {
+            const child = host.children[i]
+            if (child !== Overlay.overlay && child.visible)
+                return child
+        }
+        return null
+    }
+
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: 434
+    padding: 28
+    topPadding: 32
+
+    Overlay.modal: Item {
+        Loader {
+            anchors.fill: parent
+            active: dialog.backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
+            sourceComponent: PosterBlur {
+                source: dialog.backdrop
+                amount: 0.8
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0.02, 0.03, 0.07, 0.75)
+        }
+    }
+
+    function _choose(index) {
+        dialog.close()
+        if (dialog.choice)
+            dialog.choice.choose(index)
+    }
+
+    component DialogButton: Rectangle {
+        id: button
+        property string label
+        property color backgroundColor
+        property color labelColor
+        property color borderColor
+        property var tapAction: null
+        implicitHeight: 48
+        radius: 12
+        color: hover.hovered ? Qt.lighter(backgroundColor, 1.15) : backgroundColor
+        border.width: 1
+        border.color: borderColor
+
+        Text {
+            anchors.centerIn: parent
+            text: button.label
+            color: button.labelColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            font.weight: Font.DemiBold
+        }
+        HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+        TapHandler { onTapped: if (button.tapAction) button.tapAction() }
+    }
+
+    background: Rectangle {
+        radius: 20
+        color: Qt.rgba(0.07, 0.08, 0.11, 0.82)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.06)
+        clip: true
+
+        // The faint light along the top edge of the glass.
+        Rectangle {
+            anchors.top: parent.top
+            anchors.topMargin: 1
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width - 2 * parent.radius
+            height: 1
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.28) }
+                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
+            }
+        }
+    }
+
+    contentItem: ColumnLayout {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+        spacing: 0
+
+        Text {
+            objectName: "shelfDeleteMessage"
+            Layout.fillWidth: true
+            text: dialog.message
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: "white"
+            font.family: "vazir"
+            font.pixelSize: 24
+        }
+
+        RowLayout {
+            Layout.topMargin: 32
+            Layout.fillWidth: true
+            spacing: 12
+
+            DialogButton {
+                objectName: "shelfDeleteConfirm"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: dialog.confirmLabel
+                backgroundColor: Theme.redColor
+                borderColor: Qt.lighter(Theme.redColor, 1.3)
+                labelColor: "white"
+                tapAction: function () { dialog._choose(1) }
+            }
+            DialogButton {
+                objectName: "shelfDeleteCancel"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: dialog.cancelLabel
+                backgroundColor: Qt.rgba(1, 1, 1, 0.08)
+                borderColor: Qt.rgba(1, 1, 1, 0.12)
+                labelColor: Qt.rgba(1, 1, 1, 0.7)
+                tapAction: function () { dialog._choose(0) }
+            }
+        }
+    }
+}
