@@ -18,8 +18,10 @@ TextField {
     selectionColor: Theme.blueColor
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodyMedium
-    leftPadding: 14
-    rightPadding: 14 + (eye.visible && !field.mirrored ? eye.width + 4 : 0)
+    // The button's side follows the layout direction, so the text keeps clear of it there.
+    readonly property bool eyeAtLeft: eye.x < width / 2
+    leftPadding: 14 + (eye.visible && eyeAtLeft ? eye.width + 4 : 0)
+    rightPadding: 14 + (eye.visible && !eyeAtLeft ? eye.width + 4 : 0)
     verticalAlignment: TextInput.AlignVCenter
 
     background: Rectangle {
