@@ -4,6 +4,11 @@
 #include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "screen/requests/bloc/requests_bloc.h"
+#include "screen/tickets/bloc/ticket_details_bloc.h"
+#include "screen/tickets/bloc/tickets_bloc.h"
+#include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
@@ -199,8 +204,18 @@ RouteTable velmoraRoutes(Locator &registry)
                           return nullptr;
                       return registry.makeProfileBloc();
                   }),
-        plain("/watchlist", shell, QStringLiteral("علاقه\u200cمندی\u200cها")),
-        plain("/recently-viewed", shell, QStringLiteral("مشاهده\u200cهای اخیر")),
+        blocRoute("/watchlist", QStringLiteral("علاقه\u200cمندی\u200cها"), "screen/watchlist/WatchlistScreen.qml",
+                  [&registry]() -> std::unique_ptr<QObject> {
+                      if (!registry.makeWatchlistBloc)
+                          return nullptr;
+                      return registry.makeWatchlistBloc();
+                  }),
+        blocRoute("/recently-viewed", QStringLiteral("مشاهده\u200cهای اخیر"), "screen/recently_viewed/RecentlyViewedScreen.qml",
+                  [&registry]() -> std::unique_ptr<QObject> {
+                      if (!registry.makeRecentlyViewedBloc)
+                          return nullptr;
+                      return registry.makeRecentlyViewedBloc();
+                  }),
         plain("/user-lists", shell, QStringLiteral("لیست\u200cهای من")),
         {QStringLiteral("/user-list-items"), shell,
          [](const QVariant &extra) {
@@ -229,7 +244,12 @@ RouteTable velmoraRoutes(Locator &registry)
              page.owned = registry.makeWatchStatusBloc();
              return page;
          }},
-        plain("/requests", shell, QStringLiteral("درخواست\u200cها")),
+        blocRoute("/requests", QStringLiteral("درخواست\u200cها"), "screen/requests/RequestsScreen.qml",
+                  [&registry]() -> std::unique_ptr<QObject> {
+                      if (!registry.makeRequestsBloc)
+                          return nullptr;
+                      return registry.makeRequestsBloc();
+                  }),
         {QStringLiteral("/notifications"), shell,
          [&registry](const QVariant &) {
              if (!registry.makeNotificationsBloc)
@@ -250,11 +270,25 @@ RouteTable velmoraRoutes(Locator &registry)
              page.shared = registry.downloadManagerBloc.get();
              return page;
          }},
-        plain("/tickets", shell, QStringLiteral("پشتیبانی")),
+        blocRoute("/tickets", QStringLiteral("پشتیبانی"), "screen/tickets/TicketsScreen.qml",
+                  [&registry]() -> std::unique_ptr<QObject> {
+                      if (!registry.makeTicketsBloc)
+                          return nullptr;
+                      return registry.makeTicketsBloc();
+                  }),
         {QStringLiteral("/ticket-details"), shell,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const auto ticket = ticketRule(extra);
-             return placeholder(Routes::ticketDetailsTitle(), ticket ? QVariant::fromValue(*ticket) : QVariant());
+             if (!ticket || !registry.makeTicketDetailsBloc)
+                 return placeholder(Routes::ticketDetailsTitle(), ticket ? QVariant::fromValue(*ticket) : QVariant());
+             // The route sends the load; the page sends none of its own.
+             RoutePage page;
+             page.page = Routes::modulePage("screen/tickets/TicketDetailsScreen.qml");
+             page.args = QVariant::fromValue(*ticket);
+             std::unique_ptr<TicketDetailsBloc> bloc = registry.makeTicketDetailsBloc();
+             bloc->add(TicketDetailsLoadEvent{ticket->id, ticket->type});
+             page.owned = std::move(bloc);
+             return page;
          }},
         top250Route("/top-250/movies", Top250Type::movies, QStringLiteral("۲۵۰ فیلم برتر"), registry),
         top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر"), registry),

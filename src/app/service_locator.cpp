@@ -27,6 +27,11 @@
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "screen/requests/bloc/requests_bloc.h"
+#include "screen/tickets/bloc/ticket_details_bloc.h"
+#include "screen/tickets/bloc/tickets_bloc.h"
+#include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/profile/bloc/profile_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
@@ -168,5 +173,20 @@ QCoro::Task<> setupLocator()
     r.makeProfileBloc = [user = r.userRepository.get(), app = r.appRepository.get(),
                          downloads = r.downloadRepository.get()] {
         return std::make_unique<ProfileBloc>(ProfileCalls::over(user, app, downloads));
+    };
+    r.makeWatchlistBloc = [video = r.videoRepository.get()] {
+        return std::make_unique<WatchlistBloc>(WatchlistCalls::over(video));
+    };
+    r.makeRecentlyViewedBloc = [video = r.videoRepository.get()] {
+        return std::make_unique<RecentlyViewedBloc>(RecentlyViewedCalls::over(video));
+    };
+    r.makeRequestsBloc = [user = r.userRepository.get()] {
+        return std::make_unique<RequestsBloc>(RequestsCalls::over(user));
+    };
+    r.makeTicketsBloc = [tickets = r.ticketRepository.get()] {
+        return std::make_unique<TicketsBloc>(TicketsCalls::over(tickets));
+    };
+    r.makeTicketDetailsBloc = [tickets = r.ticketRepository.get()] {
+        return std::make_unique<TicketDetailsBloc>(TicketDetailsCalls::over(tickets));
     };
 }

@@ -21,6 +21,11 @@ class DownloadRepository;
 class SplashBloc;
 class DownloadManagerBloc;
 class NotificationsBloc;
+class WatchlistBloc;
+class RecentlyViewedBloc;
+class RequestsBloc;
+class TicketsBloc;
+class TicketDetailsBloc;
 class WatchStatusBloc;
 class ProfileBloc;
 class SearchBloc;
@@ -93,6 +98,11 @@ public:
     std::function<std::unique_ptr<NotificationsBloc>()> makeNotificationsBloc;
     std::function<std::unique_ptr<WatchStatusBloc>()> makeWatchStatusBloc;
     std::function<std::unique_ptr<ProfileBloc>()> makeProfileBloc;
+    std::function<std::unique_ptr<WatchlistBloc>()> makeWatchlistBloc;
+    std::function<std::unique_ptr<RecentlyViewedBloc>()> makeRecentlyViewedBloc;
+    std::function<std::unique_ptr<RequestsBloc>()> makeRequestsBloc;
+    std::function<std::unique_ptr<TicketsBloc>()> makeTicketsBloc;
+    std::function<std::unique_ptr<TicketDetailsBloc>()> makeTicketDetailsBloc;
 
     // The router over this registry's routes, made and started on first use. It goes
     // before every singleton: its pages hold controllers that use them.

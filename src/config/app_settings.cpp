@@ -23,6 +23,9 @@ QString googleClientSecret()
 {
     return setting("VELMORA_GOOGLE_CLIENT_SECRET", VELMORA_DEFAULT_GOOGLE_CLIENT_SECRET);
 }
+QString supportHandle() { return setting("VELMORA_SUPPORT_HANDLE", VELMORA_DEFAULT_SUPPORT_HANDLE); }
+QString supportTelegramUrl() { return setting("VELMORA_SUPPORT_TELEGRAM_URL", VELMORA_DEFAULT_SUPPORT_TELEGRAM_URL); }
+QString supportBaleUrl() { return setting("VELMORA_SUPPORT_BALE_URL", VELMORA_DEFAULT_SUPPORT_BALE_URL); }
 QString versionText() { return QStringLiteral(VELMORA_VERSION_TEXT); }
 int buildNumber() { return VELMORA_BUILD_NUMBER_VALUE; }
 } // namespace AppSettings

@@ -10,6 +10,10 @@ QString serverListKey();
 QString serverListIv();
 QString googleClientId();
 QString googleClientSecret();
+// The support account on the support page: its handle and its two messenger links.
+QString supportHandle();
+QString supportTelegramUrl();
+QString supportBaleUrl();
 
 QString versionText();
 int buildNumber();

@@ -42,6 +42,8 @@ const std::vector<SampleEndpoint> &sampleEndpoints()
         // the title page's endpoints are in sample_title_endpoints.cpp
         {"POST", "/save-play-status-data", nullptr},
         {"GET", "/watchlist/list", "archive_page.json"},
+        // the watchlist page's removal
+        {"POST", "/watchlist/{n}/remove", nullptr},
         {"GET", "/recently_viewed", "play_status.json"},
         {"DELETE", "/recently_viewed/{n}/delete", nullptr},
         // tickets and reports

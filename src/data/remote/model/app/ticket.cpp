@@ -64,3 +64,9 @@ TicketDetails TicketDetails::fromJson(const Json &json)
     details.replies = listOf(json, "replies", &TicketReply::fromJson);
     return details;
 }
+
+QString Ticket::shownTitle() const
+{
+    const QString text = title.value_or(QString()).trimmed();
+    return text.isEmpty() ? QStringLiteral("بدون عنوان") : text;
+}

@@ -2,12 +2,21 @@
 #include "data/remote/model/json_rules.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <optional>
 
 // A support ticket or a title report.
 struct Ticket
 {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER id)
+    // The trimmed title, "بدون عنوان" when there is none.
+    Q_PROPERTY(QString shownTitle READ shownTitle)
+    Q_PROPERTY(QString statusName MEMBER statusName)
+    Q_PROPERTY(QString createdAt MEMBER createdAt)
+
+public:
     qint64 id = 0;
     std::optional<QString> title;
     qint64 department = 0;
@@ -18,11 +27,17 @@ struct Ticket
     // "ID" and "department" must be texts (0 when they hold no integer).
     static Ticket fromJson(const Json &json);
     Json toJson() const;
+    QString shownTitle() const;
 };
 
 // One message of a ticket's conversation.
 struct TicketReply
 {
+    Q_GADGET
+    Q_PROPERTY(QString content MEMBER content)
+    Q_PROPERTY(bool isFromSupport READ isFromSupport)
+
+public:
     QString content;
     QString type;
     std::optional<QString> createdAt; // "created_at", else "date", else "time"

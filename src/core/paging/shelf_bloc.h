@@ -1,0 +1,205 @@
+#pragma once
+#include "core/bloc.h"
+#include "core/paging/paged_list_model.h"
+#include "core/paging/paging.h"
+#include "utils/data_state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What every state of a shelf page (a paged list of titles the user removes one by one or
+// all at once) carries besides its items. States have no equality.
+struct ShelfStatus
+{
+    Q_GADGET
+    Q_PROPERTY(bool hasMore MEMBER hasMore)
+    // The post whose removal runs; 0 when none.
+    Q_PROPERTY(qint64 busyPostId READ busyPostId)
+    Q_PROPERTY(bool isClearingAll MEMBER isClearingAll)
+    Q_PROPERTY(bool isBusy READ isBusy)
+    Q_PROPERTY(bool hasFeedback READ hasFeedback)
+    Q_PROPERTY(QString feedbackMessage READ feedbackText)
+    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
+    Q_PROPERTY(QString message MEMBER message)
+
+public:
+    bool hasMore = false;
+    std::optional<qint64> deletingPostId;
+    bool isClearingAll = false;
+    std::optional<QString> feedbackMessage; // shown once
+    bool feedbackIsError = false;
+    QString message; // Error
+
+    // The fields of copyWith. The message is the one given, or none.
+    struct Changes
+    {
+        std::optional<qint64> deletingPostId;
+        bool clearDeletingPostId = false;
+        std::optional<bool> isClearingAll;
+        std::optional<QString> feedbackMessage;
+        bool clearFeedback = false;
+        std::optional<bool> feedbackIsError;
+    };
+
+    bool isBusy() const { return deletingPostId.has_value() || isClearingAll; }
+    qint64 busyPostId() const { return deletingPostId.value_or(0); }
+    bool hasFeedback() const { return feedbackMessage.has_value(); }
+    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
+
+protected:
+    void apply(Changes changes);
+};
+
+// The controller of a shelf page over one page call and one removal call. Paging follows
+// the rules given; a removal runs only on a Success that is not busy, never for an id
+// below 1 (the service reads 0 as "every title"), and drops the title's rows without a
+// reload. The state type provides initial(), loading(), loadingMore(items),
+// success(items, hasMore), error(text), isSuccess(), isLoadingKind() and copyWith(Changes).
+template <class State, class Item>
+class ShelfBloc : public Bloc<State>
+{
+public:
+    using PageCall = std::function<QCoro::Task<DataState<QList<Item>>>(int page)>;
+    using RemoveCall = std::function<QCoro::Task<DataState<NoData>>(qint64 postId)>;
+    using IdOf = qint64 (*)(const Item &);
+
+    PagedListModel *items() const { return m_model; }
+    bool reachedEnd() const { return m_paging.reachedEnd(); }
+    const QList<Item> &held() const { return m_items; }
+
+protected:
+    ShelfBloc(PagingRules rules, IdOf idOf, PageCall page, RemoveCall remove, QObject *parent)
+        : Bloc<State>(State::initial(), parent), m_model(new PagedListModel(this)), m_paging(rules),
+          m_idOf(idOf), m_page(std::move(page)), m_remove(std::move(remove))
+    {
+    }
+
+    QCoro::Task<> loadFirst()
+    {
+        const Paging::Request first = m_paging.startFirst();
+        m_items.clear();
+        if (m_model->count() > 0)
+            m_model->replace({});
+        this->emitState(State::loading());
+        co_await fetch(first);
+    }
+
+    // From page 1 again without a loading state: what the service still holds.
+    QCoro::Task<> reloadQuietly()
+    {
+        const Paging::Request first = m_paging.startFirst();
+        co_await fetch(first);
+    }
+
+    QCoro::Task<> loadNext()
+    {
+        if (this->state().isLoadingKind())
+            co_return;
+        const std::optional<Paging::Request> next = m_paging.startNext();
+        if (!next)
+            co_return;
+        this->emitState(State::loadingMore(m_items));
+        co_await fetch(*next);
+    }
+
+    QCoro::Task<> removeOne(qint64 postId)
+    {
+        const State before = this->state();
+        if (!before.isSuccess() || before.isBusy() || postId < 1)
+            co_return;
+        typename State::Changes busy;
+        busy.deletingPostId = postId;
+        this->emitState(before.copyWith(busy));
+        const BlocGuard alive = this->guard();
+        QCoro::Task<DataState<NoData>> pending = m_remove(postId);
+        const DataState<NoData> answer = co_await std::move(pending);
+        if (!alive)
+            co_return;
+        if (answer.isError()) {
+            this->emitState(failedFrom(before, answer.message()));
+            co_return;
+        }
+        const IdOf idOf = m_idOf;
+        m_items.removeIf([idOf, postId](const Item &item) { return idOf(item) == postId; });
+        m_model->removeIf([idOf, postId](const QVariant &row) { return idOf(row.value<Item>()) == postId; });
+        showHeld();
+    }
+
+    void dropFeedback()
+    {
+        if (!this->state().isSuccess())
+            return;
+        typename State::Changes clear;
+        clear.clearFeedback = true;
+        this->emitState(this->state().copyWith(clear));
+    }
+
+    // The state a failed step gives: `from` without busy markers, with the error.
+    static State failedFrom(const State &from, const QString &error)
+    {
+        typename State::Changes failed;
+        failed.clearDeletingPostId = true;
+        failed.isClearingAll = false;
+        failed.feedbackMessage = error;
+        failed.feedbackIsError = true;
+        return from.copyWith(failed);
+    }
+
+    // Everything is gone: nothing held, paging ended, and the confirmation.
+    void showEmptied(const QString &confirmation)
+    {
+        m_paging.reset();
+        m_paging.restore(0, {});
+        m_items.clear();
+        m_model->replace({});
+        typename State::Changes done;
+        done.feedbackMessage = confirmation;
+        done.feedbackIsError = false;
+        this->emitState(State::success({}, false).copyWith(done));
+    }
+
+    void showHeld() { this->emitState(State::success(m_items, m_paging.hasMore())); }
+
+    PagedListModel *m_model;
+    Paging m_paging;
+    QList<Item> m_items;
+    IdOf m_idOf;
+    PageCall m_page;
+    RemoveCall m_remove;
+
+private:
+    QCoro::Task<> fetch(Paging::Request ask)
+    {
+        const BlocGuard alive = this->guard();
+        QCoro::Task<DataState<QList<Item>>> pending = m_page(ask.page);
+        const DataState<QList<Item>> answer = co_await std::move(pending);
+        if (!alive)
+            co_return;
+        if (answer.isError()) {
+            if (!m_paging.failed(ask))
+                co_return;
+            if (ask.first)
+                this->emitState(State::error(answer.message()));
+            else
+                showHeld();
+            co_return;
+        }
+        const QList<Item> page = answer.data().value_or(QList<Item>());
+        const std::optional<QList<Item>> added = m_paging.take(ask, page, m_idOf);
+        if (!added)
+            co_return;
+        if (ask.first) {
+            m_items = *added;
+            m_model->replace(PagedListModel::rowsOf(*added));
+        } else {
+            m_items.append(*added);
+            m_model->append(PagedListModel::rowsOf(*added));
+        }
+        showHeld();
+    }
+};

@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A rounded card of a form page holding its fields in one column.
+Rectangle {
+    default property alias content: inner.data
+    implicitHeight: inner.implicitHeight + 48
+    radius: 20
+    color: "#131321"
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.06)
+    Column {
+        id: inner
+        x: 24
+        y: 24
+        width: parent.width - 48
+        spacing: 12
+    }
+}

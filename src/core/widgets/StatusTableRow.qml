@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A row of the request and ticket lists: date 100 px, status 120 px, then the title, left to
+// right whatever the page's direction.
+Item {
+    id: tableRow
+    property bool dim: false
+    property string dateText
+    property string titleText
+    property string idText
+    property string note
+    property bool watchShown: false
+    property Component statusItem
+    signal watchClicked()
+    implicitHeight: Math.max(32, texts.implicitHeight) + (dim ? 0 : 12)
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+
+    Text {
+        objectName: "rowDate"
+        width: 100
+        y: 4
+        text: tableRow.dateText
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Qt.rgba(1, 1, 1, tableRow.dim ? 0.45 : 0.7)
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+    }
+    Loader {
+        x: 100
+        width: 120
+        y: 2
+        sourceComponent: tableRow.statusItem
+    }
+    Column {
+        id: texts
+        x: 220
+        width: tableRow.width - 220
+        spacing: 4
+        Row {
+            anchors.right: parent.right
+            spacing: 6
+            layoutDirection: Qt.RightToLeft
+            Text {
+                objectName: "rowId"
+                visible: tableRow.idText !== ""
+                text: tableRow.idText
+                color: Qt.rgba(1, 1, 1, 0.4)
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+            Text {
+                objectName: "rowTitle"
+                width: Math.min(implicitWidth, texts.width - 60)
+                text: tableRow.titleText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: tableRow.dim ? Qt.rgba(1, 1, 1, 0.45) : "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: tableRow.dim ? 13 : 15
+                font.weight: tableRow.dim ? Font.Normal : Font.DemiBold
+            }
+        }
+        Text {
+            objectName: "rowNote"
+            width: parent.width
+            visible: tableRow.note !== ""
+            text: tableRow.note
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: Qt.rgba(1, 1, 1, 0.55)
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+        AbstractButton {
+            id: watch
+            objectName: "rowWatch"
+            anchors.right: parent.right
+            visible: tableRow.watchShown
+            focusPolicy: Qt.NoFocus
+            padding: 6
+            leftPadding: 12
+            rightPadding: 12
+            onClicked: tableRow.watchClicked()
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                radius: 8
+                color: Qt.rgba(0.29, 0.87, 0.5, watch.hovered ? 0.25 : 0.15)
+            }
+            contentItem: Text {
+                text: "دیدن فیلم"
+                color: "#4ADE80"
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+}

@@ -1,0 +1,341 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The support page: the two messenger cards, the new-ticket form and the user's tickets or
+// reports by tab, each row opening its conversation.
+Rectangle {
+    id: page
+    objectName: "ticketsScreen"
+    property var routeEntry
+    property TicketsBloc controller
+
+    readonly property var blocState: controller ? controller.state : null
+    readonly property int kind: blocState ? blocState.kind : TicketsKinds.Initial
+    readonly property bool loaded: kind === TicketsKinds.Loaded
+    readonly property bool reportTab: loaded && blocState.listType === TicketsListTypes.report
+    property real _lastNavigation: 0
+
+    color: "#0C0C14"
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Component.onCompleted: {
+        if (page.controller)
+            page.controller.load()
+    }
+
+    FeedbackRelay { id: feedback }
+
+    Connections {
+        target: page.controller
+        function onStateChanged() {
+            const s = page.blocState
+            const isLoaded = s.kind === TicketsKinds.Loaded
+            if (feedback.take(isLoaded, s.hasFeedback, s.feedbackMessage)) {
+                Snackbar.showVelmoraSnackbar(page, s.feedbackMessage)
+                if (!s.feedbackIsError) {
+                    titleInput.text = ""
+                    contentInput.text = ""
+                }
+                page.controller.clearFeedback()
+            }
+            const target = isLoaded ? s.navigateToTicketId : 0
+            if (target !== 0 && target !== page._lastNavigation) {
+                page.controller.clearNavigation()
+                page._openTicket(target, "ticket")
+            }
+            page._lastNavigation = target
+        }
+    }
+
+    function _openTicket(id, type) {
+        Router.push("/ticket-details", { "id": id, "type": type })
+    }
+
+    function _submit() {
+        page.forceActiveFocus()
+        page.controller.create(titleInput.text, contentInput.text)
+    }
+
+    LoadingWidget {
+        objectName: "ticketsLoading"
+        anchors.centerIn: parent
+        showText: true
+        visible: page.kind === TicketsKinds.Initial || page.kind === TicketsKinds.Loading
+    }
+
+    ErrorRetry {
+        objectName: "ticketsError"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 96, 520)
+        visible: page.kind === TicketsKinds.Error
+        message: visible ? page.blocState.message : ""
+        onRetry: page.controller.load()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "ticketsContent"
+        anchors.fill: parent
+        visible: page.loaded
+        contentHeight: column.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: column
+            x: (scroller.width - width) / 2
+            y: 32
+            width: Math.max(0, Math.min(937, scroller.width) - 96)
+            spacing: 24
+
+            Text {
+                objectName: "ticketsHeading"
+                text: "پشتیبانی ولمورا"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.Bold
+            }
+
+            // _SupportChannelsRow
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                ChannelCard {
+                    objectName: "telegramCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    title: "ارتباط با پشتیبانی در تلگرام"
+                    icon: "qrc:/qt/qml/Velmora/assets/img/ic_telegram_support.svg"
+                    accent: "#0EA5E9"
+                    link: page.controller ? page.controller.telegramUrl : ""
+                }
+                ChannelCard {
+                    objectName: "baleCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    title: "ارتباط با پشتیبانی در بله"
+                    icon: "qrc:/qt/qml/Velmora/assets/img/ic_bale_support.svg"
+                    accent: "#10B981"
+                    link: page.controller ? page.controller.baleUrl : ""
+                }
+            }
+
+            // _NewTicketCard
+            FormCard {
+                objectName: "newTicketCard"
+                Layout.fillWidth: true
+
+                FormLabel { text: "موضوع تیکت" }
+                // _DepartmentDropdown
+                ComboBox {
+                    id: departmentBox
+                    objectName: "departmentPicker"
+                    readonly property var departments: page.loaded ? page.blocState.departments : []
+                    width: parent.width
+                    model: departments
+                    textRole: "name"
+                    valueRole: "id"
+                    currentIndex: {
+                        const chosen = page.loaded ? page.blocState.selectedDepartmentId : 0
+                        for (let i = 0; i < departments.length; ++i)
+                            if (departments[i].id === chosen)
+                                return i
+                        return -1
+                    }
+                    displayText: currentIndex < 0 ? "انتخاب موضوع پشتیبانی (مالی، فنی، اکانت...)" : currentText
+                    font.family: Theme.fontFamily
+                    onActivated: index => page.controller.selectDepartment(departments[index].id)
+                }
+
+                FormLabel { text: "عنوان تیکت" }
+                FormInput {
+                    id: titleInput
+                    objectName: "ticketTitleInput"
+                    placeholderText: "مثال: عدم لود زیرنویس سریال"
+                    onAccepted: contentInput.forceActiveFocus()
+                }
+
+                FormLabel { text: "توضیحات تیکت" }
+                ScrollView {
+                    width: parent.width
+                    height: Math.min(Math.max(contentInput.implicitHeight, 5 * 22 + 24), 8 * 22 + 24)
+                    TextArea {
+                        id: contentInput
+                        objectName: "ticketContentInput"
+                        placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
+                        wrapMode: TextEdit.Wrap
+                        color: "white"
+                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        horizontalAlignment: TextEdit.AlignRight
+                        background: Rectangle {
+                            radius: 12
+                            color: "#0F0F1A"
+                            border.width: 1
+                            border.color: contentInput.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+                        }
+                    }
+                }
+
+                SubmitButton {
+                    objectName: "ticketSubmit"
+                    width: parent.width
+                    text: "ارسال تیکت پشتیبانی"
+                    busy: page.loaded && page.blocState.isSubmitting
+                    onClicked: page._submit()
+                }
+            }
+
+            // _TicketsListCard
+            FormCard {
+                id: listCard
+                objectName: "ticketsListCard"
+                Layout.fillWidth: true
+                readonly property var tickets: page.loaded ? page.blocState.tickets : []
+                readonly property bool listLoading: page.loaded && page.blocState.isListLoading
+
+                // _TicketsListTabs
+                Row {
+                    spacing: 8
+                    Repeater {
+                        model: [
+                            { "label": "تیکت های من", "type": TicketsListTypes.ticket },
+                            { "label": "گزارش های من", "type": TicketsListTypes.report }
+                        ]
+                        AbstractButton {
+                            id: tab
+                            objectName: "ticketsTab"
+                            required property var modelData
+                            readonly property bool selected: page.loaded && page.blocState.listType === modelData.type
+                            focusPolicy: Qt.NoFocus
+                            padding: 8
+                            leftPadding: 16
+                            rightPadding: 16
+                            onClicked: page.controller.selectListType(modelData.type)
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            background: Rectangle {
+                                radius: 10
+                                color: tab.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.06)
+                            }
+                            contentItem: Text {
+                                text: tab.modelData.label
+                                color: tab.selected ? "white" : Qt.rgba(1, 1, 1, 0.55)
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                    }
+                }
+
+                LoadingWidget {
+                    objectName: "ticketsListLoading"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    showText: true
+                    visible: listCard.listLoading
+                }
+
+                Text {
+                    objectName: "ticketsEmpty"
+                    width: parent.width
+                    visible: !listCard.listLoading && listCard.tickets.length === 0
+                    horizontalAlignment: Text.AlignHCenter
+                    topPadding: 24
+                    bottomPadding: 24
+                    text: page.reportTab ? "هنوز گزارشی ثبت نکرده\u200cاید." : "هنوز تیکتی ثبت نکرده\u200cاید."
+                    color: Qt.rgba(1, 1, 1, 0.55)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+
+                StatusTableRow {
+                    visible: !listCard.listLoading && listCard.tickets.length > 0
+                    width: parent.width
+                    dim: true
+                    dateText: "تاریخ ثبت"
+                    titleText: page.reportTab ? "موضوع گزارش / شماره" : "موضوع تیکت / شماره"
+                    statusItem: Text {
+                        text: "وضعیت"
+                        color: Qt.rgba(1, 1, 1, 0.45)
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                    }
+                }
+
+                Repeater {
+                    model: listCard.listLoading ? [] : listCard.tickets
+                    // _TicketRow
+                    StatusTableRow {
+                        id: row
+                        objectName: "ticketRow"
+                        required property var modelData
+                        width: parent.width
+                        dateText: modelData.createdAt
+                        titleText: modelData.shownTitle
+                        idText: "#" + modelData.id
+                        statusItem: StatusPill { style: page.controller.statusStyle(row.modelData.statusName) }
+                        TapHandler {
+                            onTapped: page._openTicket(row.modelData.id, page.controller.listTypeName(page.blocState.listType))
+                        }
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    }
+                }
+            }
+        }
+    }
+
+    // _ChannelCard: a frosted panel tinted with its accent; a click opens its link.
+    component ChannelCard: Rectangle {
+        id: channel
+        property string title
+        property url icon
+        property color accent
+        property string link
+        implicitHeight: 86
+        radius: 18
+        color: Qt.rgba(accent.r, accent.g, accent.b, hover.hovered ? 0.2 : 0.12)
+        border.width: 1
+        border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.35)
+
+        HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+        TapHandler { onTapped: page.controller.openUrl(channel.link) }
+
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 18
+            anchors.verticalCenter: parent.verticalCenter
+            layoutDirection: Qt.RightToLeft
+            spacing: 14
+            SvgIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 38
+                height: 38
+                source: channel.icon
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text {
+                    anchors.right: parent.right
+                    text: channel.title
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                }
+                Text {
+                    anchors.right: parent.right
+                    text: page.controller ? page.controller.supportHandle : ""
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                }
+            }
+        }
+    }
+}
