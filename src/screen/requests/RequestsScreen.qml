@@ -145,6 +145,7 @@ Rectangle {
 
             // _RequestsListCard
             FormCard {
+                id: requestsList
                 objectName: "requestsListCard"
                 Layout.fillWidth: true
                 readonly property var requests: page.loaded ? page.blocState.requests : []
@@ -161,12 +162,12 @@ Rectangle {
                     objectName: "requestsEmpty"
                     width: parent.width
                     height: implicitHeight
-                    visible: parent.requests.length === 0
+                    visible: requestsList.requests.length === 0
                     message: "هنوز درخواستی ثبت نشده است"
                 }
 
                 StatusTableRow {
-                    visible: parent.requests.length > 0
+                    visible: requestsList.requests.length > 0
                     width: parent.width
                     dim: true
                     dateText: "تاریخ"
@@ -180,7 +181,7 @@ Rectangle {
                 }
 
                 Repeater {
-                    model: parent.requests
+                    model: requestsList.requests
                     // _RequestRow
                     StatusTableRow {
                         id: row
