@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QQuickView view;
     QQmlComponent component(view.engine());
-    component.setData(kScene, QUrl(QStringLiteral("bench:bare.qml")));
+    component.setData(kScene, QUrl::fromLocalFile(QStringLiteral("/bench/bare.qml")));
     QObject *item = component.create();
     if (!item) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));

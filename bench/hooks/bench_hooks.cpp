@@ -251,7 +251,7 @@ void scrollReference(QQuickWindow *window, QQuickItem *grid)
         return;
     }
     auto *component = new QQmlComponent(engine, window);
-    component->setData(kReferenceGrid, QUrl(QStringLiteral("bench:reference.qml")));
+    component->setData(kReferenceGrid, QUrl::fromLocalFile(QStringLiteral("/bench/reference.qml")));
     auto *overlay = qobject_cast<QQuickItem *>(component->createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(grid)}}));
     if (!overlay) {
         std::fprintf(stdout, "reference-error %s\n", qPrintable(component->errorString()));
