@@ -9,13 +9,19 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,23 +52,35 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-long peakResidentKiB()
+// A field of /proc/self/status in KiB, read with plain C calls: the render thread asks too.
+long statusKiB(const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+    char line[256];
+    long value = -1;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0) {
+            value = std::strtol(line + length, nullptr, 10);
+            break;
+        }
+    std::fclose(status);
+    return value;
 }
+
+long peakResidentKiB() { return statusKiB("VmHWM:"); }
+long residentKiB() { return statusKiB("VmRSS:"); }
 
 // Scrolls a Flickable down at a steady speed until it has stayed at its end for a while,
 // and writes down the time between the frames shown meanwhile.
 class ScrollRun : public QObject
 {
 public:
-    ScrollRun(QQuickWindow *window, QString name) : QObject(window), m_window(window), m_name(std::move(name))
+    using Done = std::function<void(QQuickItem *)>;
+    ScrollRun(QQuickWindow *window, QString name, QString label = QStringLiteral("scroll"), Done done = {})
+        : QObject(window), m_window(window), m_name(std::move(name)), m_label(std::move(label)), m_done(std::move(done))
     {
         m_tick.setInterval(16);
         connect(&m_tick, &QTimer::timeout, this, [this] { step(); });
@@ -94,6 +112,8 @@ private:
             m_idleSince = m_clock.elapsed();
         }
         if (y < maxY) {
+            if (m_firstPageKiB < 0)
+                m_firstPageKiB = residentKiB();
             m_scrolling = true;
             m_target->setProperty("contentY", std::min(maxY, y + kStep));
             m_idleSince = m_clock.elapsed();
@@ -117,8 +137,9 @@ private:
     void finish(const QString &error)
     {
         m_tick.stop();
+        const QByteArray p = m_label.toUtf8();
         if (!error.isEmpty()) {
-            std::fprintf(stdout, "scroll-error %s\n", qPrintable(error));
+            std::fprintf(stdout, "%s-error %s\n", p.constData(), qPrintable(error));
         } else {
             std::vector<double> sorted = m_frames;
             std::sort(sorted.begin(), sorted.end());
@@ -126,19 +147,29 @@ private:
                 return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, std::size_t(q * double(sorted.size())))];
             };
             const int count = m_target->property("count").toInt();
-            std::fprintf(stdout, "scroll-items %d\nscroll-frames %zu\nframe-ms-max %.1f\nframe-ms-p99 %.1f\nframe-ms-median %.1f\n",
-                         count, sorted.size(), sorted.empty() ? 0.0 : sorted.back(), at(0.99), at(0.5));
-            std::fprintf(stdout, "frames-over-33ms %lld\n",
+            std::fprintf(stdout, "%s-items %d\n%s-frames %zu\n%s-frame-ms-max %.1f\n%s-frame-ms-p99 %.1f\n%s-frame-ms-median %.1f\n",
+                         p.constData(), count, p.constData(), sorted.size(), p.constData(),
+                         sorted.empty() ? 0.0 : sorted.back(), p.constData(), at(0.99), p.constData(), at(0.5));
+            std::fprintf(stdout, "%s-frames-over-33ms %lld\n", p.constData(),
                          static_cast<long long>(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 33; })));
         }
-        std::fprintf(stdout, "peak-rss-kib %ld\n", peakResidentKiB());
+        std::fprintf(stdout, "%s-rss-first-page-kib %ld\n%s-rss-end-kib %ld\n%s-peak-rss-kib %ld\n", p.constData(),
+                     m_firstPageKiB, p.constData(), residentKiB(), p.constData(), peakResidentKiB());
         std::fflush(stdout);
+        if (m_done && error.isEmpty()) {
+            // Stays, idle, with the window: the render thread may still be calling frame().
+            m_done(m_target);
+            return;
+        }
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
     static constexpr double kStep = 60; // px per tick: about 3,750 px/s
     QQuickWindow *m_window;
     QString m_name;
+    QString m_label;
+    Done m_done;
+    long m_firstPageKiB = -1;
     QPointer<QQuickItem> m_target;
     QTimer m_tick;
     QElapsedTimer m_clock;
@@ -148,6 +179,91 @@ private:
     double m_lastHeight = -1;
     bool m_scrolling = false;
 };
+
+// The reference: a plain GridView over the same model, cell size and place as the scrolled
+// grid, one Image and two Texts a cell, laid over the page and scrolled by the same driver.
+const char kReferenceGrid[] = R"(
+import QtQuick
+Rectangle {
+    id: root
+    property Item source
+    color: "#101010"
+    GridView {
+        objectName: "referenceGrid"
+        x: root.source.mapToItem(root, 0, 0).x
+        y: root.source.mapToItem(root, 0, 0).y
+        width: root.source.width
+        height: root.source.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        cellWidth: root.source.cellWidth
+        cellHeight: root.source.cellHeight
+        cacheBuffer: 600
+        model: root.source.model
+        delegate: Item {
+            required property var modelData
+            width: GridView.view.cellWidth
+            height: GridView.view.cellHeight
+            Image {
+                id: picture
+                x: (parent.width - 162) / 2
+                width: 162
+                height: 214
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                sourceSize: Qt.size(162, 214)
+                source: modelData.thumbnail
+            }
+            Text {
+                id: title
+                anchors.top: picture.bottom
+                anchors.topMargin: 8
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: 14
+                text: modelData.displayTitle
+            }
+            Text {
+                anchors.top: title.bottom
+                anchors.topMargin: 4
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                color: "gray"
+                font.pixelSize: 12
+                text: modelData.releaseYear
+            }
+        }
+    }
+}
+)";
+
+void scrollReference(QQuickWindow *window, QQuickItem *grid)
+{
+    QQmlEngine *engine = qmlEngine(grid);
+    if (!engine || !window) {
+        std::fprintf(stdout, "reference-error no engine\n");
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
+    }
+    auto *component = new QQmlComponent(engine, window);
+    component->setData(kReferenceGrid, QUrl::fromLocalFile(QStringLiteral("/bench/reference.qml")));
+    auto *overlay = qobject_cast<QQuickItem *>(component->createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(grid)}}));
+    if (!overlay) {
+        std::fprintf(stdout, "reference-error %s\n", qPrintable(component->errorString()));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
+    }
+    overlay->setParentItem(window->contentItem());
+    overlay->setParent(window);
+    overlay->setSize(window->contentItem()->size());
+    overlay->setZ(1e6);
+    new ScrollRun(window, QStringLiteral("referenceGrid"), QStringLiteral("reference"));
+}
 
 // Clicks the named button (if any), then saves the window and leaves.
 void takeShot(QPointer<QQuickWindow> window, const QString &path, const QString &click, int delay)
@@ -188,7 +304,10 @@ void openBenchRoute(QQuickWindow *window)
         QTimer::singleShot(0, guard, [router, route, extra, scroll, guard] {
             router->open(route, extra);
             if (!scroll.isEmpty() && guard)
-                new ScrollRun(guard, scroll);
+                new ScrollRun(guard, scroll, QStringLiteral("scroll"),
+                              qEnvironmentVariableIntValue("VELMORA_BENCH_REFERENCE") == 1
+                                  ? ScrollRun::Done([guard](QQuickItem *grid) { scrollReference(guard, grid); })
+                                  : ScrollRun::Done());
             const QString shot = qEnvironmentVariable("VELMORA_BENCH_SHOT");
             if (!shot.isEmpty() && guard) {
                 bool ok = false;
@@ -212,21 +331,134 @@ void reportArrival(const QString &until)
     });
 }
 
+// The start-up figures: the first frame as the render thread swaps it, the longest gap
+// between the UI thread's 5 ms ticks from then to "/main" and to the first home poster, the
+// times of both, and the resident memory at each point.
+class StartWatch : public QObject
+{
+public:
+    StartWatch(QQuickWindow *window, bool quitAfterFirstFrame, bool untilPosters)
+        : QObject(window), m_window(window), m_quitAfterFirstFrame(quitAfterFirstFrame), m_untilPosters(untilPosters)
+    {
+        connect(window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::DirectConnection);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(kTickMs);
+        connect(&m_tick, &QTimer::timeout, this, [this] { tick(); });
+        m_tick.start();
+    }
+
+    void reachedMain()
+    {
+        if (m_mainMs >= 0)
+            return;
+        m_mainMs = sinceStart().elapsed();
+        m_mainKiB = residentKiB();
+        m_stallToMain = m_stall;
+        m_stallToMainAt = m_stallAt;
+        if (!m_untilPosters)
+            report();
+    }
+
+private:
+    // Render thread.
+    void swapped()
+    {
+        const qint64 now = sinceStart().nsecsElapsed();
+        if (m_firstFrameNs.load() < 0) {
+            m_firstFrameKiB = residentKiB();
+            m_firstFrameNs.store(now);
+            if (m_quitAfterFirstFrame) {
+                std::fprintf(stdout, "first-frame-ms %.1f\nfirst-frame-rss-kib %ld\n", double(now) / 1e6, m_firstFrameKiB);
+                std::fflush(stdout);
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            }
+        }
+        if (m_postersArmed.load() && m_postersNs.load() < 0) {
+            m_postersKiB = residentKiB();
+            m_postersNs.store(now);
+            QMetaObject::invokeMethod(this, [this] { report(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void tick()
+    {
+        const qint64 now = sinceStart().nsecsElapsed();
+        const qint64 first = m_firstFrameNs.load();
+        if (first >= 0 && m_lastTick >= 0) {
+            const double gap = double(now - std::max(m_lastTick, first)) / 1e6 - kTickMs;
+            if (gap > m_stall) {
+                m_stall = gap;
+                m_stallAt = double(now) / 1e6;
+            }
+        }
+        m_lastTick = now;
+        if (m_untilPosters && m_mainMs >= 0 && !m_postersArmed.load()
+            && (findItem(m_window->contentItem(), QStringLiteral("posterImage"))
+                || findItem(m_window->contentItem(), QStringLiteral("singleImage")))) {
+            m_stallToPosters = m_stall;
+            m_postersArmed.store(true);
+            m_window->update();
+        }
+    }
+
+    void report()
+    {
+        m_tick.stop();
+        std::fprintf(stdout,
+                     "first-frame-ms %.1f\nfirst-frame-rss-kib %ld\nmain-ms %lld\nmain-rss-kib %ld\n"
+                     "stall-max-ms-to-main %.1f\nstall-max-at-ms %.1f\n",
+                     double(m_firstFrameNs.load()) / 1e6, m_firstFrameKiB, static_cast<long long>(m_mainMs), m_mainKiB,
+                     m_stallToMain, m_stallToMainAt);
+        if (m_untilPosters)
+            std::fprintf(stdout, "posters-ms %.1f\nposters-rss-kib %ld\nstall-max-ms-to-posters %.1f\n",
+                         double(m_postersNs.load()) / 1e6, m_postersKiB, m_stallToPosters);
+        std::fprintf(stdout, "peak-rss-kib %ld\n", peakResidentKiB());
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+
+    static constexpr int kTickMs = 5;
+    QQuickWindow *m_window;
+    const bool m_quitAfterFirstFrame;
+    const bool m_untilPosters;
+    QTimer m_tick;
+    std::atomic<qint64> m_firstFrameNs{-1};
+    std::atomic<qint64> m_postersNs{-1};
+    std::atomic<bool> m_postersArmed{false};
+    long m_firstFrameKiB = -1;
+    long m_postersKiB = -1;
+    qint64 m_lastTick = -1;
+    double m_stall = 0;
+    double m_stallAt = 0;
+    double m_stallToMain = 0;
+    double m_stallToMainAt = 0;
+    double m_stallToPosters = 0;
+    qint64 m_mainMs = -1;
+    long m_mainKiB = -1;
+};
+
 void windowLoaded(QQuickWindow *window, Bootstrap &bootstrap)
 {
-    if (qEnvironmentVariableIntValue("VELMORA_QUIT_AFTER_FIRST_FRAME") == 1) {
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, qApp,
-            [] { printAndQuit("first-frame-ms", sinceStart().elapsed()); }, Qt::SingleShotConnection);
-    }
+    const bool quitAfterFirstFrame = qEnvironmentVariableIntValue("VELMORA_QUIT_AFTER_FIRST_FRAME") == 1;
+    const QString startup = qEnvironmentVariable("VELMORA_BENCH_STARTUP");
+    QPointer<StartWatch> watch;
+    if (quitAfterFirstFrame || !startup.isEmpty())
+        watch = new StartWatch(window, quitAfterFirstFrame, startup == QLatin1String("posters"));
     // The router exists only once the registry is filled.
     QPointer<QQuickWindow> guard(window);
     Bootstrap *boot = &bootstrap;
     auto installed = std::make_shared<bool>(false);
-    QObject::connect(boot, &Bootstrap::stateChanged, qApp, [boot, guard, installed] {
+    QObject::connect(boot, &Bootstrap::stateChanged, qApp, [boot, guard, installed, watch] {
         if (*installed || boot->state() != Bootstrap::Ready)
             return;
         *installed = true;
+        if (watch) {
+            Router *router = &locator().router();
+            QObject::connect(router, &Router::changed, watch, [router, watch] {
+                if (router->location() == QLatin1String("/main") && watch)
+                    watch->reachedMain();
+            });
+        }
         const QString until = qEnvironmentVariable("VELMORA_BENCH_UNTIL");
         if (!until.isEmpty())
             reportArrival(until);

@@ -6,9 +6,12 @@
 #include "utils/download_completion_notifier.h"
 #include "utils/stack_trace.h"
 
+#include <QCoroThread>
 #include <QDebug>
 #include <QPointer>
+#include <QThread>
 #include <exception>
+#include <memory>
 
 Bootstrap::Steps Bootstrap::defaultSteps()
 {
@@ -35,8 +38,25 @@ QCoro::Task<> Bootstrap::start()
     const Steps steps = m_steps; // the frame keeps its own copy if the view goes away
     QString error;
     try {
-        if (steps.initMediaEngine)
-            steps.initMediaEngine();
+        if (steps.initMediaEngine) {
+            // Loading libmpv maps a few dozen libraries: a worker thread does it, so the
+            // loading page keeps drawing.
+            auto failure = std::make_shared<std::exception_ptr>();
+            std::unique_ptr<QThread> worker(QThread::create([init = steps.initMediaEngine, failure] {
+                try {
+                    init();
+                } catch (...) {
+                    *failure = std::current_exception();
+                }
+            }));
+            worker->start();
+            auto thread = qCoro(worker.get());
+            QCoro::Task<bool> finished = thread.waitForFinished();
+            co_await std::move(finished);
+            worker->wait();
+            if (*failure)
+                std::rethrow_exception(*failure);
+        }
         if (steps.setupLocator)
             co_await steps.setupLocator();
         if (steps.initNotifier)

@@ -19,7 +19,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 
@@ -135,6 +138,38 @@ private Q_SLOTS:
         QVERIFY(MpvLoader::isLoaded());
         QVERIFY(MpvLoader::loadedFrom().startsWith(QStringLiteral("libmpv.so")));
         QVERIFY(api.client_api_version() >= MPV_MAKE_VERSION(2, 0));
+    }
+
+    // The loading page keeps drawing while libmpv loads: the UI thread serves its events
+    // meanwhile, and the registry is filled only once the library is there.
+    void mediaEngineLoadsOffTheUiThread()
+    {
+        std::atomic<QThread *> loadedOn{nullptr};
+        std::atomic<bool> loaded{false};
+        int ticksDuringLoad = 0;
+        bool loadedBeforeRegistry = false;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (loadedOn && !loaded)
+                ++ticksDuringLoad;
+        });
+        tick.start();
+        Bootstrap bootstrap(stepsWith(
+            [&] {
+                loadedOn = QThread::currentThread();
+                QThread::msleep(100);
+                loaded = true;
+            },
+            [&]() -> QCoro::Task<> {
+                loadedBeforeRegistry = loaded;
+                co_return;
+            }));
+        QCoro::waitFor(bootstrap.start());
+        QCOMPARE(bootstrap.state(), Bootstrap::Ready);
+        QVERIFY(loadedOn.load() && loadedOn.load() != QThread::currentThread());
+        QVERIFY(loadedBeforeRegistry);
+        QVERIFY(ticksDuringLoad > 0);
     }
 
     void locatorFailureShowsErrorAndNothingRetries()

@@ -173,12 +173,23 @@ Item {
             opacity: card.v
             color: Qt.rgba(0, 0, 0, 0.55)
 
-            Column {
+            // Made on the first hover: the wrapped summary is the card's costliest text, and
+            // a scrolled grid makes cards by the hundred.
+            Loader {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.leftMargin: 10
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
+                active: card.v > 0
+                sourceComponent: overlayText
+            }
+        }
+
+        Component {
+            id: overlayText
+
+            Column {
                 spacing: 8
 
                 Text {
