@@ -174,15 +174,7 @@ QCoro::Task<> SearchBloc::fetch(Paging::Request ask)
     }
 
     const QList<Post> page = answer->data().value_or(QList<Post>());
-    const std::optional<QList<Post>> added = m_paging.take(ask, page, [](const Post &post) { return post.id; });
-    if (!added)
+    if (!m_model->takePage(m_paging, ask, page, m_posts, [](const Post &post) { return post.id; }))
         co_return;
-    if (ask.first) {
-        m_posts = *added;
-        m_model->replace(PagedListModel::rowsOf(*added));
-    } else {
-        m_posts.append(*added);
-        m_model->append(PagedListModel::rowsOf(*added));
-    }
     emitState(SearchState::success(m_posts, m_paging.hasMore(), false));
 }
