@@ -24,6 +24,9 @@
 #include "screen/search/search_filters.h"
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 #include "screen/top_250/top_250_type.h"
+#include "screen/user_lists/bloc/user_list_editor_bloc.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
 #include "screen/profile/bloc/profile_bloc.h"
@@ -81,13 +84,6 @@ QString playerTitle() { return QStringLiteral("پخش\u200cکننده"); }
 namespace {
 
 using Routes::placeholder;
-
-// A route whose page takes no argument and is still to come: its placeholder with the
-// page's title.
-RouteDef plain(const char *path, RoutePlace place, QString title)
-{
-    return RouteDef{QLatin1String(path), place, [title](const QVariant &) { return placeholder(title); }};
-}
 
 // The taxonomy page over a fresh controller from the registry; the page loads it when it
 // opens.
@@ -216,19 +212,40 @@ RouteTable velmoraRoutes(Locator &registry)
                           return nullptr;
                       return registry.makeRecentlyViewedBloc();
                   }),
-        plain("/user-lists", shell, QStringLiteral("لیست\u200cهای من")),
+        blocRoute("/user-lists", QStringLiteral("لیست\u200cهای من"), "screen/user_lists/UserListsScreen.qml",
+                  [&registry]() -> std::unique_ptr<QObject> {
+                      if (!registry.makeUserListsBloc)
+                          return nullptr;
+                      return registry.makeUserListsBloc();
+                  }),
         {QStringLiteral("/user-list-items"), shell,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const UserListEditorArgs args = UserListEditorArgs::fromExtra(extra).value_or(UserListEditorArgs::create());
-             const QString title = args.isEdit() ? QStringLiteral("ویرایش لیست") : QStringLiteral("ایجاد لیست جدید");
-             return placeholder(title, QVariant::fromValue(args));
+             if (!registry.makeUserListEditorBloc) {
+                 const QString title = args.isEdit() ? QStringLiteral("ویرایش لیست") : QStringLiteral("ایجاد لیست جدید");
+                 return placeholder(title, QVariant::fromValue(args));
+             }
+             // The page sends the opening event itself.
+             RoutePage page;
+             page.page = Routes::modulePage("screen/user_lists/UserListEditorScreen.qml");
+             page.args = QVariant::fromValue(args);
+             page.owned = registry.makeUserListEditorBloc(args);
+             return page;
          }},
         {QStringLiteral("/user-list-posts"), shell,
-         [](const QVariant &extra) {
+         [&registry](const QVariant &extra) {
              const auto args = UserListPostsArgs::fromExtra(extra);
              if (!args)
                  return placeholder(Routes::listTitle());
-             return placeholder(args->title, QVariant::fromValue(*args));
+             if (!registry.makeUserListPostsBloc)
+                 return placeholder(args->title, QVariant::fromValue(*args));
+             // The page loads the first page when it opens.
+             RoutePage page;
+             page.page = Routes::modulePage("screen/user_lists/UserListPostsScreen.qml");
+             page.props.insert(QStringLiteral("title"), args->title);
+             page.args = QVariant::fromValue(*args);
+             page.owned = registry.makeUserListPostsBloc(args->listId);
+             return page;
          }},
         {QStringLiteral("/watch-status-posts"), shell,
          [&registry](const QVariant &extra) {

@@ -31,6 +31,9 @@
 #include "screen/requests/bloc/requests_bloc.h"
 #include "screen/tickets/bloc/ticket_details_bloc.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
+#include "screen/user_lists/bloc/user_list_editor_bloc.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/profile/bloc/profile_bloc.h"
@@ -176,6 +179,15 @@ QCoro::Task<> setupLocator()
     };
     r.makeWatchlistBloc = [video = r.videoRepository.get()] {
         return std::make_unique<WatchlistBloc>(WatchlistCalls::over(video));
+    };
+    r.makeUserListsBloc = [user = r.userRepository.get(), video = r.videoRepository.get()] {
+        return std::make_unique<UserListsBloc>(UserListsCalls::over(user, video));
+    };
+    r.makeUserListEditorBloc = [user = r.userRepository.get(), video = r.videoRepository.get()](const UserListEditorArgs &args) {
+        return std::make_unique<UserListEditorBloc>(UserListEditorCalls::over(user, video), args);
+    };
+    r.makeUserListPostsBloc = [video = r.videoRepository.get()](qint64 listId) {
+        return std::make_unique<UserListPostsBloc>(UserListPostsCalls::over(video), listId);
     };
     r.makeRecentlyViewedBloc = [video = r.videoRepository.get()] {
         return std::make_unique<RecentlyViewedBloc>(RecentlyViewedCalls::over(video));

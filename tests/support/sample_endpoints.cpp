@@ -1,4 +1,5 @@
 #include "sample_endpoints.h"
+#include "sample_lists.h"
 
 #include "fake_service.h"
 #include "sample_catalogue.h"
@@ -153,6 +154,17 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
     }
     // Search: the catalogue filtered by the query and a few of the filters.
     installSampleSearch(api, storageOrigin);
+    // The user's lists, kept for the run; they answer before the fixtures of those routes.
+    const std::shared_ptr<SampleListStore> lists = sampleListStore(storageOrigin);
+    std::vector<PatternRoute> listPatterns;
+    for (SampleRoute &route : lists->routes()) {
+        FakeHandler handler = [lists, answer = std::move(route.answer)](const FakeRequest &request) { return answer(request); };
+        if (route.route.contains(QLatin1Char('{')))
+            listPatterns.push_back({route.method, routePattern(route.route), std::move(handler)});
+        else
+            api.on(route.method, route.route, std::move(handler));
+    }
+    patterns->insert(patterns->begin(), listPatterns.begin(), listPatterns.end());
 
     const QByteArray auth = fixture(QStringLiteral("auth_response.json"));
     api.on("POST", QStringLiteral("/login"), [auth](const FakeRequest &request) { return signIn(request, auth); });

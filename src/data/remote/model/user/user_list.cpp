@@ -1,5 +1,7 @@
 #include "data/remote/model/user/user_list.h"
 
+#include "utils/service_url.h"
+
 using namespace JsonRules;
 
 namespace {
@@ -93,4 +95,24 @@ UserList UserList::copyWith(const QString &background, const QStringList &thumbn
 bool UserList::needsThumbnailFetch() const
 {
     return postsCount > 0 && (thumbnails.isEmpty() || background.isEmpty());
+}
+
+QString UserList::displayTitle() const
+{
+    return title.isEmpty() ? QStringLiteral("لیست من") : title;
+}
+
+QStringList UserList::previewThumbnails() const
+{
+    QStringList preview;
+    for (qsizetype at = qMax<qsizetype>(0, thumbnails.size() - 3); at < thumbnails.size(); ++at)
+        preview.append(ServiceUrl::safe(thumbnails.at(at)));
+    return preview;
+}
+
+QString UserList::backdrop() const
+{
+    if (!background.isEmpty())
+        return ServiceUrl::safe(background);
+    return thumbnails.isEmpty() ? QString() : ServiceUrl::safe(thumbnails.last());
 }

@@ -2,12 +2,25 @@
 #include "data/remote/model/json_rules.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 // One of the user's own lists, with the images its card shows.
 struct UserList
 {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString content MEMBER content)
+    Q_PROPERTY(qint64 postsCount MEMBER postsCount)
+    // What the card, the delete question and the posts page call it.
+    Q_PROPERTY(QString displayTitle READ displayTitle)
+    // Addresses reach QML only through the http/https gate; one that fails it is "".
+    Q_PROPERTY(QStringList previewThumbnails READ previewThumbnails)
+    Q_PROPERTY(QString backdrop READ backdrop)
+
+public:
     qint64 id = 0;
     QString title;
     QString content;
@@ -22,4 +35,11 @@ struct UserList
     UserList copyWith(const QString &background, const QStringList &thumbnails) const;
     // A list with posts whose card still lacks its thumbnails or its background.
     bool needsThumbnailFetch() const;
+
+    // The title, else "لیست من".
+    QString displayTitle() const;
+    // The last three thumbnails (all of them when there are fewer), gated.
+    QStringList previewThumbnails() const;
+    // The card's backdrop: the background, else the last preview poster, else "", gated.
+    QString backdrop() const;
 };
