@@ -1,0 +1,204 @@
+// The three list pages in the application window against the sample service over HTTPS,
+// signed in: make a list with two titles found by the search, see its card with its
+// posters, open it, take a title out in the editor, and delete the list. Screenshots of
+// each page go to build/screenshots.
+#include "screen/main/shell_scene.h"
+
+#include "repository/repository_fixture.h"
+#include "screen/user_lists/bloc/user_list_editor_bloc.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
+#include "screen/watch_status/widgets/shelf_delete_dialog.h"
+#include "support/sample_endpoints.h"
+#include "support/screenshots.h"
+
+#include <QKeyEvent>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+using namespace QuickItems;
+
+namespace {
+
+struct ListsScene
+{
+    RepositoryFixture f;
+    std::unique_ptr<FakeService> storage = FakeService::plain();
+    std::unique_ptr<ShellScene> shell;
+
+    ListsScene()
+    {
+        installSampleStorage(*storage);
+        installSampleEndpoints(*f.api, storage->origin());
+        TempDb::apiKey = QStringLiteral("key-1");
+        signInSampleUser(storage->origin());
+        shell = std::make_unique<ShellScene>(
+            [this](Locator &r) {
+                r.makeUserListsBloc = [this] {
+                    return std::make_unique<UserListsBloc>(UserListsCalls::over(f.user.get(), f.video.get()));
+                };
+                r.makeUserListEditorBloc = [this](const UserListEditorArgs &args) {
+                    return std::make_unique<UserListEditorBloc>(UserListEditorCalls::over(f.user.get(), f.video.get()),
+                                                                args);
+                };
+                r.makeUserListPostsBloc = [this](qint64 listId) {
+                    return std::make_unique<UserListPostsBloc>(UserListPostsCalls::over(f.video.get()), listId);
+                };
+            },
+            QSize(1280, 800));
+    }
+    ~ListsScene()
+    {
+        // No page is left waiting on a push when the window goes.
+        shell->go(QStringLiteral("/main"));
+        shell.reset();
+        resetSession();
+    }
+
+    QQuickWindow *window() { return &shell->view; }
+    QQuickItem *page(const char *name) { return shell->item(name); }
+    QQuickItem *shown(QQuickItem *in, const char *name) { return findShown(in, QString::fromLatin1(name)).value(0); }
+    QList<QQuickItem *> cards() { return findShown(page("userListsScreen"), QStringLiteral("userListCard")); }
+    QQuickItem *card(const QString &title)
+    {
+        for (QQuickItem *card : cards()) {
+            if (find(card, QStringLiteral("userListCardTitle"))->property("text").toString() == title)
+                return card;
+        }
+        return nullptr;
+    }
+    void type(QQuickItem *field, const QString &text)
+    {
+        field->forceActiveFocus();
+        // Key events with text, as a keyboard layout gives them (Persian letters included).
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(window(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(window(), &release);
+        }
+    }
+    // Types a query and takes the first result not chosen yet.
+    void addFirstResult(const QString &query)
+    {
+        QQuickItem *editor = page("userListEditorScreen");
+        type(find(editor, QStringLiteral("userListEditorSearch")), query);
+        QQuickItem *panel = find(editor, QStringLiteral("userListEditorResults"));
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY(!findShown(panel, QStringLiteral("userListEditorPostCard")).isEmpty());
+        for (QQuickItem *result : findShown(panel, QStringLiteral("userListEditorPostCard"))) {
+            if (!result->property("highlighted").toBool()) {
+                click(window(), find(result, QStringLiteral("userListEditorPoster")));
+                break;
+            }
+        }
+        QTRY_VERIFY(!panel->isVisible());
+    }
+    // The editor's save button, scrolled into view.
+    QQuickItem *submit(QQuickItem *editor)
+    {
+        QQuickItem *scroll = find(editor, QStringLiteral("userListEditorScroll"));
+        const double most = scroll->property("contentHeight").toDouble() - scroll->height();
+        scroll->setProperty("contentY", std::max(0.0, most));
+        QTest::qWait(50);
+        return find(editor, QStringLiteral("userListEditorSubmit"));
+    }
+    void shoot(const QString &name)
+    {
+        QTest::qWait(400); // images and transitions
+        Screenshots::save(window()->grabWindow(), name);
+    }
+};
+
+} // namespace
+
+class TestUserListsScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { prepareViews(); }
+
+    void makeFillOpenEditAndDeleteAList()
+    {
+        ListsScene s;
+        s.shell->go(QStringLiteral("/user-lists"));
+        QTRY_VERIFY(s.page("userListsScreen"));
+        QTRY_COMPARE(s.cards().size(), 3);
+        // The sample lists send no thumbnails: the cards take them from their titles.
+        QQuickItem *weekend = s.card(QStringLiteral("آخر هفته"));
+        QVERIFY(weekend);
+        QTRY_COMPARE(findShown(weekend, QStringLiteral("userListCardPoster")).size(), 3);
+        QQuickItem *empty = s.card(QStringLiteral("خالی"));
+        QCOMPARE(findShown(empty, QStringLiteral("userListCardPoster")).size(), 1);
+        QCOMPARE(find(empty, QStringLiteral("userListCardCount"))->property("text").toString(), QStringLiteral("+۰"));
+        s.shoot(QStringLiteral("user_lists"));
+
+        // Create: a name, two titles through the search, save.
+        click(s.window(), s.page("userListsCreate"));
+        QTRY_VERIFY(s.page("userListEditorScreen"));
+        s.shell->settle();
+        QQuickItem *editor = s.page("userListEditorScreen");
+        QCOMPARE(find(editor, QStringLiteral("userListEditorTitle"))->property("text").toString(), QStringLiteral("ایجاد لیست جدید"));
+        s.type(find(editor, QStringLiteral("userListEditorName")), QStringLiteral("شب‌های من"));
+        s.addFirstResult(QStringLiteral("Night"));
+        s.addFirstResult(QStringLiteral("Night"));
+        QCOMPARE(findShown(find(editor, QStringLiteral("userListEditorSelection")), QStringLiteral("userListEditorPostCard")).size(), 2);
+        QCOMPARE(find(editor, QStringLiteral("userListEditorSearch"))->property("text").toString(), QString());
+        s.shoot(QStringLiteral("user_list_editor_create"));
+        click(s.window(), s.submit(editor));
+
+        // Back on the lists, reloaded from page 1: the new list with its two posters.
+        QTRY_VERIFY(!s.page("userListEditorScreen"));
+        QTRY_COMPARE(s.cards().size(), 4);
+        QQuickItem *mine = nullptr;
+        QTRY_VERIFY((mine = s.card(QStringLiteral("شب‌های من"))));
+        QTRY_COMPARE(findShown(mine, QStringLiteral("userListCardPoster")).size(), 2);
+        QCOMPARE(find(mine, QStringLiteral("userListCardPosts"))->property("text").toString(), QStringLiteral("۲ سریال"));
+        s.shoot(QStringLiteral("user_lists_after_create"));
+
+        // Open it: its two titles.
+        click(s.window(), find(mine, QStringLiteral("userListCardView")));
+        QTRY_VERIFY(s.page("userListPostsScreen"));
+        s.shell->settle();
+        QQuickItem *posts = s.page("userListPostsScreen");
+        QCOMPARE(find(posts, QStringLiteral("userListPostsTitle"))->property("text").toString(), QStringLiteral("شب‌های من"));
+        QTRY_COMPARE(find(posts, QStringLiteral("userListPostsGrid"))->property("count").toInt(), 2);
+        s.shoot(QStringLiteral("user_list_posts"));
+        s.shell->router().pop();
+        s.shell->settle();
+
+        // Edit it: take one title out and save.
+        QTRY_VERIFY((mine = s.card(QStringLiteral("شب‌های من"))));
+        click(s.window(), find(mine, QStringLiteral("userListCardEdit")));
+        QTRY_VERIFY(s.page("userListEditorScreen"));
+        s.shell->settle();
+        editor = s.page("userListEditorScreen");
+        QCOMPARE(find(editor, QStringLiteral("userListEditorTitle"))->property("text").toString(), QStringLiteral("ویرایش لیست"));
+        QTRY_COMPARE(findShown(editor, QStringLiteral("userListEditorRemove")).size(), 2);
+        s.shoot(QStringLiteral("user_list_editor_edit"));
+        click(s.window(), findShown(editor, QStringLiteral("userListEditorRemove")).first());
+        QTRY_COMPARE(findShown(editor, QStringLiteral("userListEditorRemove")).size(), 1);
+        click(s.window(), s.submit(editor));
+        QTRY_VERIFY(!s.page("userListEditorScreen"));
+        QTRY_VERIFY((mine = s.card(QStringLiteral("شب‌های من"))));
+        QTRY_COMPARE(find(mine, QStringLiteral("userListCardPosts"))->property("text").toString(), QStringLiteral("۱ سریال"));
+
+        // Delete it after the confirmation.
+        click(s.window(), find(mine, QStringLiteral("userListCardDelete")));
+        QQuickItem *overlay = s.window()->contentItem();
+        QTRY_VERIFY(s.shown(overlay, "shelfDeleteConfirm"));
+        QCOMPARE(s.shown(overlay, "shelfDeleteMessage")->property("text").toString(),
+                 ShelfDelete::question(ShelfDelete::UserListDelete, QStringLiteral("شب‌های من")));
+        s.shoot(QStringLiteral("user_lists_delete_question"));
+        click(s.window(), s.shown(overlay, "shelfDeleteConfirm"));
+        QTRY_COMPARE(s.cards().size(), 3);
+        QVERIFY(!s.card(QStringLiteral("شب‌های من")));
+    }
+};
+
+QTEST_MAIN(TestUserListsScreen)
+#include "test_user_lists_screen.moc"
