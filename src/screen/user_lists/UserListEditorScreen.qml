@@ -203,7 +203,7 @@ Rectangle {
                                 rightPadding: 14
                                 placeholderText: "نام لیست را وارد کنید ..."
                                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                                horizontalAlignment: TextInput.AlignRight
+                                horizontalAlignment: TextInput.AlignLeft
                                 color: "white"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 14
@@ -230,7 +230,7 @@ Rectangle {
                                 wrapMode: TextEdit.Wrap
                                 placeholderText: "لطفاً جزییات لیست خود را وارد کنید ..."
                                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                                horizontalAlignment: TextEdit.AlignRight
+                                horizontalAlignment: TextEdit.AlignLeft
                                 color: "white"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 14
@@ -251,8 +251,9 @@ Rectangle {
                             focused: searchField.activeFocus
                             SvgIcon {
                                 id: magnifier
-                                anchors.right: parent.right
-                                anchors.rightMargin: 14
+                                // Mirrored: the physical right, the field's start.
+                                anchors.left: parent.left
+                                anchors.leftMargin: 14
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 20
                                 height: 20
@@ -266,7 +267,7 @@ Rectangle {
                                 rightPadding: 44
                                 placeholderText: "جستجو فیلم، سریال و ..."
                                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                                horizontalAlignment: TextInput.AlignRight
+                                horizontalAlignment: TextInput.AlignLeft
                                 color: "white"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 14

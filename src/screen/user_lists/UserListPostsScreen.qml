@@ -70,7 +70,7 @@ Rectangle {
                 text: page.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                horizontalAlignment: Text.AlignRight
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
                 font.pixelSize: 24

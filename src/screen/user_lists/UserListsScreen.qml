@@ -102,7 +102,7 @@ Rectangle {
                 objectName: "userListsTitle"
                 Layout.fillWidth: true
                 text: "لیست های من"
-                horizontalAlignment: Text.AlignRight
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
                 font.pixelSize: 24

@@ -155,7 +155,7 @@ Item {
             Layout.fillWidth: true
             text: card.list ? card.list.displayTitle : ""
             textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.desktopInkColor
