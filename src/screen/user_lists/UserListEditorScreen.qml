@@ -244,6 +244,7 @@ Rectangle {
                     }
 
                     FieldBlock {
+                        id: searchBlock
                         label: "انتخاب فیلم یا سریال"
                         EditorField {
                             id: searchFrame
@@ -384,11 +385,11 @@ Rectangle {
                     property real hoveredId: 0
                     visible: page.blocState !== null && page.blocState.showSearchPanel
                     x: form.x
-                    y: form.y + searchFrame.mapToItem(form, 0, searchFrame.height).y + 8
+                    y: form.y + searchBlock.y + searchBlock.height + 8
                     width: form.width
                     height: 298
                     radius: 20
-                    color: Qt.rgba(0.06, 0.07, 0.1, 0.97)
+                    color: Qt.rgba(0.06, 0.07, 0.1, 1)
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.08)
 
