@@ -38,7 +38,6 @@ struct DownloadRepository::Private
 {
     DownloadRepository *q = nullptr;
     SharedPreferenceHelper *preferences = nullptr;
-    QNetworkAccessManager *network = nullptr;
 
     QList<DownloadTask> tasks;
     std::optional<DownloadQueueFile> queue; // set by init; nothing is written before
@@ -200,6 +199,9 @@ struct DownloadRepository::Private
             return progress(id, path, received, total, speed);
         };
         hooks.ended = [this](const std::shared_ptr<DownloadTransfer> &run) { endRun(run); };
+        // A manager of its own per run: a manager reads all its sockets on one thread, and
+        // four fast downloads on one thread go slower together than one alone.
+        auto *network = new QNetworkAccessManager(q);
         auto run = std::make_shared<DownloadTransfer>(id, task.url(), path, network, connectTimeout, std::move(hooks));
         runs.insert(id, run);
         update(started);
@@ -241,6 +243,9 @@ struct DownloadRepository::Private
         const QString &id = run->id();
         if (runs.value(id) == run)
             runs.remove(id);
+        // After the reply, which is already on its way out.
+        if (QNetworkAccessManager *network = run->network())
+            network->deleteLater();
 
         const int index = indexOf(id);
         // Only a task still marked active is this run's to settle: a pause, resume or
@@ -281,7 +286,6 @@ DownloadRepository::DownloadRepository(SharedPreferenceHelper *preferences, QObj
 {
     d->q = this;
     d->preferences = preferences;
-    d->network = new QNetworkAccessManager(this);
 }
 
 DownloadRepository::~DownloadRepository()

@@ -59,6 +59,7 @@ public:
 
     const QString &id() const { return m_id; }
     const QString &path() const { return m_path; }
+    QNetworkAccessManager *network() const { return m_network; }
     bool cancelled() const { return m_cancelled; }
     // The server says the file on disk is already complete.
     bool alreadyWhole() const { return m_alreadyWhole; }
