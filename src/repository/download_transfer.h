@@ -58,6 +58,7 @@ public:
     void abandon();
 
     const QString &id() const { return m_id; }
+    const QString &url() const { return m_url; }
     const QString &path() const { return m_path; }
     QNetworkAccessManager *network() const { return m_network; }
     bool cancelled() const { return m_cancelled; }
