@@ -13,16 +13,26 @@ Window {
     title: "Velmora"
     color: Theme.windowColor
 
+    // The application view is built in slices between frames (Qt Quick Controls and the
+    // pages compile after the first frame too); the loading page stays until it is whole.
+    Loader {
+        id: app
+        objectName: "appPage"
+        anchors.fill: parent
+        asynchronous: true
+        active: window.bootstrap.state === Bootstrap.Ready
+        source: active ? "VelmoraApp.qml" : ""
+        visible: status === Loader.Ready
+    }
+
     Loader {
         id: page
         objectName: "bootstrapPage"
         anchors.fill: parent
-        sourceComponent: window.bootstrap.state === Bootstrap.Ready ? appView
-                       : window.bootstrap.state === Bootstrap.Failed ? errorView : loadingView
+        active: !app.visible
+        sourceComponent: window.bootstrap.state === Bootstrap.Failed ? errorView : loadingView
     }
 
     Component { id: loadingView; LoadingPage {} }
     Component { id: errorView; ErrorPage { text: window.bootstrap.errorPageText } }
-    // Loaded by address, so Qt Quick Controls and the pages compile after the first frame.
-    Component { id: appView; Loader { source: "VelmoraApp.qml" } }
 }

@@ -38,7 +38,6 @@ struct DownloadRepository::Private
 {
     DownloadRepository *q = nullptr;
     SharedPreferenceHelper *preferences = nullptr;
-    QNetworkAccessManager *network = nullptr;
 
     QList<DownloadTask> tasks;
     std::optional<DownloadQueueFile> queue; // set by init; nothing is written before
@@ -52,6 +51,56 @@ struct DownloadRepository::Private
     QSet<QString> pauseRequested;
     QHash<QString, std::shared_ptr<DownloadTransfer>> runs;
     QHash<QString, qint64> lastEmission;
+    // Each run has a network manager of its own, so the limit one manager keeps (six
+    // connections to a host) is kept here: further runs to that host wait, still active.
+    static constexpr int connectionsPerHost = 6;
+    QHash<QString, int> hostRuns;
+    QSet<const DownloadTransfer *> launched;
+    QList<std::shared_ptr<DownloadTransfer>> waitingRuns;
+
+    void launch(const std::shared_ptr<DownloadTransfer> &run)
+    {
+        const QString host = QUrl(run->url()).host();
+        if (hostRuns.value(host) >= connectionsPerHost) {
+            waitingRuns.append(run);
+            return;
+        }
+        ++hostRuns[host];
+        launched.insert(run.get());
+        run->start();
+    }
+
+    // The run's slot to its host is free again (or it never had one).
+    void releaseSlot(const std::shared_ptr<DownloadTransfer> &run)
+    {
+        if (!launched.remove(run.get())) {
+            waitingRuns.removeOne(run);
+            return;
+        }
+        const QString host = QUrl(run->url()).host();
+        if (--hostRuns[host] <= 0)
+            hostRuns.remove(host);
+        const auto next = std::find_if(waitingRuns.cbegin(), waitingRuns.cend(), [&host](const auto &waiting) {
+            return QUrl(waiting->url()).host() == host;
+        });
+        if (next == waitingRuns.cend())
+            return;
+        const std::shared_ptr<DownloadTransfer> started = *next;
+        waitingRuns.erase(next);
+        launch(started);
+    }
+
+    // Stops a run for a pause or a delete; one still waiting for its host never reports an
+    // end by itself.
+    void cancelRun(const QString &id)
+    {
+        const std::shared_ptr<DownloadTransfer> run = runs.value(id);
+        if (!run)
+            return;
+        run->cancel();
+        if (!launched.contains(run.get()))
+            endRun(run);
+    }
 
     int indexOf(const QString &id) const
     {
@@ -126,15 +175,23 @@ struct DownloadRepository::Private
         if (preferences)
             limit = preferences->getMaxConcurrentDownloads();
         QList<DownloadTask> loaded = file.load();
-        if (!file.errorString().isEmpty())
+        bool changed = !file.errorString().isEmpty();
+        if (changed)
             qCWarning(lcDownloads) << "queue unreadable, starting empty:" << file.errorString();
         for (DownloadTask &task : loaded) {
-            if (task.status() == DownloadTaskStatus::active || task.status() == DownloadTaskStatus::queued)
+            if (task.status() == DownloadTaskStatus::active || task.status() == DownloadTaskStatus::queued) {
                 task = task.copyWith({.speedBytesPerSec = 0.0, .status = DownloadTaskStatus::paused});
+                changed = true;
+            }
         }
         tasks = std::move(loaded);
         queue.emplace(std::move(file));
-        persist();
+        // A queue read as it is stored is not written again: the write waits for the disk,
+        // on the UI thread, at every start. An older file still becomes owner-only.
+        if (changed)
+            persist();
+        else if (QFileInfo::exists(queue->path()))
+            QFile::setPermissions(queue->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         initialized = true;
         emitSnapshot();
         return DataSuccess<NoData>();
@@ -200,6 +257,9 @@ struct DownloadRepository::Private
             return progress(id, path, received, total, speed);
         };
         hooks.ended = [this](const std::shared_ptr<DownloadTransfer> &run) { endRun(run); };
+        // A manager of its own per run: a manager reads all its sockets on one thread, and
+        // four fast downloads on one thread go slower together than one alone.
+        auto *network = new QNetworkAccessManager(q);
         auto run = std::make_shared<DownloadTransfer>(id, task.url(), path, network, connectTimeout, std::move(hooks));
         runs.insert(id, run);
         update(started);
@@ -214,7 +274,7 @@ struct DownloadRepository::Private
             endRun(run);
             return;
         }
-        run->start();
+        launch(run);
     }
 
     // False when the task has gone.
@@ -241,6 +301,10 @@ struct DownloadRepository::Private
         const QString &id = run->id();
         if (runs.value(id) == run)
             runs.remove(id);
+        releaseSlot(run);
+        // After the reply, which is already on its way out.
+        if (QNetworkAccessManager *network = run->network())
+            network->deleteLater();
 
         const int index = indexOf(id);
         // Only a task still marked active is this run's to settle: a pause, resume or
@@ -281,7 +345,6 @@ DownloadRepository::DownloadRepository(SharedPreferenceHelper *preferences, QObj
 {
     d->q = this;
     d->preferences = preferences;
-    d->network = new QNetworkAccessManager(this);
 }
 
 DownloadRepository::~DownloadRepository()
@@ -356,8 +419,7 @@ QCoro::Task<DataState<DownloadTask>> DownloadRepository::enqueue(QString url, QS
 QCoro::Task<DataState<NoData>> DownloadRepository::pause(QString id)
 {
     d->pauseRequested.insert(id);
-    if (const auto run = d->runs.value(id))
-        run->cancel();
+    d->cancelRun(id);
     const int index = d->indexOf(id);
     if (index >= 0) {
         const DownloadTask task = d->tasks.at(index);
@@ -385,8 +447,7 @@ QCoro::Task<DataState<NoData>> DownloadRepository::resume(QString id)
 QCoro::Task<DataState<NoData>> DownloadRepository::deleteTask(QString id)
 {
     d->pauseRequested.insert(id);
-    if (const auto run = d->runs.value(id))
-        run->cancel();
+    d->cancelRun(id);
     const int index = d->indexOf(id);
     if (index >= 0) {
         const DownloadTask removed = d->tasks.takeAt(index);

@@ -58,7 +58,9 @@ public:
     void abandon();
 
     const QString &id() const { return m_id; }
+    const QString &url() const { return m_url; }
     const QString &path() const { return m_path; }
+    QNetworkAccessManager *network() const { return m_network; }
     bool cancelled() const { return m_cancelled; }
     // The server says the file on disk is already complete.
     bool alreadyWhole() const { return m_alreadyWhole; }

@@ -240,34 +240,38 @@ Item {
             onTapped: card._handleTap()
         }
 
-        // Takes its press, so the poster's tap does not run as well.
-        AbstractButton {
+        // Takes its press, so the poster's tap does not run as well. Made only for cards that
+        // have a remove action: grids make plain cards by the hundred.
+        Loader {
             id: removeButton
             objectName: "removeButton"
-            visible: card.removeAction !== null && card.removeAction !== undefined
+            active: card.removeAction !== null && card.removeAction !== undefined
+            visible: active
             x: 6
             y: 6
             z: 2
             width: 28
             height: 28
-            padding: 0
-            focusPolicy: Qt.NoFocus
-            onClicked: card.removeAction()
+            sourceComponent: AbstractButton {
+                padding: 0
+                focusPolicy: Qt.NoFocus
+                onClicked: card.removeAction()
 
-            background: Rectangle {
-                radius: 14
-                color: Theme.removeButtonColor
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.06)
-            }
+                background: Rectangle {
+                    radius: 14
+                    color: Theme.removeButtonColor
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.06)
+                }
 
-            contentItem: Item {
-                SvgIcon {
-                    anchors.centerIn: parent
-                    width: 16
-                    height: 16
-                    source: "qrc:/qt/qml/Velmora/assets/img/icon_close.svg"
-                    color: "white"
+                contentItem: Item {
+                    SvgIcon {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        source: "qrc:/qt/qml/Velmora/assets/img/icon_close.svg"
+                        color: "white"
+                    }
                 }
             }
         }

@@ -1,11 +1,15 @@
 #include "core/widgets/svg_icon.h"
 
+#include <QCache>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSvgRenderer>
 #include <QtMath>
+
+#include <memory>
 
 namespace {
 // Only the module's own assets: qrc: addresses or resource paths.
@@ -16,6 +20,60 @@ QString resourcePath(const QUrl &url)
     if (url.scheme().isEmpty() && url.path().startsWith(QLatin1String(":/")))
         return url.path();
     return QString();
+}
+
+// Grids make the same few icons by the hundred: each asset is parsed once, and each drawn
+// size, colour and direction rendered once. The assets are read-only resources, so nothing
+// goes stale. GUI thread only.
+std::shared_ptr<QSvgRenderer> parsedAsset(const QString &path)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
+    const auto found = parsed.constFind(path);
+    if (found != parsed.cend())
+        return *found;
+    std::shared_ptr<QSvgRenderer> renderer;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray svg = file.readAll();
+        if (!svg.isEmpty()) {
+            renderer = std::make_shared<QSvgRenderer>(svg);
+            if (!renderer->isValid())
+                renderer.reset();
+        }
+    }
+    parsed.insert(path, renderer); // a missing or broken asset is remembered too
+    return renderer;
+}
+
+QImage renderedAsset(const QString &path, QSizeF size, qreal dpr, const QColor &color, bool mirror)
+{
+    static QCache<QString, QImage> rendered(256);
+    const QString key = path + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x')
+                        + QString::number(size.height()) + QLatin1Char('@') + QString::number(dpr)
+                        + QLatin1Char('|') + (color.isValid() ? color.name(QColor::HexArgb) : QString())
+                        + (mirror ? QStringLiteral("|m") : QString());
+    if (const QImage *image = rendered.object(key))
+        return *image;
+    const std::shared_ptr<QSvgRenderer> renderer = parsedAsset(path);
+    if (!renderer)
+        return QImage();
+    QImage image(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    const QRectF box(QPointF(0, 0), size);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer->render(&p, box);
+        if (color.isValid()) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(box, color);
+        }
+    }
+    if (mirror)
+        image = image.mirrored(true, false);
+    rendered.insert(key, new QImage(image));
+    return image;
 }
 } // namespace
 
@@ -29,14 +87,8 @@ void SvgIcon::setSource(const QUrl &source)
     if (m_source == source)
         return;
     m_source = source;
-    m_svg.clear();
-    const QString path = resourcePath(source);
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            m_svg = file.readAll();
-    }
-    m_valid = !m_svg.isEmpty() && QSvgRenderer(m_svg).isValid();
+    m_path = resourcePath(source);
+    m_valid = !m_path.isEmpty() && parsedAsset(m_path) != nullptr;
     update();
     Q_EMIT sourceChanged();
 }
@@ -63,21 +115,8 @@ void SvgIcon::paint(QPainter *painter)
 {
     if (!m_valid || width() <= 0 || height() <= 0)
         return;
-    QSvgRenderer renderer(m_svg);
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image(QSize(qCeil(width() * dpr), qCeil(height() * dpr)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&p, QRectF(0, 0, width(), height()));
-        if (m_color.isValid()) {
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(QRectF(0, 0, width(), height()), m_color);
-        }
-    }
-    if (m_mirror)
-        image = image.mirrored(true, false);
-    painter->drawImage(QRectF(0, 0, width(), height()), image);
+    const QImage image = renderedAsset(m_path, size(), dpr, m_color, m_mirror);
+    if (!image.isNull())
+        painter->drawImage(QRectF(0, 0, width(), height()), image);
 }

@@ -38,5 +38,5 @@ private:
     QColor m_color; // invalid: the asset's own colours
     bool m_mirror = false;
     bool m_valid = false;
-    QByteArray m_svg;
+    QString m_path; // the resource read, empty when none
 };

@@ -161,6 +161,9 @@ Rectangle {
                 cellWidth: content.cellWidth
                 cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
+                // Cards leaving the view are kept for the ones coming in: a scrolled archive
+                // would otherwise build and tear down every card it passes.
+                reuseItems: true
                 model: page.controller ? page.controller.posts : null
                 footer: Item {
                     width: grid.width

@@ -6,6 +6,8 @@
 #include "repository/download_file_names.h"
 #include "repository/download_transfer.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -394,6 +396,26 @@ private slots:
         QCOMPARE(e.tasks().size(), 4);
         QTest::qWait(100);
         QVERIFY(server->requests().isEmpty());
+    }
+
+    // A queue that needs no change is left as stored, only made owner-only.
+    void initLeavesASettledQueue()
+    {
+        const QString url = server->url("/file.bin").toString();
+        f->seed({storedTask(url + "?c", f->inFolder("c"), S::completed, 5, 5),
+                 storedTask(url + "?p", f->inFolder("p"), S::paused, 1, 9)});
+        QVERIFY(QFile::setPermissions(f->queuePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QByteArray before = fileBytes(f->queuePath());
+        const QDateTime written = QFileInfo(f->queuePath()).lastModified();
+        QTest::qWait(20);
+        auto &e = f->make();
+        QVERIFY(await(e.init()).isSuccess());
+        QCOMPARE(e.tasks().size(), 2);
+        QCOMPARE(fileBytes(f->queuePath()), before);
+        QCOMPARE(QFileInfo(f->queuePath()).lastModified(), written);
+        QCOMPARE(QFile::permissions(f->queuePath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void failedInitIsRetried()
