@@ -55,6 +55,54 @@ protected:
     void apply(Changes changes);
 };
 
+// A shelf page's state: ShelfStatus, the kind and the factories ShelfBloc asks for. Kind is
+// an enum with Initial, Loading, LoadingMore, Success and Error; Self keeps the items and
+// takes them through setItems(QList<Item>).
+template <class Self, class Kind, class Item>
+struct ShelfState : ShelfStatus
+{
+    Kind kind = Kind::Initial;
+
+    bool isSuccess() const { return kind == Kind::Success; }
+    bool isLoadingKind() const { return kind == Kind::Loading || kind == Kind::LoadingMore; }
+    Self copyWith(Changes changes) const
+    {
+        Self next = static_cast<const Self &>(*this);
+        next.apply(std::move(changes));
+        return next;
+    }
+
+    static Self initial() { return Self(); }
+    static Self loading() { return of(Kind::Loading); }
+    static Self loadingMore(QList<Item> items)
+    {
+        Self s = of(Kind::LoadingMore);
+        s.setItems(std::move(items));
+        return s;
+    }
+    static Self success(QList<Item> items, bool hasMore)
+    {
+        Self s = of(Kind::Success);
+        s.setItems(std::move(items));
+        s.hasMore = hasMore;
+        return s;
+    }
+    static Self error(QString text)
+    {
+        Self s = of(Kind::Error);
+        s.message = std::move(text);
+        return s;
+    }
+
+private:
+    static Self of(Kind kind)
+    {
+        Self s;
+        s.kind = kind;
+        return s;
+    }
+};
+
 // The controller of a shelf page over one page call and one removal call. Paging follows
 // the rules given; a removal runs only on a Success that is not busy, never for an id
 // below 1 (the service reads 0 as "every title"), and drops the title's rows without a

@@ -6,6 +6,8 @@ Rectangle {
     id: box
     objectName: "shimmer"
     property real phase: 0
+    // One sweep, in milliseconds.
+    property int cycle: 1200
 
     radius: 4
     gradient: Gradient {
@@ -18,7 +20,7 @@ Rectangle {
     NumberAnimation on phase {
         from: -0.3
         to: 1.3
-        duration: 1200
+        duration: box.cycle
         loops: Animation.Infinite
         running: box.visible
     }

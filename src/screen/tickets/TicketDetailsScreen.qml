@@ -97,8 +97,9 @@ Rectangle {
             RowLayout {
                 objectName: "chatHeader"
                 Layout.fillWidth: true
+                // The whole header, the title's column too: unmirrored, the title keeps the right edge.
                 LayoutMirroring.enabled: false
-                LayoutMirroring.childrenInherit: false
+                LayoutMirroring.childrenInherit: true
                 spacing: 16
 
                 AbstractButton {

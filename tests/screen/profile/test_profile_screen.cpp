@@ -1,8 +1,16 @@
+#include "repository/repository_fixture.h"
 #include "screen/main/shell_scene.h"
 
+#include "screen/download_manager/downloads_fixture.h"
+#include "core/router.h"
 #include "screen/profile/bloc/profile_bloc.h"
+#include "screen/watch_status/bloc/watch_status_filter.h"
+#include "support/pending_answer.h"
+#include "support/persian_texts.h"
+#include "support/sample_endpoints.h"
 #include "support/screenshots.h"
 
+#include <QImage>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -16,22 +24,45 @@ struct Account
 {
     int limit = 2;
     QList<QPair<int, int>> prefs;
+    QStringList avatars;
+    QStringList tvCodes;
+    qint64 vipTime = 93784;
+    double vipTimePercentage = 37.5;
+    // Set: the dashboard and the play status wait for the test.
+    std::shared_ptr<PendingResult<Dashboard>> dashboardLater;
+    std::shared_ptr<PendingResult<QList<PlayStatus>>> playStatusLater;
+
+    Dashboard dashboard() const
+    {
+        Dashboard d;
+        d.specialDomain = QStringLiteral("https://my.velmora.example");
+        d.vipTime = vipTime;
+        d.vipTimePercentage = vipTimePercentage;
+        d.vipEndDate = QStringLiteral("1403/05/01");
+        d.registeredAt = QStringLiteral("1401/01/15");
+        d.watchedCount = 30;
+        d.favoritesCount = 12;
+        d.devicesCount = 2;
+        return d;
+    }
 
     ProfileCalls calls()
     {
         ProfileCalls c;
-        c.getDashboard = []() -> QCoro::Task<DataState<Dashboard>> {
-            Dashboard d;
-            d.specialDomain = QStringLiteral("https://my.velmora.example");
-            d.vipTime = 93784;
-            d.vipEndDate = QStringLiteral("1403/05/01");
-            d.registeredAt = QStringLiteral("1401/01/15");
-            d.watchedCount = 30;
-            d.favoritesCount = 12;
-            d.devicesCount = 2;
-            co_return DataSuccess<Dashboard>(d);
+        c.getDashboard = [this]() -> QCoro::Task<DataState<Dashboard>> {
+            if (dashboardLater) {
+                QCoro::Task<DataState<Dashboard>> later = PendingResult<Dashboard>::answerOf(dashboardLater);
+                co_return co_await std::move(later);
+            }
+            co_return DataSuccess<Dashboard>(dashboard());
         };
-        c.getPlayStatus = []() -> QCoro::Task<DataState<QList<PlayStatus>>> { co_return DataSuccess<QList<PlayStatus>>(QList<PlayStatus>{}); };
+        c.getPlayStatus = [this]() -> QCoro::Task<DataState<QList<PlayStatus>>> {
+            if (playStatusLater) {
+                QCoro::Task<DataState<QList<PlayStatus>>> later = PendingResult<QList<PlayStatus>>::answerOf(playStatusLater);
+                co_return co_await std::move(later);
+            }
+            co_return DataSuccess<QList<PlayStatus>>(QList<PlayStatus>{});
+        };
         c.getDevices = []() -> QCoro::Task<DataState<QList<Device>>> {
             co_return DataSuccess<QList<Device>>(QList<Device>{{QStringLiteral("Debian GNU/Linux"), QStringLiteral("desktop"), true},
                                                                {QStringLiteral("Galaxy A52"), QStringLiteral("android"), false}});
@@ -40,9 +71,16 @@ struct Account
         c.editProfile = [](QString, QString, QString, QString, QString, QString, QString) -> QCoro::Task<DataState<NoData>> {
             co_return DataSuccess<NoData>(NoData{});
         };
-        c.updateAvatar = [](QString) -> QCoro::Task<DataState<QString>> { co_return DataSuccess<QString>(QString()); };
+        // Refused: the preview stays.
+        c.updateAvatar = [this](QString path) -> QCoro::Task<DataState<QString>> {
+            avatars.append(path);
+            co_return DataError<QString>(QStringLiteral("فایل تصویر معتبر نیست"));
+        };
         c.updatePassword = [](QString, QString, QString) -> QCoro::Task<DataState<NoData>> { co_return DataSuccess<NoData>(NoData{}); };
-        c.tvRemoteLogin = [](QString) -> QCoro::Task<DataState<AuthResponse>> { co_return DataSuccess<AuthResponse>(AuthResponse{}); };
+        c.tvRemoteLogin = [this](QString code) -> QCoro::Task<DataState<AuthResponse>> {
+            tvCodes.append(code);
+            co_return DataSuccess<AuthResponse>(AuthResponse{});
+        };
         c.logout = []() -> QCoro::Task<> { co_return; };
         c.withAccountValues = [](ProfileLoaded loaded) {
             loaded.username = QStringLiteral("sara");
@@ -68,6 +106,47 @@ struct Account
     }
 };
 
+struct ProfileScene
+{
+    ShellScene scene;
+    QQuickItem *page = nullptr;
+
+    explicit ProfileScene(std::function<ProfileCalls()> calls, QSize size = QSize(1280, 900))
+        : scene([calls](Locator &registry) { registry.makeProfileBloc = [calls] { return std::make_unique<ProfileBloc>(calls()); }; },
+                size)
+    {
+        scene.go(QStringLiteral("/profile"));
+        page = scene.item("profileScreen");
+    }
+    QList<QQuickItem *> shown(const char *name) { return findShown(page, QString::fromLatin1(name)); }
+    QQuickItem *one(const char *name) { return shown(name).value(0); }
+    // Scrolls the page until item is in view.
+    QQuickItem *reveal(QQuickItem *item)
+    {
+        QQuickItem *scroller = find(page, "profileScroller");
+        auto *content = scroller->property("contentItem").value<QQuickItem *>();
+        const qreal y = item->mapToItem(content, QPointF()).y();
+        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", std::clamp<qreal>(y - 80, 0, most));
+        QTest::qWait(50);
+        return item;
+    }
+    void openTab(int index)
+    {
+        QTRY_COMPARE(shown("profileTab").size(), 5);
+        click(&scene.view, shown("profileTab")[index]);
+        QTRY_COMPARE(page->property("tab").toInt(), index);
+    }
+};
+
+QStringList texts(const QList<QQuickItem *> &items, const char *property = "text")
+{
+    QStringList out;
+    for (QQuickItem *item : items)
+        out << item->property(property).toString();
+    return out;
+}
+
 } // namespace
 
 class TestProfileScreen : public QObject
@@ -76,11 +155,14 @@ class TestProfileScreen : public QObject
 
 private Q_SLOTS:
     void initTestCase() { prepareViews(); }
-
-    void eachTabShowsAndActs()
+    void init()
     {
         resetSession();
         signInSampleUser();
+    }
+
+    void eachTabShowsAndActs()
+    {
         Account account;
         ShellScene scene([&account](Locator &registry) {
             registry.makeProfileBloc = [&account] { return std::make_unique<ProfileBloc>(account.calls()); };
@@ -114,6 +196,278 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(account.prefs.isEmpty());
     }
+
+    // The real repositories over the sample service's answers, signed in: every tab shows.
+    void tabsOverTheSampleService()
+    {
+        RepositoryFixture f;
+        std::unique_ptr<FakeService> storage = FakeService::plain();
+        installSampleStorage(*storage);
+        QCOMPARE(installSampleEndpoints(*f.api, storage->origin()), QStringList());
+        TempDb::apiKey = QStringLiteral("sample-key");
+        signInSampleUser(storage->origin());
+        f.preferences->setDownloadDirectory(f.dir.filePath(QStringLiteral("downloads")));
+        DownloadRepository downloads(f.preferences.get());
+        UserRepository *user = f.user.get();
+        AppRepository *app = f.app.get();
+        ProfileScene s([user, app, &downloads] { return ProfileCalls::over(user, app, &downloads); });
+        QTRY_VERIFY(s.one("profileName"));
+        QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
+        QTRY_VERIFY(s.one("profileVipCard"));
+        QTest::qWait(500); // pictures
+        const QStringList names{"overview", "edit", "settings", "playback", "tv"};
+        for (int i = 0; i < names.size(); ++i) {
+            s.openTab(i);
+            QTest::qWait(300);
+            Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("profile_sample_") + names[i]);
+        }
+        s.openTab(2);
+        QTRY_VERIFY(!s.shown("profileDeviceRow").isEmpty());
+        QCOMPARE(s.one("profileDownloadFolder")->property("text").toString(),
+                 QChar(0x2066) + f.dir.filePath(QStringLiteral("downloads")) + QChar(0x2069));
+        TempDb::apiKey.clear();
+    }
+
+    // Placeholders stand in for the hero, the statistics, the subscription card and the
+    // titles being watched until their answers arrive.
+    void placeholdersWhileTheProfileLoads()
+    {
+        Account account;
+        account.dashboardLater = std::make_shared<PendingResult<Dashboard>>();
+        account.playStatusLater = std::make_shared<PendingResult<QList<PlayStatus>>>();
+        ProfileScene s([&account] { return account.calls(); });
+        QTRY_VERIFY(s.one("profileHero"));
+        QTRY_VERIFY(s.one("heroPlaceholders"));
+        QVERIFY(!s.one("profileName"));
+        QQuickItem *overview = s.one("profileOverviewTab");
+        QVERIFY(overview);
+        QCOMPARE(findShown(find(overview, "profileStats"), "profileShimmer").size(), 6);
+        QVERIFY(s.shown("profileStatCard").isEmpty());
+        QVERIFY(!s.one("profileVipCard"));
+        Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("profile_loading"));
+
+        account.dashboardLater->finish(DataSuccess<Dashboard>(account.dashboard()));
+        QTRY_VERIFY(s.one("profileName"));
+        QVERIFY(!s.one("heroPlaceholders"));
+        QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
+        QVERIFY(s.one("profileVipCard"));
+        // The play status still loads: four card placeholders, no view-all button yet.
+        QTRY_COMPARE(s.shown("watchingCardShimmer").size(), 4);
+        QVERIFY(!s.one("viewAllButton"));
+
+        account.playStatusLater->finish(DataSuccess<QList<PlayStatus>>(QList<PlayStatus>{}));
+        QTRY_VERIFY(s.shown("watchingCardShimmer").isEmpty());
+        QVERIFY(s.one("viewAllButton"));
+    }
+
+    void theSubscriptionCard_data()
+    {
+        QTest::addColumn<qint64>("vipTime");
+        QTest::addColumn<double>("percentage");
+        QTest::addColumn<QString>("ring");
+        QTest::addColumn<QStringList>("boxes"); // from the right: minutes, hours, days
+        QTest::addColumn<bool>("active");
+        QTest::newRow("a day and more") << qint64(93784) << 37.5 << QStringLiteral("٪63") << QStringList{"03", "02", "01"} << true;
+        QTest::newRow("over") << qint64(-5) << 130.0 << QStringLiteral("٪0") << QStringList{"00", "00", "00"} << false;
+        QTest::newRow("none yet") << qint64(0) << -20.0 << QStringLiteral("٪100") << QStringList{"00", "00", "00"} << false;
+    }
+    void theSubscriptionCard()
+    {
+        QFETCH(qint64, vipTime);
+        QFETCH(double, percentage);
+        QFETCH(QString, ring);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, active);
+        Account account;
+        account.vipTime = vipTime;
+        account.vipTimePercentage = percentage;
+        ProfileScene s([&account] { return account.calls(); });
+        QTRY_VERIFY(s.one("profileVipCard"));
+        QCOMPARE(s.one("profileRingLabel")->property("text").toString(), ring);
+        QList<QQuickItem *> shownBoxes = s.shown("countdownBox");
+        QCOMPARE(texts(shownBoxes, "value"), boxes);
+        // Minutes stand rightmost, days leftmost.
+        QVERIFY(shownBoxes[0]->mapToScene(QPointF()).x() > shownBoxes[2]->mapToScene(QPointF()).x());
+        QCOMPARE(s.one("profileBadge")->property("text").toString(),
+                 active ? QStringLiteral("اشتراک حرفه\u200cای فعال") : QStringLiteral("بدون اشتراک فعال"));
+        QCOMPARE(s.one("profileVipDevices")->property("text").toString(), QStringLiteral("2 از 4 دستگاه فعال"));
+        click(&s.scene.view, s.one("profileRenew"));
+        QTRY_COMPARE(s.scene.router().location(), QStringLiteral("/subscription"));
+    }
+
+    // Each statistic opens its collection, the shelves with their filter.
+    void statCardsLeadOn_data()
+    {
+        QTest::addColumn<int>("card");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("filter"); // -1: none
+        QTest::newRow("watched") << 0 << "/watch-status-posts" << int(WatchStatusFilter::watched);
+        QTest::newRow("watching") << 1 << "/watch-status-posts" << int(WatchStatusFilter::watching);
+        QTest::newRow("not watched") << 2 << "/watch-status-posts" << int(WatchStatusFilter::notWatched);
+        QTest::newRow("favourites") << 3 << "/watchlist" << -1;
+        QTest::newRow("requests") << 4 << "/requests" << -1;
+    }
+    void statCardsLeadOn()
+    {
+        QFETCH(int, card);
+        QFETCH(QString, location);
+        QFETCH(int, filter);
+        Account account;
+        ProfileScene s([&account] { return account.calls(); });
+        QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
+        click(&s.scene.view, s.shown("profileStatCard")[card]);
+        QTRY_COMPARE(s.scene.router().location(), location);
+        RouteEntry *top = s.scene.router().root()->top();
+        if (!top || top->path() != location)
+            top = s.scene.router().shell()->top();
+        if (filter >= 0)
+            QCOMPARE(top->extra().toInt(), filter);
+    }
+
+    // A picked image shows at once from its local file (a "#" in its name included) and
+    // is uploaded; a refused upload keeps it; "انصراف" drops it.
+    void theAvatarPreview()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("عکس #1.png"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(path));
+        Account account;
+        ProfileScene s([&account] { return account.calls(); });
+        s.openTab(1);
+        QQuickItem *edit = nullptr;
+        QTRY_VERIFY((edit = s.one("profileEditTab")));
+        QQuickItem *avatar = find(edit, "profilePickAvatar");
+        QVERIFY(avatar->property("source").toUrl().isEmpty());
+
+        QMetaObject::invokeMethod(edit, "choseAvatar", Q_ARG(QVariant, path));
+        QCOMPARE(avatar->property("source").toUrl(), QUrl::fromLocalFile(path));
+        QTRY_COMPARE(find(avatar, "avatarPicture")->property("status").toInt(), 1); // Image.Ready
+        QTRY_COMPARE(account.avatars, QStringList{path});
+        QTest::qWait(200);
+        QCOMPARE(avatar->property("source").toUrl(), QUrl::fromLocalFile(path));
+
+        click(&s.scene.view, s.reveal(find(edit, "profileReset")));
+        QVERIFY(avatar->property("source").toUrl().isEmpty());
+        // A cancelled dialog gives no path: nothing is sent.
+        QMetaObject::invokeMethod(edit, "choseAvatar", Q_ARG(QVariant, QString()));
+        QTest::qWait(100);
+        QCOMPARE(account.avatars.size(), 1);
+    }
+
+    void thePlaybackTab()
+    {
+        Account account;
+        ProfileScene s([&account] { return account.calls(); });
+        s.openTab(3);
+        QTRY_COMPARE(s.shown("profileOptionCard").size(), 7);
+        QStringList highlighted;
+        for (QQuickItem *chip : s.shown("choiceChip"))
+            if (chip->property("selected").toBool())
+                highlighted << chip->property("text").toString();
+        QCOMPARE(highlighted, (QStringList{"1.0x", QStringLiteral("همه"), QStringLiteral("بزرگ"), QStringLiteral("وزیر متن"),
+                                           shownText(QStringLiteral("بیرنگ")), QStringLiteral("سفید"), QStringLiteral("زیاد")}));
+
+        // A chip by value in the distance card, by index in the speed card, the highlighted one too.
+        auto chip = [&s](int card, const QString &label) {
+            for (QQuickItem *c : findShown(s.shown("profileOptionCard").value(card), QStringLiteral("choiceChip")))
+                if (c->property("text").toString() == label)
+                    return c;
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        click(&s.scene.view, s.reveal(chip(6, QStringLiteral("متوسط"))));
+        click(&s.scene.view, s.reveal(chip(0, QStringLiteral("1.0x"))));
+        click(&s.scene.view, chip(0, QStringLiteral("2.0x")));
+        QTRY_COMPARE(account.prefs.size(), 3);
+        QCOMPARE(account.prefs, (QList<QPair<int, int>>{{int(ProfilePlaybackSettings::subtitleMargin), 16},
+                                                        {int(ProfilePlaybackSettings::videoSpeed), 1},
+                                                        {int(ProfilePlaybackSettings::videoSpeed), 4}}));
+
+        // The auto-play switch flips in the page only; on, its knob sits at the right end.
+        QQuickItem *toggle = s.one("profileAutoPlay");
+        QVERIFY(toggle);
+        s.reveal(toggle);
+        QQuickItem *knob = find(toggle, "toggleKnob");
+        QVERIFY(page(s)->property("autoPlay").toBool());
+        QTRY_VERIFY(knob->x() + knob->width() / 2 > toggle->width() / 2);
+        click(&s.scene.view, toggle);
+        QVERIFY(!page(s)->property("autoPlay").toBool());
+        QTRY_VERIFY(knob->x() + knob->width() / 2 < toggle->width() / 2);
+        QCOMPARE(account.prefs.size(), 3);
+    }
+
+    // The folder reads left to right as text inside the right-to-left page.
+    void theDownloadFolderReadsLeftToRight()
+    {
+        Account account;
+        ProfileScene s([&account] { return account.calls(); });
+        s.openTab(2);
+        QQuickItem *folder = nullptr;
+        QTRY_VERIFY((folder = s.one("profileDownloadFolder")));
+        QCOMPARE(folder->property("text").toString(), QStringLiteral("\u2066/home/sara/Velmora\u2069"));
+        QCOMPARE(folder->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+
+    void theTvCodeDropsWhiteSpace()
+    {
+        Account account;
+        ProfileScene s([&account] { return account.calls(); });
+        s.openTab(4);
+        QQuickItem *code = nullptr;
+        QTRY_VERIFY((code = s.one("profileTvCode")));
+        code->setProperty("text", QStringLiteral("AB 12\t3\n"));
+        QCOMPARE(code->property("text").toString(), QStringLiteral("AB123"));
+        click(&s.scene.view, s.one("profileTvSubmit"));
+        QTRY_COMPARE(account.tvCodes, QStringList{QStringLiteral("AB123")});
+        // Accepted: the field empties.
+        QTRY_COMPARE(code->property("text").toString(), QString());
+    }
+
+    // The stepper over the real download engine: one more download runs at once.
+    void theLimitReachesTheEngine()
+    {
+        Downloads downloads;
+        await(downloads.engine->setMaxConcurrentDownloads(2));
+        QStringList urls;
+        for (int i = 0; i < 5; ++i) {
+            urls << downloads.hanging(QStringLiteral("f%1").arg(i));
+            downloads.enqueue(urls.last());
+        }
+        auto active = [&] {
+            int n = 0;
+            for (const DownloadTask &task : downloads.bloc->state().tasks)
+                n += task.status() == DownloadTaskStatus::active;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(downloads.bloc->state().tasks.size(), 5, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(active(), 2, kWaitMs);
+
+        Account account;
+        DownloadRepository *engine = downloads.engine.get();
+        ProfileScene s([&account, engine] {
+            ProfileCalls calls = account.calls();
+            const ProfileCalls real = ProfileCalls::over(nullptr, nullptr, engine);
+            calls.getDownloadsDirectoryPath = real.getDownloadsDirectoryPath;
+            calls.setDownloadsDirectory = real.setDownloadsDirectory;
+            calls.setMaxConcurrentDownloads = real.setMaxConcurrentDownloads;
+            calls.maxConcurrentDownloads = real.maxConcurrentDownloads;
+            return calls;
+        });
+        s.openTab(2);
+        QTRY_VERIFY(s.one("profileLimitPlus"));
+        QCOMPARE(s.one("profileLimit")->property("text").toString(), QStringLiteral("۲"));
+        click(&s.scene.view, s.one("profileLimitPlus"));
+        QTRY_COMPARE(s.one("profileLimit")->property("text").toString(), QStringLiteral("۳"));
+        QCOMPARE(engine->maxConcurrentDownloads(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(active(), 3, kWaitMs);
+        QTest::qWait(300);
+        QCOMPARE(active(), 3);
+        QCOMPARE(downloads.preferences.getMaxConcurrentDownloads(), 3);
+    }
+
+private:
+    static QQuickItem *page(ProfileScene &s) { return s.page; }
 };
 
 QTEST_MAIN(TestProfileScreen)

@@ -12,7 +12,11 @@
 #include "support/sample_endpoints.h"
 #include "support/screenshots.h"
 
+#include "core/router.h"
+
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -46,6 +50,35 @@ class TestCollectionPages : public QObject
         registry.makeTicketDetailsBloc = [tickets] {
             return std::make_unique<TicketDetailsBloc>(TicketDetailsCalls::over(tickets));
         };
+    }
+    // The page on top of the window or of the shell, and what it was opened with.
+    static RouteEntry *topEntry(ShellScene &scene)
+    {
+        RouteEntry *top = scene.router().root()->top();
+        if (top && top->path() == scene.router().location())
+            return top;
+        return scene.router().shell()->top();
+    }
+    static QQuickItem *overlayShown(ShellScene &scene, const char *name)
+    {
+        return findShown(scene.view.contentItem(), QString::fromLatin1(name)).value(0);
+    }
+    // The shelf question answered yes or no; the dialog is gone afterwards.
+    static void answer(ShellScene &scene, bool yes)
+    {
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = overlayShown(scene, yes ? "shelfDeleteConfirm" : "shelfDeleteCancel")));
+        click(&scene.view, button);
+        QTRY_VERIFY(!overlayShown(scene, "shelfDeleteDialog"));
+    }
+    // The paths asked with method, below the API root.
+    QStringList requestLines(const QByteArray &method) const
+    {
+        QStringList lines;
+        for (const FakeRequest &request : f->api->requests())
+            if (request.method == method)
+                lines << QString::fromUtf8(request.path).remove(QRegularExpression(QStringLiteral("^/api(?=/)")));
+        return lines;
     }
     QQuickItem *shown(ShellScene &scene, const char *name)
     {
@@ -107,6 +140,150 @@ private Q_SLOTS:
         QTRY_VERIFY(findShown(chat, QStringLiteral("messageBubble")).size() == 3);
         QVERIFY(findShown(chat, QStringLiteral("composerBar")).size() == 1);
         Screenshots::save(scene.view.grabWindow(), QStringLiteral("collections_ticket_chat"));
+    }
+
+    // Every removal on the watchlist and recently viewed asks first: yes sends it once, no
+    // sends nothing and keeps the cards.
+    void removalsAskFirst_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("button"); // in the card, or the header's clear-all
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QStringList>("sent");
+        for (bool yes : {true, false}) {
+            const char *answer = yes ? ": yes" : ": no";
+            QTest::addRow("watchlist, one title%s", answer)
+                << "/watchlist" << "watchlistCard" << "removeButton" << yes << QByteArray("POST")
+                << (yes ? QStringList{"/watchlist/101/remove"} : QStringList{});
+            QTest::addRow("recently viewed, one title%s", answer)
+                << "/recently-viewed" << "recentlyViewedCard" << "recentlyViewedRemove" << yes << QByteArray("DELETE")
+                << (yes ? QStringList{"/recently_viewed/202/delete"} : QStringList{});
+            QTest::addRow("recently viewed, all%s", answer)
+                << "/recently-viewed" << "recentlyViewedCard" << "shelfClearAll" << yes << QByteArray("DELETE")
+                << (yes ? QStringList{"/recently_viewed/0/delete"} : QStringList{});
+        }
+    }
+    void removalsAskFirst()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, card);
+        QFETCH(QString, button);
+        QFETCH(bool, yes);
+        QFETCH(QByteArray, method);
+        QFETCH(QStringList, sent);
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(location);
+        QTRY_VERIFY(findShown(scene.root(), card).size() > 0);
+        const int cards = findShown(scene.root(), card).size();
+        QQuickItem *target = button == QLatin1String("shelfClearAll")
+                                 ? findShown(scene.root(), button).value(0)
+                                 : findShown(findShown(scene.root(), card).first(), button).value(0);
+        QVERIFY(target);
+        click(&scene.view, target);
+        answer(scene, yes);
+        QTRY_COMPARE(requestLines(method), sent);
+        QTest::qWait(200);
+        QCOMPARE(requestLines(method), sent);
+        if (!yes)
+            QCOMPARE(findShown(scene.root(), card).size(), cards);
+        else if (button == QLatin1String("shelfClearAll"))
+            QTRY_VERIFY(findShown(scene.root(), card).isEmpty());
+        else
+            QTRY_VERIFY(findShown(scene.root(), card).size() < cards);
+    }
+
+    // Clearing the watchlist removes each title once, then shows the empty shelf; no sends nothing.
+    void clearingTheWatchlist_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void clearingTheWatchlist()
+    {
+        QFETCH(bool, yes);
+        // The list empties once every title has been removed.
+        const QByteArray page = fixture(QStringLiteral("archive_page.json"));
+        FakeService *api = f->api.get();
+        f->api->on("GET", QStringLiteral("/watchlist/list"), [api, page](const FakeRequest &) {
+            int removed = 0;
+            for (const FakeRequest &request : api->requests())
+                removed += request.method == "POST" && request.path.endsWith("/remove");
+            return FakeAnswer::result(removed >= 8 ? QByteArray("[]") : page);
+        });
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(QStringLiteral("/watchlist"));
+        QTRY_VERIFY(findShown(scene.root(), QStringLiteral("watchlistCard")).size() > 0);
+        click(&scene.view, findShown(scene.root(), QStringLiteral("shelfClearAll")).value(0));
+        answer(scene, yes);
+        if (!yes) {
+            QTest::qWait(200);
+            QVERIFY(requestLines("POST").isEmpty());
+            return;
+        }
+        QTRY_VERIFY(find(scene.root(), "watchlistEmpty")->isVisible());
+        QStringList removed = requestLines("POST");
+        QCOMPARE(removed.size(), 8);
+        QCOMPARE(QSet<QString>(removed.begin(), removed.end()).size(), 8);
+    }
+
+    // Cards and rows lead to the title page with their title and to the ticket page.
+    void linksLeadOn_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button"); // "" : the row itself
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("watchlist card") << "/watchlist" << "watchlistCard" << "poster" << "/post-details" << qint64(101);
+        QTest::newRow("recently viewed: continue") << "/recently-viewed" << "recentlyViewedCard" << "recentlyViewedOpen"
+                                                   << "/post-details" << qint64(202);
+        QTest::newRow("request: watch") << "/requests" << "requestRow" << "rowWatch" << "/post-details" << qint64(105);
+        QTest::newRow("ticket row") << "/tickets" << "ticketRow" << "" << "/ticket-details" << qint64(41);
+    }
+    void linksLeadOn()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(QString, target);
+        QFETCH(qint64, id);
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 1600));
+        scene.go(location);
+        QTRY_VERIFY(findShown(scene.root(), row).size() > 0);
+        QQuickItem *first = findShown(scene.root(), row).first();
+        click(&scene.view, button.isEmpty() ? first : findShown(first, button).value(0));
+        QTRY_COMPARE(scene.router().location(), target);
+        const QVariant extra = topEntry(scene)->extra();
+        if (target == QLatin1String("/post-details")) {
+            QCOMPARE(extra.value<Post>().id, id);
+        } else {
+            const QVariantMap args = extra.toMap();
+            QCOMPARE(args.value(QStringLiteral("id")).toLongLong(), id);
+            QCOMPARE(args.value(QStringLiteral("type")).toString(), QStringLiteral("ticket"));
+        }
+    }
+
+    // The chat header: the back link at the left edge, the title and its status at the right.
+    void theChatHeader()
+    {
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(QStringLiteral("/ticket-details"), QVariantMap{{QStringLiteral("id"), 41}});
+        QQuickItem *chat = shown(scene, "ticketDetailsScreen");
+        QQuickItem *header = find(chat, "chatHeader");
+        QQuickItem *title = find(chat, "chatTitle");
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("مشکل در پرداخت"));
+        const qreal headerRight = header->mapToScene(QPointF(header->width(), 0)).x();
+        const qreal headerLeft = header->mapToScene(QPointF()).x();
+        const qreal titleRight = title->mapToScene(QPointF(title->width(), 0)).x();
+        QVERIFY2(qAbs(titleRight - headerRight) < 2, qPrintable(QStringLiteral("%1 vs %2").arg(titleRight).arg(headerRight)));
+        QCOMPARE(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        QQuickItem *status = find(chat, "chatStatus");
+        QVERIFY(qAbs(status->mapToScene(QPointF(status->width(), 0)).x() - headerRight) < 2);
+        QQuickItem *back = find(chat, "chatBack");
+        QVERIFY(qAbs(back->mapToScene(QPointF()).x() - headerLeft) < 2);
     }
 
     // A reply of markup stays its characters, and nothing asks for the address it names.
