@@ -1,22 +1,53 @@
 // The download manager page with 200 active tasks whose progress ticks every 200 ms each
-// (a new list every 16 ms, a sixth of the tasks changed), against the same window with no
-// task. Reports the longest frame and the share of the UI thread spent handing lists to
-// the page. Run under Xvfb: xvfb-run -a build/bench/bench_download_manager
+// (every 16 ms a twelfth of the tasks report, each report a new list, as the engine sends
+// them), against the same window with no task. A spinning square draws frames at the display's rate in both runs, so the empty
+// page is a fair baseline. Reports the longest frame (between two frames' starts on the UI
+// thread), the share of the UI thread that is busy, and the share spent handing lists to
+// the page (the controller, the model and the bindings that follow).
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x900x24" build/bench/bench_download_manager
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 namespace {
+
+const char kScene[] = R"(
+import QtQuick
+import Velmora
+
+Item {
+    property alias controller: screen.controller
+    DownloadManagerScreen { id: screen; anchors.fill: parent }
+    Rectangle {
+        x: 8; y: 8; width: 24; height: 24
+        color: "#29B6F6"
+        RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+    }
+}
+)";
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 struct Feed
 {
@@ -44,9 +75,19 @@ QList<DownloadTask> activeTasks(int count)
 
 struct Run
 {
-    double longestFrameMs = 0;
+    std::vector<double> frames; // ms between the starts of two frames
+    double busyShare = 0;
     double feedShare = 0;
-    int frames = 0;
+
+    double longest() const { return frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end()); }
+    double percentile(double p) const
+    {
+        if (frames.empty())
+            return 0;
+        std::vector<double> sorted = frames;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
+    }
 };
 
 Run measure(int count, int seconds)
@@ -65,21 +106,33 @@ Run measure(int count, int seconds)
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view.engine());
+    component.setData(kScene, QUrl::fromLocalFile(QStringLiteral("/bench/download-manager.qml")));
+    QObject *root = component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&bloc)}});
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    view.setContent(QUrl(), &component, root);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&bloc)}});
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/download_manager/DownloadManagerScreen.qml")));
     view.resize(1280, 900);
     view.show();
 
     Run run;
+    bool measuring = false;
     QElapsedTimer frameClock;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-        if (frameClock.isValid())
-            run.longestFrameMs = std::max(run.longestFrameMs, frameClock.nsecsElapsed() / 1e6);
-        frameClock.restart();
-        ++run.frames;
-    });
+    QObject::connect(
+        &view, &QQuickWindow::afterAnimating, &view,
+        [&] {
+            if (measuring && frameClock.isValid())
+                run.frames.push_back(frameClock.nsecsElapsed() / 1e6);
+            frameClock.restart();
+        },
+        Qt::DirectConnection);
 
+    // The UI thread's own processor time (the scene graph renders on its own thread).
+    qint64 busyStartNs = 0;
     qint64 feedNs = 0;
     int step = 0;
     QTimer ticker;
@@ -87,29 +140,43 @@ Run measure(int count, int seconds)
     QObject::connect(&ticker, &QTimer::timeout, &view, [&] {
         QElapsedTimer spent;
         spent.start();
+        // As the engine does: each task's progress report is a new list of its own.
         for (int n = step % 12; n < feed->tasks.size(); n += 12) {
             const DownloadTask &t = feed->tasks.at(n);
             feed->tasks[n] = t.copyWith({.receivedBytes = t.receivedBytes() + 400000});
+            if (feed->receiver)
+                feed->receiver(feed->tasks);
         }
         ++step;
-        if (feed->receiver)
-            feed->receiver(feed->tasks);
         QCoreApplication::sendPostedEvents();
         feedNs += spent.nsecsElapsed();
     });
-    // Warm up, then measure.
+    // Warm up with the ticks running, then measure.
+    ticker.start();
     QEventLoop loop;
-    QTimer::singleShot(1000, &loop, [&] {
-        run = Run{};
+    QElapsedTimer wall;
+    QTimer::singleShot(1500, &loop, [&] {
+        measuring = true;
         frameClock.invalidate();
         feedNs = 0;
-        ticker.start();
+        busyStartNs = threadCpuNs();
+        wall.start();
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     });
     loop.exec();
+    measuring = false;
+    const double wallNs = double(wall.nsecsElapsed());
+    const qint64 busyNs = threadCpuNs() - busyStartNs;
     ticker.stop();
-    run.feedShare = double(feedNs) / (seconds * 1e9);
+    run.feedShare = double(feedNs) / wallNs;
+    run.busyShare = double(busyNs) / wallNs;
     return run;
+}
+
+void report(const char *name, const Run &run)
+{
+    std::printf("%-12s frames %zu, longest %.1f ms, p99 %.1f ms, UI thread busy %.1f %%, page updates %.1f %%\n", name,
+                run.frames.size(), run.longest(), run.percentile(0.99), run.busyShare * 100, run.feedShare * 100);
 }
 
 } // namespace
@@ -117,12 +184,15 @@ Run measure(int count, int seconds)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const Run empty = measure(0, 5);
-    const Run full = measure(200, 5);
-    std::printf("empty page:  frames %d, longest frame %.1f ms\n", empty.frames, empty.longestFrameMs);
-    std::printf("200 active:  frames %d, longest frame %.1f ms, page updates %.1f %% of the UI thread\n", full.frames,
-                full.longestFrameMs, full.feedShare * 100);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const Run empty = measure(0, seconds);
+    const Run full = measure(200, seconds);
+    report("empty page:", empty);
+    report("200 active:", full);
+    std::printf("page's share of the UI thread: %.1f %%\n", (full.busyShare - empty.busyShare) * 100);
     std::printf("budget: no frame over 33 ms beyond the empty page: %s\n",
-                full.longestFrameMs <= std::max(33.0, empty.longestFrameMs) ? "met" : "NOT met");
+                full.longest() <= std::max(33.0, empty.longest()) ? "met" : "NOT met");
     return 0;
 }

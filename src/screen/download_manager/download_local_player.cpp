@@ -82,8 +82,16 @@ double barValue(const DownloadTask &task)
 
 DownloadCenter::DownloadCenter(DownloadManagerBloc *manager, QObject *parent) : QObject(parent), m_manager(manager)
 {
-    if (manager)
-        connect(manager, &DownloadManagerBloc::stateChanged, this, &DownloadCenter::trayRowsChanged);
+    m_trayRefresh.setSingleShot(true);
+    m_trayRefresh.setInterval(DownloadManagerBloc::progressViewDelayMs);
+    connect(&m_trayRefresh, &QTimer::timeout, this, &DownloadCenter::refreshTrayRows);
+    if (manager) {
+        connect(manager, &DownloadManagerBloc::stateChanged, this, [this] {
+            if (!m_trayRefresh.isActive())
+                m_trayRefresh.start();
+        });
+    }
+    refreshTrayRows();
 }
 
 DownloadCenter *DownloadCenter::create(QQmlEngine *, QJSEngine *)
@@ -91,22 +99,25 @@ DownloadCenter *DownloadCenter::create(QQmlEngine *, QJSEngine *)
     return new DownloadCenter(locator().downloadManagerBloc.get());
 }
 
-QVariantList DownloadCenter::trayRows() const
+void DownloadCenter::refreshTrayRows()
 {
     QVariantList list;
-    if (!m_manager)
-        return list;
-    for (const DownloadTask &task : DownloadTray::rows(m_manager->state().tasks)) {
-        list.append(QVariantMap{
-            {QStringLiteral("id"), task.id()},
-            {QStringLiteral("title"), task.title()},
-            {QStringLiteral("posterUrl"), ServiceUrl::safe(task.posterUrl())},
-            {QStringLiteral("status"), int(task.status())},
-            {QStringLiteral("statusText"), DownloadTray::statusText(task)},
-            {QStringLiteral("bar"), DownloadTray::barValue(task)},
-        });
+    if (m_manager) {
+        for (const DownloadTask &task : DownloadTray::rows(m_manager->state().tasks)) {
+            list.append(QVariantMap{
+                {QStringLiteral("id"), task.id()},
+                {QStringLiteral("title"), task.title()},
+                {QStringLiteral("posterUrl"), ServiceUrl::safe(task.posterUrl())},
+                {QStringLiteral("status"), int(task.status())},
+                {QStringLiteral("statusText"), DownloadTray::statusText(task)},
+                {QStringLiteral("bar"), DownloadTray::barValue(task)},
+            });
+        }
     }
-    return list;
+    if (list == m_trayRows)
+        return;
+    m_trayRows = list;
+    Q_EMIT trayRowsChanged();
 }
 
 void DownloadCenter::playDownloadedTask(QObject *context, const QString &taskId)

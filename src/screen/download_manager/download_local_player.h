@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -55,7 +56,8 @@ class DownloadCenter : public QObject
     QML_NAMED_ELEMENT(Downloads)
     QML_SINGLETON
     Q_PROPERTY(DownloadManagerBloc *manager READ manager CONSTANT)
-    // One map per row: id, title, posterUrl, status (the index), statusText, bar.
+    // One map per row: id, title, posterUrl, status (the index), statusText, bar. Gathered
+    // about once a frame, and notified only when a row shows something new.
     Q_PROPERTY(QVariantList trayRows READ trayRows NOTIFY trayRowsChanged)
 
 public:
@@ -63,7 +65,7 @@ public:
     static DownloadCenter *create(QQmlEngine *, QJSEngine *);
 
     DownloadManagerBloc *manager() const { return m_manager; }
-    QVariantList trayRows() const;
+    QVariantList trayRows() const { return m_trayRows; }
 
     // Plays the task's file over the context's window; the notice when it has gone.
     Q_INVOKABLE void playDownloadedTask(QObject *context, const QString &taskId);
@@ -76,5 +78,9 @@ Q_SIGNALS:
     void trayRowsChanged();
 
 private:
+    void refreshTrayRows();
+
     QPointer<DownloadManagerBloc> m_manager;
+    QVariantList m_trayRows;
+    QTimer m_trayRefresh;
 };

@@ -44,7 +44,10 @@ DownloadManagerBloc::DownloadManagerBloc(DownloadManagerCalls calls, QObject *pa
     on(&DownloadManagerBloc::onDownloadSelectAllAndDelete);
     on(&DownloadManagerBloc::onDownloadDeleteSelected);
     on(&DownloadManagerBloc::onDownloadOpenCompleted);
-    connect(this, &BlocBase::stateChanged, this, &DownloadManagerBloc::syncModel);
+    m_progressView.setSingleShot(true);
+    m_progressView.setInterval(progressViewDelayMs);
+    connect(&m_progressView, &QTimer::timeout, this, &DownloadManagerBloc::syncView);
+    connect(this, &BlocBase::stateChanged, this, &DownloadManagerBloc::onNewState);
 }
 
 DownloadManagerBloc::~DownloadManagerBloc()
@@ -56,6 +59,7 @@ void DownloadManagerBloc::onClose()
 {
     disconnect(m_subscription);
     m_subscription = {};
+    m_progressView.stop();
 }
 
 void DownloadManagerBloc::changeFilter(int filter)
@@ -76,9 +80,54 @@ void DownloadManagerBloc::handToNotifier(const QList<DownloadTask> &tasks)
     fireAndForget(m_notifier->onTasksUpdated(tasks));
 }
 
-void DownloadManagerBloc::syncModel()
+DownloadManagerBloc::ViewFacts DownloadManagerBloc::viewFacts() const
 {
+    const DownloadManagerState &s = state();
+    return {s.filterIndex(), s.selectionMode, s.selectedIds, s.initialized, s.enqueueTick,
+            {s.allCount(), s.activeCount(), s.completedCount(), s.pausedCount(), s.errorCount()}};
+}
+
+namespace {
+// The same tasks in the same order with the same statuses: only progress may differ.
+bool sameShape(const QList<DownloadTask> &a, const QList<DownloadTask> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype n = 0; n < a.size(); ++n)
+        if (a.at(n).id() != b.at(n).id() || a.at(n).status() != b.at(n).status())
+            return false;
+    return true;
+}
+} // namespace
+
+void DownloadManagerBloc::onNewState()
+{
+    const DownloadManagerState &s = state();
+    if (sameShape(s.tasks, m_shownTasks) && s.filterIndex() == m_shown.filter && s.selectionMode == m_shown.selectionMode
+        && s.selectedIds == m_shown.selectedIds && s.initialized == m_shown.initialized
+        && s.enqueueTick == m_shown.enqueueTick) {
+        if (!m_progressView.isActive())
+            m_progressView.start();
+        return;
+    }
+    syncView();
+}
+
+void DownloadManagerBloc::syncView()
+{
+    m_progressView.stop();
+    m_shownTasks = state().tasks;
     m_model.update(state().filteredTasks(), state().selectedIds);
+    const ViewFacts facts = viewFacts();
+    const bool countsMoved = facts.counts != m_shown.counts;
+    ViewFacts before = m_shown;
+    before.counts = facts.counts;
+    const bool viewMoved = !(before == facts);
+    m_shown = facts;
+    if (countsMoved)
+        Q_EMIT countsChanged();
+    if (viewMoved)
+        Q_EMIT viewChanged();
 }
 
 QCoro::Task<> DownloadManagerBloc::onDownloadManagerStarted(DownloadManagerStarted)
@@ -98,11 +147,13 @@ QCoro::Task<> DownloadManagerBloc::onDownloadManagerStarted(DownloadManagerStart
 
 void DownloadManagerBloc::onDownloadTasksUpdated(DownloadTasksUpdated event)
 {
-    QSet<QString> present;
-    for (const DownloadTask &task : event.tasks)
-        present.insert(task.id());
     QSet<QString> selected = state().selectedIds;
-    selected.intersect(present);
+    if (!selected.isEmpty()) {
+        QSet<QString> present;
+        for (const DownloadTask &task : event.tasks)
+            present.insert(task.id());
+        selected.intersect(present);
+    }
     emitState(state().copyWith({.tasks = event.tasks, .selectedIds = selected}));
     handToNotifier(event.tasks);
 }

@@ -9,7 +9,10 @@
 #include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 #include <functional>
 
 class DownloadRepository;
@@ -48,17 +51,19 @@ class DownloadManagerBloc : public Bloc<DownloadManagerState>
     Q_PROPERTY(DownloadManagerState state READ state NOTIFY stateChanged)
     // The tasks the filter selects.
     Q_PROPERTY(DownloadTaskListModel *tasks READ tasksModel CONSTANT)
-    Q_PROPERTY(int filter READ filter NOTIFY stateChanged)
-    Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY stateChanged)
-    Q_PROPERTY(QStringList selectedIds READ selectedIds NOTIFY stateChanged)
-    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY stateChanged)
-    Q_PROPERTY(bool initialized READ initialized NOTIFY stateChanged)
-    Q_PROPERTY(int enqueueTick READ enqueueTick NOTIFY stateChanged)
-    Q_PROPERTY(int allCount READ allCount NOTIFY stateChanged)
-    Q_PROPERTY(int activeCount READ activeCount NOTIFY stateChanged)
-    Q_PROPERTY(int completedCount READ completedCount NOTIFY stateChanged)
-    Q_PROPERTY(int pausedCount READ pausedCount NOTIFY stateChanged)
-    Q_PROPERTY(int errorCount READ errorCount NOTIFY stateChanged)
+    // The page's own facts notify only when they change, so a progress step of one task does
+    // not re-evaluate every binding on the page.
+    Q_PROPERTY(int filter READ filter NOTIFY viewChanged)
+    Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY viewChanged)
+    Q_PROPERTY(QStringList selectedIds READ selectedIds NOTIFY viewChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY viewChanged)
+    Q_PROPERTY(bool initialized READ initialized NOTIFY viewChanged)
+    Q_PROPERTY(int enqueueTick READ enqueueTick NOTIFY viewChanged)
+    Q_PROPERTY(int allCount READ allCount NOTIFY countsChanged)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY countsChanged)
+    Q_PROPERTY(int completedCount READ completedCount NOTIFY countsChanged)
+    Q_PROPERTY(int pausedCount READ pausedCount NOTIFY countsChanged)
+    Q_PROPERTY(int errorCount READ errorCount NOTIFY countsChanged)
 
 public:
     // Without a notifier, the process's one.
@@ -99,6 +104,15 @@ public:
     int pausedCount() const { return state().pausedCount(); }
     int errorCount() const { return state().errorCount(); }
 
+    // How long progress steps are gathered before the page's list shows them: about a frame.
+    static constexpr int progressViewDelayMs = 16;
+
+Q_SIGNALS:
+    // The filter, the selection, the start or the enqueue count changed.
+    void viewChanged();
+    // A count of tasks by status changed.
+    void countsChanged();
+
 protected:
     void onClose() override;
 
@@ -122,10 +136,29 @@ private:
     void subscribe();
     // Not awaited: the notifier's calls may overlap.
     void handToNotifier(const QList<DownloadTask> &tasks);
-    void syncModel();
+    // What the page shows of the state, notified only when it changes.
+    struct ViewFacts
+    {
+        int filter = 0;
+        bool selectionMode = false;
+        QSet<QString> selectedIds;
+        bool initialized = false;
+        int enqueueTick = 0;
+        std::array<int, 5> counts{};
+        bool operator==(const ViewFacts &) const = default;
+    };
+    ViewFacts viewFacts() const;
+    // A new state reaches the page's list at once when tasks came, went, moved or changed
+    // status, or the page's facts changed; progress steps alone wait for the next frame.
+    void onNewState();
+    void syncView();
 
     DownloadManagerCalls m_calls;
     DownloadCompletionNotifier *m_notifier;
     QMetaObject::Connection m_subscription;
     DownloadTaskListModel m_model;
+    QTimer m_progressView;
+    ViewFacts m_shown;
+    // The tasks the list last showed, to tell progress steps from other changes.
+    QList<DownloadTask> m_shownTasks;
 };

@@ -158,12 +158,22 @@ Rectangle {
                 }
             }
 
-            // The glowing bar fills from the left edge.
+            // The glowing bar fills from the left edge. The glow is drawn from the bar's box
+            // alone, so a progress step only moves geometry and never renders offscreen.
             Item {
                 LayoutMirroring.enabled: false
                 Layout.fillWidth: true
                 Layout.preferredHeight: 4
                 Rectangle { anchors.fill: parent; radius: 2; color: Qt.rgba(1, 1, 1, 0.2) }
+                RectangularGlow {
+                    objectName: "tileGlow"
+                    anchors.fill: bar
+                    visible: bar.visible
+                    glowRadius: 20
+                    spread: 0.05
+                    cornerRadius: bar.radius + glowRadius
+                    color: tile.glowColor
+                }
                 Rectangle {
                     id: bar
                     objectName: "tileBar"
@@ -172,13 +182,6 @@ Rectangle {
                     width: parent.width * (tile.full ? 1 : Math.max(0, Math.min(1, tile.progress)))
                     visible: width > 0
                     color: tile.barColor
-                    layer.enabled: visible
-                    layer.effect: Glow {
-                        radius: 8
-                        samples: 17
-                        spread: 0.3
-                        color: tile.glowColor
-                    }
                 }
             }
 
