@@ -42,7 +42,7 @@ inline PostDetails playerSeries(qint64 id = 7)
     QList<Season> seasons;
     for (int s = 0; s < 2; ++s) {
         Season season;
-        season.name = QStringLiteral("فصل %1").arg(s + 1);
+        season.name = QString::number(s + 1);
         QualityInfo quality;
         quality.quality = QStringLiteral("720p x264");
         quality.mainQuality = quality.quality;

@@ -58,6 +58,19 @@ int whiteIn(const QImage &image, const QRect &band)
     return count;
 }
 
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 48)
+                ++count;
+        }
+    return count;
+}
+
 } // namespace
 
 class TestPlayerMpv : public QObject
@@ -90,6 +103,20 @@ class TestPlayerMpv : public QObject
         }
         QString layerText() { return scene.item("playerSubtitleLayer")->property("text").toString(); }
     };
+
+    // The subtitle block as drawn, with the controls' shade off the picture.
+    static QImage subtitleBlockShot(Page &page)
+    {
+        if (!page.state->controls()->isLocked())
+            page.state->controls()->changeLockState();
+        QTest::qWait(400);
+        QQuickItem *block = page.scene.item("subtitleBlock");
+        if (!block || !block->isVisible())
+            return {};
+        const QRect box = block->mapRectToScene(QRectF(0, 0, block->width(), block->height())).toRect();
+        const QImage window = page.scene.view.grabWindow();
+        return window.copy(box.intersected(window.rect()));
+    }
 
     // Opens the clip, pauses it at 1 s with its tracks known.
     bool ready(Page &page)
@@ -177,13 +204,23 @@ private Q_SLOTS:
         QVERIFY(whiteIn(with, box.intersected(with.rect())) > whiteIn(without, box.intersected(without.rect())) + 40);
     }
 
+    // The same line read from either file draws the same picture.
     void windows1256SubtitleReadsAsItsUtf8Copy()
     {
-        Page page(this);
-        QVERIFY(ready(page));
-        QCOMPARE(loadSubtitle(page, "extra-1256.srt"), QStringLiteral("\u200FAli: سلام."));
-        QTest::qWait(300);
-        keepShot(page.scene.view, QStringLiteral("player-subtitle-1256"));
+        QImage drawn[2];
+        const char *files[] = {"extra.srt", "extra-1256.srt"};
+        for (int i = 0; i < 2; ++i) {
+            Page page(this);
+            QVERIFY(ready(page));
+            QCOMPARE(loadSubtitle(page, files[i]), QStringLiteral("\u200FAli: سلام."));
+            drawn[i] = subtitleBlockShot(page);
+            QVERIFY(!drawn[i].isNull());
+            if (i == 1)
+                keepShot(page.scene.view, QStringLiteral("player-subtitle-1256"));
+        }
+        QCOMPARE(drawn[1].size(), drawn[0].size());
+        QVERIFY(whiteIn(drawn[0], drawn[0].rect()) > 40);
+        QCOMPARE_LT(differingPixels(drawn[0], drawn[1]), drawn[0].width() * drawn[0].height() / 100);
     }
 };
 

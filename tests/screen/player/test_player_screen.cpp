@@ -68,6 +68,15 @@ class TestPlayerScreen : public QObject
         }
     };
 
+    // The opacity the item is drawn with, its own times its ancestors'.
+    static qreal shownOpacity(const QQuickItem *item)
+    {
+        qreal opacity = 1;
+        for (; item; item = item->parentItem())
+            opacity *= item->opacity();
+        return opacity;
+    }
+
     static void shot(Page &p, const QByteArray &name)
     {
         const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
@@ -219,10 +228,11 @@ private Q_SLOTS:
     {
         Page p(this, PlayerArgs(playerSeries(), MovieType::subtitle, 0, 1));
         QTRY_COMPARE(player->opens.size(), 1);
-        QCOMPARE(p.item("playerSubtitle")->property("text").toString(), QStringLiteral("فصل فصل 1 - قسمت 2"));
+        QCOMPARE(p.item("playerSubtitle")->property("text").toString(), QStringLiteral("فصل 1 - قسمت 2"));
         p.click(p.item("episodesButton"));
         QQuickItem *dialog = nullptr;
         QTRY_VERIFY((dialog = p.item("seasonsCard")) && dialog->isVisible());
+        QTRY_COMPARE(shownOpacity(dialog), 1.0); // the fade-in over
         shot(p, "player-seasons");
         QList<QQuickItem *> cells;
         QTRY_COMPARE((cells = findAll(dialog, QStringLiteral("episodeCell"))).size(), 3);

@@ -52,9 +52,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("season");
         QTest::addColumn<int>("episode");
         QTest::addColumn<QString>("line");
-        QTest::newRow("first") << 0 << 1 << "فصل فصل 1 - قسمت 2";
-        QTest::newRow("season beyond the list names the last") << 5 << 0 << "فصل فصل 2 - قسمت 1";
-        QTest::newRow("episode beyond the list") << 0 << 9 << "فصل فصل 1 - قسمت ";
+        QTest::newRow("first") << 0 << 1 << "فصل 1 - قسمت 2";
+        QTest::newRow("season beyond the list names the last") << 5 << 0 << "فصل 2 - قسمت 1";
+        QTest::newRow("episode beyond the list") << 0 << 9 << "فصل 1 - قسمت ";
     }
     void seasonLine()
     {

@@ -525,7 +525,7 @@ void TestModels::convert_data()
         "watchSeasonId=0", "watchEpisodeId=0", "userRate=<none>", "isSeries=false", "getTime=95 دقیقه",
         "genresId=[2,6]", "type=movies", "hasSubtitle=true"});
     ok("details series fixture", "PostDetails", "@post_details_series.json",
-       {"id=202", "isSeries=true", "moviesDlbox=<none>", "seriesDlbox=3", "season.0.name=فصل اول",
+       {"id=202", "isSeries=true", "moviesDlbox=<none>", "seriesDlbox=3", "season.0.name=اول",
         "season.0.episodes=4", "season.1.episodes=3", "season.2.episodes=0", "watchStatus=watching",
         "watchSeasonId=1", "watchEpisodeId=2", "userRate=9", "getTime=45 دقیقه"});
     fails("details rate number", "PostDetails", R"(@post_details_movie.json {"imdb_rate":7.1})",
