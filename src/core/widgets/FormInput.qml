@@ -10,7 +10,8 @@ TextField {
     placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
     font.family: Theme.fontFamily
     font.pixelSize: 14
-    horizontalAlignment: TextInput.AlignRight
+    // An empty field would start at the left; mirrored pages flip AlignLeft to the right edge.
+    horizontalAlignment: LayoutMirroring.enabled ? TextInput.AlignLeft : TextInput.AlignRight
     background: Rectangle {
         radius: 12
         color: "#0F0F1A"

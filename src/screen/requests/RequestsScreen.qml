@@ -83,6 +83,7 @@ Rectangle {
                 spacing: 8
                 Text {
                     objectName: "requestsHeading"
+                    width: parent.width
                     text: "درخواست\u200cهای من"
                     color: "white"
                     font.family: Theme.fontFamily
@@ -90,6 +91,7 @@ Rectangle {
                     font.weight: Font.Bold
                 }
                 Text {
+                    width: parent.width
                     text: "فیلم یا سریالی که در ولمورا نیست را درخواست دهید"
                     color: Qt.rgba(1, 1, 1, 0.6)
                     font.family: Theme.fontFamily
@@ -105,7 +107,7 @@ Rectangle {
                 FormLabel { text: "نوع درخواست" }
                 // _TypeDropdown: rebuilt when the controller changes the choice, so a cleared
                 // choice shows the hint again.
-                ComboBox {
+                FormPicker {
                     id: typeBox
                     objectName: "requestTypePicker"
                     width: parent.width

@@ -131,7 +131,7 @@ Rectangle {
 
                 FormLabel { text: "موضوع تیکت" }
                 // _DepartmentDropdown
-                ComboBox {
+                FormPicker {
                     id: departmentBox
                     objectName: "departmentPicker"
                     readonly property var departments: page.loaded ? page.blocState.departments : []
@@ -172,7 +172,7 @@ Rectangle {
                         placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
-                        horizontalAlignment: TextEdit.AlignRight
+                        horizontalAlignment: LayoutMirroring.enabled ? TextEdit.AlignLeft : TextEdit.AlignRight
                         background: Rectangle {
                             radius: 12
                             color: "#0F0F1A"

@@ -98,7 +98,7 @@ Popup {
             spacing: 10
 
             Text { text: "عنوان گزارش"; color: Qt.rgba(1, 1, 1, 0.8); font.family: Theme.fontFamily; font.pixelSize: 14 }
-            ComboBox {
+            FormPicker {
                 id: topic
                 objectName: "reportTopic"
                 Layout.fillWidth: true
@@ -123,7 +123,7 @@ Popup {
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
-                    horizontalAlignment: TextEdit.AlignRight
+                    horizontalAlignment: LayoutMirroring.enabled ? TextEdit.AlignLeft : TextEdit.AlignRight
                     background: Rectangle { radius: 12; color: Qt.rgba(1, 1, 1, 0.06) }
                 }
             }
