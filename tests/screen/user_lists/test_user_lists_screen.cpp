@@ -9,10 +9,12 @@
 #include "screen/user_lists/bloc/user_list_posts_bloc.h"
 #include "screen/user_lists/bloc/user_lists_bloc.h"
 #include "screen/watch_status/widgets/shelf_delete_dialog.h"
+#include "support/pending_answer.h"
 #include "support/sample_endpoints.h"
 #include "support/screenshots.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -113,6 +115,33 @@ struct ListsScene
     }
 };
 
+// Lists answered at once: `perPage` for each page up to `lastPage`, then none.
+struct ListPages
+{
+    int perPage = 20;
+    int lastPage = 1;
+    QList<int> asked;
+
+    UserListsCalls calls()
+    {
+        UserListsCalls c;
+        c.getUserLists = [this](int page) -> QCoro::Task<DataState<QList<UserList>>> {
+            asked.append(page);
+            QList<UserList> lists;
+            for (int i = 0; page <= lastPage && i < perPage; ++i) {
+                UserList list;
+                list.id = (page - 1) * perPage + i + 1;
+                list.title = QStringLiteral("L%1").arg(list.id);
+                lists.append(list);
+            }
+            auto pending = std::make_shared<PendingResult<QList<UserList>>>();
+            QTimer::singleShot(0, pending.get(), [pending, lists] { pending->finish(DataSuccess<QList<UserList>>(lists)); });
+            return PendingResult<QList<UserList>>::answerOf(pending);
+        };
+        return c;
+    }
+};
+
 } // namespace
 
 class TestUserListsScreen : public QObject
@@ -121,6 +150,28 @@ class TestUserListsScreen : public QObject
 
 private Q_SLOTS:
     void initTestCase() { prepareViews(); }
+
+    // A full first page that fits a large window without a scroll bar still asks for the
+    // next page; a short page then ends paging.
+    void aWindowThatHoldsAFullPageAsksForTheNext()
+    {
+        resetSession();
+        TempDb::setIsLoggedIn(true);
+        ListPages pages;
+        pages.lastPage = 1;
+        ShellScene scene(
+            [&pages](Locator &r) { r.makeUserListsBloc = [&pages] { return std::make_unique<UserListsBloc>(pages.calls()); }; },
+            QSize(2560, 1440));
+        scene.go(QStringLiteral("/user-lists"));
+        QQuickItem *grid = nullptr;
+        QTRY_VERIFY((grid = scene.item("userListsGrid")) && grid->property("count").toInt() == 20);
+        QVERIFY(grid->property("contentHeight").toDouble() <= grid->height());
+        QTRY_COMPARE(pages.asked, (QList<int>{1, 2}));
+        QTest::qWait(200);
+        QCOMPARE(pages.asked, (QList<int>{1, 2}));
+        scene.go(QStringLiteral("/main"));
+        resetSession();
+    }
 
     void makeFillOpenEditAndDeleteAList()
     {

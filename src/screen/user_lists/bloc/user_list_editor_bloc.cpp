@@ -291,16 +291,10 @@ QCoro::Task<> UserListEditorBloc::onUserListEditorSubmit(UserListEditorSubmit)
     // The list exists already: find it when it was not found before, then edit and fill it.
     if (!m_createdId) {
         const BlocGuard alive = guard();
-        QCoro::Task<std::optional<qint64>> resolving = resolveCreatedListId(m_createdName, m_namedBefore);
-        const std::optional<qint64> id = co_await std::move(resolving);
-        if (!alive)
+        QCoro::Task<bool> finding = findCreatedList();
+        const bool found = co_await std::move(finding);
+        if (!alive || !found)
             co_return;
-        if (!id) {
-            finish(createdButNotFilledText(), QString());
-            co_return;
-        }
-        m_createdId = id;
-        m_held.clear();
     }
     QCoro::Task<> editing = submitEdit(*m_createdId, name, m_held);
     co_await std::move(editing);
@@ -343,17 +337,11 @@ QCoro::Task<> UserListEditorBloc::submitCreate(QString name)
         co_return;
     }
 
-    QCoro::Task<std::optional<qint64>> resolving = resolveCreatedListId(name, before);
-    const std::optional<qint64> id = co_await std::move(resolving);
-    if (!alive)
+    QCoro::Task<bool> finding = findCreatedList();
+    const bool found = co_await std::move(finding);
+    if (!alive || !found)
         co_return;
-    if (!id) {
-        finish(createdButNotFilledText(), QString());
-        co_return;
-    }
-    m_createdId = id;
-    m_held.clear();
-    QCoro::Task<std::optional<QString>> syncing = syncPosts(*id, selected, {});
+    QCoro::Task<std::optional<QString>> syncing = syncPosts(*m_createdId, selected, {});
     const std::optional<QString> failure = co_await std::move(syncing);
     if (!alive)
         co_return;
@@ -378,6 +366,22 @@ QCoro::Task<> UserListEditorBloc::submitEdit(qint64 listId, QString name, QList<
     if (!alive)
         co_return;
     finish(failure, success);
+}
+
+QCoro::Task<bool> UserListEditorBloc::findCreatedList()
+{
+    const BlocGuard alive = guard();
+    QCoro::Task<std::optional<qint64>> resolving = resolveCreatedListId(m_createdName, m_namedBefore);
+    const std::optional<qint64> id = co_await std::move(resolving);
+    if (!alive)
+        co_return false;
+    if (!id) {
+        finish(createdButNotFilledText(), QString());
+        co_return false;
+    }
+    m_createdId = id;
+    m_held.clear();
+    co_return true;
 }
 
 QCoro::Task<std::optional<qint64>> UserListEditorBloc::resolveCreatedListId(QString name, QSet<qint64> before)

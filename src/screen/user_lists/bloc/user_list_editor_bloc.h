@@ -81,6 +81,9 @@ private:
     // The highest id of a list named `name` that is not among `before`; none when there is
     // none or the lookup fails.
     QCoro::Task<std::optional<qint64>> resolveCreatedListId(QString name, QSet<qint64> before);
+    // The list this editor made, found among the user's lists: its id is kept, or the
+    // created-but-not-filled failure is shown; false then, and when the editor closed.
+    QCoro::Task<bool> findCreatedList();
     // Brings the list's titles in line with the selection: removals, then additions, one at
     // a time; the first failure's message, or none. The titles the list holds are kept in
     // m_held as the requests succeed.
