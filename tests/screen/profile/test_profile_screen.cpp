@@ -207,6 +207,7 @@ private Q_SLOTS:
         TempDb::apiKey = QStringLiteral("sample-key");
         signInSampleUser(storage->origin());
         f.preferences->setDownloadDirectory(f.dir.filePath(QStringLiteral("downloads")));
+        QVERIFY(await(f.user->refreshUserData())); // the account values kept on the device
         DownloadRepository downloads(f.preferences.get());
         UserRepository *user = f.user.get();
         AppRepository *app = f.app.get();
@@ -214,6 +215,13 @@ private Q_SLOTS:
         QTRY_VERIFY(s.one("profileName"));
         QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
         QTRY_VERIFY(s.one("profileVipCard"));
+        // Content 1152 px wide: six statistics in a row, four watching cells (two titles).
+        QCOMPARE(s.one("profileStats")->property("columns").toInt(), 6);
+        QQuickItem *watching = s.one("profileWatching");
+        QCOMPARE(watching->property("columns").toInt(), 4);
+        QTRY_COMPARE(findShown(watching, "watchingCard").size(), 2);
+        for (QQuickItem *card : findShown(watching, "watchingCard"))
+            QVERIFY(card->width() < watching->width() / 4);
         QTest::qWait(500); // pictures
         const QStringList names{"overview", "edit", "settings", "playback", "tv"};
         for (int i = 0; i < names.size(); ++i) {
