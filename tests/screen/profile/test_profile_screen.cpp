@@ -303,6 +303,37 @@ private Q_SLOTS:
         QTRY_COMPARE(s.scene.router().location(), QStringLiteral("/subscription"));
     }
 
+    // The columns follow the content's width: statistics 6 from 1100, 3 from 800, else 2;
+    // watching titles 4 from 900, 2 from 600, else 1.
+    void columnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("content");
+        QTest::addColumn<int>("stats");
+        QTest::addColumn<int>("watching");
+        QTest::newRow("1100") << 1100 << 6 << 4;
+        QTest::newRow("1099") << 1099 << 3 << 4;
+        QTest::newRow("900") << 900 << 3 << 4;
+        QTest::newRow("899") << 899 << 3 << 2;
+        QTest::newRow("799") << 799 << 2 << 2;
+        QTest::newRow("600") << 600 << 2 << 2;
+        QTest::newRow("599") << 599 << 2 << 1;
+    }
+    void columnsFollowTheWidth()
+    {
+        QFETCH(int, content);
+        QFETCH(int, stats);
+        QFETCH(int, watching);
+        Account account;
+        ProfileScene s([&account] { return account.calls(); }, QSize(1280, 900));
+        QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
+        QQuickItem *grid = s.one("profileStats");
+        // The window's width that gives the content this width.
+        s.scene.view.resize(s.scene.view.width() + content - int(grid->width()), 900);
+        QTRY_COMPARE(int(grid->width()), content);
+        QCOMPARE(grid->property("columns").toInt(), stats);
+        QCOMPARE(s.one("profileWatching")->property("columns").toInt(), watching);
+    }
+
     // Each statistic opens its collection, the shelves with their filter.
     void statCardsLeadOn_data()
     {
