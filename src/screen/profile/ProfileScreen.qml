@@ -144,6 +144,8 @@ Rectangle {
 
     // A label above a single-line field, its text hidden when obscure.
     component ProfileField: ColumnLayout {
+        // Fields side by side share the width equally.
+        Layout.preferredWidth: 100
         property alias label: caption.text
         property alias text: input.text
         property alias input: input
@@ -548,25 +550,27 @@ Rectangle {
                     color: Qt.rgba(1, 1, 1, 0.6)
                 }
             }
-            GridLayout {
+            // A Flow, not a layout: fewer titles than columns keep their cells' size.
+            Flow {
+                id: watching
                 objectName: "profileWatching"
                 Layout.fillWidth: true
-                columns: width >= 900 ? 4 : (width >= 600 ? 2 : 1)
-                columnSpacing: 16
-                rowSpacing: 16
+                spacing: 16
+                readonly property int columns: width >= 900 ? 4 : (width >= 600 ? 2 : 1)
+                readonly property real cellWidth: Math.floor((width - (columns - 1) * spacing) / columns)
                 Repeater {
                     model: page.shown && page.shown.isPlayStatusLoading ? 4 : 0
                     WatchingCardShimmer {
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: width / 1.35
+                        width: watching.cellWidth
+                        height: watching.cellWidth / 1.35
                     }
                 }
                 Repeater {
                     model: page.shown && !page.shown.isPlayStatusLoading ? page.shown.playStatus.slice(0, 4) : []
                     WatchingCard {
                         required property var modelData
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: width / 1.35
+                        width: watching.cellWidth
+                        height: watching.cellWidth / 1.35
                         playStatus: modelData
                     }
                 }

@@ -207,6 +207,7 @@ private Q_SLOTS:
         TempDb::apiKey = QStringLiteral("sample-key");
         signInSampleUser(storage->origin());
         f.preferences->setDownloadDirectory(f.dir.filePath(QStringLiteral("downloads")));
+        QVERIFY(await(f.user->refreshUserData())); // the account values kept on the device
         DownloadRepository downloads(f.preferences.get());
         UserRepository *user = f.user.get();
         AppRepository *app = f.app.get();
@@ -214,6 +215,13 @@ private Q_SLOTS:
         QTRY_VERIFY(s.one("profileName"));
         QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
         QTRY_VERIFY(s.one("profileVipCard"));
+        // Content 1152 px wide: six statistics in a row, four watching cells (two titles).
+        QCOMPARE(s.one("profileStats")->property("columns").toInt(), 6);
+        QQuickItem *watching = s.one("profileWatching");
+        QCOMPARE(watching->property("columns").toInt(), 4);
+        QTRY_COMPARE(findShown(watching, "watchingCard").size(), 2);
+        for (QQuickItem *card : findShown(watching, "watchingCard"))
+            QVERIFY(card->width() < watching->width() / 4);
         QTest::qWait(500); // pictures
         const QStringList names{"overview", "edit", "settings", "playback", "tv"};
         for (int i = 0; i < names.size(); ++i) {
@@ -293,6 +301,37 @@ private Q_SLOTS:
         QCOMPARE(s.one("profileVipDevices")->property("text").toString(), QStringLiteral("2 از 4 دستگاه فعال"));
         click(&s.scene.view, s.one("profileRenew"));
         QTRY_COMPARE(s.scene.router().location(), QStringLiteral("/subscription"));
+    }
+
+    // The columns follow the content's width: statistics 6 from 1100, 3 from 800, else 2;
+    // watching titles 4 from 900, 2 from 600, else 1.
+    void columnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("content");
+        QTest::addColumn<int>("stats");
+        QTest::addColumn<int>("watching");
+        QTest::newRow("1100") << 1100 << 6 << 4;
+        QTest::newRow("1099") << 1099 << 3 << 4;
+        QTest::newRow("900") << 900 << 3 << 4;
+        QTest::newRow("899") << 899 << 3 << 2;
+        QTest::newRow("799") << 799 << 2 << 2;
+        QTest::newRow("600") << 600 << 2 << 2;
+        QTest::newRow("599") << 599 << 2 << 1;
+    }
+    void columnsFollowTheWidth()
+    {
+        QFETCH(int, content);
+        QFETCH(int, stats);
+        QFETCH(int, watching);
+        Account account;
+        ProfileScene s([&account] { return account.calls(); }, QSize(1280, 900));
+        QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
+        QQuickItem *grid = s.one("profileStats");
+        // The window's width that gives the content this width.
+        s.scene.view.resize(s.scene.view.width() + content - int(grid->width()), 900);
+        QTRY_COMPARE(int(grid->width()), content);
+        QCOMPARE(grid->property("columns").toInt(), stats);
+        QCOMPARE(s.one("profileWatching")->property("columns").toInt(), watching);
     }
 
     // Each statistic opens its collection, the shelves with their filter.

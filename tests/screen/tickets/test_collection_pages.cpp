@@ -15,6 +15,7 @@
 #include "core/router.h"
 
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -88,6 +89,12 @@ class TestCollectionPages : public QObject
     }
 
 private Q_SLOTS:
+    // The application's own style and fonts, so the pictures show what a user sees.
+    void initTestCase()
+    {
+        prepareViews();
+        QQuickStyle::setStyle(QStringLiteral("VelmoraStyle"));
+    }
     void init()
     {
         resetSession();
