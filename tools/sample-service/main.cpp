@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -62,6 +63,33 @@ bool loadIdentity(const QString &stateDir, QSslCertificate *certificate, QSslKey
     return false;
 }
 
+// The clip every sample media address serves, made once in the state folder (a test pattern
+// with a tone); none when ffmpeg is missing, and downloads then get filler bytes.
+QString sampleClip(const QString &stateDir)
+{
+    const QString path = stateDir + QStringLiteral("/sample-clip.mkv");
+    if (QFileInfo(path).size() > 0)
+        return path;
+    const QString partial = path + QStringLiteral(".part.mkv");
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=640x360:rate=25:duration=20"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20"), QStringLiteral("-c:v"),
+                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                  QStringLiteral("32k"), partial});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "velmora-sample-service: no sample clip (is ffmpeg installed?); media are filler bytes\n");
+        QFile::remove(partial);
+        return QString();
+    }
+    QFile::remove(path);
+    return QFile::rename(partial, path) ? path : QString();
+}
+
 QString shellLine(const char *name, const QString &value)
 {
     QString quoted = value;
@@ -109,9 +137,9 @@ int main(int argc, char *argv[])
     FakeService api(FakeService::Mode::Https);
     api.setPrefix(QStringLiteral("/api"));
     api.setIdentity(certificate, key);
-    // Pictures (and later media) come from a plain storage host, as a real file host's would.
+    // Pictures and media come from a plain storage host, as a real file host's would.
     FakeService storage(FakeService::Mode::Http);
-    installSampleStorage(storage);
+    installSampleStorage(storage, sampleClip(stateDir));
     if (!storage.start()) {
         std::fprintf(stderr, "velmora-sample-service: cannot listen on 127.0.0.1\n");
         return 1;
