@@ -311,6 +311,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!findShown(overlay, QStringLiteral("versionCard")).isEmpty());
         click(&scene.scene.view, findShown(overlay, QStringLiteral("versionCard")).first());
         QTRY_VERIFY(!findShown(overlay, QStringLiteral("downloadFileButton")).isEmpty());
+        // Meta lines: the label in blue, the value (a size in Latin letters too) in white.
+        const QList<QQuickItem *> labels = findShown(overlay, QStringLiteral("metaLabel"));
+        const QList<QQuickItem *> values = findShown(overlay, QStringLiteral("metaValue"));
+        QVERIFY(!labels.isEmpty() && labels.size() == values.size());
+        QCOMPARE(labels.first()->property("color").value<QColor>(), QColor::fromRgba(0xFF29B6F6));
+        QCOMPARE(values.first()->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(labels.at(1)->property("text").toString(), QStringLiteral("حجم: "));
+        QVERIFY(values.at(1)->property("text").toString().endsWith(QStringLiteral("GB")));
         QTest::qWait(800);
         click(&scene.scene.view, findShown(overlay, QStringLiteral("downloadFileButton")).first());
         QTRY_VERIFY(!findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
