@@ -42,12 +42,15 @@ Item {
 }
 )";
 
-qint64 threadCpuNs()
+qint64 cpuNs(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+qint64 threadCpuNs() { return cpuNs(CLOCK_THREAD_CPUTIME_ID); }
+// Every thread: the UI thread, the scene graph's and the software rasteriser's.
+qint64 processCpuNs() { return cpuNs(CLOCK_PROCESS_CPUTIME_ID); }
 
 struct Feed
 {
@@ -77,6 +80,7 @@ struct Run
 {
     std::vector<double> frames; // ms between the starts of two frames
     double busyShare = 0;
+    double processShare = 0; // in cores
     double feedShare = 0;
 
     double longest() const { return frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end()); }
@@ -133,6 +137,7 @@ Run measure(int count, int seconds)
 
     // The UI thread's own processor time (the scene graph renders on its own thread).
     qint64 busyStartNs = 0;
+    qint64 processStartNs = 0;
     qint64 feedNs = 0;
     int step = 0;
     QTimer ticker;
@@ -160,6 +165,7 @@ Run measure(int count, int seconds)
         frameClock.invalidate();
         feedNs = 0;
         busyStartNs = threadCpuNs();
+        processStartNs = processCpuNs();
         wall.start();
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     });
@@ -167,16 +173,20 @@ Run measure(int count, int seconds)
     measuring = false;
     const double wallNs = double(wall.nsecsElapsed());
     const qint64 busyNs = threadCpuNs() - busyStartNs;
+    const qint64 processNs = processCpuNs() - processStartNs;
     ticker.stop();
     run.feedShare = double(feedNs) / wallNs;
     run.busyShare = double(busyNs) / wallNs;
+    run.processShare = double(processNs) / wallNs;
     return run;
 }
 
 void report(const char *name, const Run &run)
 {
-    std::printf("%-12s frames %zu, longest %.1f ms, p99 %.1f ms, UI thread busy %.1f %%, page updates %.1f %%\n", name,
-                run.frames.size(), run.longest(), run.percentile(0.99), run.busyShare * 100, run.feedShare * 100);
+    std::printf("%-12s frames %zu, longest %.1f ms, p99 %.1f ms, UI thread busy %.1f %%, page updates %.1f %%, "
+                "all threads %.2f cores\n",
+                name, run.frames.size(), run.longest(), run.percentile(0.99), run.busyShare * 100, run.feedShare * 100,
+                run.processShare);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sample_search.h"
 #include "sample_title_endpoints.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <memory>
 #include <vector>
@@ -179,10 +180,22 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
     return missing;
 }
 
-void installSampleStorage(FakeService &storage)
+void installSampleStorage(FakeService &storage, const QString &mediaFile)
 {
-    storage.setFallback([](const FakeRequest &request) {
-        const QByteArray image = sampleImage(QString::fromUtf8(request.path));
+    QByteArray media;
+    QFile clip(mediaFile);
+    if (!mediaFile.isEmpty() && clip.open(QIODevice::ReadOnly))
+        media = clip.readAll();
+    if (media.isEmpty()) {
+        media.resize(1 << 20);
+        for (qsizetype n = 0; n < media.size(); ++n)
+            media[n] = char(n * 31 % 251);
+    }
+    storage.setFallback([media](const FakeRequest &request) {
+        const QString path = QString::fromUtf8(request.path);
+        if (path.startsWith(QStringLiteral("/media/")))
+            return FakeAnswer::bytes(200, media, "video/x-matroska");
+        const QByteArray image = sampleImage(path);
         if (image.isEmpty())
             return FakeAnswer::text(404, "no such file");
         return FakeAnswer::bytes(200, image, "image/jpeg").withHeader("Cache-Control", "max-age=86400");

@@ -21,5 +21,7 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
 // they point there instead.
 QByteArray sampleWithStorage(QByteArray json, const QString &storageOrigin);
 
-// Puts the generated pictures under "/img/" on a plain storage service.
-void installSampleStorage(FakeService &storage);
+// Puts the generated pictures under "/img/" and the media files under "/media/" on a plain
+// storage service. Every media address serves the clip at mediaFile, or without one a
+// megabyte of filler bytes (enough for a download, not for playing).
+void installSampleStorage(FakeService &storage, const QString &mediaFile = {});

@@ -11,12 +11,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -60,6 +62,45 @@ bool loadIdentity(const QString &stateDir, QSslCertificate *certificate, QSslKey
             return false;
     }
     return false;
+}
+
+// The clip every sample media address serves, kept in the state folder: a test pattern with
+// a tone, made with ffmpeg in the background on the first start (media are filler bytes
+// until it is there, and for good when ffmpeg is missing). ready gets its path.
+void makeSampleClip(const QString &stateDir, const std::function<void(const QString &)> &ready)
+{
+    const QString path = stateDir + QStringLiteral("/sample-clip.mkv");
+    if (QFileInfo(path).size() > 0) {
+        ready(path);
+        return;
+    }
+    const QString partial = path + QStringLiteral(".part.mkv");
+    auto *ffmpeg = new QProcess(QCoreApplication::instance());
+    ffmpeg->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(ffmpeg, &QProcess::finished, ffmpeg, [ffmpeg, path, partial, ready](int code, QProcess::ExitStatus status) {
+        ffmpeg->deleteLater();
+        QFile::remove(path);
+        if (status != QProcess::NormalExit || code != 0 || !QFile::rename(partial, path)) {
+            std::fprintf(stderr, "velmora-sample-service: no sample clip (is ffmpeg installed?); media are filler bytes\n");
+            QFile::remove(partial);
+            return;
+        }
+        ready(path);
+    });
+    QObject::connect(ffmpeg, &QProcess::errorOccurred, ffmpeg, [ffmpeg](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            std::fprintf(stderr, "velmora-sample-service: no sample clip (is ffmpeg installed?); media are filler bytes\n");
+            ffmpeg->deleteLater();
+        }
+    });
+    ffmpeg->start(QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=640x360:rate=25:duration=20"),
+                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20"), QStringLiteral("-c:v"),
+                   QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+                   QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                   QStringLiteral("32k"), partial});
 }
 
 QString shellLine(const char *name, const QString &value)
@@ -109,9 +150,10 @@ int main(int argc, char *argv[])
     FakeService api(FakeService::Mode::Https);
     api.setPrefix(QStringLiteral("/api"));
     api.setIdentity(certificate, key);
-    // Pictures (and later media) come from a plain storage host, as a real file host's would.
+    // Pictures and media come from a plain storage host, as a real file host's would.
     FakeService storage(FakeService::Mode::Http);
     installSampleStorage(storage);
+    makeSampleClip(stateDir, [&storage](const QString &clip) { installSampleStorage(storage, clip); });
     if (!storage.start()) {
         std::fprintf(stderr, "velmora-sample-service: cannot listen on 127.0.0.1\n");
         return 1;

@@ -209,11 +209,12 @@ Rectangle {
             page.seenEnqueueTick = Downloads.manager.enqueueTick
         }
     }
+    // At the lower left corner whatever the text direction: x is never mirrored.
     PostDownloadsTray {
         visible: page.trayShown && rows.length > 0
-        anchors.left: parent.left
+        x: 24
         anchors.bottom: parent.bottom
-        anchors.margins: 24
+        anchors.bottomMargin: 24
         onCloseRequested: page.trayShown = false
     }
 

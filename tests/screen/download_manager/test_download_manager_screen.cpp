@@ -1,8 +1,7 @@
 // The download manager page over the real engine, files from a plain local service: the
 // counts, the filter and its empty state, selection mode, the tiles in each state, the
 // poster link and playing a finished file; a screenshot under Xvfb.
-#include "../main/shell_scene.h"
-#include "downloads_fixture.h"
+#include "manager_scene.h"
 
 #include "support/screenshots.h"
 
@@ -11,49 +10,6 @@
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 using namespace QuickItems;
-
-namespace {
-
-// The shell with the registry's downloads controller over the fixture's engine.
-struct ManagerScene
-{
-    Downloads &d;
-    ShellScene scene;
-
-    explicit ManagerScene(Downloads &downloads)
-        : d(downloads), scene(
-                            [&downloads](Locator &registry) {
-                                registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(
-                                    DownloadManagerCalls::over(downloads.engine.get()), nullptr, &downloads.notifier);
-                                registry.downloadManagerBloc->start();
-                            },
-                            QSize(1440, 1000))
-    {
-        scene.router().go(QStringLiteral("/download-manager"));
-        scene.settle();
-        QTRY_VERIFY(page());
-    }
-    DownloadManagerBloc *bloc() { return scene.registry.downloadManagerBloc.get(); }
-    QQuickItem *page() { return findShown(scene.root(), QStringLiteral("downloadManagerScreen")).value(0); }
-    QQuickItem *item(const char *name) { return find(page(), QString::fromLatin1(name)); }
-    QList<QQuickItem *> shown(const char *name) { return findShown(page(), QString::fromLatin1(name)); }
-    QQuickItem *tileOf(const QString &title)
-    {
-        for (QQuickItem *tile : shown("downloadItemTile"))
-            if (tile->property("title").toString() == title)
-                return tile;
-        return nullptr;
-    }
-    bool hasStatus(const QString &title, DownloadTaskStatus status)
-    {
-        for (const DownloadTask &task : bloc()->state().tasks)
-            if (task.title() == title)
-                return task.status() == status;
-        return false;
-    }
-};
-
-} // namespace
 
 class TestDownloadManagerScreen : public QObject
 {

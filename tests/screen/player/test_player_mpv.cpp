@@ -1,7 +1,6 @@
 // The player page over real libmpv under Xvfb: switching audio, a subtitle file from the
 // device drawn by the page's own layer (also one in Windows-1256), and the speed reaching mpv.
-#include "platform/mpv_loader.h"
-#include "platform/mpv_player.h"
+#include "mpv_property.h"
 #include "player_fakes.h"
 #include "player_scene.h"
 #include "screen/main/shell_scene.h"
@@ -25,16 +24,6 @@ namespace {
 QString media(const char *name)
 {
     return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name);
-}
-
-QString mpvProperty(MpvPlayer *player, const char *name)
-{
-    const MpvApi &api = MpvLoader::api();
-    char *value = api.get_property_string(player->core()->handle(), name);
-    const QString text = value ? QString::fromUtf8(value) : QString();
-    if (value)
-        api.free(value);
-    return text;
 }
 
 // Saves a look at the page when VELMORA_SHOTS_DIR names a folder.
@@ -145,10 +134,7 @@ class TestPlayerMpv : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        std::setlocale(LC_NUMERIC, "C");
-        prepareViews();
-        MpvLoader::load();
+        prepareMpvViews();
         QVERIFY2(QFile::exists(media("clip.mkv")), "the clips are made by the make_test_clips step");
         QVERIFY(QFile::exists(media("extra.srt")));
     }

@@ -2,7 +2,9 @@
 // HTTPS (pictures from a plain storage service): what it asks for, what it shows, the
 // composer and the spoiler masks, and screenshots of a film and a series under Xvfb.
 #include "../../repository/repository_fixture.h"
+#include "../download_manager/downloads_fixture.h"
 #include "../main/shell_scene.h"
+#include "../player/player_scene.h"
 
 #include "core/widgets/velmora_snackbar.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
@@ -32,9 +34,13 @@ struct TitleScene
     RepositoryFixture &f;
     ShellScene scene;
 
-    explicit TitleScene(RepositoryFixture &fixture, QSize size = QSize(1440, 900))
+    // more fills the rest of the registry (downloads and the player, say).
+    explicit TitleScene(RepositoryFixture &fixture, QSize size = QSize(1440, 900),
+                        const std::function<void(Locator &)> &more = {})
         : f(fixture), scene(
-                          [&fixture](Locator &registry) {
+                          [&fixture, &more](Locator &registry) {
+                              if (more)
+                                  more(registry);
                               registry.makePostDetailsBloc = [&fixture] {
                                   return std::make_unique<PostDetailsBloc>(PostDetailsCalls::over(fixture.video.get()));
                               };
@@ -278,6 +284,75 @@ private Q_SLOTS:
         // A tap outside dismisses it, and nothing is queued or copied.
         clickAt(&scene.scene.view, overlay, QPointF(8, 8));
         QTRY_VERIFY(findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
+    }
+
+    // A film's file from the download box, downloaded from the sample storage to the end,
+    // finished in the tray and played from there: the player opens the downloaded file.
+    void filmDownloadPlaysFromTheTray()
+    {
+        signInSampleUser();
+        Downloads d;
+        FakeCalls fake;
+        QPointer<FakePlayer> player;
+        TitleScene scene(*f, QSize(1440, 1000), [&](Locator &registry) {
+            playerRegistry<FakePlayer>(fake, player, [] { return std::make_unique<FakePlayer>(); })(registry);
+            registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(d.engine.get()),
+                                                                                 nullptr, &d.notifier);
+            registry.downloadManagerBloc->start();
+        });
+        DownloadManagerBloc *downloads = scene.scene.registry.downloadManagerBloc.get();
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *overlay = scene.scene.view.contentItem();
+        QQuickItem *tray = scene.item("postDownloadsTray");
+        QVERIFY(tray && !tray->isVisible());
+
+        click(&scene.scene.view, scene.item("downloadButton"));
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("versionCard")).isEmpty());
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("versionCard")).first());
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("downloadFileButton")).isEmpty());
+        // Meta lines: the label in blue, the value (a size in Latin letters too) in white.
+        const QList<QQuickItem *> labels = findShown(overlay, QStringLiteral("metaLabel"));
+        const QList<QQuickItem *> values = findShown(overlay, QStringLiteral("metaValue"));
+        QVERIFY(!labels.isEmpty() && labels.size() == values.size());
+        QCOMPARE(labels.first()->property("color").value<QColor>(), QColor::fromRgba(0xFF29B6F6));
+        QCOMPARE(values.first()->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(labels.at(1)->property("text").toString(), QStringLiteral("حجم: "));
+        QVERIFY(values.at(1)->property("text").toString().endsWith(QStringLiteral("GB")));
+        QTest::qWait(800);
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("downloadFileButton")).first());
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
+        // The page behind is blurred under the veil, where the renderer can.
+        QTRY_VERIFY(find(overlay, QStringLiteral("veilBlur")));
+        QCOMPARE(find(overlay, QStringLiteral("veilBlur"))->property("active").toBool(), true);
+        QTest::qWait(300);
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("downloadOrCopyDownload")).first());
+
+        QTRY_COMPARE_WITH_TIMEOUT(downloads->state().tasks.size(), 1, kWaitMs);
+        const DownloadTask queued = downloads->state().tasks.first();
+        QVERIFY(queued.url().startsWith(storage->origin() + QStringLiteral("/media/101-")));
+        QCOMPARE(queued.postId(), qint64(101));
+        QTRY_VERIFY_WITH_TIMEOUT(downloads->state().tasks.first().status() == DownloadTaskStatus::completed, kWaitMs);
+        const QString path = downloads->state().tasks.first().filePath();
+        QCOMPARE(QFileInfo(path).size(), qint64(1 << 20));
+
+        // The box stays open for more; closed, it leaves the tray in view.
+        QTest::qWait(300);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("download_box_queued"));
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("chooserClose")).first());
+        QTRY_VERIFY(findShown(overlay, QStringLiteral("chooserHeading")).isEmpty());
+        QTRY_VERIFY(tray->isVisible());
+        QQuickItem *row = findShown(tray, QStringLiteral("trayRow")).value(0);
+        QVERIFY(row);
+        QTRY_COMPARE(find(row, QStringLiteral("trayStatus"))->property("text").toString(), QStringLiteral("تکمیل"));
+        QTest::qWait(300);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("downloads_tray_finished"));
+
+        click(&scene.scene.view, find(row, QStringLiteral("trayAction")));
+        QTRY_COMPARE(scene.scene.router().location(), QStringLiteral("/player"));
+        QTRY_VERIFY(player);
+        QTRY_COMPARE(player->opens.size(), 1);
+        QCOMPARE(player->opens.first().address, QFileInfo(path).absoluteFilePath());
     }
 
     void seriesDownloadBox()

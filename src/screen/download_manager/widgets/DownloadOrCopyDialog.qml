@@ -13,12 +13,16 @@ Popup {
     modal: true
     dim: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    parent: Overlay.overlay
-    anchors.centerIn: parent
+    anchors.centerIn: Overlay.overlay
     width: 434
     padding: 28
 
-    Overlay.modal: Rectangle { color: "#BF131321" }
+    // The page behind blurred with sigma 7 under the veil.
+    Overlay.modal: BlurredVeil {
+        popup: dialog
+        sigma: 7
+        tint: "#BF131321"
+    }
 
     function _choose(index) {
         dialog.close()

@@ -314,16 +314,32 @@ Popup {
                                         spacing: 3
                                         Repeater {
                                             model: fileRow.modelData.meta
-                                            // Label and value run left to right whatever the text direction.
-                                            delegate: Text {
+                                            // The label in blue, then the value in white; the value
+                                            // is its own paragraph, so "2.4 GB" keeps its order.
+                                            delegate: Row {
+                                                id: metaLine
                                                 required property var modelData
                                                 width: meta.width
-                                                text: modelData.label + ": " + modelData.value
-                                                textFormat: Text.PlainText
-                                                elide: Text.ElideRight
-                                                color: Qt.rgba(1, 1, 1, 0.78)
-                                                font.family: Theme.fontFamily
-                                                font.pixelSize: 13
+                                                spacing: 0
+                                                Text {
+                                                    id: metaLabel
+                                                    objectName: "metaLabel"
+                                                    text: metaLine.modelData.label + ": "
+                                                    color: Theme.blueColor
+                                                    font.family: Theme.fontFamily
+                                                    font.pixelSize: 13
+                                                    font.weight: Font.Bold
+                                                }
+                                                Text {
+                                                    objectName: "metaValue"
+                                                    width: Math.min(implicitWidth, metaLine.width - metaLabel.width)
+                                                    text: metaLine.modelData.value
+                                                    textFormat: Text.PlainText
+                                                    elide: Text.ElideRight
+                                                    color: "white"
+                                                    font.family: Theme.fontFamily
+                                                    font.pixelSize: 13
+                                                }
                                             }
                                         }
                                     }

@@ -15,19 +15,6 @@ Popup {
     property string cancelLabel
     property QtObject choice: null
 
-    // The page under the overlay, blurred behind the veil; never the overlay itself.
-    readonly property Item backdrop: {
-        const host = dialog.parent
-        if (!host)
-            return null
-        for (let i = 0; i < host.children.length; ++i) {
-            const child = host.children[i]
-            if (child !== Overlay.overlay && child.visible)
-                return child
-        }
-        return null
-    }
-
     modal: true
     dim: true
     focus: true
@@ -37,19 +24,10 @@ Popup {
     padding: 28
     topPadding: 32
 
-    Overlay.modal: Item {
-        Loader {
-            anchors.fill: parent
-            active: dialog.backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
-            sourceComponent: PosterBlur {
-                source: dialog.backdrop
-                amount: 0.8
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0.02, 0.03, 0.07, 0.75)
-        }
+    Overlay.modal: BlurredVeil {
+        popup: dialog
+        sigma: 8
+        tint: Qt.rgba(0.02, 0.03, 0.07, 0.75)
     }
 
     function _choose(index) {

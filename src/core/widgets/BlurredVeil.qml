@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+
+// A modal dialog's veil: the page under the overlay blurred (sigma in pixels) beneath a tint.
+// Used as a Popup's Overlay.modal; the software renderer shows the tint alone.
+Item {
+    id: veil
+    property Popup popup
+    property real sigma: 7
+    property color tint: "#BF131321"
+
+    // The page under the overlay, never the overlay itself.
+    readonly property Item backdrop: {
+        const host = veil.popup ? veil.popup.parent : null
+        if (!host)
+            return null
+        for (let i = 0; i < host.children.length; ++i) {
+            const child = host.children[i]
+            if (child !== veil.popup.Overlay.overlay && child.visible)
+                return child
+        }
+        return null
+    }
+
+    Loader {
+        objectName: "veilBlur"
+        anchors.fill: parent
+        active: veil.backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: PosterBlur {
+            source: veil.backdrop
+            amount: veil.sigma / 10
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: veil.tint
+    }
+}
