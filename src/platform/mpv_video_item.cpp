@@ -41,8 +41,12 @@ public:
         if (m_context && target) {
             mpv_opengl_fbo fbo{static_cast<int>(target->handle()), target->width(), target->height(), 0};
             int flipY = 0; // upright in a Qt Quick framebuffer
+            // Draw the frame mpv has and return: waiting here for its display time would hold
+            // the render thread, and with it the UI thread's next sync, for up to a frame.
+            int blockForTargetTime = 0;
             mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                          {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
             m_core->api().render_context_render(m_context, params);
             m_core->framesRendered.fetch_add(1);
