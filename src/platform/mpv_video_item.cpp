@@ -48,8 +48,13 @@ public:
                                          {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                          {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
+            m_core->rendering.store(true);
             m_core->api().render_context_render(m_context, params);
+            m_core->rendering.store(false);
             m_core->framesRendered.fetch_add(1);
+            if (m_core->framePending.exchange(false))
+                QMetaObject::invokeMethod(m_core->renderSignals(), &MpvRenderSignals::frameRequested,
+                                          Qt::QueuedConnection);
         }
         QQuickOpenGLUtils::resetOpenGLState();
     }
@@ -109,9 +114,20 @@ void MpvVideoItem::setPlayer(PlayerBackend *player)
     auto *mpv = qobject_cast<MpvPlayer *>(player);
     m_core = mpv ? mpv->core() : nullptr;
     if (m_core)
-        connect(m_core->renderSignals(), &MpvRenderSignals::frameRequested, this, &QQuickItem::update);
+        connect(m_core->renderSignals(), &MpvRenderSignals::frameRequested, this, &MpvVideoItem::requestFrame);
     update();
     Q_EMIT playerChanged();
+}
+
+void MpvVideoItem::requestFrame()
+{
+    if (!m_core)
+        return;
+    // Marked first, then taken back unless a render is under way; that render's end takes it
+    // otherwise and asks again, so no frame is lost between the two threads.
+    m_core->framePending.store(true);
+    if (!m_core->rendering.load() && m_core->framePending.exchange(false))
+        update();
 }
 
 quint64 MpvVideoItem::framesRendered() const
