@@ -83,6 +83,14 @@ Ours oursFirstFrame(const QString &clip)
         last = now;
     });
 
+    // The engine reports its playback restart once the first frame is drawn (the reference
+    // once it is decoded); a frame drawn after that restart counts.
+    bool restarted = false;
+    bool started = false;
+    QObject::connect(&player, &PlayerBackend::bufferingChanged, [&](bool buffering) {
+        started = started || buffering;
+        restarted = restarted || (started && !buffering);
+    });
     const quint64 before = item->framesRendered();
     clock.start();
     ticker.start();
@@ -90,7 +98,7 @@ Ours oursFirstFrame(const QString &clip)
     Ours out;
     while (clock.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (out.firstFrameMs < 0 && item->framesRendered() > before && player.position() > 0)
+        if (out.firstFrameMs < 0 && restarted && item->framesRendered() > before)
             out.firstFrameMs = clock.nsecsElapsed() / 1e6;
         if (out.firstFrameMs >= 0 && clock.nsecsElapsed() / 1e6 > out.firstFrameMs + 500)
             break;

@@ -41,11 +41,20 @@ public:
         if (m_context && target) {
             mpv_opengl_fbo fbo{static_cast<int>(target->handle()), target->width(), target->height(), 0};
             int flipY = 0; // upright in a Qt Quick framebuffer
+            // Draw the frame mpv has and return: waiting here for its display time would hold
+            // the render thread, and with it the UI thread's next sync, for up to a frame.
+            int blockForTargetTime = 0;
             mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                          {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
+            m_core->rendering.store(true);
             m_core->api().render_context_render(m_context, params);
+            m_core->rendering.store(false);
             m_core->framesRendered.fetch_add(1);
+            if (m_core->framePending.exchange(false))
+                QMetaObject::invokeMethod(m_core->renderSignals(), &MpvRenderSignals::frameRequested,
+                                          Qt::QueuedConnection);
         }
         QQuickOpenGLUtils::resetOpenGLState();
     }
@@ -105,9 +114,20 @@ void MpvVideoItem::setPlayer(PlayerBackend *player)
     auto *mpv = qobject_cast<MpvPlayer *>(player);
     m_core = mpv ? mpv->core() : nullptr;
     if (m_core)
-        connect(m_core->renderSignals(), &MpvRenderSignals::frameRequested, this, &QQuickItem::update);
+        connect(m_core->renderSignals(), &MpvRenderSignals::frameRequested, this, &MpvVideoItem::requestFrame);
     update();
     Q_EMIT playerChanged();
+}
+
+void MpvVideoItem::requestFrame()
+{
+    if (!m_core)
+        return;
+    // Marked first, then taken back unless a render is under way; that render's end takes it
+    // otherwise and asks again, so no frame is lost between the two threads.
+    m_core->framePending.store(true);
+    if (!m_core->rendering.load() && m_core->framePending.exchange(false))
+        update();
 }
 
 quint64 MpvVideoItem::framesRendered() const

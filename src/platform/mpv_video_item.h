@@ -35,6 +35,8 @@ Q_SIGNALS:
     void playerChanged();
 
 private:
+    void requestFrame();
+
     QPointer<PlayerBackend> m_player;
     std::shared_ptr<MpvCore> m_core;
 };

@@ -220,8 +220,10 @@ void TestMpvPlayer::refusesEngineAddresses()
 
 void TestMpvPlayer::isDestroyedCleanlyManyTimes()
 {
+    // The leak check runs it with one round and with ten: what a destroyed item leaves grows.
+    const int rounds = qEnvironmentVariableIsSet("VELMORA_ITEM_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_ITEM_ROUNDS") : 10;
     const int before = MpvCore::liveCount();
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         Stage stage;
         stage.player->open(media("clip.mkv"), true);
         QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 0; }, 10000));

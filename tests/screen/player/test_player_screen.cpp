@@ -282,6 +282,23 @@ private Q_SLOTS:
         shot(p, "player-locked");
     }
 
+    // The bubble shows on hover and goes with the press, so the menu opened has none under it.
+    void tooltipGoesWithThePress()
+    {
+        Page p(this, PlayerArgs(playerSeries(), MovieType::subtitle, 0, 1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        QQuickItem *button = p.item("speedButton");
+        QVERIFY(button);
+        QQuickItem *bubble = find(button, QStringLiteral("playerTooltip"));
+        QVERIFY(bubble);
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(&p.scene.view, centre);
+        QTRY_VERIFY(bubble->isVisible());
+        QTest::mouseClick(&p.scene.view, Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(p.item("menuPanel") && p.item("menuPanel")->isVisible());
+        QVERIFY(!bubble->isVisible());
+    }
+
     void filmHasNoEpisodeControls()
     {
         Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));

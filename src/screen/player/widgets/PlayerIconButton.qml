@@ -12,6 +12,9 @@ Item {
     property real iconWidth: size
     property real iconHeight: size
     readonly property bool hovered: area.containsMouse
+    // A press puts the bubble away until the pointer leaves, so it never shows through the
+    // menu or panel the press opened.
+    property bool tooltipDismissed: false
     signal clicked()
 
     implicitWidth: 48
@@ -38,6 +41,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
+        onPressed: root.tooltipDismissed = true
+        onContainsMouseChanged: if (!containsMouse) root.tooltipDismissed = false
         onClicked: root.clicked()
     }
 
@@ -45,6 +50,6 @@ Item {
         target: root
         message: root.tooltip
         below: root.tooltipBelow
-        shown: area.containsMouse
+        shown: area.containsMouse && !root.tooltipDismissed
     }
 }
