@@ -71,11 +71,14 @@ Item {
                 }
             }
 
+            // Rows by position: a progress step changes a row's data and keeps its item, so a
+            // click in progress is never lost to a rebuilt row.
             Repeater {
-                model: tray.rows
+                model: tray.rows.length
                 delegate: Rectangle {
                     id: row
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: index < tray.rows.length ? tray.rows[index] : ({})
                     objectName: "trayRow"
                     width: column.width
                     height: 70
