@@ -153,6 +153,7 @@ Rectangle {
                 readonly property var requests: page.loaded ? page.blocState.requests : []
 
                 Text {
+                    width: parent.width
                     text: "لیست درخواست\u200cها"
                     color: "white"
                     font.family: Theme.fontFamily
