@@ -1,10 +1,22 @@
 #include "platform/secret_store.h"
 
 #include <QCoroSignal>
+#include <QFileInfo>
 #include <QPointer>
 #include <qt6keychain/keychain.h>
 
 namespace {
+
+// The Secret Service is only reachable over a session bus. Without one, every job would make
+// the D-Bus library try to autolaunch a bus: a fork of this process and a search for
+// dbus-launch per call, some 60 ms each, for a store that cannot answer.
+bool sessionBusKnown()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
 
 // Starts the job and waits for its end. The end may be reported inside start() already,
 // so it is caught by a connection made before the start.
@@ -27,6 +39,8 @@ KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(
 
 QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString key)
 {
+    if (!sessionBusKnown())
+        co_return ReadResult{};
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     QPointer<QKeychain::ReadPasswordJob> guard(job);
@@ -43,6 +57,8 @@ QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString key)
 
 QCoro::Task<SecretStore::Status> KeychainSecretStore::write(QString key, QString value)
 {
+    if (!sessionBusKnown())
+        co_return Status::Failed;
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
@@ -52,6 +68,8 @@ QCoro::Task<SecretStore::Status> KeychainSecretStore::write(QString key, QString
 
 QCoro::Task<SecretStore::Status> KeychainSecretStore::remove(QString key)
 {
+    if (!sessionBusKnown())
+        co_return Status::Failed;
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     const QKeychain::Error error = co_await run(job);

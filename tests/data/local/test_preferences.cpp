@@ -527,11 +527,22 @@ private slots:
         QCOMPARE(start()->getApiKey(), QString());
     }
 
-    // Without a session bus qtkeychain fails at once; the store reports failures, no hang.
+    // Without a session bus the store reports failures at once: no hang, and no attempt to
+    // autolaunch a bus (a fork and a dbus-launch search per call) even where X11 is set.
     void keychainWithoutBusFails()
     {
+        QTemporaryDir bin;
+        const QString marker = bin.filePath(QStringLiteral("launched"));
+        QFile launcher(bin.filePath(QStringLiteral("dbus-launch")));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 1\n");
+        launcher.close();
+        launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray searchPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + searchPath);
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("DISPLAY");
+        qputenv("XDG_RUNTIME_DIR", bin.path().toUtf8()); // no "bus" socket in it
+        qputenv("DISPLAY", ":97");
         auto keychain = std::make_shared<KeychainSecretStore>();
         QCOMPARE(keychain->service(), QStringLiteral("velmora"));
         QCOMPARE(QCoro::waitFor(keychain->write(QStringLiteral("username"), QStringLiteral("u"))),
@@ -545,6 +556,8 @@ private slots:
         QCOMPARE(prefs.getApiKey(), QStringLiteral("K"));
         QCOMPARE(prefs.getUsername(), QStringLiteral("u"));
         QVERIFY(!hasPlain(QStringLiteral("apiKey")));
+        QVERIFY2(!QFile::exists(marker), "a bus was autolaunched");
+        qputenv("PATH", searchPath);
     }
 };
 
