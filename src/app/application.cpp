@@ -3,6 +3,7 @@
 #include "config/app_settings.h"
 #include "config/fonts.h"
 #include "app/bootstrap.h"
+#include "app/routes.h"
 #include "core/image_network_access.h"
 #include "app/window_chrome.h"
 #include "platform/single_instance.h"
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -24,6 +26,16 @@ void prepareApplication()
     QGuiApplication::setApplicationVersion(AppSettings::versionText());
     QGuiApplication::setDesktopFileName(QStringLiteral("com.velmora.app"));
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+}
+
+// Compiles the views every start shows, on the engine's loader thread while the services
+// start, so the loading page keeps drawing and the splash and home pages are made at once.
+// The components stay with the engine: the compiled types stay cached with them.
+void warmFirstViews(QQmlEngine &engine)
+{
+    for (const char *view : {"core/VelmoraApp.qml", "screen/splash/SplashScreen.qml", "screen/main/MainScreen.qml",
+                             "screen/home/HomeScreen.qml"})
+        new QQmlComponent(&engine, Routes::modulePage(view), QQmlComponent::Asynchronous, &engine);
 }
 
 QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstrap)
@@ -61,6 +73,7 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
             Qt::SingleShotConnection);
     });
     initDesktopWindow(window);
+    warmFirstViews(engine);
     return window;
 }
 

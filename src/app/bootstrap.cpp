@@ -38,11 +38,13 @@ QCoro::Task<> Bootstrap::start()
     const Steps steps = m_steps; // the frame keeps its own copy if the view goes away
     QString error;
     try {
+        // Loading libmpv maps a few dozen libraries: a worker thread does it while the
+        // registry fills, so neither waits for the other and the loading page keeps drawing.
+        // Its failure still comes first, as the first step's.
+        auto failure = std::make_shared<std::exception_ptr>();
+        std::unique_ptr<QThread> worker;
         if (steps.initMediaEngine) {
-            // Loading libmpv maps a few dozen libraries: a worker thread does it, so the
-            // loading page keeps drawing.
-            auto failure = std::make_shared<std::exception_ptr>();
-            std::unique_ptr<QThread> worker(QThread::create([init = steps.initMediaEngine, failure] {
+            worker.reset(QThread::create([init = steps.initMediaEngine, failure] {
                 try {
                     init();
                 } catch (...) {
@@ -50,6 +52,15 @@ QCoro::Task<> Bootstrap::start()
                 }
             }));
             worker->start();
+        }
+        std::exception_ptr locatorFailure;
+        try {
+            if (steps.setupLocator)
+                co_await steps.setupLocator();
+        } catch (...) {
+            locatorFailure = std::current_exception();
+        }
+        if (worker) {
             auto thread = qCoro(worker.get());
             QCoro::Task<bool> finished = thread.waitForFinished();
             co_await std::move(finished);
@@ -57,8 +68,8 @@ QCoro::Task<> Bootstrap::start()
             if (*failure)
                 std::rethrow_exception(*failure);
         }
-        if (steps.setupLocator)
-            co_await steps.setupLocator();
+        if (locatorFailure)
+            std::rethrow_exception(locatorFailure);
         if (steps.initNotifier)
             co_await steps.initNotifier();
         if (steps.initDeepLinks)

@@ -127,6 +127,31 @@ private Q_SLOTS:
         QVERIFY(s_debugLines.first().startsWith(QStringLiteral("Bootstrap failed: ") + bootstrap.errorText() + '\n'));
     }
 
+    // The registry fills while libmpv loads; when both fail, the media engine's failure is
+    // the one shown, as the first step's.
+    void mediaFailureComesBeforeTheRegistrys()
+    {
+        bool registryRan = false;
+        Bootstrap bootstrap(stepsWith([] { throw std::runtime_error("no media library"); },
+                                      [&registryRan]() -> QCoro::Task<> {
+                                          registryRan = true;
+                                          throw std::runtime_error("no database");
+                                          co_return;
+                                      }));
+        QCoro::waitFor(bootstrap.start());
+        QCOMPARE(bootstrap.state(), Bootstrap::Failed);
+        QCOMPARE(bootstrap.errorText(), QStringLiteral("no media library"));
+        QVERIFY(registryRan);
+
+        Bootstrap second(stepsWith([] {}, []() -> QCoro::Task<> {
+            throw std::runtime_error("no database");
+            co_return;
+        }));
+        QCoro::waitFor(second.start());
+        QCOMPARE(second.state(), Bootstrap::Failed);
+        QCOMPARE(second.errorText(), QStringLiteral("no database"));
+    }
+
     void envPathThatIsNoLibraryFallsBack()
     {
         qputenv("LIBMPV_LIBRARY_PATH", VELMORA_TEST_CERT_DIR "/server.crt");
@@ -142,12 +167,14 @@ private Q_SLOTS:
 
     // The loading page keeps drawing while libmpv loads: the UI thread serves its events
     // meanwhile, and the registry is filled only once the library is there.
+    // libmpv loads on a worker while the registry fills; the start is ready only once both are done.
     void mediaEngineLoadsOffTheUiThread()
     {
         std::atomic<QThread *> loadedOn{nullptr};
         std::atomic<bool> loaded{false};
         int ticksDuringLoad = 0;
-        bool loadedBeforeRegistry = false;
+        bool registryRanDuringLoad = false;
+        bool loadedWhenReady = false;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -162,13 +189,15 @@ private Q_SLOTS:
                 loaded = true;
             },
             [&]() -> QCoro::Task<> {
-                loadedBeforeRegistry = loaded;
+                registryRanDuringLoad = !loaded;
                 co_return;
             }));
+        QObject::connect(&bootstrap, &Bootstrap::stateChanged, [&] { loadedWhenReady = loaded; });
         QCoro::waitFor(bootstrap.start());
         QCOMPARE(bootstrap.state(), Bootstrap::Ready);
         QVERIFY(loadedOn.load() && loadedOn.load() != QThread::currentThread());
-        QVERIFY(loadedBeforeRegistry);
+        QVERIFY(registryRanDuringLoad);
+        QVERIFY(loadedWhenReady);
         QVERIFY(ticksDuringLoad > 0);
     }
 
