@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Velmora
 
 // The shared loading indicator: a spinner in a white circle, optionally with a caption.
@@ -16,27 +15,15 @@ Column {
         radius: 25
         color: "white"
 
-        Shape {
+        // A painted arc turned by the render thread: the loading page is the first frame, and
+        // a shape module with a multisampled layer would make it wait.
+        SvgIcon {
             id: spinner
+            objectName: "loadingSpinner"
             anchors.fill: parent
             anchors.margins: 10
-            layer.enabled: true
-            layer.samples: 4
-
-            ShapePath {
-                strokeColor: Theme.blueColor
-                strokeWidth: 3
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: spinner.width / 2
-                    centerY: spinner.height / 2
-                    radiusX: spinner.width / 2 - 1.5
-                    radiusY: spinner.height / 2 - 1.5
-                    startAngle: 0
-                    sweepAngle: 270
-                }
-            }
+            source: "qrc:/qt/qml/Velmora/assets/img/loading_arc.svg"
+            color: Theme.blueColor
 
             RotationAnimator on rotation {
                 from: 0
