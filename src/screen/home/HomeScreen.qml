@@ -9,6 +9,9 @@ Rectangle {
     property var routeEntry
 
     color: Theme.desktopBgColor
+    // The first view is made and drawn first; the rows and cards beyond it are made ahead of
+    // scrolling only once it has had time to show.
+    property bool settled: false
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -17,7 +20,7 @@ Rectangle {
         objectName: "homeList"
         anchors.fill: parent
         clip: true
-        cacheBuffer: 1200
+        cacheBuffer: page.settled ? 1200 : 0
         boundsBehavior: Flickable.StopAtBounds
         model: HomeView.sections
 
@@ -39,7 +42,7 @@ Rectangle {
             }
             Component {
                 id: listComponent
-                HomeListSection { section: entry.modelData }
+                HomeListSection { section: entry.modelData; buildAhead: page.settled }
             }
         }
 
@@ -48,5 +51,12 @@ Rectangle {
             width: ListView.view ? ListView.view.width : 0
             height: 24
         }
+    }
+
+    // Long enough for the first view's frame and pictures, short against a first scroll.
+    Timer {
+        interval: 500
+        running: true
+        onTriggered: page.settled = true
     }
 }

@@ -8,6 +8,8 @@ Item {
 
     // A "list" entry of HomeView.sections: name, posts, moreArgs.
     property var section
+    // Cards beyond the row's view are made ahead of scrolling only when set.
+    property bool buildAhead: true
     readonly property var posts: section ? section.posts : []
 
     implicitHeight: posts.length > 0 ? header.y + header.height + 12 + list.height : 0
@@ -58,7 +60,7 @@ Item {
         spacing: 10
         leftMargin: 32
         rightMargin: 32
-        cacheBuffer: 2000
+        cacheBuffer: row.buildAhead ? 2000 : 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: row.posts
