@@ -14,6 +14,7 @@
 #include <QCoroTimer>
 #include <QSignalSpy>
 #include <QStringList>
+#include <algorithm>
 #include <QTest>
 #include <chrono>
 
@@ -24,6 +25,8 @@ namespace {
 struct FakeStartup
 {
     QStringList calls;
+    int inFlight = 0;    // later calls made and not yet answered
+    int mostInFlight = 0;
     QList<bool> startupOk{true};  // one entry per call, the last repeats
     bool serverListOk = true;
     bool loggedIn = false;
@@ -81,12 +84,16 @@ struct FakeStartup
         };
         s.refreshUserData = [this]() -> QCoro::Task<bool> {
             calls << QStringLiteral("refreshUser");
+            mostInFlight = std::max(mostInFlight, ++inFlight);
             co_await QCoro::sleepFor(1ms);
+            --inFlight;
             co_return refreshOk;
         };
         s.getDepartments = [this]() -> QCoro::Task<DataState<QList<Department>>> {
             calls << QStringLiteral("departments");
+            mostInFlight = std::max(mostInFlight, ++inFlight);
             co_await QCoro::sleepFor(1ms);
+            --inFlight;
             Department d;
             d.id = 3;
             d.name = QStringLiteral("کیفیت تصویر");
@@ -94,12 +101,16 @@ struct FakeStartup
         };
         s.getHomeSections = [this]() -> QCoro::Task<DataState<QList<HomeSection>>> {
             calls << QStringLiteral("home");
+            mostInFlight = std::max(mostInFlight, ++inFlight);
             co_await QCoro::sleepFor(1ms);
+            --inFlight;
             co_return answer(homeOk, QList<HomeSection>{});
         };
         s.getSearchTaxonomies = [this]() -> QCoro::Task<DataState<NoData>> {
             calls << QStringLiteral("taxonomies");
+            mostInFlight = std::max(mostInFlight, ++inFlight);
             co_await QCoro::sleepFor(1ms);
+            --inFlight;
             co_return answer<NoData>(taxonomiesOk);
         };
         s.isLoggedIn = [this] { return loggedIn; };
@@ -168,13 +179,15 @@ private Q_SLOTS:
                                           << QStringList{"startup", "serverList"} << offline;
         QTest::newRow("new list, retry fails too") << QList<bool>{false} << true << false << true << true << true
                                                    << QStringList{"startup", "serverList", "startup"} << offline;
-        QTest::newRow("departments fail") << QList<bool>{true} << true << true << true << false << true
-                                          << QStringList{"startup", "refreshUser", "departments"} << offline;
+        // The later calls go out together; a failure is judged in their order all the same.
+        QTest::newRow("departments fail")
+            << QList<bool>{true} << true << true << true << false << true
+            << QStringList{"startup", "refreshUser", "departments", "home", "taxonomies"} << offline;
         QTest::newRow("user refresh fails, ignored")
             << QList<bool>{true} << true << true << false << true << true
             << QStringList{"startup", "refreshUser", "departments", "home", "taxonomies"} << ok;
         QTest::newRow("home sections fail") << QList<bool>{true} << true << false << true << true << false
-                                            << QStringList{"startup", "home"} << offline;
+                                            << QStringList{"startup", "home", "taxonomies"} << offline;
     }
     void startupSequence()
     {
@@ -203,6 +216,12 @@ private Q_SLOTS:
         QTest::qWait(20); // nothing more comes
         QCOMPARE(fake.calls, calls);
         QCOMPARE(kindsOf(seen), (QList<SplashState::Kind>{SplashState::SplashLoading, SplashState::Kind(outcome)}));
+        // After the start-up data, nothing waits for another answer before it is asked.
+        const int later = int(std::count_if(calls.cbegin(), calls.cend(), [](const QString &call) {
+            return call != QLatin1String("startup") && call != QLatin1String("serverList");
+        }));
+        if (later > 0)
+            QCOMPARE(fake.mostInFlight, later);
         if (loggedIn && departmentsOk)
             QCOMPARE(fake.stored.size(), 1);
         else

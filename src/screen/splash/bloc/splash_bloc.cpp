@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <optional>
 
 SplashCalls SplashCalls::over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video,
                               QNetworkAccessManager *downloads)
@@ -67,11 +68,24 @@ QCoro::Task<> SplashBloc::onGetStartupData(GetStartupData)
     }
     const AppVersion version = startup.data() ? startup.data()->version : AppVersion{};
 
-    if (calls.isLoggedIn && calls.isLoggedIn()) {
-        co_await calls.refreshUserData(); // its outcome does not matter here
+    // The later calls need only what the start-up data restored, so they all go out now and
+    // their answers are taken in order: a failure still decides as it would one after another,
+    // and what the calls before it stored stays.
+    const bool loggedIn = calls.isLoggedIn && calls.isLoggedIn();
+    std::optional<QCoro::Task<bool>> refresh;
+    std::optional<QCoro::Task<DataState<QList<Department>>>> departmentsCall;
+    if (loggedIn) {
+        refresh.emplace(calls.refreshUserData());
+        departmentsCall.emplace(calls.getDepartments());
+    }
+    QCoro::Task<DataState<QList<HomeSection>>> sectionsCall = calls.getHomeSections();
+    QCoro::Task<DataState<NoData>> taxonomiesCall = calls.getSearchTaxonomies();
+
+    if (loggedIn) {
+        co_await std::move(*refresh); // its outcome does not matter here
         if (!alive)
             co_return;
-        const DataState<QList<Department>> departments = co_await calls.getDepartments();
+        const DataState<QList<Department>> departments = co_await std::move(*departmentsCall);
         if (!alive)
             co_return;
         if (departments.isError()) {
@@ -82,14 +96,14 @@ QCoro::Task<> SplashBloc::onGetStartupData(GetStartupData)
             calls.storeDepartments(departments.data().value_or(QList<Department>{}));
     }
 
-    const DataState<QList<HomeSection>> sections = co_await calls.getHomeSections();
+    const DataState<QList<HomeSection>> sections = co_await std::move(sectionsCall);
     if (!alive)
         co_return;
     if (sections.isError()) {
         emitState(SplashState::error());
         co_return;
     }
-    const DataState<NoData> taxonomies = co_await calls.getSearchTaxonomies();
+    const DataState<NoData> taxonomies = co_await std::move(taxonomiesCall);
     if (!alive)
         co_return;
     if (taxonomies.isError()) {
