@@ -82,8 +82,8 @@ public:
     // The picture drawn once before the first file: a constant made inside the engine,
     // never an outside address.
     static const char *warmUpSource();
-    // Between the render context's arrival and the end of the warm-up draw; an open meanwhile
-    // waits for its end.
+    // From the render context's arrival until the warm-up picture's file has ended; an open
+    // meanwhile waits for that end.
     bool isWarmingUp() const { return m_warming; }
     // A file opened now starts at once.
     bool isReadyToOpen() const;
