@@ -1,6 +1,10 @@
-// Opening a file in the player: time from open to the first frame drawn, and the longest
-// stall of the UI thread meanwhile, against libmpv alone with no video output on the same
-// clip. Run under Xvfb:  xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_player [clip] [rounds]
+// Opening a file in the player: time from the open command to the first frame drawn, and the
+// longest stall of the UI thread meanwhile, against libmpv alone with no video output (the
+// player's own option set, vo=null) on the same clip, to its first playback restart.
+// Each round measures both sides twice: on fresh handles, and after the player's warm-up
+// (one picture drawn before the first file); the reference then plays the same warm-up
+// source first, so that what the engine keeps from a first file is on both sides.
+// Run under Xvfb:  xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_player [clip] [rounds]
 #include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
@@ -26,17 +30,49 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// libmpv with vo=null: load to the first playback restart, the engine's own first frame.
-double referenceFirstFrameMs(const QString &clip)
+double worst(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+MpvOptions benchOptions(bool videoSurface, bool warmUp)
+{
+    MpvOptions options;
+    options.hwdec = QStringLiteral("no");
+    options.audioOutput = QStringLiteral("null");
+    options.videoSurface = videoSurface;
+    options.warmUp = warmUp;
+    return options;
+}
+
+bool waitFor(const MpvApi &api, mpv_handle *h, mpv_event_id id, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (api.wait_event(h, 0.1)->event_id == id)
+            return true;
+    }
+    return false;
+}
+
+// libmpv alone: the open command to its first playback restart, read on this thread.
+double referenceFirstFrameMs(const QString &clip, bool warmed)
 {
     const MpvApi &api = MpvLoader::api();
     mpv_handle *h = api.create();
-    for (auto [k, v] : {std::pair{"vo", "null"}, {"ao", "null"}, {"hwdec", "no"}, {"config", "no"},
-                        {"load-scripts", "no"}, {"ytdl", "no"}, {"keep-open", "yes"}, {"idle", "yes"}})
-        api.set_option_string(h, k, v);
+    MpvPlayer::applyOptions(api, h, benchOptions(false, false));
     api.initialize(h);
+    if (warmed) {
+        const char *warm[] = {"loadfile", MpvPlayer::warmUpSource(), "replace", "pause=yes", nullptr};
+        api.command(h, warm);
+        waitFor(api, h, MPV_EVENT_PLAYBACK_RESTART, 5000);
+        const char *stop[] = {"stop", nullptr};
+        api.command(h, stop);
+        waitFor(api, h, MPV_EVENT_END_FILE, 5000);
+    }
     const QByteArray path = clip.toUtf8();
-    const char *cmd[] = {"loadfile", path.constData(), nullptr};
+    const char *cmd[] = {"loadfile", path.constData(), "replace", nullptr};
     QElapsedTimer clock;
     clock.start();
     api.command_async(h, 0, cmd);
@@ -56,19 +92,31 @@ struct Ours
 {
     double firstFrameMs = -1;
     double longestStallMs = 0;
+    double readyMs = -1; // render context made to ready to open
 };
 
-Ours oursFirstFrame(const QString &clip)
+// The player with its video item in a window; the file is opened once the player is ready to
+// open (the page asks its server first, which takes longer than the warm-up).
+Ours oursFirstFrame(const QString &clip, bool warmUp)
 {
     QQuickWindow window;
     window.resize(640, 360);
-    MpvPlayer player{MpvOptions{QStringLiteral("no"), QStringLiteral("null"), true}};
+    MpvPlayer player{benchOptions(true, warmUp)};
     auto *item = new MpvVideoItem(window.contentItem());
     item->setSize(QSizeF(640, 360));
     item->setPlayer(&player);
     window.show();
     QTest::qWaitForWindowExposed(&window);
-    QTest::qWait(200);
+    Ours out;
+    QElapsedTimer ready;
+    QTest::qWaitFor([&] {
+        if (!ready.isValid() && player.core()->renderReady.load())
+            ready.start();
+        return player.isReadyToOpen();
+    }, 10000);
+    if (ready.isValid())
+        out.readyMs = ready.nsecsElapsed() / 1e6;
+    QTest::qWait(100);
 
     // Ticks every millisecond; the widest gap is the longest time the UI thread was busy.
     QElapsedTimer clock;
@@ -83,8 +131,8 @@ Ours oursFirstFrame(const QString &clip)
         last = now;
     });
 
-    // The engine reports its playback restart once the first frame is drawn (the reference
-    // once it is decoded); a frame drawn after that restart counts.
+    // The engine reports its playback restart once the renderer has taken the first frame;
+    // the frame counts once its draw has ended.
     bool restarted = false;
     bool started = false;
     QObject::connect(&player, &PlayerBackend::bufferingChanged, [&](bool buffering) {
@@ -95,9 +143,9 @@ Ours oursFirstFrame(const QString &clip)
     clock.start();
     ticker.start();
     player.open(clip, true);
-    Ours out;
     while (clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Sleeps until an event; the ticker wakes it at least every millisecond.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (out.firstFrameMs < 0 && restarted && item->framesRendered() > before)
             out.firstFrameMs = clock.nsecsElapsed() / 1e6;
         if (out.firstFrameMs >= 0 && clock.nsecsElapsed() / 1e6 > out.firstFrameMs + 500)
@@ -106,6 +154,15 @@ Ours oursFirstFrame(const QString &clip)
     ticker.stop();
     out.longestStallMs = widest / 1e6;
     return out;
+}
+
+void printPair(const char *refLabel, const std::vector<double> &ref, const char *oursLabel,
+               const std::vector<double> &ours)
+{
+    const double r = median(ref);
+    const double o = median(ours);
+    std::printf("%-40s median %6.1f ms\n", refLabel, r);
+    std::printf("%-40s median %6.1f ms (%.2f x)\n", oursLabel, o, r > 0 ? o / r : 0);
 }
 
 } // namespace
@@ -129,20 +186,30 @@ int main(int argc, char **argv)
         clip = dir.filePath(QStringLiteral("clip.mkv"));
     }
 
-    std::vector<double> reference, first, stall;
+    std::vector<double> refFresh, refWarmed, oursCold, oursWarm, warmUp, stallCold, stallWarm;
     for (int i = 0; i < rounds; ++i) {
-        reference.push_back(referenceFirstFrameMs(clip));
-        const Ours ours = oursFirstFrame(clip);
-        first.push_back(ours.firstFrameMs);
-        stall.push_back(ours.longestStallMs);
+        refFresh.push_back(referenceFirstFrameMs(clip, false));
+        const Ours cold = oursFirstFrame(clip, false);
         MpvPlayer::waitForDisposals(10000);
+        refWarmed.push_back(referenceFirstFrameMs(clip, true));
+        const Ours warm = oursFirstFrame(clip, true);
+        MpvPlayer::waitForDisposals(10000);
+        oursCold.push_back(cold.firstFrameMs);
+        stallCold.push_back(cold.longestStallMs);
+        oursWarm.push_back(warm.firstFrameMs);
+        stallWarm.push_back(warm.longestStallMs);
+        warmUp.push_back(warm.readyMs);
     }
-    const double ref = median(reference);
-    const double ourFirst = median(first);
     std::printf("rounds %d\n", rounds);
-    std::printf("libmpv vo=null first frame  median %.1f ms\n", ref);
-    std::printf("player first frame drawn    median %.1f ms (%.2f x)\n", ourFirst, ref > 0 ? ourFirst / ref : 0);
-    std::printf("longest UI stall (opening)  median %.1f ms, worst %.1f ms\n", median(stall),
-                *std::max_element(stall.begin(), stall.end()));
+    printPair("libmpv vo=null, fresh handle", refFresh, "player first frame, no warm-up", oursCold);
+    printPair("libmpv vo=null, after the warm-up source", refWarmed, "player first frame, after its warm-up",
+              oursWarm);
+    std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "player first frame, after its warm-up",
+                median(oursWarm), median(refFresh) > 0 ? median(oursWarm) / median(refFresh) : 0);
+    std::printf("%-40s median %6.1f ms\n", "warm-up (render context to ready)", median(warmUp));
+    std::printf("longest UI stall (opening), no warm-up    median %.1f ms, worst %.1f ms\n", median(stallCold),
+                worst(stallCold));
+    std::printf("longest UI stall (opening), after warm-up median %.1f ms, worst %.1f ms\n", median(stallWarm),
+                worst(stallWarm));
     return 0;
 }

@@ -31,6 +31,7 @@ enum PropertyId : quint64 {
 };
 
 constexpr quint64 loadReply = 1;
+constexpr quint64 warmUpReply = 2;
 
 Q_GLOBAL_STATIC(QThreadPool, disposalPool)
 std::atomic<int> liveCores{0};
@@ -130,14 +131,48 @@ MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent
         m_startError = QStringLiteral("mpv_create failed");
         return;
     }
+    applyOptions(api, handle, m_options);
+    if (api.initialize(handle) < 0) {
+        api.terminate_destroy(handle);
+        m_startError = QStringLiteral("mpv_initialize failed");
+        return;
+    }
+    m_core = std::make_shared<MpvCore>(api, handle);
+    api.request_log_messages(handle, "warn");
+    // The callback runs on an mpv thread: it only posts the drain to this object's thread.
+    api.set_wakeup_callback(
+        handle,
+        [](void *self) {
+            QMetaObject::invokeMethod(static_cast<MpvPlayer *>(self), &MpvPlayer::drain, Qt::QueuedConnection);
+        },
+        this);
+    // Without a picture there is nothing to warm: reports start at once.
+    if (!m_options.videoSurface)
+        startReporting();
+    connect(m_core->renderSignals(), &MpvRenderSignals::renderReady, this, [this] {
+        if (m_reporting || m_warming)
+            return;
+        if (m_options.warmUp && !m_pendingOpen) {
+            startWarmUp();
+            return;
+        }
+        // A file already waiting would only be delayed by a warm-up.
+        startReporting();
+        if (auto pending = std::exchange(m_pendingOpen, std::nullopt))
+            startOpen(*pending);
+    });
+}
+
+void MpvPlayer::applyOptions(const MpvApi &api, mpv_handle *handle, const MpvOptions &options)
+{
     auto set = [&](const char *name, const QString &value) {
         if (api.set_option_string(handle, name, value.toUtf8().constData()) < 0)
             qCWarning(lcMpv, "mpv option %s was refused", name);
     };
-    set("vo", m_options.videoSurface ? QStringLiteral("libmpv") : QStringLiteral("null"));
-    set("hwdec", m_options.hwdec);
-    if (!m_options.audioOutput.isEmpty())
-        set("ao", m_options.audioOutput);
+    set("vo", options.videoSurface ? QStringLiteral("libmpv") : QStringLiteral("null"));
+    set("hwdec", options.hwdec);
+    if (!options.audioOutput.isEmpty())
+        set("ao", options.audioOutput);
     // Nothing from the user's own mpv set-up, no scripts, no downloader, no keys of mpv's.
     for (const char *name : {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay", "load-osd-console",
                              "load-auto-profiles", "input-default-bindings", "input-vo-keyboard", "terminal",
@@ -152,13 +187,26 @@ MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent
     set("keepaspect", QStringLiteral("no"));
     // A subtitle file that is not UTF-8 is read as Windows-1256, as most Persian ones are.
     set("sub-codepage", QStringLiteral("cp1256"));
-    if (api.initialize(handle) < 0) {
-        api.terminate_destroy(handle);
-        m_startError = QStringLiteral("mpv_initialize failed");
+}
+
+const char *MpvPlayer::warmUpSource()
+{
+    // One black 4:2:0 frame, the layout nearly every stream decodes to.
+    return "av://lavfi:color=c=black:s=64x64:d=0.04,format=yuv420p";
+}
+
+bool MpvPlayer::isReadyToOpen() const
+{
+    return m_core && m_reporting;
+}
+
+void MpvPlayer::startReporting()
+{
+    if (m_reporting || !m_core)
         return;
-    }
-    m_core = std::make_shared<MpvCore>(api, handle);
-    api.request_log_messages(handle, "warn");
+    m_reporting = true;
+    const MpvApi &api = m_core->api();
+    mpv_handle *handle = m_core->handle();
     api.observe_property(handle, propPause, "pause", MPV_FORMAT_FLAG);
     api.observe_property(handle, propTimePos, "time-pos", MPV_FORMAT_DOUBLE);
     api.observe_property(handle, propDuration, "duration", MPV_FORMAT_DOUBLE);
@@ -172,17 +220,61 @@ MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent
     api.observe_property(handle, propSubText, "sub-text", MPV_FORMAT_STRING);
     api.observe_property(handle, propVideoWidth, "dwidth", MPV_FORMAT_INT64);
     api.observe_property(handle, propVideoHeight, "dheight", MPV_FORMAT_INT64);
-    // The callback runs on an mpv thread: it only posts the drain to this object's thread.
-    api.set_wakeup_callback(
-        handle,
-        [](void *self) {
-            QMetaObject::invokeMethod(static_cast<MpvPlayer *>(self), &MpvPlayer::drain, Qt::QueuedConnection);
-        },
-        this);
-    connect(m_core->renderSignals(), &MpvRenderSignals::renderReady, this, [this] {
-        if (auto pending = std::exchange(m_pendingOpen, std::nullopt))
-            startOpen(*pending);
-    });
+}
+
+// mpv compiles its shaders, tests its framebuffer formats and makes its textures on the first
+// picture it draws, which on a software renderer costs more than the decoding. That first
+// picture is drawn here, before the page has a file, and nothing of it reaches the page:
+// properties are observed only once it is over, and an open meanwhile waits for its end.
+void MpvPlayer::startWarmUp()
+{
+    m_warming = true;
+    m_warmStarted = false;
+    m_warmCut = false;
+    if (loadFile(warmUpSource(), "pause=yes", warmUpReply) < 0)
+        finishWarmUp();
+}
+
+void MpvPlayer::handleWarmUp(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata == warmUpReply && event.error < 0)
+            finishWarmUp();
+        break;
+    case MPV_EVENT_START_FILE:
+        m_warmStarted = true;
+        if (m_warmCut)
+            command({"stop"});
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // The renderer holds the frame by now; its draw ends without the file.
+        cutWarmUp();
+        break;
+    case MPV_EVENT_END_FILE:
+        finishWarmUp();
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::cutWarmUp()
+{
+    if (m_warmCut)
+        return;
+    m_warmCut = true;
+    // A stop before the file has started could leave it unstarted with no end reported.
+    if (m_warmStarted)
+        command({"stop"});
+}
+
+void MpvPlayer::finishWarmUp()
+{
+    m_warming = false;
+    startReporting();
+    if (auto pending = std::exchange(m_pendingOpen, std::nullopt))
+        startOpen(*pending);
 }
 
 MpvPlayer::~MpvPlayer()
@@ -205,9 +297,12 @@ void MpvPlayer::open(const QString &address, bool play, std::optional<qint64> st
         return;
     }
     PendingOpen request{address, play, startMs};
-    // A file loaded before the render context exists would play without video.
-    if (m_options.videoSurface && !m_core->renderReady.load()) {
+    // A file loaded before the render context exists would play without video; one loaded
+    // during the warm-up waits for its end.
+    if (!m_reporting) {
         m_pendingOpen = request;
+        if (m_warming)
+            cutWarmUp();
         return;
     }
     startOpen(request);
@@ -216,10 +311,17 @@ void MpvPlayer::open(const QString &address, bool play, std::optional<qint64> st
 void MpvPlayer::startOpen(const PendingOpen &request)
 {
     setFlag("pause", !request.play);
-    const QByteArray url = request.address.toUtf8();
     QByteArray options;
     if (request.startMs && *request.startMs > 0)
         options = "start=" + secondsText(*request.startMs);
+    m_eof = false;
+    const int rc = loadFile(request.address.toUtf8(), options, loadReply);
+    if (rc < 0)
+        Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(rc)));
+}
+
+int MpvPlayer::loadFile(const QByteArray &url, const QByteArray &options, quint64 reply)
+{
     // Named arguments, so a later positional parameter of loadfile cannot shift them; the
     // address is one argument, never parsed as a command line.
     std::vector<char *> keys{const_cast<char *>("name"), const_cast<char *>("url"), const_cast<char *>("flags")};
@@ -241,10 +343,7 @@ void MpvPlayer::startOpen(const PendingOpen &request)
     mpv_node args;
     args.format = MPV_FORMAT_NODE_MAP;
     args.u.list = &list;
-    m_eof = false;
-    const int rc = m_core->api().command_node_async(m_core->handle(), loadReply, &args);
-    if (rc < 0)
-        Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(rc)));
+    return m_core->api().command_node_async(m_core->handle(), reply, &args);
 }
 
 void MpvPlayer::command(std::initializer_list<QByteArray> args)
@@ -307,6 +406,10 @@ void MpvPlayer::playOrPause()
 void MpvPlayer::stop()
 {
     m_pendingOpen.reset();
+    if (m_warming) {
+        cutWarmUp();
+        return;
+    }
     command({"stop"});
 }
 
@@ -361,6 +464,10 @@ void MpvPlayer::drain()
 
 void MpvPlayer::handle(const mpv_event &event)
 {
+    if (m_warming && event.event_id != MPV_EVENT_LOG_MESSAGE) {
+        handleWarmUp(event);
+        return;
+    }
     switch (event.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE:
         handleProperty(*static_cast<mpv_event_property *>(event.data));

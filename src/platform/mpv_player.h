@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/player_backend.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -17,6 +18,7 @@ struct MpvOptions
     QString hwdec = QStringLiteral("auto-safe");
     QString audioOutput;          // empty: the engine's default
     bool videoSurface = true;     // false: no picture at all (vo=null), files open at once
+    bool warmUp = true;           // draw one picture before the first file (see startWarmUp)
 };
 
 // Signals of the render side, delivered on the UI thread.
@@ -75,6 +77,17 @@ public:
     std::shared_ptr<MpvCore> core() const { return m_core; }
     QString startError() const { return m_startError; }
 
+    // The locked-down option set, applied to a handle before mpv_initialize.
+    static void applyOptions(const MpvApi &api, mpv_handle *handle, const MpvOptions &options);
+    // The picture drawn once before the first file: a constant made inside the engine,
+    // never an outside address.
+    static const char *warmUpSource();
+    // From the render context's arrival until the warm-up picture's file has ended; an open
+    // meanwhile waits for that end.
+    bool isWarmingUp() const { return m_warming; }
+    // A file opened now starts at once.
+    bool isReadyToOpen() const;
+
     // Waits for handles released earlier to be destroyed (tests, exit).
     static bool waitForDisposals(int timeoutMs);
 
@@ -113,8 +126,14 @@ private:
 
     void drain();
     void handle(const mpv_event &event);
+    void handleWarmUp(const mpv_event &event);
+    void startWarmUp();
+    void cutWarmUp();
+    void finishWarmUp();
+    void startReporting();
     void handleProperty(const mpv_event_property &property);
     void startOpen(const PendingOpen &request);
+    int loadFile(const QByteArray &url, const QByteArray &options, quint64 reply);
     void command(std::initializer_list<QByteArray> args);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
@@ -128,6 +147,10 @@ private:
     MpvOptions m_options;
     QString m_startError;
     std::optional<PendingOpen> m_pendingOpen;
+    bool m_reporting = false;
+    bool m_warming = false;
+    bool m_warmStarted = false;
+    bool m_warmCut = false;
 
     bool m_loaded = false;
     bool m_paused = true;

@@ -84,6 +84,9 @@ private Q_SLOTS:
     void opensAtAStartPosition();
     void refusesEngineAddresses_data();
     void refusesEngineAddresses();
+    void warmsUpUnseenByThePage();
+    void opensDuringTheWarmUp_data();
+    void opensDuringTheWarmUp();
     void isDestroyedCleanlyManyTimes();
 };
 
@@ -218,15 +221,88 @@ void TestMpvPlayer::refusesEngineAddresses()
     QCOMPARE(stage.player->duration(), 0);
 }
 
+void TestMpvPlayer::warmsUpUnseenByThePage()
+{
+    Stage stage;
+    QSignalSpy duration(stage.player.get(), &PlayerBackend::durationChanged);
+    QSignalSpy size(stage.player.get(), &PlayerBackend::videoSizeChanged);
+    QSignalSpy buffering(stage.player.get(), &PlayerBackend::bufferingChanged);
+    QSignalSpy completed(stage.player.get(), &PlayerBackend::completedChanged);
+    QSignalSpy failed(stage.player.get(), &PlayerBackend::failed);
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->isWarmingUp(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->isReadyToOpen(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 0; }, 5000));
+    QTest::qWait(200);
+    QVERIFY(duration.isEmpty());
+    // Only the idle engine's "no picture" is reported, never the warm-up's own size.
+    for (const QList<QVariant> &reported : size)
+        QVERIFY(reported.at(0).toSize().isEmpty());
+    QVERIFY(buffering.isEmpty());
+    QVERIFY(completed.isEmpty());
+    QVERIFY(failed.isEmpty());
+    QVERIFY(!stage.player->isPlaying());
+
+    stage.player->open(media("clip.mkv"), false);
+    QVERIFY(stage.waitForDuration());
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->videoSize() == QSize(320, 180); }, 5000));
+    QCOMPARE_GE(stage.player->duration(), 3900);
+    QVERIFY(failed.isEmpty());
+}
+
+void TestMpvPlayer::opensDuringTheWarmUp_data()
+{
+    QTest::addColumn<bool>("afterItsPicture");
+    QTest::addColumn<bool>("stoppedFirst");
+    QTest::newRow("as it starts") << false << false;
+    QTest::newRow("once its picture is drawn") << true << false;
+    QTest::newRow("after a stop") << false << true;
+}
+
+void TestMpvPlayer::opensDuringTheWarmUp()
+{
+    QFETCH(bool, afterItsPicture);
+    QFETCH(bool, stoppedFirst);
+    Stage stage;
+    QList<QSize> sizes;
+    connect(stage.player.get(), &PlayerBackend::videoSizeChanged, this, [&](QSize size) { sizes << size; });
+    QSignalSpy failed(stage.player.get(), &PlayerBackend::failed);
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->isWarmingUp(); }, 10000));
+    if (afterItsPicture)
+        QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 0; }, 5000));
+    if (stoppedFirst)
+        stage.player->stop();
+    stage.player->open(media("clip.mkv"), true);
+    QVERIFY(stage.waitForDuration());
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->isPlaying() && stage.player->position() >= 300; }, 10000));
+    QCOMPARE(stage.player->videoSize(), QSize(320, 180));
+    // The warm-up's own picture size never reached the page.
+    QVERIFY2(!sizes.contains(QSize(64, 64)), qPrintable(QString::number(sizes.size())));
+    QVERIFY(failed.isEmpty());
+}
+
 void TestMpvPlayer::isDestroyedCleanlyManyTimes()
 {
     // The leak check runs it with one round and with ten: what a destroyed item leaves grows.
+    // Each round opens a file at once, closes a page during its warm-up and opens one after it.
     const int rounds = qEnvironmentVariableIsSet("VELMORA_ITEM_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_ITEM_ROUNDS") : 10;
     const int before = MpvCore::liveCount();
     for (int round = 0; round < rounds; ++round) {
-        Stage stage;
-        stage.player->open(media("clip.mkv"), true);
-        QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 0; }, 10000));
+        {
+            Stage stage;
+            stage.player->open(media("clip.mkv"), true);
+            QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 0; }, 10000));
+        }
+        {
+            Stage stage;
+            QVERIFY(QTest::qWaitFor([&] { return stage.player->isWarmingUp(); }, 10000));
+        }
+        {
+            Stage stage;
+            QVERIFY(QTest::qWaitFor([&] { return stage.player->isReadyToOpen(); }, 10000));
+            const quint64 drawn = stage.item->framesRendered();
+            stage.player->open(media("clip.mkv"), true);
+            QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > drawn + 2; }, 10000));
+        }
     }
     QVERIFY(MpvPlayer::waitForDisposals(10000));
     QCOMPARE(MpvCore::liveCount(), before);
