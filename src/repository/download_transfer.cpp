@@ -17,9 +17,11 @@
 
 namespace {
 
-// Large enough that a fast link is drained in few system calls, small enough that a
-// stalled disk never lets the reply buffer grow past it.
-constexpr qint64 readChunk = qint64(1) << 20;
+// What the reply holds at most before its socket waits for the disk: large enough that a
+// fast link is drained in few events, small enough that its blocks are reused by the
+// allocator instead of mapped afresh (measured on loopback: 256 KiB beat 64 KiB, 1 MiB and
+// 4 MiB in time and in CPU time).
+constexpr qint64 readBufferBytes = qint64(256) << 10;
 constexpr qint64 speedIntervalMs = 400;
 constexpr int receiveTimeoutMs = 6 * 60 * 60 * 1000;
 
@@ -141,7 +143,7 @@ private:
         QNetworkReply *reply = m_network->get(request);
         m_reply = reply;
         m_headersTaken = false;
-        reply->setReadBufferSize(readChunk);
+        reply->setReadBufferSize(readBufferBytes);
         // The connect limit counts from the moment a socket is really opened: requests
         // waiting for one of the manager's connections to the host must not time out.
         QObject::connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_connectTimer.start(); });
@@ -256,9 +258,10 @@ private:
         QNetworkReply *reply = m_reply;
         bool wrote = false;
         while (reply->isOpen() && reply->bytesAvailable() > 0) {
-            if (m_buffer.size() != readChunk)
-                m_buffer.resize(readChunk);
-            const qint64 n = reply->read(m_buffer.data(), readChunk);
+            // All that is there in one read: when it is one block of the reply's buffer, as it
+            // mostly is, the block itself comes out, uncopied.
+            const QByteArray chunk = reply->read(reply->bytesAvailable());
+            const qint64 n = chunk.size();
             if (n <= 0)
                 break;
             if (m_end >= 0 && n > m_end - m_received) {
@@ -270,7 +273,7 @@ private:
                 const std::lock_guard<std::mutex> guard(m_control->lock);
                 if (!stillWanted())
                     return;
-                written = m_file.write(m_buffer.constData(), n) == n;
+                written = m_file.write(chunk) == n;
             }
             if (!written) {
                 fail(m_file.errorString());
@@ -380,7 +383,6 @@ private:
     QFile m_file;
     QTimer m_connectTimer;
     QTimer m_reportTimer;
-    QByteArray m_buffer;
     std::optional<SpeedSample> m_speed;
     qint64 m_reportedAt = std::numeric_limits<qint64>::min() / 2;
     bool m_unreported = false;
