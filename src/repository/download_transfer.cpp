@@ -92,6 +92,17 @@ public:
 
     void start()
     {
+        bool stoppedFirst = false;
+        {
+            const std::lock_guard<std::mutex> guard(m_control->lock);
+            stoppedFirst = m_control->stopped;
+        }
+        if (stoppedFirst) {
+            // Paused or deleted before the thread was up: the end is still reported.
+            m_cancelled = true;
+            finish();
+            return;
+        }
         m_network = new QNetworkAccessManager(this);
         const QFileInfo info(m_path);
         m_offset = info.exists() ? info.size() : 0;
@@ -428,11 +439,6 @@ void DownloadTransfer::start()
         auto *worker = new Worker(setup);
         {
             const std::lock_guard<std::mutex> guard(control->lock);
-            if (control->stopped) {
-                delete worker;
-                QThread::currentThread()->quit();
-                return;
-            }
             control->worker = worker;
         }
         worker->start();

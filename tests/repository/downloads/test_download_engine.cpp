@@ -303,6 +303,34 @@ private slots:
         QCOMPARE(f->status(waiting.id()), S::paused);
     }
 
+    // A stop that comes before the run's thread is up still ends the run: a resume then
+    // fetches the file, and a delete leaves no file behind.
+    void stopRightAfterEnqueue_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("pause") << false;
+        QTest::newRow("delete") << true;
+    }
+    void stopRightAfterEnqueue()
+    {
+        QFETCH(bool, remove);
+        auto &e = f->started();
+        const DownloadTask task = f->enqueue(server->url("/file.bin").toString());
+        QCOMPARE(f->status(task.id()), S::active);
+        if (remove) {
+            await(e.deleteTask(task.id()));
+            QTest::qWait(300);
+            QVERIFY(e.tasks().isEmpty());
+            QVERIFY(!QFileInfo::exists(task.filePath()));
+            return;
+        }
+        await(e.pause(task.id()));
+        QCOMPARE(f->status(task.id()), S::paused);
+        await(e.resume(task.id()));
+        QVERIFY(f->waitFor(task.id(), S::completed));
+        QCOMPARE(fileBytes(task.filePath()), body);
+    }
+
     // What an enqueue fills in while the file is running survives its completion.
     void completionKeepsLaterFields()
     {
