@@ -121,11 +121,12 @@ public:
     {
         if (m_ended)
             return;
+        m_cancelled = true;
         if (m_reply) {
             m_reply->disconnect();
             m_reply->abort();
         }
-        finish();
+        finishSoon();
     }
 
 private:
@@ -349,7 +350,13 @@ private:
             send();
             return;
         }
-        // The manager goes in an event of its own, never inside its reply's signals.
+        finishSoon();
+    }
+
+    // The manager goes in an event of its own, never inside its reply's signals, and after
+    // whatever its thread sent this one before.
+    void finishSoon()
+    {
         QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
     }
 
