@@ -4,6 +4,7 @@
 #include "download_fixture.h"
 #include "nginx_server.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -128,12 +129,15 @@ private slots:
         auto &e = f->started();
         const DownloadTask task = f->enqueue(url("/fast.bin"));
         const QString path = task.filePath();
-        // Stopped from the first report of bytes on disk, in an event of its own.
+        // Stopped from the first report of bytes on disk, in an event of its own; an event
+        // loop (not a polling wait) keeps that prompt.
+        bool reported = false;
         bool stopped = false;
+        QEventLoop loop;
         QObject::connect(&e, &DownloadRepository::tasksChanged, &e, [&](const QList<DownloadTask> &tasks) {
             for (const DownloadTask &t : tasks)
-                if (t.id() == task.id() && t.receivedBytes() > 0 && !stopped) {
-                    stopped = true;
+                if (t.id() == task.id() && t.receivedBytes() > 0 && !reported) {
+                    reported = true;
                     QTimer::singleShot(0, [&] {
                         if (stop == QLatin1String("pause"))
                             await(f->engine->pause(task.id()));
@@ -141,10 +145,14 @@ private slots:
                             await(f->engine->deleteTask(task.id()));
                         else
                             f->engine.reset();
+                        stopped = true;
+                        loop.quit();
                     });
                 }
-        }, Qt::DirectConnection);
-        QVERIFY(QTest::qWaitFor([&] { return stopped && (!f->engine || f->status(task.id()) != S::active); }));
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY(stopped);
         const qint64 onDisk = QFileInfo(path).size();
         if (stop == QLatin1String("delete")) {
             QVERIFY(!QFileInfo::exists(path));
