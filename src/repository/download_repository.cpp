@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -249,18 +248,13 @@ struct DownloadRepository::Private
             }
         }
         DownloadTransfer::Hooks hooks;
-        hooks.storedTotal = [this, id] {
-            const int at = indexOf(id);
-            return at >= 0 ? tasks.at(at).totalBytes() : qint64(0);
-        };
-        hooks.progressed = [this, id, path](qint64 received, qint64 total, double speed) {
-            return progress(id, path, received, total, speed);
-        };
+        hooks.progressed = [this, path](const std::shared_ptr<DownloadTransfer> &run, qint64 received, qint64 total,
+                                        double speed) { progress(run, path, received, total, speed); };
         hooks.ended = [this](const std::shared_ptr<DownloadTransfer> &run) { endRun(run); };
-        // A manager of its own per run: a manager reads all its sockets on one thread, and
-        // four fast downloads on one thread go slower together than one alone.
-        auto *network = new QNetworkAccessManager(q);
-        auto run = std::make_shared<DownloadTransfer>(id, task.url(), path, network, connectTimeout, std::move(hooks));
+        // Each run has a thread and a network manager of its own: four fast downloads on one
+        // thread go slower together than one alone.
+        auto run = std::make_shared<DownloadTransfer>(id, task.url(), path, task.totalBytes(), connectTimeout, q,
+                                                      std::move(hooks));
         runs.insert(id, run);
         update(started);
         if (path.isEmpty()) {
@@ -277,12 +271,21 @@ struct DownloadRepository::Private
         launch(run);
     }
 
-    // False when the task has gone.
-    bool progress(const QString &id, const QString &path, qint64 received, qint64 total, double speed)
+    // Reports of a run that was stopped, or of a task that is no longer running, come late
+    // and change nothing.
+    void progress(const std::shared_ptr<DownloadTransfer> &run, const QString &path, qint64 received, qint64 total,
+                  double speed)
     {
+        const QString &id = run->id();
+        if (runs.value(id) != run || run->cancelled())
+            return;
         const int index = indexOf(id);
-        if (index < 0)
-            return false;
+        if (index < 0) {
+            run->cancel();
+            return;
+        }
+        if (tasks.at(index).status() != DownloadTaskStatus::active)
+            return;
         DownloadTask::Changes changes{.filePath = path, .receivedBytes = received, .speedBytesPerSec = speed};
         if (total >= 1)
             changes.totalBytes = total;
@@ -293,7 +296,6 @@ struct DownloadRepository::Private
             lastEmission.insert(id, now);
             emitSnapshot();
         }
-        return true;
     }
 
     void endRun(const std::shared_ptr<DownloadTransfer> &run)
@@ -302,9 +304,6 @@ struct DownloadRepository::Private
         if (runs.value(id) == run)
             runs.remove(id);
         releaseSlot(run);
-        // After the reply, which is already on its way out.
-        if (QNetworkAccessManager *network = run->network())
-            network->deleteLater();
 
         const int index = indexOf(id);
         // Only a task still marked active is this run's to settle: a pause, resume or
@@ -349,9 +348,11 @@ DownloadRepository::DownloadRepository(SharedPreferenceHelper *preferences, QObj
 
 DownloadRepository::~DownloadRepository()
 {
+    // All runs stop together; each then waits for its thread as it goes.
     for (const auto &run : std::as_const(d->runs))
         run->abandon();
     d->runs.clear();
+    d->waitingRuns.clear();
 }
 
 // All of init's work is synchronous, so concurrent callers cannot overlap: the first one
@@ -419,12 +420,19 @@ QCoro::Task<DataState<DownloadTask>> DownloadRepository::enqueue(QString url, QS
 QCoro::Task<DataState<NoData>> DownloadRepository::pause(QString id)
 {
     d->pauseRequested.insert(id);
+    const bool running = d->runs.contains(id);
     d->cancelRun(id);
     const int index = d->indexOf(id);
     if (index >= 0) {
         const DownloadTask task = d->tasks.at(index);
-        if (task.status() == DownloadTaskStatus::active || task.status() == DownloadTaskStatus::queued)
-            d->update(task.copyWith({.speedBytesPerSec = 0.0, .status = DownloadTaskStatus::paused}));
+        if (task.status() == DownloadTaskStatus::active || task.status() == DownloadTaskStatus::queued) {
+            DownloadTask::Changes changes{.speedBytesPerSec = 0.0, .status = DownloadTaskStatus::paused};
+            // The run writes no more now, and its last report may be up to an interval old.
+            const QFileInfo file(task.filePath());
+            if (running && !task.filePath().isEmpty() && file.isFile())
+                changes.receivedBytes = file.size();
+            d->update(task.copyWith(changes));
+        }
     }
     d->pump();
     co_return DataSuccess<NoData>();

@@ -16,8 +16,9 @@ class SharedPreferenceHelper;
 
 // The download engine: the task list (newest first, one task per URL), the queue file,
 // the download folder, the concurrency limit and the scheduler over a plain HTTP client of
-// its own. Each run is one DownloadTransfer; the reason a run failed goes to the
-// velmora.downloads log.
+// its own. Each run is one DownloadTransfer, whose bytes go to disk on a thread of its own;
+// the task list changes only here, on the engine's thread. The reason a run failed goes to
+// the velmora.downloads log.
 class DownloadRepository : public QObject
 {
     Q_OBJECT

@@ -1,16 +1,13 @@
 #pragma once
-#include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QObject;
+class QThread;
 
 // The smoothed receiving speed of one transfer.
 struct SpeedSample
@@ -29,72 +26,72 @@ double updateSpeed(std::optional<SpeedSample> &sample, qint64 received, qint64 n
 
 // One run of one task: its request (again from byte 0 when the file changed on the
 // server), its open file, its counters and its speed. Streams the body straight to disk and
-// resumes from the bytes already there. Lives until its file is closed.
+// resumes from the bytes already there. The bytes never pass the owner's thread: the run
+// has a thread and a network manager of its own, and the owner hears of its progress at
+// most every progressReportMs and then of its end, in that order. Every call below is made
+// on the owner's thread.
 class DownloadTransfer : public std::enable_shared_from_this<DownloadTransfer>
 {
 public:
+    static constexpr qint64 progressReportMs = 100;
+
     struct Hooks
     {
-        // The task's stored size (0 when unknown), read when the answer's headers arrive.
-        std::function<qint64()> storedTotal;
-        // New bytes are on disk; false when the task has gone, which stops the transfer.
-        std::function<bool(qint64 received, qint64 total, double speed)> progressed;
+        // New bytes are on disk.
+        std::function<void(const std::shared_ptr<DownloadTransfer> &, qint64 received, qint64 total, double speed)>
+            progressed;
         // The file is closed and nothing more happens: the outcome is final.
         std::function<void(const std::shared_ptr<DownloadTransfer> &)> ended;
     };
 
-    DownloadTransfer(QString id, QString url, QString path, QNetworkAccessManager *network,
-                     std::chrono::milliseconds connectTimeout, Hooks hooks);
+    // `storedTotal` is the task's stored size (0 when unknown). The hooks are called in the
+    // context of `owner`, which outlives the transfer.
+    DownloadTransfer(QString id, QString url, QString path, qint64 storedTotal, std::chrono::milliseconds connectTimeout,
+                     QObject *owner, Hooks hooks);
+    // A run still going is abandoned; waits for its thread.
+    ~DownloadTransfer();
     DownloadTransfer(const DownloadTransfer &) = delete;
     DownloadTransfer &operator=(const DownloadTransfer &) = delete;
 
     // Sends the request, from the end of the file already on disk.
     void start();
-    // Stops for a pause or a delete; the end is reported as usual.
+    // Stops for a pause or a delete; once it returns, the file is neither created nor
+    // written to again. The end is reported as usual.
     void cancel();
-    // Stops with a reason, unless one is already known.
+    // Gives the reason a run that was never started ends with.
     void fail(const QString &why);
-    // Drops the request without reporting an end (the engine is going).
+    // Drops the run without reporting an end (the engine is going); does not wait.
     void abandon();
 
     const QString &id() const { return m_id; }
     const QString &url() const { return m_url; }
     const QString &path() const { return m_path; }
-    QNetworkAccessManager *network() const { return m_network; }
     bool cancelled() const { return m_cancelled; }
     // The server says the file on disk is already complete.
-    bool alreadyWhole() const { return m_alreadyWhole; }
-    const QString &failure() const { return m_failure; }
+    bool alreadyWhole() const { return m_outcome.alreadyWhole; }
+    const QString &failure() const { return m_outcome.failure; }
     // The whole file's size when known, else 0.
-    qint64 total() const { return m_total; }
+    qint64 total() const { return m_outcome.total; }
 
 private:
-    void send();
-    void stop();
-    bool stopped() const;
-    bool takeHeaders();
-    void onReadyRead();
-    void drain();
-    void onFinished();
+    struct Outcome
+    {
+        bool alreadyWhole = false;
+        QString failure;
+        qint64 total = 0;
+    };
+    struct Control;
+    class Worker;
 
     QString m_id;
     QString m_url;
     QString m_path;
-    QNetworkAccessManager *m_network;
+    qint64 m_storedTotal;
+    std::chrono::milliseconds m_connectTimeout;
+    QObject *m_owner;
     Hooks m_hooks;
-    QNetworkReply *m_reply = nullptr;
-    QFile m_file;
-    QTimer m_connectTimer;
-    QByteArray m_buffer;
-    std::optional<SpeedSample> m_speed;
-    qint64 m_offset = 0;
-    qint64 m_total = 0;
-    qint64 m_end = -1; // the body must stop here, -1 when unknown
-    qint64 m_received = 0;
-    bool m_headersTaken = false;
+    std::shared_ptr<Control> m_control;
+    std::unique_ptr<QThread> m_thread;
     bool m_cancelled = false; // paused or deleted
-    bool m_restart = false;   // the file changed on the server: fetch it again from 0
-    bool m_restarted = false;
-    bool m_alreadyWhole = false;
-    QString m_failure;
+    Outcome m_outcome;
 };

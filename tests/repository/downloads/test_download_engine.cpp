@@ -303,6 +303,34 @@ private slots:
         QCOMPARE(f->status(waiting.id()), S::paused);
     }
 
+    // A stop that comes before the run's thread is up still ends the run: a resume then
+    // fetches the file, and a delete leaves no file behind.
+    void stopRightAfterEnqueue_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("pause") << false;
+        QTest::newRow("delete") << true;
+    }
+    void stopRightAfterEnqueue()
+    {
+        QFETCH(bool, remove);
+        auto &e = f->started();
+        const DownloadTask task = f->enqueue(server->url("/file.bin").toString());
+        QCOMPARE(f->status(task.id()), S::active);
+        if (remove) {
+            await(e.deleteTask(task.id()));
+            QTest::qWait(300);
+            QVERIFY(e.tasks().isEmpty());
+            QVERIFY(!QFileInfo::exists(task.filePath()));
+            return;
+        }
+        await(e.pause(task.id()));
+        QCOMPARE(f->status(task.id()), S::paused);
+        await(e.resume(task.id()));
+        QVERIFY(f->waitFor(task.id(), S::completed));
+        QCOMPARE(fileBytes(task.filePath()), body);
+    }
+
     // What an enqueue fills in while the file is running survives its completion.
     void completionKeepsLaterFields()
     {
@@ -523,7 +551,7 @@ private slots:
         QTest::addColumn<int>("partial"); // bytes of the file already on disk; -1: a fresh enqueue
         QTest::addColumn<qint64>("storedTotal");
         QTest::addColumn<DownloadTaskStatus>("outcome");
-        QTest::addColumn<QString>("content"); // whole, changed, partial, prefix, none
+        QTest::addColumn<QString>("content"); // whole, changed, partial, prefix, start, none
         QTest::addColumn<QByteArray>("lastRange");
         QTest::addColumn<QString>("failure");
         const qint64 n = body.size();
@@ -563,8 +591,9 @@ private slots:
                                      << "";
         QTest::newRow("416 without a range") << "/bare-416.bin" << 1000 << n << S::error << "partial"
                                              << QByteArray("bytes=1000-") << "Unexpected status 416";
-        // The body ends before its bogus length: a failed run with the file whole on disk.
-        QTest::newRow("huge length on a resume") << "/huge-length.bin" << 1000 << n << S::error << "whole"
+        // The body ends before its bogus length: a failed run. What the manager still held
+        // when the connection closed may be lost, so the file holds the body or a start of it.
+        QTest::newRow("huge length on a resume") << "/huge-length.bin" << 1000 << n << S::error << "start"
                                                  << QByteArray("bytes=1000-") << "";
         QTest::newRow("body past its length") << "/long.bin" << -1 << qint64(0) << S::completed << "prefix"
                                               << QByteArray() << "";
@@ -613,6 +642,8 @@ private slots:
             QCOMPARE(onDisk, body.left(partial));
         else if (content == "prefix")
             QVERIFY(!onDisk.isEmpty() && onDisk.size() < body.size() && body.startsWith(onDisk));
+        else if (content == "start")
+            QVERIFY(onDisk.size() >= partial && body.startsWith(onDisk));
         else
             QVERIFY(onDisk.isEmpty());
         QCOMPARE(done.receivedBytes(), onDisk.size());

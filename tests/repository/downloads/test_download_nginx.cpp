@@ -1,9 +1,14 @@
 // The download engine against a real HTTP server (nginx on 127.0.0.1): whole files, byte
-// range resumes, a quick pause and resume, and the concurrency limit.
+// range resumes, a quick pause and resume, stops in the middle of a fast transfer, the
+// order of progress and completion, and the concurrency limit.
 #include "download_fixture.h"
 #include "nginx_server.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <cstring>
 
 using S = DownloadTaskStatus;
 
@@ -16,6 +21,9 @@ class TestDownloadNginx : public QObject
     std::unique_ptr<DownloadFixture> f;
     const qsizetype bigSize = 3 * 1024 * 1024 + 123;
     QByteArray m_bigSha;
+    // Large enough that a stop lands in the middle of it at full loopback speed.
+    const qsizetype fastSize = 128 * 1024 * 1024;
+    QByteArray m_fastSha;
 
     QString site(const QString &name) const { return m_site.filePath(name); }
     QString url(const QString &path) const { return m_nginx->url(path).toString(); }
@@ -44,6 +52,18 @@ private slots:
         m_bigSha = sha256Of(site("big.bin"));
         for (int i = 1; i <= 5; ++i)
             QVERIFY(writeBytes(site(QStringLiteral("f%1.bin").arg(i)), randomBytes(300 * 1024, 20 + i)));
+        {
+            // One random MiB over and over, each copy stamped with its number, so a block
+            // written twice or out of place changes the hash.
+            QByteArray block = randomBytes(1024 * 1024, 5);
+            QFile fast(site("fast.bin"));
+            QVERIFY(fast.open(QIODevice::WriteOnly));
+            for (qint64 i = 0; i < fastSize / block.size(); ++i) {
+                std::memcpy(block.data(), &i, sizeof i);
+                QCOMPARE(fast.write(block), block.size());
+            }
+        }
+        m_fastSha = sha256Of(site("fast.bin"));
         m_nginx = std::make_unique<NginxServer>(m_site.path());
         QString error;
         QVERIFY2(m_nginx->start(&error), qPrintable(error));
@@ -92,6 +112,111 @@ private slots:
         QCOMPARE(QFileInfo(task.filePath()).size(), bigSize);
         QCOMPARE(sha256Of(task.filePath()), m_bigSha);
         QVERIFY(m_nginx->accessLog().last().startsWith("/slow/big.bin 206 bytes="));
+    }
+
+    // Once pause or delete returns, or the engine is gone, the file is not written again,
+    // and no late report of the stopped run shows the task moving or brings it back.
+    void stopDuringFastTransfer_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("pause") << "pause";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("engine gone") << "engine";
+    }
+    void stopDuringFastTransfer()
+    {
+        QFETCH(QString, stop);
+        auto &e = f->started();
+        const DownloadTask task = f->enqueue(url("/fast.bin"));
+        const QString path = task.filePath();
+        // Stopped from the first report of bytes on disk, in an event of its own; an event
+        // loop (not a polling wait) keeps that prompt.
+        bool reported = false;
+        bool stopped = false;
+        QEventLoop loop;
+        QObject::connect(&e, &DownloadRepository::tasksChanged, &e, [&](const QList<DownloadTask> &tasks) {
+            for (const DownloadTask &t : tasks)
+                if (t.id() == task.id() && t.receivedBytes() > 0 && !reported) {
+                    reported = true;
+                    QTimer::singleShot(0, [&] {
+                        if (stop == QLatin1String("pause"))
+                            await(f->engine->pause(task.id()));
+                        else if (stop == QLatin1String("delete"))
+                            await(f->engine->deleteTask(task.id()));
+                        else
+                            f->engine.reset();
+                        stopped = true;
+                        loop.quit();
+                    });
+                }
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY(stopped);
+        const qint64 onDisk = QFileInfo(path).size();
+        if (stop == QLatin1String("delete")) {
+            QVERIFY(!QFileInfo::exists(path));
+        } else {
+            QVERIFY2(onDisk > 0 && onDisk < fastSize, qPrintable(QString::number(onDisk)));
+        }
+        std::unique_ptr<QSignalSpy> later;
+        if (f->engine)
+            later = std::make_unique<QSignalSpy>(f->engine.get(), &DownloadRepository::tasksChanged);
+        QTest::qWait(500);
+        if (stop == QLatin1String("delete")) {
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(f->engine->tasks().isEmpty());
+            QVERIFY(f->stored().isEmpty());
+            for (const auto &list : snapshots(*later))
+                QVERIFY(list.isEmpty());
+            return;
+        }
+        QCOMPARE(QFileInfo(path).size(), onDisk);
+        if (stop == QLatin1String("engine"))
+            return;
+        const DownloadTask paused = f->task(task.id());
+        QCOMPARE(paused.status(), S::paused);
+        QCOMPARE(paused.receivedBytes(), onDisk);
+        QCOMPARE(paused.speedBytesPerSec(), 0.0);
+        for (const auto &list : snapshots(*later))
+            for (const DownloadTask &t : list)
+                QVERIFY(t.status() == S::paused && t.receivedBytes() == onDisk && t.speedBytesPerSec() == 0.0);
+        await(f->engine->resume(task.id()));
+        QVERIFY(f->waitFor(task.id(), S::completed, 30000));
+        QCOMPARE(sha256Of(path), m_fastSha);
+    }
+
+    // The reports of a fast run come before its completion and in order: the bytes never go
+    // back, and nothing after the completed snapshot changes the task.
+    void progressThenCompletion()
+    {
+        auto &e = f->started();
+        QSignalSpy spy(&e, &DownloadRepository::tasksChanged);
+        const DownloadTask task = f->enqueue(url("/fast.bin"));
+        QVERIFY(f->waitFor(task.id(), S::completed, 30000));
+        QTest::qWait(300);
+        qint64 received = 0;
+        bool completed = false;
+        for (const auto &list : snapshots(spy)) {
+            for (const DownloadTask &t : list) {
+                if (t.id() != task.id())
+                    continue;
+                QVERIFY(t.receivedBytes() >= received);
+                received = t.receivedBytes();
+                if (completed) {
+                    QCOMPARE(t.status(), S::completed);
+                    QCOMPARE(t.receivedBytes(), fastSize);
+                }
+                completed = completed || t.status() == S::completed;
+            }
+        }
+        QVERIFY(completed);
+        const DownloadTask done = f->task(task.id());
+        QCOMPARE(done.receivedBytes(), fastSize);
+        QCOMPARE(done.totalBytes(), fastSize);
+        QCOMPARE(done.speedBytesPerSec(), 0.0);
+        QCOMPARE(f->stored().value(0).status(), S::completed);
+        QCOMPARE(sha256Of(task.filePath()), m_fastSha);
     }
 
     void limitTwoOverFive()
