@@ -17,8 +17,6 @@ Item {
 
     width: GridView.view.cellWidth
     height: GridView.view.cellHeight
-    // A pooled cell is out of the view until it is reused.
-    visible: !cell.pooled
     GridView.onPooled: cell.pooled = true
     GridView.onReused: cell.pooled = false
 
