@@ -15,12 +15,15 @@ Item {
     property real posterHeight: 214
     property bool showGenres: false
     property bool hoverOverlay: false
+    // False lets the picture go (a grid's pooled cards): the frame shows its base meanwhile.
+    property bool pictureWanted: true
 
     readonly property string title: post ? post.displayTitle : ""
     readonly property string genreText: showGenres && post ? _genreLabel() : ""
     readonly property string imdbRate: post ? post.imdbRate : ""
-    readonly property string summary: post ? post.summary : ""
-    readonly property string releaseYear: post ? post.releaseYear : "0"
+    // Read only for the hover overlay: grids give reused cards new posts as they scroll.
+    readonly property string summary: hoverOverlay && post ? post.summary : ""
+    readonly property string releaseYear: hoverOverlay && post ? post.releaseYear : "0"
     readonly property bool yearShown: releaseYear !== "" && releaseYear !== "0"
     readonly property bool hasOverlay: summary !== "" || yearShown
     readonly property bool hovered: hover.hovered
@@ -60,91 +63,81 @@ Item {
         width: card.width
         height: card.posterHeight
 
-        // The poster is drawn rounded piece by piece (no clipping layer: grids hold many cards).
+        // The frame (base, picture, shade and border) is one shader pass: grids hold many
+        // cards. The scene is what the hover blur reads.
         Item {
             id: posterScene
             anchors.fill: parent
-            anchors.margins: 0.5
 
-            Rectangle {
+            PosterFrame {
+                id: frame
                 anchors.fill: parent
-                radius: 11.5
-                color: Theme.posterBaseColor
-            }
-
-            RoundedImage {
-                id: image
-                objectName: "posterImage"
-                anchors.fill: parent
-                radius: 11.5
-                source: card.post ? card.post.thumbnail : ""
+                // Drawn over the hover overlay below while it shows.
+                borderShown: card.v === 0
+                source: card.pictureWanted && card.post ? card.post.thumbnail : ""
                 // Decoded at the size shown, in device pixels.
                 sourceSize: Qt.size(Math.ceil(card.width * Screen.devicePixelRatio), Math.ceil(card.posterHeight * Screen.devicePixelRatio))
             }
 
-            Rectangle {
+            // The picture's box, inside the frame's border.
+            Item {
                 anchors.fill: parent
-                radius: 11.5
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: Theme.posterShadeTopColor }
-                    GradientStop { position: 0.46; color: Theme.posterShadeMiddleColor }
-                    GradientStop { position: 1.0; color: Theme.posterShadeBottomColor }
-                }
-            }
+                anchors.margins: 0.5
 
-            // The score, left to right: "7.5" then "/10".
-            Row {
-                objectName: "imdbScore"
-                LayoutMirroring.enabled: false
-                LayoutMirroring.childrenInherit: true
-                x: 10
-                y: 8
-                visible: card.imdbRate !== ""
+                // The score, left to right: "7.5" then "/10".
+                Row {
+                    objectName: "imdbScore"
+                    LayoutMirroring.enabled: false
+                    LayoutMirroring.childrenInherit: true
+                    x: 10
+                    y: 8
+                    visible: card.imdbRate !== ""
 
-                Text {
-                    id: rate
-                    objectName: "imdbRate"
-                    text: card.imdbRate
-                    textFormat: Text.PlainText
-                    color: Theme.posterScoreColor
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: Font.Bold
-                    font.letterSpacing: -0.16
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: 20
-                }
+                    Text {
+                        id: rate
+                        objectName: "imdbRate"
+                        text: card.imdbRate
+                        textFormat: Text.PlainText
+                        color: Theme.posterScoreColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Bold
+                        font.letterSpacing: -0.16
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 20
+                    }
 
-                Text {
-                    objectName: "imdbOutOf"
-                    anchors.baseline: rate.baseline
-                    text: "/10"
-                    color: Theme.posterScoreColor
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 9
-                    font.weight: Font.Medium
-                }
-            }
-
-            // The badges, left to right, ending 5 px from the right edge.
-            Row {
-                id: badges
-                objectName: "badges"
-                LayoutMirroring.enabled: false
-                LayoutMirroring.childrenInherit: true
-                x: parent.width - 5 - implicitWidth
-                y: 8
-                spacing: 2
-
-                PosterBadge {
-                    objectName: "subtitleBadge"
-                    source: "qrc:/qt/qml/Velmora/assets/img/post_subtitle.svg"
+                    Text {
+                        objectName: "imdbOutOf"
+                        anchors.baseline: rate.baseline
+                        text: "/10"
+                        color: Theme.posterScoreColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 9
+                        font.weight: Font.Medium
+                    }
                 }
 
-                PosterBadge {
-                    objectName: "dubbedBadge"
-                    visible: card.post ? card.post.hasDubbed : false
-                    source: "qrc:/qt/qml/Velmora/assets/img/post_dubbed.svg"
+                // The badges, left to right, ending 5 px from the right edge.
+                Row {
+                    id: badges
+                    objectName: "badges"
+                    LayoutMirroring.enabled: false
+                    LayoutMirroring.childrenInherit: true
+                    x: parent.width - 5 - implicitWidth
+                    y: 8
+                    spacing: 2
+
+                    PosterBadge {
+                        objectName: "subtitleBadge"
+                        source: "qrc:/qt/qml/Velmora/assets/img/post_subtitle.svg"
+                    }
+
+                    PosterBadge {
+                        objectName: "dubbedBadge"
+                        visible: card.post ? card.post.hasDubbed : false
+                        source: "qrc:/qt/qml/Velmora/assets/img/post_dubbed.svg"
+                    }
                 }
             }
         }
@@ -153,12 +146,14 @@ Item {
         // The blur exists from the pointer's entry until the fade-out ends: grids hold many
         // cards.
         Loader {
-            anchors.fill: posterScene
+            anchors.fill: parent
+            anchors.margins: 0.5
             active: (card.overlayWanted || card.v > 0) && GraphicsInfo.api !== GraphicsInfo.Software
             visible: card.v > 0
             sourceComponent: PosterBlur {
                 objectName: "posterBlur"
                 source: posterScene
+                sourceRect: Qt.rect(0.5, 0.5, posterScene.width - 1, posterScene.height - 1)
                 amount: card.v
                 radius: 11.5
             }
@@ -167,7 +162,8 @@ Item {
         Rectangle {
             id: overlay
             objectName: "hoverOverlay"
-            anchors.fill: posterScene
+            anchors.fill: parent
+            anchors.margins: 0.5
             radius: 11.5
             visible: card.v > 0
             opacity: card.v
@@ -227,8 +223,10 @@ Item {
             }
         }
 
+        // The frame's border while the overlay shows, over it.
         Rectangle {
             anchors.fill: parent
+            visible: !frame.borderShown
             radius: 12
             color: "transparent"
             border.width: 1

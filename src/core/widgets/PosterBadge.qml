@@ -1,7 +1,8 @@
 import QtQuick
 import Velmora
 
-// A 16 px badge icon on its small dark box (the poster's version badges).
+// A 16 px badge icon on its small dark box (the poster's version badges). The icon is an
+// Image: every card of a grid shares its one decoded picture and the draw call.
 Rectangle {
     id: badge
     property url source
@@ -12,10 +13,11 @@ Rectangle {
     border.width: 0.5
     border.color: Qt.rgba(1, 1, 1, 0.2)
 
-    SvgIcon {
+    Image {
         anchors.centerIn: parent
         width: 16
         height: 16
+        sourceSize: Qt.size(16, 16)
         source: badge.source
     }
 }

@@ -7,12 +7,15 @@ import QtQuick
 Item {
     id: root
     property Item source
+    // The part of source blurred, in its coordinates; empty: all of it.
+    property rect sourceRect
     property real amount: 0
     property real radius: 0
 
     ShaderEffectSource {
         id: sourceTexture
         sourceItem: root.source
+        sourceRect: root.sourceRect
         width: root.width
         height: root.height
         visible: false

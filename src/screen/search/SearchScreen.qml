@@ -415,6 +415,7 @@ Rectangle {
                 cellWidth: content.cellWidth
                 cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
+                reuseItems: true
                 model: page.controller ? page.controller.posts : null
 
                 // Five placeholders follow the last row while the next page loads.
@@ -438,20 +439,9 @@ Rectangle {
                     }
                 }
 
-                delegate: Item {
-                    id: cell
-                    required property var modelData
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-
-                    PostWidget {
-                        x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
-                        width: 162
-                        posterHeight: 214
-                        post: cell.modelData
-                        showGenres: true
-                        hoverOverlay: true
-                    }
+                delegate: PostGridCell {
+                    gapX: page._gapX
+                    hoverOverlay: true
                 }
 
                 onContentYChanged: page._maybeLoadMore()

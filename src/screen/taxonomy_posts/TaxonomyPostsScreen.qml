@@ -181,21 +181,9 @@ Rectangle {
                     }
                 }
 
-                delegate: Item {
-                    id: cell
-                    required property var modelData
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-
-                    // Top-centre in the cell; the gap is on the cell's physical left.
-                    PostWidget {
-                        x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
-                        width: content.cardWidth
-                        posterHeight: 214
-                        post: cell.modelData
-                        showGenres: true
-                        hoverOverlay: false
-                    }
+                delegate: PostGridCell {
+                    gapX: page._gapX
+                    cardWidth: content.cardWidth
                 }
 
                 onContentYChanged: page._onScroll()

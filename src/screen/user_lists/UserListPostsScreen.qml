@@ -134,6 +134,7 @@ Rectangle {
                 cellWidth: content.cellWidth
                 cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
+                reuseItems: true
                 model: page.controller ? page.controller.posts : null
                 // Five placeholder posters follow the grid while a later page loads; 48 px
                 // of space stay after the last row.
@@ -156,20 +157,9 @@ Rectangle {
                     }
                 }
 
-                delegate: Item {
-                    id: cell
-                    required property var modelData
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-
-                    PostWidget {
-                        x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
-                        width: content.cardWidth
-                        posterHeight: 214
-                        post: cell.modelData
-                        showGenres: true
-                        hoverOverlay: false
-                    }
+                delegate: PostGridCell {
+                    gapX: page._gapX
+                    cardWidth: content.cardWidth
                 }
 
                 onContentYChanged: page._onScroll()

@@ -191,24 +191,14 @@ Rectangle {
                     }
                 }
 
-                delegate: Item {
+                delegate: PostGridCell {
                     id: cell
-                    required property var modelData
                     readonly property bool busy: page.deletingPostId !== 0 && modelData.id === page.deletingPostId
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-
-                    PostWidget {
-                        objectName: "shelfCard"
-                        x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
-                        width: content.cardWidth
-                        posterHeight: 214
-                        post: cell.modelData
-                        showGenres: true
-                        hoverOverlay: false
-                        opacity: cell.busy ? 0.45 : 1.0
-                        removeAction: cell.busy ? null : function () { page._onDeleteTap(cell.modelData) }
-                    }
+                    cardName: "shelfCard"
+                    gapX: page._gapX
+                    cardWidth: content.cardWidth
+                    dimmed: cell.busy
+                    removeAction: cell.busy ? null : function () { page._onDeleteTap(cell.modelData) }
                 }
 
                 onContentYChanged: page._maybeLoadMore()

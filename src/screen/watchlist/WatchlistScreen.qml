@@ -130,6 +130,7 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 cellWidth: content.cellWidth
                 cellHeight: page._cellHeight
+                reuseItems: true
                 model: page.controller ? page.controller.items : null
 
                 footer: GridView {
@@ -151,24 +152,14 @@ Rectangle {
                     }
                 }
 
-                delegate: Item {
+                // Centred in the cell: this grid's gap is shared out on both sides.
+                delegate: PostGridCell {
                     id: cell
-                    required property var modelData
                     readonly property bool removing: page.isSuccess && page.blocState.busyPostId === cell.modelData.id
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-
-                    PostWidget {
-                        objectName: "watchlistCard"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: Math.min(162, grid.cellWidth - page._gapX)
-                        posterHeight: 214
-                        post: cell.modelData
-                        showGenres: true
-                        hoverOverlay: false
-                        opacity: cell.removing ? 0.45 : 1
-                        removeAction: cell.removing || cell.modelData.id < 1 ? null : function () { page._onDeleteTap(cell.modelData) }
-                    }
+                    cardName: "watchlistCard"
+                    cardWidth: Math.min(162, grid.cellWidth - page._gapX)
+                    dimmed: cell.removing
+                    removeAction: cell.removing || cell.modelData.id < 1 ? null : function () { page._onDeleteTap(cell.modelData) }
                 }
 
                 onContentYChanged: page._maybeLoadMore()

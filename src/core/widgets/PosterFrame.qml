@@ -1,0 +1,93 @@
+import QtQuick
+import Velmora
+
+// A poster's frame drawn in one pass: the dark base, the picture cropped to fill the box
+// (as PreserveAspectCrop) with rounded corners once it has loaded, the shade over it and the
+// 1 px border round the outside. The picture's box sits 0.5 px inside the frame.
+// The software renderer has no shaders: there the same layers are plain items.
+ShaderEffect {
+    id: frame
+
+    property alias source: image.source
+    property alias sourceSize: image.sourceSize
+    readonly property alias status: image.status
+    property bool borderShown: true
+    readonly property real borderOn: borderShown ? 1 : 0
+
+    readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
+
+    readonly property Image picture: image
+    readonly property size boxSize: Qt.size(width, height)
+    readonly property real radius: 11.5
+    readonly property real pictureShown: image.status === Image.Ready ? 1 : 0
+    readonly property color baseColor: Theme.posterBaseColor
+    readonly property color shadeTopColor: Theme.posterShadeTopColor
+    readonly property color shadeMiddleColor: Theme.posterShadeMiddleColor
+    readonly property color shadeBottomColor: Theme.posterShadeBottomColor
+    readonly property real shadeMiddleAt: 0.46
+    readonly property color borderColor: Qt.rgba(1, 1, 1, 0.09)
+    // The centred part of the picture that covers its box.
+    readonly property rect crop: {
+        const pw = image.implicitWidth, ph = image.implicitHeight
+        const bw = width - 1, bh = height - 1
+        if (pw <= 0 || ph <= 0 || bw <= 0 || bh <= 0)
+            return Qt.rect(0, 0, 1, 1)
+        const scale = Math.max(bw / pw, bh / ph)
+        const w = bw / scale / pw, h = bh / scale / ph
+        return Qt.rect((1 - w) / 2, (1 - h) / 2, w, h)
+    }
+
+    fragmentShader: "qrc:/qt/qml/Velmora/shaders/poster_frame.frag.qsb"
+
+    Loader {
+        anchors.fill: image
+        active: frame.software
+        sourceComponent: Rectangle {
+            radius: frame.radius
+            color: frame.baseColor
+        }
+    }
+
+    // With shaders it only lends its texture to the frame: it has no size, so it draws
+    // nothing itself.
+    Image {
+        id: image
+        objectName: "posterImage"
+        x: 0.5
+        y: 0.5
+        width: frame.software ? frame.width - 1 : 0
+        height: frame.software ? frame.height - 1 : 0
+        visible: status === Image.Ready
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        // Held only while shown: a scrolled grid passes thousands of posters, and the shared
+        // cache would keep each of them (and its texture) well after it has gone.
+        cache: false
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: frame.software
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 0.5
+                radius: frame.radius
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: frame.shadeTopColor }
+                    GradientStop { position: frame.shadeMiddleAt; color: frame.shadeMiddleColor }
+                    GradientStop { position: 1.0; color: frame.shadeBottomColor }
+                }
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                visible: frame.borderShown
+                radius: frame.radius + 0.5
+                color: "transparent"
+                border.width: 1
+                border.color: frame.borderColor
+            }
+        }
+    }
+}
