@@ -130,7 +130,8 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 cellWidth: content.cellWidth
                 cellHeight: page._cellHeight
-                reuseItems: true
+                // Titles are removed from this shelf: a removed card must go, not wait in the
+                // reuse pool where it stays shown.
                 model: page.controller ? page.controller.items : null
 
                 footer: GridView {
