@@ -278,6 +278,8 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_COMPARE(bootstrap.state(), Bootstrap::Ready);
         QTRY_VERIFY(findItem(window, "pageFrame"));
+        // The application view is made in slices; the loading page stays until it is whole.
+        QTRY_VERIFY_WITH_TIMEOUT(!findItem(window, "loadingWidget"), 10000);
         QTest::qWait(100);
         const QImage frame = window->grabWindow();
         QVERIFY2(sameColour(frame.pixelColor(640, 360), VelmoraColors::backgroundColor), qPrintable(frame.pixelColor(640, 360).name()));
