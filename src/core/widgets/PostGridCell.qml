@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // A cell of a poster grid: the card at the top, centred in the part of the cell beside the
-// gap (which is on the cell's physical left). The grids reuse their cells; a pooled cell
+// gap (which is on the cell's physical left). In a grid that reuses its cells, a pooled cell
 // lets its picture go, so a long scroll keeps no pictures it has left behind.
 Item {
     id: cell

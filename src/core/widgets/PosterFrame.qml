@@ -27,15 +27,8 @@ ShaderEffect {
     readonly property real shadeMiddleAt: 0.46
     readonly property color borderColor: Qt.rgba(1, 1, 1, 0.09)
     // The centred part of the picture that covers its box.
-    readonly property rect crop: {
-        const pw = image.implicitWidth, ph = image.implicitHeight
-        const bw = width - 1, bh = height - 1
-        if (pw <= 0 || ph <= 0 || bw <= 0 || bh <= 0)
-            return Qt.rect(0, 0, 1, 1)
-        const scale = Math.max(bw / pw, bh / ph)
-        const w = bw / scale / pw, h = bh / scale / ph
-        return Qt.rect((1 - w) / 2, (1 - h) / 2, w, h)
-    }
+    readonly property rect crop: Widgets.coverCrop(Qt.size(image.implicitWidth, image.implicitHeight),
+                                                   Qt.size(width - 1, height - 1))
 
     fragmentShader: "qrc:/qt/qml/Velmora/shaders/poster_frame.frag.qsb"
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 
 // A picture cropped to fill its box (as PreserveAspectCrop) with smooth rounded corners; shown
 // once it has loaded. One shader samples the picture directly: grids hold many of these, and
@@ -15,14 +16,7 @@ ShaderEffect {
     readonly property Image picture: image
     readonly property size boxSize: Qt.size(width, height)
     // The centred part of the picture that covers the box.
-    readonly property rect crop: {
-        const pw = image.implicitWidth, ph = image.implicitHeight
-        if (pw <= 0 || ph <= 0 || width <= 0 || height <= 0)
-            return Qt.rect(0, 0, 1, 1)
-        const scale = Math.max(width / pw, height / ph)
-        const w = width / scale / pw, h = height / scale / ph
-        return Qt.rect((1 - w) / 2, (1 - h) / 2, w, h)
-    }
+    readonly property rect crop: Widgets.coverCrop(Qt.size(image.implicitWidth, image.implicitHeight), boxSize)
 
     visible: image.status === Image.Ready
     fragmentShader: "qrc:/qt/qml/Velmora/shaders/rounded_image.frag.qsb"

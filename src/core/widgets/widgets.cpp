@@ -6,6 +6,7 @@
 #include "utils/service_url.h"
 
 #include <QJSEngine>
+#include <algorithm>
 #include <QQmlEngine>
 
 namespace {
@@ -49,6 +50,16 @@ QString Widgets::deviceIcon(const QVariant &device) const
 QString Widgets::genreLabel(const QVariant &post) const
 {
     return PostFormat::genreLabel(post.value<Post>(), TempDb::genres());
+}
+
+QRectF Widgets::coverCrop(QSizeF picture, QSizeF box) const
+{
+    if (picture.width() <= 0 || picture.height() <= 0 || box.width() <= 0 || box.height() <= 0)
+        return QRectF(0, 0, 1, 1);
+    const qreal scale = std::max(box.width() / picture.width(), box.height() / picture.height());
+    const qreal w = box.width() / scale / picture.width();
+    const qreal h = box.height() / scale / picture.height();
+    return QRectF((1 - w) / 2, (1 - h) / 2, w, h);
 }
 
 QString Widgets::firstGrapheme(const QString &text) const

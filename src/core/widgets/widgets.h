@@ -1,6 +1,8 @@
 #pragma once
 #include <QJSValue>
 #include <QObject>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -25,6 +27,9 @@ public:
     // The genre line of a Post over TempDb.genres.
     Q_INVOKABLE QString genreLabel(const QVariant &post) const;
     Q_INVOKABLE QString firstGrapheme(const QString &text) const;
+    // The centred part of a picture, in texture coordinates (0..1), that covers a box as
+    // PreserveAspectCrop does; all of it while either size is still unknown.
+    Q_INVOKABLE QRectF coverCrop(QSizeF picture, QSizeF box) const;
     // The one address gate (http and https only) for addresses a page holds as text.
     Q_INVOKABLE QString safeUrl(const QString &address) const;
 
