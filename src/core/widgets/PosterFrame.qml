@@ -3,7 +3,8 @@ import Velmora
 
 // A poster's frame drawn in one pass: the dark base, the picture cropped to fill the box
 // (as PreserveAspectCrop) with rounded corners once it has loaded, the shade over it and the
-// 1 px border round the outside. The picture's box sits 0.5 px inside the frame.
+// 1 px border round the outside. The picture's box sits 0.5 px inside the frame. The radius,
+// base and shade default to the cards'; the home slider's poster sets its own.
 // The software renderer has no shaders: there the same layers are plain items.
 ShaderEffect {
     id: frame
@@ -18,13 +19,15 @@ ShaderEffect {
 
     readonly property Image picture: image
     readonly property size boxSize: Qt.size(width, height)
-    readonly property real radius: 11.5
+    // Of the picture's box: the outside is rounded by half a pixel more.
+    property real radius: 11.5
     readonly property real pictureShown: image.status === Image.Ready ? 1 : 0
-    readonly property color baseColor: Theme.posterBaseColor
-    readonly property color shadeTopColor: Theme.posterShadeTopColor
-    readonly property color shadeMiddleColor: Theme.posterShadeMiddleColor
-    readonly property color shadeBottomColor: Theme.posterShadeBottomColor
-    readonly property real shadeMiddleAt: 0.46
+    property color baseColor: Theme.posterBaseColor
+    property color shadeTopColor: Theme.posterShadeTopColor
+    property color shadeMiddleColor: Theme.posterShadeMiddleColor
+    property color shadeBottomColor: Theme.posterShadeBottomColor
+    property real shadeMiddleAt: 0.46
+    property alias cache: image.cache
     readonly property color borderColor: Qt.rgba(1, 1, 1, 0.09)
     // The centred part of the picture that covers its box.
     readonly property rect crop: Widgets.coverCrop(Qt.size(image.implicitWidth, image.implicitHeight),
