@@ -84,13 +84,14 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 0.5
 
-                // The score, left to right: "7.5" then "/10".
-                Row {
+                // The score, left to right: "7.5" then "/10". Placed by x, not by a Row: a
+                // scrolled grid lays out every card it makes.
+                Item {
                     objectName: "imdbScore"
-                    LayoutMirroring.enabled: false
-                    LayoutMirroring.childrenInherit: true
                     x: 10
                     y: 8
+                    width: rate.width + outOf.width
+                    height: rate.height
                     visible: card.imdbRate !== ""
 
                     Text {
@@ -108,7 +109,9 @@ Item {
                     }
 
                     Text {
+                        id: outOf
                         objectName: "imdbOutOf"
+                        x: rate.width
                         anchors.baseline: rate.baseline
                         text: "/10"
                         color: Theme.posterScoreColor
@@ -118,15 +121,15 @@ Item {
                     }
                 }
 
-                // The badges, left to right, ending 5 px from the right edge.
-                Row {
+                // The badges, left to right, 2 px apart, ending 5 px from the right edge.
+                Item {
                     id: badges
                     objectName: "badges"
-                    LayoutMirroring.enabled: false
-                    LayoutMirroring.childrenInherit: true
-                    x: parent.width - 5 - implicitWidth
+                    readonly property bool dubbed: card.post ? card.post.hasDubbed : false
+                    x: parent.width - 5 - width
                     y: 8
-                    spacing: 2
+                    width: dubbed ? 42 : 20
+                    height: 20
 
                     PosterBadge {
                         objectName: "subtitleBadge"
@@ -135,102 +138,111 @@ Item {
 
                     PosterBadge {
                         objectName: "dubbedBadge"
-                        visible: card.post ? card.post.hasDubbed : false
+                        x: 22
+                        visible: badges.dubbed
                         source: "qrc:/qt/qml/Velmora/assets/img/post_dubbed.svg"
                     }
                 }
             }
         }
 
-        // The hover overlay: the poster blurred behind black 55 % with the summary and year.
-        // The blur exists from the pointer's entry until the fade-out ends: grids hold many
-        // cards.
+        // The hover overlay and its border, made only for cards that show one: a scrolled
+        // grid makes plain cards by the hundred.
         Loader {
             anchors.fill: parent
-            anchors.margins: 0.5
-            active: (card.overlayWanted || card.v > 0) && GraphicsInfo.api !== GraphicsInfo.Software
-            visible: card.v > 0
-            sourceComponent: PosterBlur {
-                objectName: "posterBlur"
-                source: posterScene
-                sourceRect: Qt.rect(0.5, 0.5, posterScene.width - 1, posterScene.height - 1)
-                amount: card.v
-                radius: 11.5
-            }
-        }
-
-        Rectangle {
-            id: overlay
-            objectName: "hoverOverlay"
-            anchors.fill: parent
-            anchors.margins: 0.5
-            radius: 11.5
-            visible: card.v > 0
-            opacity: card.v
-            color: Qt.rgba(0, 0, 0, 0.55)
-
-            // Made on the first hover: the wrapped summary is the card's costliest text, and
-            // a scrolled grid makes cards by the hundred.
-            Loader {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.leftMargin: 10
-                anchors.rightMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                active: card.v > 0
-                sourceComponent: overlayText
-            }
-        }
-
-        Component {
-            id: overlayText
-
-            Column {
-                spacing: 8
-
-                Text {
-                    objectName: "overlaySummary"
-                    width: parent.width
-                    visible: card.summary !== ""
-                    text: card.summary
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 6
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignJustify
-                    color: Qt.rgba(1, 1, 1, 0.92)
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 11
-                    font.weight: Font.Normal
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: Math.round(11 * 1.55)
+            active: card.hoverOverlay
+            sourceComponent: Item {
+                // The hover overlay: the poster blurred behind black 55 % with the summary and year.
+                // The blur exists from the pointer's entry until the fade-out ends: grids hold many
+                // cards.
+                Loader {
+                    anchors.fill: parent
+                    anchors.margins: 0.5
+                    active: (card.overlayWanted || card.v > 0) && GraphicsInfo.api !== GraphicsInfo.Software
+                    visible: card.v > 0
+                    sourceComponent: PosterBlur {
+                        objectName: "posterBlur"
+                        source: posterScene
+                        sourceRect: Qt.rect(0.5, 0.5, posterScene.width - 1, posterScene.height - 1)
+                        amount: card.v
+                        radius: 11.5
+                    }
                 }
 
-                Text {
-                    objectName: "overlayYear"
-                    width: parent.width
-                    visible: card.yearShown
-                    text: card.releaseYear
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: Math.round(12 * 1.4)
+                Rectangle {
+                    id: overlay
+                    objectName: "hoverOverlay"
+                    anchors.fill: parent
+                    anchors.margins: 0.5
+                    radius: 11.5
+                    visible: card.v > 0
+                    opacity: card.v
+                    color: Qt.rgba(0, 0, 0, 0.55)
+
+                    // Made on the first hover: the wrapped summary is the card's costliest text, and
+                    // a scrolled grid makes cards by the hundred.
+                    Loader {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        active: card.v > 0
+                        sourceComponent: overlayText
+                    }
+                }
+
+                Component {
+                    id: overlayText
+
+                    Column {
+                        spacing: 8
+
+                        Text {
+                            objectName: "overlaySummary"
+                            width: parent.width
+                            visible: card.summary !== ""
+                            text: card.summary
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 6
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignJustify
+                            color: Qt.rgba(1, 1, 1, 0.92)
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 11
+                            font.weight: Font.Normal
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: Math.round(11 * 1.55)
+                        }
+
+                        Text {
+                            objectName: "overlayYear"
+                            width: parent.width
+                            visible: card.yearShown
+                            text: card.releaseYear
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            color: Qt.rgba(1, 1, 1, 0.7)
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: Math.round(12 * 1.4)
+                        }
+                    }
+                }
+
+                // The frame's border while the overlay shows, over it.
+                Rectangle {
+                    anchors.fill: parent
+                    visible: !frame.borderShown
+                    radius: 12
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.09)
                 }
             }
-        }
-
-        // The frame's border while the overlay shows, over it.
-        Rectangle {
-            anchors.fill: parent
-            visible: !frame.borderShown
-            radius: 12
-            color: "transparent"
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.09)
         }
 
         TapHandler {
