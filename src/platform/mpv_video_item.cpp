@@ -145,8 +145,9 @@ void MpvVideoItem::requestFrame()
         return;
     // A new frame of mpv's changes nothing on the UI side: the render thread draws it on its
     // own, with no sync, so the UI thread neither waits for a render under way nor adds the
-    // platform's update delay. A job queued during a render runs after it.
-    if (m_frameTarget && window()) {
+    // platform's update delay. A job queued during a render runs after it. A hidden window
+    // drops jobs, so there the item is marked for its next sync instead.
+    if (m_frameTarget && window() && window()->isExposed()) {
         window()->scheduleRenderJob(new FrameJob(m_frameTarget), QQuickWindow::NoStage);
         return;
     }
