@@ -3,7 +3,8 @@
 // player's own option set, vo=null) on the same clip, to its first playback restart.
 // Each round measures both sides twice: on fresh handles, and after the player's warm-up
 // (one picture drawn before the first file); the reference then plays the same warm-up
-// source first, so that what the engine keeps from a first file is on both sides.
+// source first, so that what the engine keeps from a first file is on both sides. The player
+// with no warm-up is measured in a new window and in one where it has drawn before.
 // Run under Xvfb:  xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_player [clip] [rounds]
 #include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -96,10 +98,12 @@ struct Ours
 };
 
 // The player with its video item in a window; the file is opened once the player is ready to
-// open (the page asks its server first, which takes longer than the warm-up).
-Ours oursFirstFrame(const QString &clip, bool warmUp)
+// open (the page asks its server first, which takes longer than the warm-up). With no window
+// given, a new one: the renderer's first picture in a new OpenGL context costs more.
+Ours oursFirstFrame(const QString &clip, bool warmUp, QQuickWindow *usedWindow = nullptr)
 {
-    QQuickWindow window;
+    std::unique_ptr<QQuickWindow> ownWindow(usedWindow ? nullptr : new QQuickWindow);
+    QQuickWindow &window = usedWindow ? *usedWindow : *ownWindow;
     window.resize(640, 360);
     MpvPlayer player{benchOptions(true, warmUp)};
     auto *item = new MpvVideoItem(window.contentItem());
@@ -153,6 +157,10 @@ Ours oursFirstFrame(const QString &clip, bool warmUp)
     }
     ticker.stop();
     out.longestStallMs = widest / 1e6;
+    // A window that stays lets the renderer, and its hold on the handle, go on its next frame.
+    const std::weak_ptr<MpvCore> core = player.core();
+    delete item;
+    (void)QTest::qWaitFor([&] { return core.use_count() <= 1; }, 10000);
     return out;
 }
 
@@ -186,7 +194,7 @@ int main(int argc, char **argv)
         clip = dir.filePath(QStringLiteral("clip.mkv"));
     }
 
-    std::vector<double> refFresh, refWarmed, oursCold, oursWarm, warmUp, stallCold, stallWarm;
+    std::vector<double> refFresh, refWarmed, oursCold, oursUsed, oursWarm, warmUp, stallCold, stallWarm;
     for (int i = 0; i < rounds; ++i) {
         refFresh.push_back(referenceFirstFrameMs(clip, false));
         const Ours cold = oursFirstFrame(clip, false);
@@ -194,6 +202,15 @@ int main(int argc, char **argv)
         refWarmed.push_back(referenceFirstFrameMs(clip, true));
         const Ours warm = oursFirstFrame(clip, true);
         MpvPlayer::waitForDisposals(10000);
+        {
+            // A window in which the player has drawn before, as the page's from its second time
+            // on; it goes with the round, so that no window outlives it into the others.
+            QQuickWindow usedWindow;
+            oursFirstFrame(clip, false, &usedWindow);
+            MpvPlayer::waitForDisposals(10000);
+            oursUsed.push_back(oursFirstFrame(clip, false, &usedWindow).firstFrameMs);
+            MpvPlayer::waitForDisposals(10000);
+        }
         oursCold.push_back(cold.firstFrameMs);
         stallCold.push_back(cold.longestStallMs);
         oursWarm.push_back(warm.firstFrameMs);
@@ -202,6 +219,8 @@ int main(int argc, char **argv)
     }
     std::printf("rounds %d\n", rounds);
     printPair("libmpv vo=null, fresh handle", refFresh, "player first frame, no warm-up", oursCold);
+    std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "no warm-up, window that played before",
+                median(oursUsed), median(refFresh) > 0 ? median(oursUsed) / median(refFresh) : 0);
     printPair("libmpv vo=null, after the warm-up source", refWarmed, "player first frame, after its warm-up",
               oursWarm);
     std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "player first frame, after its warm-up",

@@ -50,10 +50,6 @@ public:
     // Set on the render thread once the render context exists; video may load from then on.
     std::atomic<bool> renderReady{false};
     std::atomic<quint64> framesRendered{0};
-    // Set while the render thread is inside mpv's render call. A frame asked for meanwhile is
-    // held until that call ends: asking at once would make the UI thread wait in its next sync.
-    std::atomic<bool> rendering{false};
-    std::atomic<bool> framePending{false};
 
 private:
     const MpvApi &m_api;

@@ -7,8 +7,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
-
-namespace {
+#include <QRunnable>
 
 class MpvRenderer : public QQuickFramebufferObject::Renderer
 {
@@ -17,15 +16,23 @@ public:
 
     ~MpvRenderer() override
     {
+        // Jobs still queued find no renderer; both run on the render thread.
+        m_target->renderer = nullptr;
         // Before the handle can go: mpv requires the render context freed first.
         if (m_context)
             m_core->api().render_context_free(m_context);
     }
 
+    // Render thread only.
+    void requestRender() { update(); }
+
     void synchronize(QQuickFramebufferObject *item) override
     {
+        auto *video = static_cast<MpvVideoItem *>(item);
         if (!m_core)
-            m_core = static_cast<MpvVideoItem *>(item)->core();
+            m_core = video->core();
+        // The UI thread waits during the sync, so the item may be written here.
+        video->m_frameTarget = m_target;
     }
 
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
@@ -48,13 +55,8 @@ public:
                                          {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                          {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
-            m_core->rendering.store(true);
             m_core->api().render_context_render(m_context, params);
-            m_core->rendering.store(false);
             m_core->framesRendered.fetch_add(1);
-            if (m_core->framePending.exchange(false))
-                QMetaObject::invokeMethod(m_core->renderSignals(), &MpvRenderSignals::frameRequested,
-                                          Qt::QueuedConnection);
         }
         QQuickOpenGLUtils::resetOpenGLState();
     }
@@ -91,8 +93,26 @@ private:
     }
 
     std::shared_ptr<MpvCore> m_core;
+    std::shared_ptr<MpvFrameTarget> m_target = std::make_shared<MpvFrameTarget>(MpvFrameTarget{this});
     mpv_render_context *m_context = nullptr;
     bool m_failed = false;
+};
+
+namespace {
+
+// Runs on the render thread and asks it for a frame without a sync with the UI thread.
+class FrameJob : public QRunnable
+{
+public:
+    explicit FrameJob(std::shared_ptr<MpvFrameTarget> target) : m_target(std::move(target)) {}
+    void run() override
+    {
+        if (m_target->renderer)
+            m_target->renderer->requestRender();
+    }
+
+private:
+    std::shared_ptr<MpvFrameTarget> m_target;
 };
 
 } // namespace
@@ -123,11 +143,15 @@ void MpvVideoItem::requestFrame()
 {
     if (!m_core)
         return;
-    // Marked first, then taken back unless a render is under way; that render's end takes it
-    // otherwise and asks again, so no frame is lost between the two threads.
-    m_core->framePending.store(true);
-    if (!m_core->rendering.load() && m_core->framePending.exchange(false))
-        update();
+    // A new frame of mpv's changes nothing on the UI side: the render thread draws it on its
+    // own, with no sync, so the UI thread neither waits for a render under way nor adds the
+    // platform's update delay. A job queued during a render runs after it. A hidden window
+    // drops jobs, so there the item is marked for its next sync instead.
+    if (m_frameTarget && window() && window()->isExposed()) {
+        window()->scheduleRenderJob(new FrameJob(m_frameTarget), QQuickWindow::NoStage);
+        return;
+    }
+    update();
 }
 
 quint64 MpvVideoItem::framesRendered() const

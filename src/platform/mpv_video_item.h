@@ -7,6 +7,13 @@
 #include <memory>
 
 class MpvCore;
+class MpvRenderer;
+
+// The item's renderer as seen from jobs on the render thread; cleared when it goes.
+struct MpvFrameTarget
+{
+    MpvRenderer *renderer = nullptr;
+};
 
 // The picture of an MpvPlayer, drawn through mpv's OpenGL render API into the item's
 // framebuffer. Needs the OpenGL scene graph. The renderer may outlive the item: it holds
@@ -35,8 +42,11 @@ Q_SIGNALS:
     void playerChanged();
 
 private:
+    friend class MpvRenderer;
     void requestFrame();
 
     QPointer<PlayerBackend> m_player;
     std::shared_ptr<MpvCore> m_core;
+    // Set by the renderer in its sync.
+    std::shared_ptr<MpvFrameTarget> m_frameTarget;
 };
