@@ -105,7 +105,11 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 24
                     Layout.preferredHeight: 180
-                    readonly property var cast: page.blocState ? page.blocState.cast : []
+                    readonly property var cast: castRows.value
+                    StableList {
+                        id: castRows
+                        source: page.blocState ? page.blocState.cast : []
+                    }
 
                     ListView {
                         id: castList
@@ -171,7 +175,11 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 14
                     Layout.preferredHeight: 250
-                    readonly property var related: page.blocState ? page.blocState.related : []
+                    readonly property var related: relatedRows.value
+                    StableList {
+                        id: relatedRows
+                        source: page.blocState ? page.blocState.related : []
+                    }
 
                     ListView {
                         objectName: "relatedList"

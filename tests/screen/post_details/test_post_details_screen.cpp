@@ -142,6 +142,30 @@ private Q_SLOTS:
         QCOMPARE(scene.shown("commentCard").size(), 7 + 4 + 5);
     }
 
+    // Every state the page takes (a comments page here) leaves the cast and related rows
+    // as they are: made again, their cards would load their pictures again and blink.
+    void laterStatesKeepTheRows()
+    {
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        QTRY_COMPARE(scene.shown("relatedPost").size(), 2);
+        QTRY_COMPARE(scene.shown("castItem").size(), 3);
+        const auto guarded = [](const QList<QQuickItem *> &items) {
+            QList<QPointer<QQuickItem>> list;
+            for (QQuickItem *item : items)
+                list << item;
+            return list;
+        };
+        const QList<QPointer<QQuickItem>> rows = guarded(scene.shown("castItem") + scene.shown("relatedPost"));
+        QMetaObject::invokeMethod(scene.bloc(), "loadMoreComments", Q_ARG(qint64, 101));
+        QTRY_VERIFY(!scene.bloc()->state().isLoadingMoreComments);
+        QTest::qWait(50);
+        for (const QPointer<QQuickItem> &row : rows)
+            QVERIFY(row && row->isVisible());
+        QCOMPARE(guarded(scene.shown("castItem") + scene.shown("relatedPost")), rows);
+    }
+
     void composerTrimsAndClears()
     {
         TitleScene scene(*f);
