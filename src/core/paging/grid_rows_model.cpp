@@ -46,8 +46,25 @@ void GridRowsModel::setColumns(int columns)
     if (m_columns == columns)
         return;
     m_columns = columns;
-    reset();
+    // Not a reset, which would take the view back to its top: the rows beyond the new count
+    // go or come at the end, and the rows kept take their new items.
+    resizeTo(rowsFor(itemCount()));
+    if (m_rows > 0)
+        Q_EMIT dataChanged(index(0), index(m_rows - 1), {ItemsRole});
     Q_EMIT columnsChanged();
+}
+
+void GridRowsModel::resizeTo(int rows)
+{
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
 }
 
 void GridRowsModel::reset()
@@ -66,22 +83,13 @@ void GridRowsModel::onInserted(int first, int last)
     const int firstChanged = first / m_columns;
     if (firstChanged < oldRows)
         Q_EMIT dataChanged(index(firstChanged), index(oldRows - 1), {ItemsRole});
-    if (newRows > oldRows) {
-        beginInsertRows(QModelIndex(), oldRows, newRows - 1);
-        m_rows = newRows;
-        endInsertRows();
-    }
+    resizeTo(newRows);
 }
 
 void GridRowsModel::onRemoved(int first, int last)
 {
     Q_UNUSED(last);
-    const int newRows = rowsFor(itemCount());
-    if (newRows < m_rows) {
-        beginRemoveRows(QModelIndex(), newRows, m_rows - 1);
-        m_rows = newRows;
-        endRemoveRows();
-    }
+    resizeTo(rowsFor(itemCount()));
     const int firstChanged = first / m_columns;
     if (firstChanged < m_rows)
         Q_EMIT dataChanged(index(firstChanged), index(m_rows - 1), {ItemsRole});

@@ -39,6 +39,8 @@ private:
     int itemCount() const { return m_source ? m_source->count() : 0; }
     int rowsFor(int items) const { return (items + m_columns - 1) / m_columns; }
     void reset();
+    // Inserts or removes rows at the end.
+    void resizeTo(int rows);
     void onInserted(int first, int last);
     void onRemoved(int first, int last);
 

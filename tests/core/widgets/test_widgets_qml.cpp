@@ -161,8 +161,8 @@ private Q_SLOTS:
         }
     }
 
-    // A reused row shows its new posts at once, a removal moves every later card along, and
-    // the rows waiting for reuse hold no pictures.
+    // A reused row shows its new posts at once, a removal or a change of columns moves every
+    // later card along, and the rows waiting for reuse are hidden and hold no pictures.
     void posterGridReusesRowsWithTheirNewPosts()
     {
         QQuickView view;
@@ -213,6 +213,16 @@ private Q_SLOTS:
         model.removeIf([](const QVariant &row) { return row.value<Post>().id == 3; });
         posts.removeAt(2);
         QCoreApplication::processEvents();
+        checkCards(grid, posts);
+
+        // A narrower window takes a column away where it is, not back at the top.
+        grid->setProperty("contentY", 10 * 300);
+        QCoreApplication::processEvents();
+        view.rootObject()->setWidth(720);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->property("columns").toInt(), 4);
+        QCOMPARE(grid->property("count").toInt(), 51);
+        QCOMPARE(grid->property("contentY").toDouble(), 10.0 * 300);
         checkCards(grid, posts);
     }
 
