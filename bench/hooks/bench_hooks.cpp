@@ -146,7 +146,9 @@ private:
             const auto at = [&sorted](double q) {
                 return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, std::size_t(q * double(sorted.size())))];
             };
-            const int count = m_target->property("count").toInt();
+            // The posts of a poster grid drawn as rows, else the view's own count.
+            const QVariant posts = m_target->property("postCount");
+            const int count = (posts.isValid() ? posts : m_target->property("count")).toInt();
             std::fprintf(stdout, "%s-items %d\n%s-frames %zu\n%s-frame-ms-max %.1f\n%s-frame-ms-p99 %.1f\n%s-frame-ms-median %.1f\n",
                          p.constData(), count, p.constData(), sorted.size(), p.constData(),
                          sorted.empty() ? 0.0 : sorted.back(), p.constData(), at(0.99), p.constData(), at(0.5));
@@ -199,7 +201,8 @@ Rectangle {
         cellWidth: root.source.cellWidth
         cellHeight: root.source.cellHeight
         cacheBuffer: 600
-        model: root.source.model
+        // A poster grid drawn as rows has its posts apart from its model of rows.
+        model: root.source.posts !== undefined ? root.source.posts : root.source.model
         delegate: Item {
             required property var modelData
             width: GridView.view.cellWidth

@@ -2,11 +2,12 @@ import QtQuick
 import Velmora
 
 // A cell of a poster grid: the card at the top, centred in the part of the cell beside the
-// gap (which is on the cell's physical left). In a grid that reuses its cells, a pooled cell
-// lets its picture go, so a long scroll keeps no pictures it has left behind.
+// gap (which is on the cell's physical left). Its grid sets its size and its post. A pooled
+// cell (set by a grid that reuses its cells) lets its picture go, so a long scroll keeps no
+// pictures it has left behind.
 Item {
     id: cell
-    required property var modelData
+    property var modelData
     property real gapX: 0
     property real cardWidth: 162
     property bool hoverOverlay: false
@@ -14,11 +15,6 @@ Item {
     property bool dimmed: false
     property string cardName: "postWidget"
     property bool pooled: false
-
-    width: GridView.view.cellWidth
-    height: GridView.view.cellHeight
-    GridView.onPooled: cell.pooled = true
-    GridView.onReused: cell.pooled = false
 
     PostWidget {
         objectName: cell.cardName

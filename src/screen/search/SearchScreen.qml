@@ -403,7 +403,7 @@ Rectangle {
             }
 
             // _ResultsGrid
-            GridView {
+            PosterGrid {
                 id: grid
                 objectName: "searchGrid"
                 visible: !page.hintShown && page.kind === SearchKinds.Success && page.postCount > 0
@@ -415,8 +415,9 @@ Rectangle {
                 cellWidth: content.cellWidth
                 cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
-                reuseItems: true
-                model: page.controller ? page.controller.posts : null
+                posts: page.controller ? page.controller.posts : null
+                gapX: page._gapX
+                hoverOverlay: true
 
                 // Five placeholders follow the last row while the next page loads.
                 footer: Flow {
@@ -437,11 +438,6 @@ Rectangle {
                             }
                         }
                     }
-                }
-
-                delegate: PostGridCell {
-                    gapX: page._gapX
-                    hoverOverlay: true
                 }
 
                 onContentYChanged: page._maybeLoadMore()

@@ -147,7 +147,7 @@ Rectangle {
             }
 
             // _TaxonomyGrid
-            GridView {
+            PosterGrid {
                 id: grid
                 objectName: "taxonomyGrid"
                 visible: page._gridShown
@@ -163,8 +163,9 @@ Rectangle {
                 cacheBuffer: 600
                 // Cards leaving the view are kept for the ones coming in: a scrolled archive
                 // would otherwise build and tear down every card it passes.
-                reuseItems: true
-                model: page.controller ? page.controller.posts : null
+                posts: page.controller ? page.controller.posts : null
+                gapX: page._gapX
+                cardWidth: content.cardWidth
                 footer: Item {
                     width: grid.width
                     height: page.kind === TaxonomyPostsKinds.LoadingMore ? 80 + 48 : 0
@@ -179,11 +180,6 @@ Rectangle {
                         running: visible
                         palette.dark: Theme.blueColor
                     }
-                }
-
-                delegate: PostGridCell {
-                    gapX: page._gapX
-                    cardWidth: content.cardWidth
                 }
 
                 onContentYChanged: page._onScroll()

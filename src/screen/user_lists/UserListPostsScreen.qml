@@ -122,7 +122,7 @@ Rectangle {
             }
 
             // _PostsGrid
-            GridView {
+            PosterGrid {
                 id: grid
                 objectName: "userListPostsGrid"
                 visible: page._gridShown
@@ -134,8 +134,9 @@ Rectangle {
                 cellWidth: content.cellWidth
                 cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
-                reuseItems: true
-                model: page.controller ? page.controller.posts : null
+                posts: page.controller ? page.controller.posts : null
+                gapX: page._gapX
+                cardWidth: content.cardWidth
                 // Five placeholder posters follow the grid while a later page loads; 48 px
                 // of space stay after the last row.
                 footer: Item {
@@ -155,11 +156,6 @@ Rectangle {
                             }
                         }
                     }
-                }
-
-                delegate: PostGridCell {
-                    gapX: page._gapX
-                    cardWidth: content.cardWidth
                 }
 
                 onContentYChanged: page._onScroll()

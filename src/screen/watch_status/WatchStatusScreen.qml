@@ -193,6 +193,9 @@ Rectangle {
 
                 delegate: PostGridCell {
                     id: cell
+                    modelData: model.modelData
+                    width: grid.cellWidth
+                    height: grid.cellHeight
                     readonly property bool busy: page.deletingPostId !== 0 && modelData.id === page.deletingPostId
                     cardName: "shelfCard"
                     gapX: page._gapX

@@ -156,6 +156,9 @@ Rectangle {
                 // Centred in the cell: this grid's gap is shared out on both sides.
                 delegate: PostGridCell {
                     id: cell
+                    modelData: model.modelData
+                    width: grid.cellWidth
+                    height: grid.cellHeight
                     readonly property bool removing: page.isSuccess && page.blocState.busyPostId === cell.modelData.id
                     cardName: "watchlistCard"
                     cardWidth: Math.min(162, grid.cellWidth - page._gapX)

@@ -1,4 +1,5 @@
 #include "core/image_network_access.h"
+#include "core/paging/paged_list_model.h"
 #include "core/router.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/velmora_snackbar.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -80,6 +82,41 @@ bool shown(QQuickItem *item)
             return false;
     return item != nullptr;
 }
+// Each card shown in a poster grid against the post its place calls for: the place's index
+// is the row times the columns plus the column, counted from the right.
+QStringList misplacedCards(QQuickItem *grid, const QList<Post> &posts)
+{
+    const double cellWidth = grid->property("cellWidth").toDouble();
+    const double cellHeight = grid->property("cellHeight").toDouble();
+    const int columns = grid->property("columns").toInt();
+    QStringList wrong;
+    int checked = 0;
+    for (QQuickItem *card : findAll(grid, QStringLiteral("postWidget"))) {
+        if (!shown(card))
+            continue;
+        const QPointF at = card->mapToItem(grid->property("contentItem").value<QQuickItem *>(), QPointF(card->width() / 2, 1));
+        const int row = int(at.y() / cellHeight);
+        const int column = int((grid->width() - at.x()) / cellWidth);
+        const int index = row * columns + column;
+        const QString title = find(card, "postTitle")->property("text").toString();
+        const QString rate = find(card, "imdbRate")->property("text").toString();
+        const QString source = find(card, "posterImage")->property("source").toString();
+        const bool right = index < posts.size() && title == posts.at(index).title
+                           && rate == posts.at(index).imdbRate && source == posts.at(index).thumbnail;
+        if (!right)
+            wrong.append(QStringLiteral("%1: %2 %3 %4").arg(index).arg(title, rate, source));
+        ++checked;
+    }
+    if (checked == 0)
+        wrong.append(QStringLiteral("no card shown"));
+    return wrong;
+}
+
+#define checkCards(grid, posts)                                                                    \
+    do {                                                                                           \
+        const QStringList wrong = misplacedCards(grid, posts);                                     \
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));                   \
+    } while (false)
 } // namespace
 
 class TestWidgetsQml : public QObject
@@ -122,6 +159,71 @@ private Q_SLOTS:
                 QCOMPARE(find(score, "imdbRate")->property("text").toString() + find(score, "imdbOutOf")->property("text").toString(),
                          QStringLiteral("0/10"));
         }
+    }
+
+    // A reused row shows its new posts at once, a removal or a change of columns moves every
+    // later card along, and the rows waiting for reuse are hidden and hold no pictures.
+    void posterGridReusesRowsWithTheirNewPosts()
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(testQml("PosterGridScene.qml"));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *grid = find(view.rootObject(), QStringLiteral("posterGrid"));
+
+        QList<Post> posts;
+        for (int id = 1; id <= 203; ++id) {
+            Post post = samplePost(id, QString(), QStringLiteral("%1.%2").arg(id % 9).arg(id % 7));
+            post.thumbnail = QStringLiteral("https://127.0.0.1:1/poster/%1.jpg").arg(id);
+            posts.append(post);
+        }
+        PagedListModel model;
+        model.replace(PagedListModel::rowsOf(posts.mid(0, 100)));
+        view.rootObject()->setProperty("posts", QVariant::fromValue(&model));
+        QCOMPARE(grid->property("columns").toInt(), 5);
+        QTRY_VERIFY(!findAll(grid, QStringLiteral("postWidget")).isEmpty());
+        checkCards(grid, posts);
+
+        // A later page fills out the last row and adds rows below it.
+        model.append(PagedListModel::rowsOf(posts.mid(100)));
+        QCOMPARE(grid->property("postCount").toInt(), 203);
+        QCOMPARE(grid->property("count").toInt(), 41);
+
+        QList<QPointer<QQuickItem>> firstCards;
+        for (QQuickItem *card : findAll(grid, QStringLiteral("postWidget")))
+            firstCards.append(card);
+        for (double y = 0; y < 36 * 300; y += 150) {
+            grid->setProperty("contentY", y);
+            QCoreApplication::processEvents();
+        }
+        checkCards(grid, posts);
+        // The first rows were handed on down the list, not torn down once scrolled past.
+        for (const QPointer<QQuickItem> &card : firstCards)
+            QVERIFY(card);
+        for (QQuickItem *card : findAll(grid, QStringLiteral("postWidget")))
+            if (!card->property("pictureWanted").toBool())
+                QCOMPARE(find(card, "posterImage")->property("source").toString(), QString());
+
+        // Back to the top past the pooled rows, then a removal near the top.
+        grid->setProperty("contentY", 0);
+        QCoreApplication::processEvents();
+        checkCards(grid, posts);
+        model.removeIf([](const QVariant &row) { return row.value<Post>().id == 3; });
+        posts.removeAt(2);
+        QCoreApplication::processEvents();
+        checkCards(grid, posts);
+
+        // A narrower window takes a column away where it is, not back at the top.
+        grid->setProperty("contentY", 10 * 300);
+        QCoreApplication::processEvents();
+        view.rootObject()->setWidth(720);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->property("columns").toInt(), 4);
+        QCOMPARE(grid->property("count").toInt(), 51);
+        QCOMPARE(grid->property("contentY").toDouble(), 10.0 * 300);
+        checkCards(grid, posts);
     }
 
     void titleFallsBackAndGenresShow()

@@ -159,7 +159,7 @@ private Q_SLOTS:
                                         {QStringLiteral("id"), 2},
                                         {QStringLiteral("title"), QStringLiteral("درام")}});
         scene.settle();
-        QTRY_VERIFY(scene.item("taxonomyGrid") && scene.item("taxonomyGrid")->property("count").toInt() == 20);
+        QTRY_VERIFY(scene.item("taxonomyGrid") && scene.item("taxonomyGrid")->property("postCount").toInt() == 20);
         QList<QQuickItem *> cards = findShown(scene.item("taxonomyGrid"), QStringLiteral("postWidget"));
         QTRY_VERIFY(find(cards.first(), "posterImage")->property("status").toInt() == 1);
         const QImage shot = grab(scene.view, QStringLiteral("taxonomy_grid_1280"));

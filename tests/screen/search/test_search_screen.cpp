@@ -294,7 +294,7 @@ private Q_SLOTS:
         scene.open();
         scene.type(QStringLiteral("ab"));
         QTRY_COMPARE(fake.pages(), (QList<int>{1, 2, 3}));
-        QTRY_COMPARE(scene.grid()->property("count").toInt(), 20);
+        QTRY_COMPARE(scene.grid()->property("postCount").toInt(), 20);
         QTest::qWait(200);
         QCOMPARE(fake.pages(), (QList<int>{1, 2, 3}));
         QVERIFY(!scene.bloc()->state().hasMore);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         SearchScene scene(fake);
         scene.open();
         scene.type(QStringLiteral("ab"));
-        QTRY_COMPARE(scene.grid()->property("count").toInt(), 40);
+        QTRY_COMPARE(scene.grid()->property("postCount").toInt(), 40);
         QTest::qWait(100);
         QCOMPARE(fake.pages(), QList<int>{1});
         fake.hold = true;
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!scene.bloc()->state().isLoadingMore);
         QTest::qWait(300);
         QCOMPARE(fake.pages(), (QList<int>{1, 2}));
-        QCOMPARE(scene.grid()->property("count").toInt(), 40);
+        QCOMPARE(scene.grid()->property("postCount").toInt(), 40);
         scene.scrollTo(scene.maxY() - 10);
         QTRY_COMPARE(fake.pages(), (QList<int>{1, 2, 2}));
     }

@@ -123,7 +123,7 @@ struct TaxonomyScene
     QQuickItem *item(const char *name) { return find(page(), QString::fromLatin1(name)); }
     QQuickItem *grid() { return item("taxonomyGrid"); }
     TaxonomyPostsBloc *bloc() { return page()->property("controller").value<TaxonomyPostsBloc *>(); }
-    int count() { return grid()->property("count").toInt(); }
+    int count() { return grid()->property("postCount").toInt(); }
     double maxY() { return grid()->property("originY").toDouble() + grid()->property("contentHeight").toDouble() - grid()->height(); }
     void scrollTo(double y)
     {

@@ -217,7 +217,7 @@ private Q_SLOTS:
         s.shell->settle();
         QQuickItem *posts = s.page("userListPostsScreen");
         QCOMPARE(find(posts, QStringLiteral("userListPostsTitle"))->property("text").toString(), QStringLiteral("شب‌های من"));
-        QTRY_COMPARE(find(posts, QStringLiteral("userListPostsGrid"))->property("count").toInt(), 2);
+        QTRY_COMPARE(find(posts, QStringLiteral("userListPostsGrid"))->property("postCount").toInt(), 2);
         s.shoot(QStringLiteral("user_list_posts"));
         s.shell->router().pop();
         s.shell->settle();
