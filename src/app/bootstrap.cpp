@@ -38,7 +38,7 @@ QCoro::Task<> Bootstrap::start()
     const Steps steps = m_steps; // the frame keeps its own copy if the view goes away
     QString error;
     try {
-        // Loading libmpv maps a few dozen libraries: a worker thread does it while the
+        // Loading libmpv maps some two hundred libraries: a worker thread does it while the
         // registry fills, so neither waits for the other and the loading page keeps drawing.
         // Its failure still comes first, as the first step's.
         auto failure = std::make_shared<std::exception_ptr>();

@@ -161,8 +161,6 @@ Rectangle {
                 cellWidth: content.cellWidth
                 cellHeight: cardSlot.slotHeight + page._gapY
                 cacheBuffer: 600
-                // Cards leaving the view are kept for the ones coming in: a scrolled archive
-                // would otherwise build and tear down every card it passes.
                 posts: page.controller ? page.controller.posts : null
                 gapX: page._gapX
                 cardWidth: content.cardWidth
