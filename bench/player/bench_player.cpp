@@ -4,15 +4,21 @@
 // Each round measures both sides twice: on fresh handles, and after the player's warm-up
 // (one picture drawn before the first file); the reference then plays the same warm-up
 // source first, so that what the engine keeps from a first file is on both sides. The player
-// with no warm-up is measured in a new window and in one where it has drawn before.
+// with no warm-up is measured in a new window, in one where it has drawn before, and in one
+// that has drawn pictures but no video. The client's own case for its first file is the last
+// with the window's warm-up: the player drawn once out of sight and handed to the page.
 // Run under Xvfb:  xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_player [clip] [rounds]
 #include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
+#include "platform/mpv_window_warm_up.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
@@ -100,12 +106,14 @@ struct Ours
 // The player with its video item in a window; the file is opened once the player is ready to
 // open (the page asks its server first, which takes longer than the warm-up). With no window
 // given, a new one: the renderer's first picture in a new OpenGL context costs more.
-Ours oursFirstFrame(const QString &clip, bool warmUp, QQuickWindow *usedWindow = nullptr)
+Ours oursFirstFrame(const QString &clip, bool warmUp, QQuickWindow *usedWindow = nullptr,
+                    std::unique_ptr<MpvPlayer> given = nullptr)
 {
     std::unique_ptr<QQuickWindow> ownWindow(usedWindow ? nullptr : new QQuickWindow);
     QQuickWindow &window = usedWindow ? *usedWindow : *ownWindow;
     window.resize(640, 360);
-    MpvPlayer player{benchOptions(true, warmUp)};
+    std::unique_ptr<MpvPlayer> made = given ? std::move(given) : std::make_unique<MpvPlayer>(benchOptions(true, warmUp));
+    MpvPlayer &player = *made;
     auto *item = new MpvVideoItem(window.contentItem());
     item->setSize(QSizeF(640, 360));
     item->setPlayer(&player);
@@ -164,6 +172,37 @@ Ours oursFirstFrame(const QString &clip, bool warmUp, QQuickWindow *usedWindow =
     return out;
 }
 
+// A picture drawn in a window as the client's pages draw theirs (a texture on a quad), so the
+// window has made its texture shaders before the player comes, as the client's window has.
+class Picture : public QQuickPaintedItem
+{
+public:
+    using QQuickPaintedItem::QQuickPaintedItem;
+    void paint(QPainter *painter) override { painter->fillRect(boundingRect(), QColor(0x29, 0xb6, 0xf6)); }
+};
+
+// The client's case for its first file: a window that has drawn pictures, but no video yet,
+// and, as the client does once its home page is up, has drawn the engine once out of sight.
+Ours oursInDrawnWindow(const QString &clip, bool idleWarmUp)
+{
+    QQuickWindow window;
+    window.resize(640, 360);
+    auto *picture = new Picture(window.contentItem());
+    picture->setSize(QSizeF(160, 90));
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    QTest::qWait(200);
+    delete picture;
+    std::unique_ptr<MpvPlayer> warmed;
+    if (idleWarmUp) {
+        MpvWindowWarmUp *warmUp = MpvWindowWarmUp::start(&window, benchOptions(true, true));
+        (void)QTest::qWaitFor([&] { return warmUp && warmUp->isReady(); }, 15000);
+        QTest::qWait(100);
+        warmed = MpvWindowWarmUp::takePlayer();
+    }
+    return oursFirstFrame(clip, false, &window, std::move(warmed));
+}
+
 void printPair(const char *refLabel, const std::vector<double> &ref, const char *oursLabel,
                const std::vector<double> &ours)
 {
@@ -194,7 +233,7 @@ int main(int argc, char **argv)
         clip = dir.filePath(QStringLiteral("clip.mkv"));
     }
 
-    std::vector<double> refFresh, refWarmed, oursCold, oursUsed, oursWarm, warmUp, stallCold, stallWarm;
+    std::vector<double> refFresh, refWarmed, oursCold, oursDrawn, oursClient, oursUsed, oursWarm, warmUp, stallCold, stallWarm;
     for (int i = 0; i < rounds; ++i) {
         refFresh.push_back(referenceFirstFrameMs(clip, false));
         const Ours cold = oursFirstFrame(clip, false);
@@ -211,6 +250,10 @@ int main(int argc, char **argv)
             oursUsed.push_back(oursFirstFrame(clip, false, &usedWindow).firstFrameMs);
             MpvPlayer::waitForDisposals(10000);
         }
+        oursDrawn.push_back(oursInDrawnWindow(clip, false).firstFrameMs);
+        MpvPlayer::waitForDisposals(10000);
+        oursClient.push_back(oursInDrawnWindow(clip, true).firstFrameMs);
+        MpvPlayer::waitForDisposals(10000);
         oursCold.push_back(cold.firstFrameMs);
         stallCold.push_back(cold.longestStallMs);
         oursWarm.push_back(warm.firstFrameMs);
@@ -221,6 +264,10 @@ int main(int argc, char **argv)
     printPair("libmpv vo=null, fresh handle", refFresh, "player first frame, no warm-up", oursCold);
     std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "no warm-up, window that played before",
                 median(oursUsed), median(refFresh) > 0 ? median(oursUsed) / median(refFresh) : 0);
+    std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "no warm-up, window that drew pictures",
+                median(oursDrawn), median(refFresh) > 0 ? median(oursDrawn) / median(refFresh) : 0);
+    std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "client's window, after its idle warm-up",
+                median(oursClient), median(refFresh) > 0 ? median(oursClient) / median(refFresh) : 0);
     printPair("libmpv vo=null, after the warm-up source", refWarmed, "player first frame, after its warm-up",
               oursWarm);
     std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "player first frame, after its warm-up",

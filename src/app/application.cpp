@@ -6,6 +6,8 @@
 #include "app/routes.h"
 #include "core/image_network_access.h"
 #include "app/window_chrome.h"
+#include "platform/mpv_player.h"
+#include "platform/mpv_window_warm_up.h"
 #include "platform/single_instance.h"
 #include "app/service_locator.h"
 #include "utils/deep_link_handler.h"
@@ -17,6 +19,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 #include <clocale>
 
 void prepareApplication()
@@ -36,6 +39,51 @@ void warmFirstViews(QQmlEngine &engine)
     for (const char *view : {"core/VelmoraApp.qml", "screen/splash/SplashScreen.qml", "screen/main/MainScreen.qml",
                              "screen/home/HomeScreen.qml"})
         new QQmlComponent(&engine, Routes::modulePage(view), QQmlComponent::Asynchronous, &engine);
+}
+
+// The first page from which a film can be played draws the video engine once out of sight,
+// so the first file played (a downloaded one opens at once) does not wait for the renderer's
+// shaders. That picture can hold the render thread for a frame or more on a software
+// renderer, so it waits for a pause in the window's frames (the page's entry and loading).
+void warmUpWhenIdle(QQuickWindow *window)
+{
+    constexpr int quietMs = 500;
+    constexpr int longestWaitMs = 30000;
+    auto *quiet = new QTimer(window);
+    quiet->setSingleShot(true);
+    quiet->setInterval(quietMs);
+    auto *swaps = new QObject(window);
+    QObject::connect(window, &QQuickWindow::frameSwapped, swaps, [quiet] { quiet->start(); }, Qt::QueuedConnection);
+    auto go = [window, quiet, swaps] {
+        // The first of the pause and the longest wait; both go with swaps.
+        swaps->deleteLater();
+        quiet->deleteLater();
+        QObject::disconnect(quiet, nullptr, swaps, nullptr);
+        // A page that plays already made its own player.
+        if (MpvCore::liveCount() == 0)
+            MpvWindowWarmUp::start(window);
+    };
+    QObject::connect(quiet, &QTimer::timeout, swaps, go);
+    QTimer::singleShot(longestWaitMs, swaps, go);
+    quiet->start();
+}
+
+void scheduleVideoWarmUp(QQuickWindow *window, Bootstrap *bootstrap)
+{
+    QPointer<QQuickWindow> guard(window);
+    QObject::connect(bootstrap, &Bootstrap::stateChanged, window, [guard, bootstrap] {
+        if (!guard || bootstrap->state() != Bootstrap::Ready)
+            return;
+        Router *router = &locator().router();
+        auto watch = std::make_shared<QMetaObject::Connection>();
+        *watch = QObject::connect(router, &Router::changed, guard, [guard, router, watch] {
+            const QString location = router->location();
+            if (location != QLatin1String("/post-details") && location != QLatin1String("/download-manager"))
+                return;
+            QObject::disconnect(*watch);
+            warmUpWhenIdle(guard);
+        });
+    });
 }
 
 QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstrap)
@@ -105,6 +153,7 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     QObject::connect(&instance, &SingleInstance::messageReceived, window,
                      [guard](const QString &) { ensureDesktopWindowVisible(guard); });
 
+    scheduleVideoWarmUp(window, &bootstrap);
     if (hooks.windowLoaded)
         hooks.windowLoaded(window, bootstrap);
     return app.exec();

@@ -19,6 +19,7 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "platform/mpv_player.h"
+#include "platform/mpv_window_warm_up.h"
 #include "platform/screen_saver_inhibitor.h"
 #include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
@@ -163,7 +164,10 @@ QCoro::Task<> setupLocator()
     r.makePlayerParts = [app = r.appRepository.get(), video = r.videoRepository.get()] {
         PlayerScreenParts parts;
         parts.calls = PlayerCalls::over(app, video);
-        parts.player = std::make_unique<MpvPlayer>();
+        // The first page that plays in the window takes the player warmed up there.
+        parts.player = MpvWindowWarmUp::takePlayer();
+        if (!parts.player)
+            parts.player = std::make_unique<MpvPlayer>();
         parts.inhibitor = std::make_unique<DBusScreenSaverInhibitor>();
         return parts;
     };

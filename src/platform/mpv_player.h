@@ -10,6 +10,7 @@
 
 struct MpvApi;
 struct mpv_handle;
+struct mpv_render_context;
 struct mpv_event;
 struct mpv_event_property;
 
@@ -50,6 +51,13 @@ public:
     // Set on the render thread once the render context exists; video may load from then on.
     std::atomic<bool> renderReady{false};
     std::atomic<quint64> framesRendered{0};
+
+    // Render thread only. The render context, made by the first renderer that draws this
+    // handle and shared by a later one in the same OpenGL context (a warmed-up handle handed
+    // to a page's item keeps its shaders); the last of them frees it.
+    mpv_render_context *renderContext = nullptr;
+    const void *renderContextOwner = nullptr;
+    int renderers = 0;
 
 private:
     const MpvApi &m_api;
@@ -111,6 +119,10 @@ public:
     QStringList subtitleLines() const override { return m_subLines; }
     QList<PlayerTrack> audioTracks() const override { return m_audioTracks; }
     QList<PlayerTrack> subtitleTracks() const override { return m_subtitleTracks; }
+
+Q_SIGNALS:
+    // Once: a file opened from now on starts at once (the warm-up, if any, is over).
+    void readyToOpen();
 
 private:
     struct PendingOpen

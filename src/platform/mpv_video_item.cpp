@@ -19,8 +19,11 @@ public:
         // Jobs still queued find no renderer; both run on the render thread.
         m_target->renderer = nullptr;
         // Before the handle can go: mpv requires the render context freed first.
-        if (m_context)
+        if (m_context && --m_core->renderers == 0) {
             m_core->api().render_context_free(m_context);
+            m_core->renderContext = nullptr;
+            m_core->renderContextOwner = nullptr;
+        }
     }
 
     // Render thread only.
@@ -64,6 +67,19 @@ public:
 private:
     void createContext()
     {
+        if (m_core->renderContext) {
+            // A handle has one render context: another renderer of the same OpenGL context
+            // draws through it, with what it has made; any other cannot draw this handle.
+            if (m_core->renderContextOwner != QOpenGLContext::currentContext()) {
+                m_failed = true;
+                qWarning("mpv: the handle is drawn in another window already");
+                return;
+            }
+            m_context = m_core->renderContext;
+            ++m_core->renderers;
+            QMetaObject::invokeMethod(m_core->renderSignals(), &MpvRenderSignals::renderReady, Qt::QueuedConnection);
+            return;
+        }
         mpv_opengl_init_params gl{[](void *, const char *name) -> void * {
                                       QOpenGLContext *context = QOpenGLContext::currentContext();
                                       return context ? reinterpret_cast<void *>(context->getProcAddress(name))
@@ -88,6 +104,9 @@ private:
                                           Qt::QueuedConnection);
             },
             m_core.get());
+        m_core->renderContext = m_context;
+        m_core->renderContextOwner = QOpenGLContext::currentContext();
+        m_core->renderers = 1;
         m_core->renderReady.store(true);
         QMetaObject::invokeMethod(m_core->renderSignals(), &MpvRenderSignals::renderReady, Qt::QueuedConnection);
     }

@@ -2,9 +2,11 @@
 #include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
+#include "platform/mpv_window_warm_up.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void warmsUpUnseenByThePage();
     void opensDuringTheWarmUp_data();
     void opensDuringTheWarmUp();
+    void handsTheWindowsWarmedUpPlayerToAPage();
     void isDestroyedCleanlyManyTimes();
 };
 
@@ -280,10 +283,81 @@ void TestMpvPlayer::opensDuringTheWarmUp()
     QVERIFY(failed.isEmpty());
 }
 
+// The window's warm-up, then a page's item in the same window drawing the player it hands
+// over: the page gets a player that opens at once and draws, and the warm-up's item goes.
+struct HandOver
+{
+    std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+    std::unique_ptr<MpvPlayer> player;
+    MpvVideoItem *item = nullptr;
+    QPointer<MpvWindowWarmUp> warmUp;
+
+    HandOver()
+    {
+        window->resize(320, 180);
+        window->show();
+    }
+
+    ~HandOver()
+    {
+        window.reset();
+        player.reset();
+    }
+
+    bool take()
+    {
+        warmUp = MpvWindowWarmUp::start(window.get(), testOptions());
+        if (!warmUp || !QTest::qWaitFor([this] { return warmUp->isReady(); }, 10000))
+            return false;
+        player = MpvWindowWarmUp::takePlayer();
+        if (!player)
+            return false;
+        item = new MpvVideoItem(window->contentItem());
+        item->setSize(QSizeF(320, 180));
+        item->setPlayer(player.get());
+        return true;
+    }
+};
+
+void TestMpvPlayer::handsTheWindowsWarmedUpPlayerToAPage()
+{
+    const int before = MpvCore::liveCount();
+    {
+        HandOver stage;
+        QVERIFY(!MpvWindowWarmUp::takePlayer());
+        QPointer<MpvWindowWarmUp> warmUp = MpvWindowWarmUp::start(stage.window.get(), testOptions());
+        QVERIFY(warmUp);
+        // One at a time, and nothing to take before its picture is drawn.
+        QVERIFY(!MpvWindowWarmUp::start(stage.window.get(), testOptions()));
+        QVERIFY(!MpvWindowWarmUp::takePlayer());
+        delete warmUp.data();
+
+        QVERIFY(stage.take());
+        QVERIFY(!MpvWindowWarmUp::takePlayer());
+        QVERIFY(stage.player->isReadyToOpen());
+        QList<QSize> sizes;
+        connect(stage.player.get(), &PlayerBackend::videoSizeChanged, this, [&](QSize size) { sizes << size; });
+        QSignalSpy failed(stage.player.get(), &PlayerBackend::failed);
+        const quint64 drawn = stage.item->framesRendered();
+        stage.player->open(media("clip.mkv"), false);
+        QVERIFY(QTest::qWaitFor([&] { return stage.player->duration() > 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > drawn; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return stage.warmUp.isNull(); }, 5000));
+        QTest::qWait(100);
+        QCOMPARE_GT(litShare(stage.window->grabWindow()), 0.5);
+        QCOMPARE(stage.player->videoSize(), QSize(320, 180));
+        QVERIFY(!sizes.contains(QSize(64, 64)));
+        QVERIFY(failed.isEmpty());
+    }
+    QVERIFY(MpvPlayer::waitForDisposals(10000));
+    QCOMPARE(MpvCore::liveCount(), before);
+}
+
 void TestMpvPlayer::isDestroyedCleanlyManyTimes()
 {
     // The leak check runs it with one round and with ten: what a destroyed item leaves grows.
-    // Each round opens a file at once, closes a page during its warm-up and opens one after it.
+    // Each round opens a file at once, closes a page during its warm-up, opens one after it and
+    // opens one in a player handed over by the window's warm-up.
     const int rounds = qEnvironmentVariableIsSet("VELMORA_ITEM_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_ITEM_ROUNDS") : 10;
     const int before = MpvCore::liveCount();
     for (int round = 0; round < rounds; ++round) {
@@ -302,6 +376,13 @@ void TestMpvPlayer::isDestroyedCleanlyManyTimes()
             const quint64 drawn = stage.item->framesRendered();
             stage.player->open(media("clip.mkv"), true);
             QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > drawn + 2; }, 10000));
+        }
+        {
+            // A render context shared by the warm-up's item and the page's.
+            HandOver stage;
+            QVERIFY(stage.take());
+            stage.player->open(media("clip.mkv"), true);
+            QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 2; }, 10000));
         }
     }
     QVERIFY(MpvPlayer::waitForDisposals(10000));
