@@ -29,7 +29,7 @@ ListView {
 
     delegate: Item {
         id: row
-        readonly property var items: model.items
+        required property int index
         property bool pooled: false
 
         width: view.width
@@ -44,19 +44,39 @@ ListView {
             visible: !row.pooled
 
             Repeater {
-                model: view.columns
+                model: GridRowCards {
+                    id: cards
+                    grid: view.model
+                    row: row.index
+                }
 
                 PostGridCell {
+                    id: cell
                     required property int index
-                    modelData: row.items[index]
-                    visible: modelData !== undefined
-                    pooled: row.pooled || !visible
+                    required property string title
+                    required property string genreText
+                    required property string imdbRate
+                    required property string thumbnail
+                    required property bool hasDubbed
+                    required property string summary
+                    required property string releaseYear
+
+                    pooled: row.pooled
                     x: view._mirrored ? view.width - (index + 1) * view.cellWidth : index * view.cellWidth
                     width: view.cellWidth
                     height: view.cellHeight
                     gapX: view.gapX
                     cardWidth: view.cardWidth
                     hoverOverlay: view.hoverOverlay
+                    card.title: cell.title
+                    card.genreText: cell.genreText
+                    card.imdbRate: cell.imdbRate
+                    card.thumbnail: cell.thumbnail
+                    card.hasDubbed: cell.hasDubbed
+                    card.summary: cell.summary
+                    card.releaseYear: cell.releaseYear
+                    // The post itself is read only to open it.
+                    card.tapAction: function () { Router.push("/post-details", cards.post(cell.index)) }
                 }
             }
         }
