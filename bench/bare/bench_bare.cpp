@@ -1,7 +1,9 @@
 // The floor of this stack: one QQuickView with a Rectangle and a Persian Text, drawn the
 // way the client draws (OpenGL, right to left, same size). Prints the first frame as the
 // render thread swaps it and the resident memory then, and leaves.
-//   bench_bare
+//   bench_bare           (VELMORA_BENCH_SMAPS as in bench/hooks/bench_hooks.h)
+#include "hooks/memory_snapshot.h"
+
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -12,26 +14,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
-long residentKiB()
-{
-    FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long value = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
-            value = std::strtol(line + 6, nullptr, 10);
-            break;
-        }
-    std::fclose(status);
-    return value;
-}
-
 const char kScene[] = R"(
 import QtQuick
 Rectangle {
@@ -72,8 +56,9 @@ int main(int argc, char **argv)
             if (seen.exchange(true))
                 return;
             std::fprintf(stdout, "first-frame-ms %.1f\nfirst-frame-rss-kib %ld\n", double(clock.nsecsElapsed()) / 1e6,
-                         residentKiB());
+                         BenchMemory::residentKiB());
             std::fflush(stdout);
+            BenchMemory::snapshotOnce();
             QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
         },
         Qt::DirectConnection);

@@ -1,4 +1,5 @@
 #include "hooks/bench_hooks.h"
+#include "hooks/memory_snapshot.h"
 
 #include "app/bootstrap.h"
 #include "app/service_locator.h"
@@ -20,8 +21,6 @@
 #include <memory>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -52,26 +51,8 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// A field of /proc/self/status in KiB, read with plain C calls: the render thread asks too.
-long statusKiB(const char *field)
-{
-    FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long value = -1;
-    const std::size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, field, length) == 0) {
-            value = std::strtol(line + length, nullptr, 10);
-            break;
-        }
-    std::fclose(status);
-    return value;
-}
-
-long peakResidentKiB() { return statusKiB("VmHWM:"); }
-long residentKiB() { return statusKiB("VmRSS:"); }
+using BenchMemory::peakResidentKiB;
+using BenchMemory::residentKiB;
 
 // Scrolls a Flickable down at a steady speed until it has stayed at its end for a while,
 // and writes down the time between the frames shown meanwhile.
@@ -379,6 +360,7 @@ private:
         if (m_postersArmed.load() && m_postersNs.load() < 0) {
             m_postersKiB = residentKiB();
             m_postersNs.store(now);
+            BenchMemory::snapshotOnce();
             QMetaObject::invokeMethod(this, [this] { report(); }, Qt::QueuedConnection);
         }
     }

@@ -19,6 +19,8 @@
 //   VELMORA_BENCH_SHOT   a PNG path: the window is saved there after VELMORA_BENCH_SHOT_DELAY
 //                        ms (3000), once the item named in VELMORA_BENCH_CLICK (if any) was
 //                        clicked; then the program leaves.
+//   VELMORA_BENCH_SMAPS  a file: /proc/self/smaps and malloc_info are written there at the
+//                        first painted home poster (bench_bare: at its first frame).
 namespace BenchHooks {
 // Starts the clock the times above are measured from; call first thing in main().
 void startClock();

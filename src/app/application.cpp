@@ -29,6 +29,15 @@ void prepareApplication()
     QGuiApplication::setApplicationVersion(AppSettings::versionText());
     QGuiApplication::setDesktopFileName(QStringLiteral("com.velmora.app"));
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    // Qt Quick sizes its texture atlas by the window (2048 x 1024 at the start size, 8 MB held
+    // whole from the first small picture on, in main memory under a software renderer). The
+    // posters are drawn by the poster frame's shader, which takes its textures out of the atlas
+    // into textures of their own, so the atlas holds little more than the icons; a picture
+    // that no longer fits gets a texture of its own, as those posters do anyway.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "1024");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
 }
 
 // Compiles the views every start shows, on the engine's loader thread while the services

@@ -5,8 +5,8 @@ class Bootstrap;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
-// Application-wide set-up that must run before the first QGuiApplication: names and
-// layout direction.
+// Application-wide set-up that must run before the first QGuiApplication: names, layout
+// direction and the size of Qt Quick's texture atlas.
 void prepareApplication();
 
 // Loads the window into `engine` around `bootstrap`, applies the window options and
