@@ -7,25 +7,18 @@ int GridRowsModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_rows;
 }
 
-QVariant GridRowsModel::data(const QModelIndex &, int) const
+QVariant GridRowsModel::data(const QModelIndex &index, int role) const
 {
-    return {};
+    if (role != ItemsRole || !index.isValid() || index.row() < 0 || index.row() >= m_rows || !m_source)
+        return {};
+    const QVariantList &items = m_source->items();
+    const qsizetype first = qsizetype(index.row()) * m_columns;
+    return QVariant(items.mid(first, qMin<qsizetype>(m_columns, items.size() - first)));
 }
 
 QHash<int, QByteArray> GridRowsModel::roleNames() const
 {
-    return {};
-}
-
-std::span<const QVariant> GridRowsModel::itemsOf(int row) const
-{
-    if (row < 0 || row >= m_rows || !m_source)
-        return {};
-    const QVariantList &items = m_source->items();
-    const qsizetype first = qsizetype(row) * m_columns;
-    if (first >= items.size())
-        return {};
-    return std::span<const QVariant>(items.constData() + first, std::size_t(qMin<qsizetype>(m_columns, items.size() - first)));
+    return {{ItemsRole, QByteArrayLiteral("items")}};
 }
 
 void GridRowsModel::setSource(PagedListModel *source)
@@ -57,7 +50,7 @@ void GridRowsModel::setColumns(int columns)
     // go or come at the end, and the rows kept take their new items.
     resizeTo(rowsFor(itemCount()));
     if (m_rows > 0)
-        Q_EMIT dataChanged(index(0), index(m_rows - 1));
+        Q_EMIT dataChanged(index(0), index(m_rows - 1), {ItemsRole});
     Q_EMIT columnsChanged();
 }
 
@@ -89,7 +82,7 @@ void GridRowsModel::onInserted(int first, int last)
     // Inserted in the middle, every row from the first one moves its items along.
     const int firstChanged = first / m_columns;
     if (firstChanged < oldRows)
-        Q_EMIT dataChanged(index(firstChanged), index(oldRows - 1));
+        Q_EMIT dataChanged(index(firstChanged), index(oldRows - 1), {ItemsRole});
     resizeTo(newRows);
 }
 
@@ -99,5 +92,5 @@ void GridRowsModel::onRemoved(int first, int last)
     resizeTo(rowsFor(itemCount()));
     const int firstChanged = first / m_columns;
     if (firstChanged < m_rows)
-        Q_EMIT dataChanged(index(firstChanged), index(m_rows - 1));
+        Q_EMIT dataChanged(index(firstChanged), index(m_rows - 1), {ItemsRole});
 }

@@ -4,12 +4,11 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-#include <span>
 
 // A paged list cut into rows of `columns` items, for a poster grid drawn as a ListView of rows:
 // that view keeps the rows it scrolls past and hands them to the rows coming in, which a
-// GridView of this Qt does not. A row carries no data of its own: its cards read their posts
-// through a GridRowCards. A later page adds rows below (its first items may fill out the last row); a removal
+// GridView of this Qt does not. Each row is its items, read in a delegate as `model.items`.
+// A later page adds rows below (its first items may fill out the last row); a removal
 // changes the rows from the removed item on.
 class GridRowsModel : public QAbstractListModel
 {
@@ -19,14 +18,13 @@ class GridRowsModel : public QAbstractListModel
     Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
 
 public:
+    enum Role { ItemsRole = Qt::UserRole + 1 };
+
     explicit GridRowsModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    // The items of a row, none outside the rows.
-    std::span<const QVariant> itemsOf(int row) const;
 
     PagedListModel *source() const { return m_source; }
     void setSource(PagedListModel *source);

@@ -2,8 +2,7 @@ import QtQuick
 import Velmora
 
 // A cell of a poster grid: the card at the top, centred in the part of the cell beside the
-// gap (which is on the cell's physical left). Its grid sets its size and its post, or gives
-// the card what it shows as plain values through `card`. A pooled
+// gap (which is on the cell's physical left). Its grid sets its size and its post. A pooled
 // cell (set by a grid that reuses its cells) lets its picture go, so a long scroll keeps no
 // pictures it has left behind.
 Item {
@@ -16,10 +15,8 @@ Item {
     property bool dimmed: false
     property string cardName: "postWidget"
     property bool pooled: false
-    readonly property alias card: card
 
     PostWidget {
-        id: card
         objectName: cell.cardName
         x: cell.gapX + (cell.width - cell.gapX - width) / 2
         width: cell.cardWidth

@@ -18,17 +18,12 @@ Item {
     // False lets the picture go (a grid's pooled cards): the frame shows its base meanwhile.
     property bool pictureWanted: true
 
-    // What the card shows, read from its post. A poster grid gives its cards these values
-    // instead of a post: each post read into a script object stays until the engine collects
-    // it, and a scrolled grid hands its reused cards new posts by the thousand.
-    property string title: post ? post.displayTitle : ""
-    property string genreText: showGenres && post ? _genreLabel() : ""
-    property string imdbRate: post ? post.imdbRate : ""
-    property string thumbnail: post ? post.thumbnail : ""
-    property bool hasDubbed: post ? post.hasDubbed : false
-    // Read only for the hover overlay.
-    property string summary: hoverOverlay && post ? post.summary : ""
-    property string releaseYear: hoverOverlay && post ? post.releaseYear : "0"
+    readonly property string title: post ? post.displayTitle : ""
+    readonly property string genreText: showGenres && post ? _genreLabel() : ""
+    readonly property string imdbRate: post ? post.imdbRate : ""
+    // Read only for the hover overlay: grids give reused cards new posts as they scroll.
+    readonly property string summary: hoverOverlay && post ? post.summary : ""
+    readonly property string releaseYear: hoverOverlay && post ? post.releaseYear : "0"
     readonly property bool yearShown: releaseYear !== "" && releaseYear !== "0"
     readonly property bool hasOverlay: summary !== "" || yearShown
     readonly property bool hovered: hover.hovered
@@ -79,7 +74,7 @@ Item {
                 anchors.fill: parent
                 // Drawn over the hover overlay below while it shows.
                 borderShown: card.v === 0
-                source: card.pictureWanted ? card.thumbnail : ""
+                source: card.pictureWanted && card.post ? card.post.thumbnail : ""
                 // Decoded at the size shown, in device pixels.
                 sourceSize: Qt.size(Math.ceil(card.width * Screen.devicePixelRatio), Math.ceil(card.posterHeight * Screen.devicePixelRatio))
             }
@@ -130,7 +125,7 @@ Item {
                 Item {
                     id: badges
                     objectName: "badges"
-                    readonly property bool dubbed: card.hasDubbed
+                    readonly property bool dubbed: card.post ? card.post.hasDubbed : false
                     x: parent.width - 5 - width
                     y: 8
                     width: dubbed ? 42 : 20

@@ -29,7 +29,7 @@ ListView {
 
     delegate: Item {
         id: row
-        required property int index
+        readonly property var items: model.items
         property bool pooled: false
 
         width: view.width
@@ -44,39 +44,19 @@ ListView {
             visible: !row.pooled
 
             Repeater {
-                model: GridRowCards {
-                    id: cards
-                    grid: view.model
-                    row: row.index
-                }
+                model: view.columns
 
                 PostGridCell {
-                    id: cell
                     required property int index
-                    required property string title
-                    required property string genreText
-                    required property string imdbRate
-                    required property string thumbnail
-                    required property bool hasDubbed
-                    required property string summary
-                    required property string releaseYear
-
-                    pooled: row.pooled
+                    modelData: row.items[index]
+                    visible: modelData !== undefined
+                    pooled: row.pooled || !visible
                     x: view._mirrored ? view.width - (index + 1) * view.cellWidth : index * view.cellWidth
                     width: view.cellWidth
                     height: view.cellHeight
                     gapX: view.gapX
                     cardWidth: view.cardWidth
                     hoverOverlay: view.hoverOverlay
-                    card.title: cell.title
-                    card.genreText: cell.genreText
-                    card.imdbRate: cell.imdbRate
-                    card.thumbnail: cell.thumbnail
-                    card.hasDubbed: cell.hasDubbed
-                    card.summary: cell.summary
-                    card.releaseYear: cell.releaseYear
-                    // The post itself is read only to open it.
-                    card.tapAction: function () { Router.push("/post-details", cards.post(cell.index)) }
                 }
             }
         }

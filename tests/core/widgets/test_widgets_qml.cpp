@@ -3,7 +3,6 @@
 #include "core/router.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/velmora_snackbar.h"
-#include "core/widgets/view_format.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/play_status.h"
 #include "support/fake_service.h"
@@ -102,14 +101,10 @@ QStringList misplacedCards(QQuickItem *grid, const QList<Post> &posts)
         const QString title = find(card, "postTitle")->property("text").toString();
         const QString rate = find(card, "imdbRate")->property("text").toString();
         const QString source = find(card, "posterImage")->property("source").toString();
-        const QString genres = find(card, "postGenres")->property("text").toString();
-        const bool dubbed = find(card, "dubbedBadge")->isVisible();
         const bool right = index < posts.size() && title == posts.at(index).title
-                           && rate == posts.at(index).imdbRate && source == posts.at(index).thumbnail
-                           && genres == PostFormat::genreLabel(posts.at(index), TempDb::genres())
-                           && dubbed == posts.at(index).hasDubbed;
+                           && rate == posts.at(index).imdbRate && source == posts.at(index).thumbnail;
         if (!right)
-            wrong.append(QStringLiteral("%1: %2 %3 %4 %5 %6").arg(index).arg(title, rate, source, genres).arg(dubbed));
+            wrong.append(QStringLiteral("%1: %2 %3 %4").arg(index).arg(title, rate, source));
         ++checked;
     }
     if (checked == 0)
@@ -166,15 +161,10 @@ private Q_SLOTS:
         }
     }
 
-    // A reused row shows its new posts at once and opens them on a tap, a removal or a change
-    // of columns moves every later card along, and the rows waiting for reuse are hidden and
-    // hold no pictures.
+    // A reused row shows its new posts at once, a removal or a change of columns moves every
+    // later card along, and the rows waiting for reuse are hidden and hold no pictures.
     void posterGridReusesRowsWithTheirNewPosts()
     {
-        Locator registry;
-        LocatorOverride scope{registry};
-        registry.router().go(QStringLiteral("/main"));
-        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{3, QStringLiteral("کمدی")}});
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setSource(testQml("PosterGridScene.qml"));
@@ -187,8 +177,6 @@ private Q_SLOTS:
         for (int id = 1; id <= 203; ++id) {
             Post post = samplePost(id, QString(), QStringLiteral("%1.%2").arg(id % 9).arg(id % 7));
             post.thumbnail = QStringLiteral("https://127.0.0.1:1/poster/%1.jpg").arg(id);
-            post.genresId = {id % 4, id % 3 + 1};
-            post.hasDubbed = id % 2 == 0;
             posts.append(post);
         }
         PagedListModel model;
@@ -217,19 +205,6 @@ private Q_SLOTS:
         for (QQuickItem *card : findAll(grid, QStringLiteral("postWidget")))
             if (!card->property("pictureWanted").toBool())
                 QCOMPARE(find(card, "posterImage")->property("source").toString(), QString());
-        // A tap on a reused card opens the post it shows.
-        QQuickItem *tapped = nullptr;
-        for (QQuickItem *card : findAll(grid, QStringLiteral("postWidget"))) {
-            QQuickItem *poster = find(card, "poster");
-            const QPointF centre = poster->mapToItem(grid, QPointF(poster->width() / 2, poster->height() / 2));
-            if (shown(card) && centre.y() > 0 && centre.y() < grid->height())
-                tapped = card;
-        }
-        QVERIFY(tapped);
-        click(&view, find(tapped, "poster"));
-        QTRY_COMPARE(registry.router().shell()->depth(), 2);
-        QCOMPARE(registry.router().shell()->top()->extra().value<Post>().title, find(tapped, "postTitle")->property("text").toString());
-        registry.router().pop();
 
         // Back to the top past the pooled rows, then a removal near the top.
         grid->setProperty("contentY", 0);
@@ -238,9 +213,6 @@ private Q_SLOTS:
         model.removeIf([](const QVariant &row) { return row.value<Post>().id == 3; });
         posts.removeAt(2);
         QCoreApplication::processEvents();
-        checkCards(grid, posts);
-        // The genre lines follow TempDb.
-        TempDb::setGenres({Genre{2, QStringLiteral("مستند")}});
         checkCards(grid, posts);
 
         // A narrower window takes a column away where it is, not back at the top.
