@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
@@ -57,23 +58,23 @@ void warmFirstViews(QQmlEngine &engine)
 void warmUpWhenIdle(QQuickWindow *window)
 {
     constexpr int quietMs = 500;
+    // A window that never stops drawing still gets its warm-up by then.
     constexpr int longestWaitMs = 30000;
     auto *quiet = new QTimer(window);
     quiet->setSingleShot(true);
     quiet->setInterval(quietMs);
-    auto *swaps = new QObject(window);
-    QObject::connect(window, &QQuickWindow::frameSwapped, swaps, [quiet] { quiet->start(); }, Qt::QueuedConnection);
-    auto go = [window, quiet, swaps] {
-        // The first of the pause and the longest wait; both go with swaps.
-        swaps->deleteLater();
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(window, &QQuickWindow::frameSwapped, quiet, [quiet, waited] {
+        if (waited.elapsed() < longestWaitMs)
+            quiet->start();
+    }, Qt::QueuedConnection);
+    QObject::connect(quiet, &QTimer::timeout, window, [window, quiet] {
         quiet->deleteLater();
-        QObject::disconnect(quiet, nullptr, swaps, nullptr);
         // A page that plays already made its own player.
         if (MpvCore::liveCount() == 0)
             MpvWindowWarmUp::start(window);
-    };
-    QObject::connect(quiet, &QTimer::timeout, swaps, go);
-    QTimer::singleShot(longestWaitMs, swaps, go);
+    });
     quiet->start();
 }
 

@@ -220,7 +220,6 @@ void MpvPlayer::startReporting()
     api.observe_property(handle, propSubText, "sub-text", MPV_FORMAT_STRING);
     api.observe_property(handle, propVideoWidth, "dwidth", MPV_FORMAT_INT64);
     api.observe_property(handle, propVideoHeight, "dheight", MPV_FORMAT_INT64);
-    Q_EMIT readyToOpen();
 }
 
 // mpv compiles its shaders, tests its framebuffer formats and makes its textures on the first

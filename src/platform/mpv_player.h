@@ -120,10 +120,6 @@ public:
     QList<PlayerTrack> audioTracks() const override { return m_audioTracks; }
     QList<PlayerTrack> subtitleTracks() const override { return m_subtitleTracks; }
 
-Q_SIGNALS:
-    // Once: a file opened from now on starts at once (the warm-up, if any, is over).
-    void readyToOpen();
-
 private:
     struct PendingOpen
     {

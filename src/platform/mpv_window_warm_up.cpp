@@ -34,7 +34,7 @@ MpvWindowWarmUp *MpvWindowWarmUp::start(QQuickWindow *window, const MpvOptions &
 
 std::unique_ptr<MpvPlayer> MpvWindowWarmUp::takePlayer()
 {
-    if (!current || !current->m_ready || !current->m_player)
+    if (!current || !current->isReady())
         return nullptr;
     return current->handOver();
 }
@@ -50,12 +50,8 @@ MpvWindowWarmUp::MpvWindowWarmUp(QQuickWindow *window, const MpvOptions &options
     m_item->setZ(std::numeric_limits<qreal>::lowest());
     m_item->setSize(QSizeF(128, 72));
     m_item->setPlayer(m_player.get());
-    connect(m_player.get(), &MpvPlayer::readyToOpen, this, [this] {
-        m_ready = true;
-        Q_EMIT ready();
-    });
     QTimer::singleShot(giveUpMs, this, [this] {
-        if (!m_ready)
+        if (m_player && !m_player->isReadyToOpen())
             deleteLater();
     });
 }

@@ -26,10 +26,8 @@ public:
     static std::unique_ptr<MpvPlayer> takePlayer();
     ~MpvWindowWarmUp() override;
 
-    bool isReady() const { return m_ready; }
-
-Q_SIGNALS:
-    void ready();
+    // Its picture is drawn and its player not yet taken.
+    bool isReady() const { return m_player && m_player->isReadyToOpen(); }
 
 private:
     MpvWindowWarmUp(QQuickWindow *window, const MpvOptions &options);
@@ -37,5 +35,4 @@ private:
 
     std::unique_ptr<MpvPlayer> m_player;
     QPointer<MpvVideoItem> m_item;
-    bool m_ready = false;
 };
