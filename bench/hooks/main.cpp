@@ -1,5 +1,7 @@
 #include "hooks/bench_hooks.h"
 
+#include "platform/mpv_loader.h"
+
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -9,5 +11,6 @@ Q_IMPORT_QML_PLUGIN(VelmoraStylePlugin)
 int main(int argc, char **argv)
 {
     BenchHooks::startClock();
+    MpvLoader::setCheckProgram(QStringLiteral(VELMORA_MEDIA_CHECK));
     return runVelmora(argc, argv, BenchHooks::startHooks());
 }

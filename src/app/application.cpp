@@ -6,6 +6,7 @@
 #include "app/routes.h"
 #include "core/image_network_access.h"
 #include "app/window_chrome.h"
+#include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_window_warm_up.h"
 #include "platform/single_instance.h"
@@ -91,7 +92,11 @@ void scheduleVideoWarmUp(QQuickWindow *window, Bootstrap *bootstrap)
             if (location != QLatin1String("/post-details") && location != QLatin1String("/download-manager"))
                 return;
             QObject::disconnect(*watch);
-            warmUpWhenIdle(guard);
+            // The home page never maps libmpv; the pages that play map it here, off the UI thread.
+            MpvLoader::loadInBackground(guard, [guard] {
+                if (guard && MpvLoader::isLoaded())
+                    warmUpWhenIdle(guard);
+            });
         });
     });
 }
@@ -159,6 +164,9 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     QQuickWindow *window = createAppWindow(engine, &bootstrap);
     if (!window)
         return 1;
+    // libmpv's check runs in a process of its own while the window draws its first frame;
+    // started any earlier, it slows that frame.
+    MpvLoader::startCheck();
     QPointer<QQuickWindow> guard(window);
     QObject::connect(&instance, &SingleInstance::messageReceived, window,
                      [guard](const QString &) { ensureDesktopWindowVisible(guard); });

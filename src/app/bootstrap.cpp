@@ -16,7 +16,8 @@
 Bootstrap::Steps Bootstrap::defaultSteps()
 {
     return Steps{
-        [] { MpvLoader::load(); },
+        // The library is mapped when a page that plays first opens; the start only learns that it loads.
+        [] { MpvLoader::check(); },
         [] { return setupLocator(); },
         [] { return DownloadCompletionNotifier::instance().init(); },
         [] { return DeepLinkHandler::instance().init(); },
@@ -38,9 +39,9 @@ QCoro::Task<> Bootstrap::start()
     const Steps steps = m_steps; // the frame keeps its own copy if the view goes away
     QString error;
     try {
-        // Loading libmpv maps some two hundred libraries: a worker thread does it while the
-        // registry fills, so neither waits for the other and the loading page keeps drawing.
-        // Its failure still comes first, as the first step's.
+        // The media engine's step waits on a worker thread while the registry fills, so neither
+        // waits for the other and the loading page keeps drawing. Its failure still comes
+        // first, as the first step's.
         auto failure = std::make_shared<std::exception_ptr>();
         std::unique_ptr<QThread> worker;
         if (steps.initMediaEngine) {

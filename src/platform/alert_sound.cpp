@@ -1,17 +1,22 @@
 #include "platform/alert_sound.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <canberra.h>
+#include <xcb/xcb.h>
 
 namespace {
-// The window system's bell; only a GUI application has one.
+// The X server's bell, as the widgets' beep rings it; that module is not loaded for this alone.
+// Only a GUI application on X has one.
 void beep()
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_bell(x11->connection(), 0);
+    xcb_flush(x11->connection());
 }
 } // namespace
 

@@ -1,13 +1,35 @@
 #include "platform/mpv_loader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sched.h>
+#include <spawn.h>
+#include <utility>
+#include <vector>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 MpvApi s_api;
-bool s_loaded = false;
+std::atomic<bool> s_loaded{false};
 QString s_from;
+std::mutex s_loadMutex;
+
+// The program that checks in a process of its own, and the name it chose.
+QString s_checkProgram;
+QString s_checked;
+// The check startCheck began.
+int s_startedFd = -1;
+pid_t s_startedPid = -1;
 
 template <class F>
 bool resolve(QLibrary &lib, F &slot, const char *name)
@@ -49,26 +71,7 @@ bool resolveAll(QLibrary &lib, MpvApi &a, QString &missing)
 #undef R
     return ok;
 }
-} // namespace
-
-QStringList MpvLoader::defaultCandidates()
-{
-    QStringList names;
-    const QString fromEnv = qEnvironmentVariable("LIBMPV_LIBRARY_PATH");
-    if (!fromEnv.isEmpty())
-        names << fromEnv;
-    names << QStringLiteral("libmpv.so") << QStringLiteral("libmpv.so.2") << QStringLiteral("libmpv.so.1");
-    return names;
-}
-
-const MpvApi &MpvLoader::load()
-{
-    if (s_loaded)
-        return s_api;
-    return load(defaultCandidates());
-}
-
-const MpvApi &MpvLoader::load(const QStringList &candidates)
+const MpvApi &loadFirst(const QStringList &candidates)
 {
     QStringList errors;
     for (const QString &name : candidates) {
@@ -91,14 +94,200 @@ const MpvApi &MpvLoader::load(const QStringList &candidates)
             continue;
         }
         s_api = api;
-        s_loaded = true;
         s_from = name;
+        s_loaded.store(true, std::memory_order_release);
         return s_api;
     }
     if (candidates.isEmpty())
         errors << QStringLiteral("no library name to try");
     throw std::runtime_error(
         QStringLiteral("libmpv could not be loaded: %1").arg(errors.join(QStringLiteral("; "))).toStdString());
+}
+
+bool spawnCheck(const QString &program, const QStringList &candidates, int &fd, pid_t &pid)
+{
+    if (program.isEmpty() || ::access(QFile::encodeName(program).constData(), X_OK) != 0)
+        return false;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    std::vector<QByteArray> args{QFile::encodeName(program)};
+    for (const QString &name : candidates)
+        args.push_back(QFile::encodeName(name));
+    std::vector<char *> argv;
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], MpvLoader::verdictFd);
+    // It runs while the window is first drawn, which it must not slow: it takes only the
+    // time no other thread wants.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sched_param priority{};
+    posix_spawnattr_setschedpolicy(&attributes, SCHED_IDLE);
+    posix_spawnattr_setschedparam(&attributes, &priority);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSCHEDULER);
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (failed != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    fd = fds[0];
+    return true;
+}
+
+QString awaitCheck(int fd, pid_t pid)
+{
+    QByteArray verdict;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        verdict.append(buffer, n);
+    }
+    ::close(fd);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (verdict.startsWith('1'))
+        return QString::fromUtf8(verdict.mid(1));
+    if (verdict.startsWith('0'))
+        throw std::runtime_error(verdict.mid(1).toStdString());
+    // A library whose loading kills the child would kill this process as well.
+    const QString how = WIFSIGNALED(status) ? QStringLiteral("was killed by signal %1").arg(WTERMSIG(status))
+                                            : QStringLiteral("ended without a verdict");
+    throw std::runtime_error(
+        QStringLiteral("libmpv could not be loaded: the process that tried it %1").arg(how).toStdString());
+}
+} // namespace
+
+QStringList MpvLoader::defaultCandidates()
+{
+    QStringList names;
+    const QString fromEnv = qEnvironmentVariable("LIBMPV_LIBRARY_PATH");
+    if (!fromEnv.isEmpty())
+        names << fromEnv;
+    names << QStringLiteral("libmpv.so") << QStringLiteral("libmpv.so.2") << QStringLiteral("libmpv.so.1");
+    return names;
+}
+
+const MpvApi &MpvLoader::load()
+{
+    if (s_loaded)
+        return s_api;
+    std::lock_guard lock(s_loadMutex);
+    if (s_loaded)
+        return s_api;
+    return loadFirst(s_checked.isEmpty() ? defaultCandidates() : QStringList{s_checked});
+}
+
+const MpvApi &MpvLoader::load(const QStringList &candidates)
+{
+    std::lock_guard lock(s_loadMutex);
+    return loadFirst(candidates);
+}
+
+void MpvLoader::setCheckProgram(const QString &path) { s_checkProgram = path; }
+
+QString MpvLoader::checkProgram()
+{
+    if (!s_checkProgram.isEmpty())
+        return s_checkProgram;
+    // Before the application object, from the program's own path.
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(self).absolutePath() + QStringLiteral("/velmora-media-check");
+}
+
+int MpvLoader::runCheck(const QStringList &candidates)
+{
+    // One byte, '1' for a name that loaded or '0' for the error, then its text; on a descriptor
+    // of its own, as the libraries may write to the standard output while they load.
+    QByteArray verdict;
+    try {
+        load(candidates);
+        verdict = '1' + s_from.toUtf8();
+    } catch (const std::exception &e) {
+        verdict = '0' + QByteArray(e.what());
+    }
+    const char *at = verdict.constData();
+    qsizetype left = verdict.size();
+    while (left > 0) {
+        const ssize_t n = ::write(verdictFd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 1;
+        at += n;
+        left -= n;
+    }
+    return 0;
+}
+
+void MpvLoader::startCheck()
+{
+    if (s_startedPid > 0)
+        return;
+    if (!spawnCheck(checkProgram(), defaultCandidates(), s_startedFd, s_startedPid))
+        s_startedPid = -1;
+}
+
+QString MpvLoader::check()
+{
+    if (s_startedPid <= 0)
+        return check(defaultCandidates());
+    const QString name = awaitCheck(std::exchange(s_startedFd, -1), std::exchange(s_startedPid, -1));
+    std::lock_guard lock(s_loadMutex);
+    s_checked = name;
+    return name;
+}
+
+QString MpvLoader::check(const QStringList &candidates)
+{
+    int fd = -1;
+    pid_t pid = -1;
+    QString name;
+    // Without the program the check is the load itself.
+    if (!spawnCheck(checkProgram(), candidates, fd, pid)) {
+        load(candidates);
+        name = loadedFrom();
+    } else {
+        name = awaitCheck(fd, pid);
+    }
+    std::lock_guard lock(s_loadMutex);
+    s_checked = name;
+    return name;
+}
+
+void MpvLoader::loadInBackground(QObject *context, std::function<void()> done)
+{
+    if (s_loaded) {
+        QMetaObject::invokeMethod(context, [done = std::move(done)] {
+            if (done)
+                done();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    QThread *worker = QThread::create([] {
+        try {
+            load();
+        } catch (const std::exception &) {
+            // The player that asks for it next reports the failure.
+        }
+    });
+    QObject::connect(worker, &QThread::finished, context, [done = std::move(done)] {
+        if (done)
+            done();
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
 }
 
 bool MpvLoader::isLoaded() { return s_loaded; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
@@ -37,6 +38,12 @@ struct MpvApi
     decltype(&mpv_render_context_free) render_context_free = nullptr;
 };
 
+class QObject;
+
+// Mapping libmpv takes some two hundred libraries and holds the process's loader lock for the
+// whole time, which stalls every thread that starts a thread or looks up a symbol meanwhile.
+// So the start only checks that it loads, in a process of its own, and this process maps it
+// when a page that can play first opens.
 class MpvLoader
 {
 public:
@@ -46,8 +53,26 @@ public:
     // Loads the first candidate that loads and resolves the table; throws
     // std::runtime_error naming every attempt when none does.
     static const MpvApi &load(const QStringList &candidates);
-    // The same over the default candidates; a loaded library is kept for the run.
+    // The same over the candidate the check chose, else the default ones; a loaded library is
+    // kept for the run. Safe from any thread: a second caller waits for the first.
     static const MpvApi &load();
+
+    // Runs the check program over the candidates and returns the name that loaded there, kept
+    // for load(); throws what load() would have thrown when none does. Without the program it
+    // loads here instead.
+    static QString check();
+    static QString check(const QStringList &candidates);
+    // Starts the check over the default candidates now, for check() to wait for.
+    static void startCheck();
+    // velmora-media-check beside this program, unless set.
+    static void setCheckProgram(const QString &path);
+    static QString checkProgram();
+    // The check program's work: loads the candidates and writes the verdict to verdictFd.
+    static constexpr int verdictFd = 3;
+    static int runCheck(const QStringList &candidates);
+
+    // load() on a worker thread; `done` then runs on context's thread, loaded or not.
+    static void loadInBackground(QObject *context, std::function<void()> done);
 
     static bool isLoaded();
     static const MpvApi &api();

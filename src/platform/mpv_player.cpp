@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -121,8 +122,11 @@ bool MpvPlayer::waitForDisposals(int timeoutMs)
 
 MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent), m_options(std::move(options))
 {
-    if (!MpvLoader::isLoaded()) {
-        m_startError = QStringLiteral("libmpv is not loaded");
+    // Normally mapped already, when the page that opened this one did so in the background.
+    try {
+        MpvLoader::load();
+    } catch (const std::exception &e) {
+        m_startError = QString::fromUtf8(e.what());
         return;
     }
     const MpvApi &api = MpvLoader::api();

@@ -65,7 +65,7 @@ private:
     MpvRenderSignals *m_signals;
 };
 
-// PlayerBackend over libmpv (loaded at start-up by MpvLoader). mpv is locked down: no user
+// PlayerBackend over libmpv (mapped by MpvLoader on first use). mpv is locked down: no user
 // configuration, scripts, external downloader or key bindings; TLS is verified.
 class MpvPlayer : public PlayerBackend
 {

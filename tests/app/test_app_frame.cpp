@@ -9,6 +9,7 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -63,6 +64,12 @@ bool sameColour(const QColor &seen, QRgb wanted)
         && qAbs(seen.blue() - w.blue()) <= 2;
 }
 
+bool mapsLibmpv()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
+}
+
 int brightPixels(const QImage &image)
 {
     int n = 0;
@@ -79,8 +86,36 @@ class TestAppFrame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { s_previous = qInstallMessageHandler(captureDebug); }
+    void initTestCase()
+    {
+        s_previous = qInstallMessageHandler(captureDebug);
+        MpvLoader::setCheckProgram(QStringLiteral(VELMORA_MEDIA_CHECK));
+    }
     void init() { s_debugLines.clear(); }
+
+    // First, while nothing has mapped libmpv here: the start learns in a process of its own
+    // that it loads, and this process maps what that found only when asked, off the UI thread.
+    void checkFindsLibmpvWithoutMappingIt()
+    {
+        QVERIFY(!MpvLoader::isLoaded());
+        const QString name = MpvLoader::check();
+        QVERIFY2(name.startsWith(QStringLiteral("libmpv.so")), qPrintable(name));
+        // The start's form: begun early, awaited later.
+        MpvLoader::startCheck();
+        QCOMPARE(MpvLoader::check(), name);
+        QVERIFY(!MpvLoader::isLoaded());
+        QVERIFY(!mapsLibmpv());
+
+        QObject context;
+        QThread *calledOn = nullptr;
+        MpvLoader::loadInBackground(&context, [&calledOn] { calledOn = QThread::currentThread(); });
+        QTRY_VERIFY(calledOn);
+        QCOMPARE(calledOn, QThread::currentThread());
+        QVERIFY(MpvLoader::isLoaded());
+        QCOMPARE(MpvLoader::loadedFrom(), name);
+        QVERIFY(mapsLibmpv());
+        QVERIFY(MpvLoader::api().client_api_version() >= MPV_MAKE_VERSION(2, 0));
+    }
 
     void centredPosition_data()
     {
@@ -111,12 +146,15 @@ private Q_SLOTS:
                                       << QStringLiteral("/nonexistent/libmpv.so.2: no such file");
         QTest::newRow("unknown name") << QStringList{QStringLiteral("libmpv-not-here.so.9")}
                                       << QStringLiteral("libmpv-not-here.so.9");
+        // This process would have died mapping it.
+        QTest::newRow("kills its loader") << QStringList{QStringLiteral(VELMORA_KILLED_ON_LOAD)}
+                                          << QStringLiteral("was killed by signal 9");
     }
     void noLibmpvFailsTheStart()
     {
         QFETCH(QStringList, candidates);
         QFETCH(QString, mentions);
-        Bootstrap bootstrap(stepsWith([candidates] { MpvLoader::load(candidates); }));
+        Bootstrap bootstrap(stepsWith([candidates] { MpvLoader::check(candidates); }));
         QSignalSpy changed(&bootstrap, &Bootstrap::stateChanged);
         QCoro::waitFor(bootstrap.start());
         QCOMPARE(bootstrap.state(), Bootstrap::Failed);
@@ -125,6 +163,15 @@ private Q_SLOTS:
         QVERIFY2(bootstrap.errorText().contains(mentions), qPrintable(bootstrap.errorText()));
         QCOMPARE(s_debugLines.size(), 1);
         QVERIFY(s_debugLines.first().startsWith(QStringLiteral("Bootstrap failed: ") + bootstrap.errorText() + '\n'));
+        // The child's error is the one loading here gives.
+        if (!QByteArray(QTest::currentDataTag()).startsWith("kills")) {
+            try {
+                MpvLoader::load(candidates);
+                QFAIL("loaded");
+            } catch (const std::exception &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), bootstrap.errorText());
+            }
+        }
     }
 
     // The registry fills while libmpv loads; when both fail, the media engine's failure is

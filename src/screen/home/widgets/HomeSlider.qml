@@ -72,12 +72,15 @@ Item {
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
         highlightMoveDuration: 400
+        // Only the slide shown and its neighbours exist, so only their pictures are held; a
+        // slide further off is made as it comes next.
+        pathItemCount: Math.min(slider.count, 3)
         // From the right edge to the left: the next slide sits one width to the left.
         path: Path {
-            startX: strip.width / 2 + strip.count * strip.width / 2
+            startX: strip.width / 2 + strip.pathItemCount * strip.width / 2
             startY: strip.height / 2
             PathLine {
-                x: strip.width / 2 - strip.count * strip.width / 2
+                x: strip.width / 2 - strip.pathItemCount * strip.width / 2
                 y: strip.height / 2
             }
         }

@@ -14,5 +14,6 @@ PosterFrame {
     shadeMiddleAt: 0.6
     shadeBottomColor: Qt.rgba(0, 0, 0, 0.45)
     cache: true
-    sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
+    // Decoded at the size it is shown: the texture and the decoded copy are held while it shows.
+    sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
 }
