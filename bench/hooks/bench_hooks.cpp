@@ -4,6 +4,8 @@
 #include "app/bootstrap.h"
 #include "app/service_locator.h"
 #include "core/router.h"
+#include "data/local/temp_db.h"
+#include "platform/mpv_loader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -302,6 +305,53 @@ void openBenchRoute(QQuickWindow *window)
     });
 }
 
+// Opens the first home row's first title once the home page has settled, and writes down the
+// longest gap between the UI thread's 5 ms ticks over the next 4 s (the page's entry, its
+// loading, libmpv mapped in the background and the player's warm-up), when libmpv was there,
+// and the memory at the end.
+void openFirstTitle(QQuickWindow *window)
+{
+    std::optional<Post> first;
+    for (const HomeSection &section : TempDb::homeSections())
+        if (const auto *list = section.as<ListSection>(); list && !list->posts.isEmpty()) {
+            first = list->posts.first();
+            break;
+        }
+    if (!first) {
+        printAndQuit("title-error-no-post", 0);
+        return;
+    }
+    constexpr int tickMs = 5;
+    auto *tick = new QTimer(window);
+    tick->setTimerType(Qt::PreciseTimer);
+    tick->setInterval(tickMs);
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto last = std::make_shared<qint64>(0);
+    auto worst = std::make_shared<double>(0);
+    auto worstAt = std::make_shared<qint64>(0);
+    auto mappedAt = std::make_shared<qint64>(-1);
+    QObject::connect(tick, &QTimer::timeout, window, [=] {
+        const qint64 now = clock->nsecsElapsed();
+        if (double(now - *last) / 1e6 - tickMs > *worst) {
+            *worst = double(now - *last) / 1e6 - tickMs;
+            *worstAt = now / 1000000;
+        }
+        *last = now;
+        if (*mappedAt < 0 && MpvLoader::isLoaded())
+            *mappedAt = now / 1000000;
+        if (now < 4000LL * 1000000)
+            return;
+        tick->stop();
+        std::fprintf(stdout, "title-stall-max-ms %.1f\ntitle-stall-max-at-ms %lld\ntitle-libmpv-mapped-ms %lld\ntitle-rss-kib %ld\n",
+                     *worst, static_cast<long long>(*worstAt), static_cast<long long>(*mappedAt), residentKiB());
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    clock->start();
+    tick->start();
+    locator().router().push(QStringLiteral("/post-details"), QVariant::fromValue(*first));
+}
+
 // Reports the arrival at VELMORA_BENCH_UNTIL, then leaves.
 void reportArrival(const QString &until)
 {
@@ -447,6 +497,16 @@ void windowLoaded(QQuickWindow *window, Bootstrap &bootstrap)
         const QString until = qEnvironmentVariable("VELMORA_BENCH_UNTIL");
         if (!until.isEmpty())
             reportArrival(until);
+        if (qEnvironmentVariableIntValue("VELMORA_BENCH_TITLE") == 1) {
+            Router *router = &locator().router();
+            auto opened = std::make_shared<bool>(false);
+            QObject::connect(router, &Router::changed, guard, [router, guard, opened] {
+                if (*opened || router->location() != QLatin1String("/main"))
+                    return;
+                *opened = true;
+                QTimer::singleShot(1500, guard, [guard] { openFirstTitle(guard); });
+            });
+        }
         openBenchRoute(guard);
     });
 }

@@ -52,10 +52,11 @@ void warmFirstViews(QQmlEngine &engine)
         new QQmlComponent(&engine, Routes::modulePage(view), QQmlComponent::Asynchronous, &engine);
 }
 
-// The first page from which a film can be played draws the video engine once out of sight,
-// so the first file played (a downloaded one opens at once) does not wait for the renderer's
-// shaders. That picture can hold the render thread for a frame or more on a software
-// renderer, so it waits for a pause in the window's frames (the page's entry and loading).
+// The first page from which a film can be played maps libmpv and draws the video engine once
+// out of sight, so the first file played (a downloaded one opens at once) waits for neither.
+// Both wait for a pause in the window's frames (the page's entry and loading): while libmpv
+// maps, the loader's lock holds up any thread that starts a thread or loads a plugin, and its
+// first picture can hold the render thread for a frame or more on a software renderer.
 void warmUpWhenIdle(QQuickWindow *window)
 {
     constexpr int quietMs = 500;
@@ -72,9 +73,12 @@ void warmUpWhenIdle(QQuickWindow *window)
     }, Qt::QueuedConnection);
     QObject::connect(quiet, &QTimer::timeout, window, [window, quiet] {
         quiet->deleteLater();
-        // A page that plays already made its own player.
-        if (MpvCore::liveCount() == 0)
-            MpvWindowWarmUp::start(window);
+        QPointer<QQuickWindow> guard(window);
+        MpvLoader::loadInBackground(window, [guard] {
+            // A page that plays already made its own player.
+            if (guard && MpvLoader::isLoaded() && MpvCore::liveCount() == 0)
+                MpvWindowWarmUp::start(guard);
+        });
     });
     quiet->start();
 }
@@ -92,11 +96,8 @@ void scheduleVideoWarmUp(QQuickWindow *window, Bootstrap *bootstrap)
             if (location != QLatin1String("/post-details") && location != QLatin1String("/download-manager"))
                 return;
             QObject::disconnect(*watch);
-            // The home page never maps libmpv; the pages that play map it here, off the UI thread.
-            MpvLoader::loadInBackground(guard, [guard] {
-                if (guard && MpvLoader::isLoaded())
-                    warmUpWhenIdle(guard);
-            });
+            // The home page never maps libmpv.
+            warmUpWhenIdle(guard);
         });
     });
 }
