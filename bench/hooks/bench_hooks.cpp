@@ -83,10 +83,16 @@ private:
                     finish(QStringLiteral("no item named ") + m_name);
                 return;
             }
-            // Give the first page a moment to arrive.
             m_idleSince = m_clock.elapsed();
             return;
         }
+        // The first page is shown, its pictures painted, before the scroll and its first
+        // memory figure: the window has drawn nothing for a while (or 10 s have passed).
+        if (m_firstPageKiB < 0 && m_target->property("contentHeight").toDouble() <= 0
+            && m_clock.elapsed() - m_idleSince < 10000)
+            return;
+        if (m_firstPageKiB < 0 && m_clock.elapsed() - m_lastSwap.load() < 500 && m_clock.elapsed() - m_idleSince < 10000)
+            return;
         const double originY = m_target->property("originY").toDouble();
         const double contentHeight = m_target->property("contentHeight").toDouble();
         const double maxY = originY + contentHeight - m_target->height();
@@ -96,8 +102,10 @@ private:
             m_idleSince = m_clock.elapsed();
         }
         if (y < maxY) {
-            if (m_firstPageKiB < 0)
+            if (m_firstPageKiB < 0) {
                 m_firstPageKiB = residentKiB();
+                snapshot("first");
+            }
             m_scrolling = true;
             m_target->setProperty("contentY", std::min(maxY, y + kStep));
             m_idleSince = m_clock.elapsed();
@@ -113,6 +121,7 @@ private:
     void frame()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        m_lastSwap.store(now / 1000000);
         if (m_scrolling && m_lastFrame >= 0)
             m_frames.push_back(double(now - m_lastFrame) / 1e6);
         m_lastFrame = m_scrolling ? now : -1;
@@ -139,6 +148,7 @@ private:
             std::fprintf(stdout, "%s-frames-over-33ms %lld\n", p.constData(),
                          static_cast<long long>(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 33; })));
         }
+        snapshot("end");
         std::fprintf(stdout, "%s-rss-first-page-kib %ld\n%s-rss-end-kib %ld\n%s-peak-rss-kib %ld\n", p.constData(),
                      m_firstPageKiB, p.constData(), residentKiB(), p.constData(), peakResidentKiB());
         std::fflush(stdout);
@@ -148,6 +158,14 @@ private:
             return;
         }
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+
+    // With VELMORA_BENCH_SCROLL_SMAPS=<folder>: where the memory lies after the first page and at the end.
+    void snapshot(const char *when) const
+    {
+        const QString folder = qEnvironmentVariable("VELMORA_BENCH_SCROLL_SMAPS");
+        if (!folder.isEmpty())
+            BenchMemory::snapshotTo(QFile::encodeName(QStringLiteral("%1/%2-%3.smaps").arg(folder, m_label, QLatin1String(when))).constData());
     }
 
     static constexpr double kStep = 60; // px per tick: about 3,750 px/s
@@ -161,6 +179,7 @@ private:
     QElapsedTimer m_clock;
     std::vector<double> m_frames;
     qint64 m_lastFrame = -1;
+    std::atomic<qint64> m_lastSwap{0};
     qint64 m_idleSince = 0;
     double m_lastHeight = -1;
     bool m_scrolling = false;

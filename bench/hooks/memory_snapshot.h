@@ -30,15 +30,9 @@ inline long statusKiB(const char *field)
 inline long residentKiB() { return statusKiB("VmRSS:"); }
 inline long peakResidentKiB() { return statusKiB("VmHWM:"); }
 
-// Writes /proc/self/smaps, then the allocator's own account (malloc_info), to the file named
-// by VELMORA_BENCH_SMAPS, if set; once per process.
-inline void snapshotOnce()
+// Writes /proc/self/smaps, then the allocator's own account (malloc_info), to the file.
+inline void snapshotTo(const char *path)
 {
-    static const char *path = std::getenv("VELMORA_BENCH_SMAPS");
-    static bool taken = false;
-    if (!path || !*path || taken)
-        return;
-    taken = true;
     FILE *out = std::fopen(path, "w");
     if (!out)
         return;
@@ -52,6 +46,17 @@ inline void snapshotOnce()
     std::fputs("=== malloc_info\n", out);
     malloc_info(0, out);
     std::fclose(out);
+}
+
+// The same to the file named by VELMORA_BENCH_SMAPS, if set; once per process.
+inline void snapshotOnce()
+{
+    static const char *path = std::getenv("VELMORA_BENCH_SMAPS");
+    static bool taken = false;
+    if (!path || !*path || taken)
+        return;
+    taken = true;
+    snapshotTo(path);
 }
 
 } // namespace BenchMemory

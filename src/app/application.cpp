@@ -23,9 +23,15 @@
 #include <QSGRendererInterface>
 #include <QTimer>
 #include <clocale>
+#include <malloc.h>
 
 void prepareApplication()
 {
+    // Pictures (decoded posters and, under a software renderer, their textures: 100 KB and up)
+    // get mappings of their own that go back to the system when freed. By default glibc raises
+    // that threshold to the largest block freed so far, after which every picture lands in the
+    // heap arenas, and a scrolled grid leaves them full of holes that are never returned.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setOrganizationName(QString());
     QGuiApplication::setApplicationVersion(AppSettings::versionText());
