@@ -25,13 +25,18 @@
 #include <clocale>
 #include <malloc.h>
 
+// Pictures (decoded posters and, under a software renderer, their textures: 100 KB and up)
+// get mappings of their own that go back to the system when freed. By default glibc raises that
+// threshold to the largest block freed so far, after which every picture lands in the heap
+// arenas, and a scrolled grid leaves them full of holes that are never returned. Set once the
+// window has drawn: the first frame's own large blocks would pay for fresh pages each time.
+void keepPicturesOutOfTheHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
 void prepareApplication()
 {
-    // Pictures (decoded posters and, under a software renderer, their textures: 100 KB and up)
-    // get mappings of their own that go back to the system when freed. By default glibc raises
-    // that threshold to the largest block freed so far, after which every picture lands in the
-    // heap arenas, and a scrolled grid leaves them full of holes that are never returned.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setOrganizationName(QString());
     QGuiApplication::setApplicationVersion(AppSettings::versionText());
@@ -131,6 +136,7 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
     QObject::connect(
         window, &QQuickWindow::frameSwapped, bootstrap,
         [guard, bootstrap] {
+            keepPicturesOutOfTheHeap();
             ensureDesktopWindowVisible(guard);
             bootstrap->start();
         },
@@ -171,8 +177,7 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     QQuickWindow *window = createAppWindow(engine, &bootstrap);
     if (!window)
         return 1;
-    // libmpv's check runs in a process of its own while the window draws its first frame;
-    // started any earlier, it slows that frame.
+    // libmpv's check runs in a process of its own while the window draws its first frame.
     MpvLoader::startCheck();
     QPointer<QQuickWindow> guard(window);
     QObject::connect(&instance, &SingleInstance::messageReceived, window,

@@ -16,7 +16,8 @@
 Bootstrap::Steps Bootstrap::defaultSteps()
 {
     return Steps{
-        // The library is mapped when a page that plays first opens; the start only learns that it loads.
+        // The library is mapped when a page that plays first opens; the start only learns, in a
+        // process of its own started once the window is made, that it loads.
         [] { MpvLoader::check(); },
         [] { return setupLocator(); },
         [] { return DownloadCompletionNotifier::instance().init(); },
