@@ -199,6 +199,17 @@ private Q_SLOTS:
         QCOMPARE(second.errorText(), QStringLiteral("no database"));
     }
 
+    // A client copied without its check program still starts: the check is the load itself.
+    void withoutTheCheckProgramTheCheckLoadsHere()
+    {
+        MpvLoader::setCheckProgram(QStringLiteral("/nonexistent/velmora-media-check"));
+        const QString name = MpvLoader::check(QStringList{QStringLiteral("libmpv.so.2")});
+        MpvLoader::setCheckProgram(QStringLiteral(VELMORA_MEDIA_CHECK));
+        QCOMPARE(name, QStringLiteral("libmpv.so.2"));
+        QVERIFY(MpvLoader::isLoaded());
+        QVERIFY(mapsLibmpv());
+    }
+
     void envPathThatIsNoLibraryFallsBack()
     {
         qputenv("LIBMPV_LIBRARY_PATH", VELMORA_TEST_CERT_DIR "/server.crt");
