@@ -5,6 +5,7 @@
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -134,6 +135,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!carousel->property("manualChange").toBool());
         QCOMPARE(changes.size(), passed);
         QVERIFY(carousel->property("autoplayRunning").toBool());
+        // Only the slide shown and its neighbours exist, with their pictures, and the one
+        // shown fills the carousel.
+        const QList<QQuickItem *> slides = findShown(carousel, QStringLiteral("homeSliderItem"));
+        QCOMPARE(slides.size(), 3);
+        const auto shown = std::count_if(slides.begin(), slides.end(), [carousel](QQuickItem *slide) {
+            return qAbs(slide->mapToItem(carousel, QPointF(0, 0)).x()) < 1;
+        });
+        QCOMPARE(shown, 1);
     }
 
     void autoplayHoldsWhilePressed()
