@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <sched.h>
 #include <spawn.h>
 #include <utility>
 #include <vector>
@@ -121,16 +120,7 @@ bool spawnCheck(const QString &program, const QStringList &candidates, int &fd, 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], MpvLoader::verdictFd);
-    // It runs while the window is first drawn, which it must not slow: it takes only the
-    // time no other thread wants.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sched_param priority{};
-    posix_spawnattr_setschedpolicy(&attributes, SCHED_IDLE);
-    posix_spawnattr_setschedparam(&attributes, &priority);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSCHEDULER);
-    const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (failed != 0) {
