@@ -57,6 +57,27 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 using BenchMemory::peakResidentKiB;
 using BenchMemory::residentKiB;
 
+// The longest gap between a UI-thread timer's ticks, beyond the tick itself, and when it ended.
+struct LongestGap
+{
+    static constexpr int tickMs = 5;
+    double ms = 0;
+    double atMs = 0;
+    qint64 lastNs = -1;
+    // A gap is counted from no earlier than fromNs.
+    void tick(qint64 nowNs, qint64 fromNs = 0)
+    {
+        if (lastNs >= 0) {
+            const double gap = double(nowNs - std::max(lastNs, fromNs)) / 1e6 - tickMs;
+            if (gap > ms) {
+                ms = gap;
+                atMs = double(nowNs) / 1e6;
+            }
+        }
+        lastNs = nowNs;
+    }
+};
+
 // Scrolls a Flickable down at a steady speed until it has stayed at its end for a while,
 // and writes down the time between the frames shown meanwhile.
 class ScrollRun : public QObject
@@ -88,10 +109,8 @@ private:
         }
         // The first page is shown, its pictures painted, before the scroll and its first
         // memory figure: the window has drawn nothing for a while (or 10 s have passed).
-        if (m_firstPageKiB < 0 && m_target->property("contentHeight").toDouble() <= 0
-            && m_clock.elapsed() - m_idleSince < 10000)
-            return;
-        if (m_firstPageKiB < 0 && m_clock.elapsed() - m_lastSwap.load() < 500 && m_clock.elapsed() - m_idleSince < 10000)
+        if (m_firstPageKiB < 0 && m_clock.elapsed() - m_idleSince < 10000
+            && (m_target->property("contentHeight").toDouble() <= 0 || m_clock.elapsed() - m_lastSwap.load() < 500))
             return;
         const double originY = m_target->property("originY").toDouble();
         const double contentHeight = m_target->property("contentHeight").toDouble();
@@ -340,29 +359,23 @@ void openFirstTitle(QQuickWindow *window)
         printAndQuit("title-error-no-post", 0);
         return;
     }
-    constexpr int tickMs = 5;
     auto *tick = new QTimer(window);
     tick->setTimerType(Qt::PreciseTimer);
-    tick->setInterval(tickMs);
+    tick->setInterval(LongestGap::tickMs);
     auto clock = std::make_shared<QElapsedTimer>();
-    auto last = std::make_shared<qint64>(0);
-    auto worst = std::make_shared<double>(0);
-    auto worstAt = std::make_shared<qint64>(0);
+    auto gap = std::make_shared<LongestGap>();
+    gap->lastNs = 0;
     auto mappedAt = std::make_shared<qint64>(-1);
     QObject::connect(tick, &QTimer::timeout, window, [=] {
         const qint64 now = clock->nsecsElapsed();
-        if (double(now - *last) / 1e6 - tickMs > *worst) {
-            *worst = double(now - *last) / 1e6 - tickMs;
-            *worstAt = now / 1000000;
-        }
-        *last = now;
+        gap->tick(now);
         if (*mappedAt < 0 && MpvLoader::isLoaded())
             *mappedAt = now / 1000000;
         if (now < 4000LL * 1000000)
             return;
         tick->stop();
-        std::fprintf(stdout, "title-stall-max-ms %.1f\ntitle-stall-max-at-ms %lld\ntitle-libmpv-mapped-ms %lld\ntitle-rss-kib %ld\n",
-                     *worst, static_cast<long long>(*worstAt), static_cast<long long>(*mappedAt), residentKiB());
+        std::fprintf(stdout, "title-stall-max-ms %.1f\ntitle-stall-max-at-ms %.0f\ntitle-libmpv-mapped-ms %lld\ntitle-rss-kib %ld\n",
+                     gap->ms, gap->atMs, static_cast<long long>(*mappedAt), residentKiB());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
@@ -395,7 +408,7 @@ public:
     {
         connect(window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::DirectConnection);
         m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.setInterval(kTickMs);
+        m_tick.setInterval(LongestGap::tickMs);
         connect(&m_tick, &QTimer::timeout, this, [this] { tick(); });
         m_tick.start();
     }
@@ -406,8 +419,8 @@ public:
             return;
         m_mainMs = sinceStart().elapsed();
         m_mainKiB = residentKiB();
-        m_stallToMain = m_stall;
-        m_stallToMainAt = m_stallAt;
+        m_stallToMain = m_gap.ms;
+        m_stallToMainAt = m_gap.atMs;
         if (!m_untilPosters)
             report();
     }
@@ -437,19 +450,16 @@ private:
     void tick()
     {
         const qint64 now = sinceStart().nsecsElapsed();
+        // Stalls count from the first frame.
         const qint64 first = m_firstFrameNs.load();
-        if (first >= 0 && m_lastTick >= 0) {
-            const double gap = double(now - std::max(m_lastTick, first)) / 1e6 - kTickMs;
-            if (gap > m_stall) {
-                m_stall = gap;
-                m_stallAt = double(now) / 1e6;
-            }
-        }
-        m_lastTick = now;
+        if (first >= 0)
+            m_gap.tick(now, first);
+        else
+            m_gap.lastNs = now;
         if (m_untilPosters && m_mainMs >= 0 && !m_postersArmed.load()
             && (findItem(m_window->contentItem(), QStringLiteral("posterImage"))
                 || findItem(m_window->contentItem(), QStringLiteral("singleImage")))) {
-            m_stallToPosters = m_stall;
+            m_stallToPosters = m_gap.ms;
             m_postersArmed.store(true);
             m_window->update();
         }
@@ -471,7 +481,6 @@ private:
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
-    static constexpr int kTickMs = 5;
     QQuickWindow *m_window;
     const bool m_quitAfterFirstFrame;
     const bool m_untilPosters;
@@ -481,9 +490,7 @@ private:
     std::atomic<bool> m_postersArmed{false};
     long m_firstFrameKiB = -1;
     long m_postersKiB = -1;
-    qint64 m_lastTick = -1;
-    double m_stall = 0;
-    double m_stallAt = 0;
+    LongestGap m_gap;
     double m_stallToMain = 0;
     double m_stallToMainAt = 0;
     double m_stallToPosters = 0;

@@ -7,7 +7,6 @@
 #include <QThread>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
@@ -157,6 +156,14 @@ QString awaitCheck(int fd, pid_t pid)
     throw std::runtime_error(
         QStringLiteral("libmpv could not be loaded: the process that tried it %1").arg(how).toStdString());
 }
+
+// The name load() maps from now on.
+QString keepChecked(const QString &name)
+{
+    std::lock_guard lock(s_loadMutex);
+    s_checked = name;
+    return name;
+}
 } // namespace
 
 QStringList MpvLoader::defaultCandidates()
@@ -191,7 +198,7 @@ QString MpvLoader::checkProgram()
 {
     if (!s_checkProgram.isEmpty())
         return s_checkProgram;
-    // Before the application object, from the program's own path.
+    // From the program's own path, with or without the application object.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     return QFileInfo(self).absolutePath() + QStringLiteral("/velmora-media-check");
 }
@@ -233,38 +240,23 @@ QString MpvLoader::check()
 {
     if (s_startedPid <= 0)
         return check(defaultCandidates());
-    const QString name = awaitCheck(std::exchange(s_startedFd, -1), std::exchange(s_startedPid, -1));
-    std::lock_guard lock(s_loadMutex);
-    s_checked = name;
-    return name;
+    return keepChecked(awaitCheck(std::exchange(s_startedFd, -1), std::exchange(s_startedPid, -1)));
 }
 
 QString MpvLoader::check(const QStringList &candidates)
 {
     int fd = -1;
     pid_t pid = -1;
-    QString name;
+    if (spawnCheck(checkProgram(), candidates, fd, pid))
+        return keepChecked(awaitCheck(fd, pid));
     // Without the program the check is the load itself.
-    if (!spawnCheck(checkProgram(), candidates, fd, pid)) {
-        load(candidates);
-        name = loadedFrom();
-    } else {
-        name = awaitCheck(fd, pid);
-    }
-    std::lock_guard lock(s_loadMutex);
-    s_checked = name;
-    return name;
+    load(candidates);
+    return keepChecked(loadedFrom());
 }
 
 void MpvLoader::loadInBackground(QObject *context, std::function<void()> done)
 {
-    if (s_loaded) {
-        QMetaObject::invokeMethod(context, [done = std::move(done)] {
-            if (done)
-                done();
-        }, Qt::QueuedConnection);
-        return;
-    }
+    // load() returns at once when the library is there already.
     QThread *worker = QThread::create([] {
         try {
             load();
