@@ -5,22 +5,170 @@
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
+#include <QOAuthOobReplyHandler>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 
 namespace {
+
+constexpr qsizetype kMaxRequestHead = 8 * 1024;
+constexpr int kHeadWaitMs = 2000;
 
 QByteArray base64Url(const QByteArray &bytes)
 {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-// The browser's answer page: shown in the tab after the redirect.
-QString callbackPage()
+QByteArray randomText(qsizetype bytes)
 {
-    return QStringLiteral("ورود با گوگل انجام شد. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
+    QByteArray out(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(out.begin(), out.end());
+    return base64Url(out);
 }
+
+// The one redirect of a sign-in, on 127.0.0.1. A callback counts only with this sign-in's
+// state, error or code alike, so no other page or program can end or steer it. One
+// connection is read at a time, at most 8 KiB of its head and for a short while, so an
+// idle or endless request neither fills memory nor holds the browser's own one back.
+class LoopbackListener : public QOAuthOobReplyHandler
+{
+public:
+    LoopbackListener(quint16 port, QString state, QObject *parent)
+        : QOAuthOobReplyHandler(parent), m_state(std::move(state))
+    {
+        m_headTimer.setSingleShot(true);
+        QObject::connect(&m_headTimer, &QTimer::timeout, this, [this] { drop(); });
+        m_server.setMaxPendingConnections(1);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { takeNext(); });
+        if (m_server.listen(QHostAddress(QHostAddress::LocalHost), port))
+            m_port = m_server.serverPort();
+    }
+
+    bool isListening() const { return m_server.isListening(); }
+    // Asked again for the token exchange, after the listener has closed.
+    QString callback() const override { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+
+    void close()
+    {
+        m_server.close();
+        drop();
+    }
+
+private:
+    void takeNext()
+    {
+        while (m_server.hasPendingConnections()) {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            if (m_current) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            m_current = socket;
+            m_head.clear();
+            socket->setReadBufferSize(kMaxRequestHead);
+            m_server.pauseAccepting();
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readHead(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { release(socket); });
+            m_headTimer.start(kHeadWaitMs);
+            readHead(socket);
+        }
+    }
+
+    void readHead(QTcpSocket *socket)
+    {
+        if (socket != m_current || m_answered)
+            return;
+        m_head += socket->read(kMaxRequestHead + 1 - m_head.size());
+        if (m_head.size() > kMaxRequestHead) {
+            drop();
+            return;
+        }
+        if (!m_head.contains("\r\n\r\n"))
+            return;
+        m_headTimer.stop();
+        m_answered = true;
+        const QList<QByteArray> line = m_head.left(m_head.indexOf("\r\n")).split(' ');
+        const QUrl target = line.size() == 3 && line.at(0) == "GET" && line.at(1).startsWith('/')
+                                ? QUrl::fromEncoded(line.at(1), QUrl::StrictMode)
+                                : QUrl();
+        const QUrlQuery query(target);
+        const bool ours = target.isValid() && target.path() == QLatin1String("/") && !m_state.isEmpty()
+                          && query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) == m_state;
+        if (!ours) {
+            answer(socket, GoogleSignIn::failedPageText());
+            return;
+        }
+        const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+        const bool code = error.isEmpty() && !query.queryItemValue(QStringLiteral("code")).isEmpty();
+        answer(socket, code                                      ? GoogleSignIn::signedInPageText()
+                       : error == QLatin1String("access_denied") ? GoogleSignIn::cancelledPageText()
+                                                                 : GoogleSignIn::failedPageText());
+        // One callback per sign-in: nothing later is read.
+        m_server.close();
+        QVariantMap values;
+        const auto items = query.queryItems();
+        for (const auto &[key, value] : items)
+            values.insert(key, value);
+        Q_EMIT callbackReceived(values); // may end the sign-in and delete this later
+    }
+
+    void answer(QTcpSocket *socket, const QString &text)
+    {
+        const QByteArray page = QByteArrayLiteral("<!DOCTYPE html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
+                                                  "<title>Velmora</title></head><body><p>")
+                                + text.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</p></body></html>");
+        socket->write(QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ")
+                      + QByteArray::number(page.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + page);
+        socket->flush();
+        socket->disconnectFromHost();
+    }
+
+    // Ends the current connection at once (too large, too slow, or the listener closes);
+    // an answered one is left to finish sending its page on its own.
+    void drop()
+    {
+        QTcpSocket *socket = m_current;
+        if (!socket)
+            return;
+        socket->disconnect(this);
+        if (m_answered && socket->state() != QAbstractSocket::UnconnectedState) {
+            m_current = nullptr; // release() must not delete it
+            release(nullptr);
+            socket->setParent(nullptr);
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(2000, socket, &QObject::deleteLater);
+            return;
+        }
+        socket->abort();
+        release(socket);
+    }
+
+    void release(QTcpSocket *socket)
+    {
+        if (socket != m_current)
+            return;
+        if (socket)
+            socket->deleteLater();
+        m_current = nullptr;
+        m_answered = false;
+        m_head.clear();
+        m_headTimer.stop();
+        if (m_server.isListening())
+            m_server.resumeAccepting();
+    }
+
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    QPointer<QTcpSocket> m_current;
+    QByteArray m_head;
+    bool m_answered = false;
+    QTimer m_headTimer;
+    QString m_state;
+};
 
 } // namespace
 
@@ -32,11 +180,23 @@ GoogleSignIn::GoogleSignIn(QOAuth2AuthorizationCodeFlow *flow, quint16 port, std
 
 GoogleSignIn::~GoogleSignIn() = default;
 
-QByteArray GoogleSignIn::newCodeVerifier()
+QByteArray GoogleSignIn::newCodeVerifier() { return randomText(32); }
+
+QString GoogleSignIn::newState() { return QString::fromLatin1(randomText(16)); }
+
+QString GoogleSignIn::signedInPageText()
 {
-    QByteArray bytes(32, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    return base64Url(bytes);
+    return QStringLiteral("ورود با گوگل انجام شد. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
+}
+
+QString GoogleSignIn::cancelledPageText()
+{
+    return QStringLiteral("ورود با گوگل لغو شد. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
+}
+
+QString GoogleSignIn::failedPageText()
+{
+    return QStringLiteral("ورود با گوگل ناموفق بود. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
 }
 
 QByteArray GoogleSignIn::codeChallengeOf(const QByteArray &verifier)
@@ -60,15 +220,17 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
     m_running = true;
     QPointer<GoogleSignIn> self(this);
 
-    // Loopback only: the default address would take the code from the whole network.
-    auto *handler = new QOAuthHttpServerReplyHandler(QHostAddress(QHostAddress::LocalHost), m_port, this);
+    // Loopback only: the default address would take the code from the whole network. A
+    // fresh state per sign-in: Qt's own is drawn once per flow from a clock-seeded source.
+    const QString state = newState();
+    auto *handler = new LoopbackListener(m_port, state, this);
     if (!handler->isListening()) {
         // Another program holds the port and could be waiting for the code: no browser.
         delete handler;
         m_running = false;
         co_return GoogleSignInOutcome{};
     }
-    handler->setCallbackText(callbackPage());
+    flow->setState(state);
     flow->setReplyHandler(handler);
 
     const QByteArray verifier = newCodeVerifier();
@@ -116,7 +278,7 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
             finish({});
     });
 
-    QPointer<QOAuthHttpServerReplyHandler> listener = handler;
+    QPointer<LoopbackListener> listener = handler;
     flow->grant();
     // A time-out leaves the outcome Failed.
     if (!wait.done)

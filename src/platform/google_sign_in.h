@@ -33,7 +33,9 @@ Q_SIGNALS:
 // Google sign-in of the desktop loopback flow over a Qt authorization-code client: the
 // browser opens the consent page, Google redirects to a listener on 127.0.0.1 only, the
 // code goes to the token endpoint with its PKCE verifier, and the identity token comes
-// back. Qt draws and checks the state value. Nothing here is logged or stored.
+// back. Each sign-in sends a fresh random state, and the listener takes a callback only
+// with it; the browser's page says whether the sign-in went on, was cancelled or failed.
+// Nothing here is logged or stored.
 class GoogleSignIn : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,14 @@ public:
     // The code verifier and its S256 challenge (RFC 7636), base64url without padding.
     static QByteArray newCodeVerifier();
     static QByteArray codeChallengeOf(const QByteArray &verifier);
+    // 16 random bytes from the system's source, base64url without padding.
+    static QString newState();
+
+    // The browser's page after the redirect: a code of this sign-in, the user's refusal, or
+    // anything else (another state, an error, a malformed request).
+    static QString signedInPageText();
+    static QString cancelledPageText();
+    static QString failedPageText();
 
 private:
     QPointer<QOAuth2AuthorizationCodeFlow> m_flow;

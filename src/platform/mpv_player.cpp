@@ -1,6 +1,7 @@
 #include "platform/mpv_player.h"
 
 #include "platform/mpv_loader.h"
+#include "utils/service_url.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -315,11 +316,14 @@ void MpvPlayer::open(const QString &address, bool play, std::optional<qint64> st
 void MpvPlayer::startOpen(const PendingOpen &request)
 {
     setFlag("pause", !request.play);
-    QByteArray options;
+    QByteArrayList options;
     if (request.startMs && *request.startMs > 0)
-        options = "start=" + secondsText(*request.startMs);
+        options.append("start=" + secondsText(*request.startMs));
+    // A downloaded file plays as media only: a playlist or EDL text inside it opens nothing.
+    if (request.address.startsWith(QLatin1Char('/')))
+        options.append("access-references=no");
     m_eof = false;
-    const int rc = loadFile(request.address.toUtf8(), options, loadReply);
+    const int rc = loadFile(request.address.toUtf8(), options.join(','), loadReply);
     if (rc < 0)
         Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(rc)));
 }
@@ -514,7 +518,9 @@ void MpvPlayer::handle(const mpv_event &event)
         break;
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *log = static_cast<mpv_event_log_message *>(event.data);
-        qCWarning(lcMpv, "mpv[%s] %s", log->prefix, QByteArray(log->text).trimmed().constData());
+        // Addresses only as scheme, host and path: their queries may hold tokens.
+        const QString text = ServiceUrl::forLog(QString::fromUtf8(log->text).trimmed());
+        qCWarning(lcMpv, "mpv[%s] %s", log->prefix, qUtf8Printable(text));
         break;
     }
     default:

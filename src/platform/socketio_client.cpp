@@ -1,6 +1,7 @@
 #include "platform/socketio_client.h"
 
 #include "data/remote/model/json_parse.h"
+#include "utils/service_url.h"
 
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -98,6 +99,10 @@ std::optional<Endpoint> endpointFor(const QUrl &url)
     else if (scheme == QLatin1String("https") || scheme == QLatin1String("wss"))
         wsScheme = QStringLiteral("wss");
     if (wsScheme.isEmpty() || url.host().isEmpty())
+        return std::nullopt;
+    // What travels here (the QR sign-in's token) is as good as a password: in the clear
+    // only to this machine.
+    if (wsScheme == QLatin1String("ws") && !ServiceUrl::isLoopbackHost(url.host()))
         return std::nullopt;
     Endpoint endpoint;
     endpoint.engineUrl.setScheme(wsScheme);
@@ -296,7 +301,7 @@ void SocketIoClient::onText(const QString &frame)
     case '4':
         if (m_engineOpen) {
             if (auto packet = SocketIo::decodePacket(frame.mid(1)))
-                onSocketPacket(std::move(*packet));
+                onSocketPacket(std::move(*packet), frame.size());
         }
         return;
     default: // pong, upgrade, noop and unknown types
@@ -304,7 +309,7 @@ void SocketIoClient::onText(const QString &frame)
     }
 }
 
-void SocketIoClient::onSocketPacket(Packet packet)
+void SocketIoClient::onSocketPacket(Packet packet, qint64 frameBytes)
 {
     if (packet.nsp != m_endpoint->nsp)
         return;
@@ -349,13 +354,21 @@ void SocketIoClient::onSocketPacket(Packet packet)
         for (std::size_t k = 1; k < packet.data.size(); ++k)
             args.push_back(std::move(packet.data[k]));
         Json data = args.size() == 1 ? std::move(args[0]) : std::move(args);
-        m_received.insert(name);
         // A server may send events from its connect handler, before it acknowledges the
-        // namespace: they are kept and delivered right after "connect".
-        if (m_state != State::Connected)
+        // namespace: they are kept and delivered right after "connect", but a peer that
+        // never acknowledges must not fill memory meanwhile.
+        if (m_state != State::Connected) {
+            m_receiveBufferBytes += frameBytes;
+            if (m_receiveBuffer.size() >= m_options.maxEventsBeforeConnect
+                || m_receiveBufferBytes > m_options.maxBytesBeforeConnect) {
+                failAttempt();
+                return;
+            }
             m_receiveBuffer.append({name, std::move(data)});
-        else
-            fire(name, data);
+            return;
+        }
+        m_received.insert(name);
+        fire(name, data);
         return;
     }
     default: // acknowledgements and binary packets are not used
@@ -369,6 +382,7 @@ void SocketIoClient::deliverConnected()
     fire(QStringLiteral("connect"), Json());
     while (self && m_state == State::Connected && !m_receiveBuffer.isEmpty()) {
         const auto [name, data] = m_receiveBuffer.takeFirst();
+        m_received.insert(name);
         fire(name, data);
     }
 }
@@ -429,6 +443,7 @@ void SocketIoClient::dropTransport(bool graceful)
     m_engineOpen = false;
     m_sid.clear();
     m_receiveBuffer.clear();
+    m_receiveBufferBytes = 0;
     QWebSocket *ws = m_ws;
     m_ws = nullptr;
     if (!ws)

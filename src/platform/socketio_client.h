@@ -37,6 +37,7 @@ QString encodePacket(const Packet &packet);
 
 // Where an address given as http(s)/ws(s)://host[:port][/namespace][?query] connects:
 // the engine path "/socket.io/" with EIO=4 and transport=websocket added to the query.
+// Plain http or ws only to a loopback host; none for any other.
 struct Endpoint
 {
     QUrl engineUrl;
@@ -61,6 +62,9 @@ struct SocketIoOptions
     int minPingMs = 1000;          // ping interval and time-out the server may ask for
     int maxPingMs = 5 * 60 * 1000;
     qint64 maxMessageBytes = 16 * 1024 * 1024; // one incoming WebSocket message
+    // What may wait for the namespace acknowledgement; more fails the attempt.
+    int maxEventsBeforeConnect = 32;
+    qint64 maxBytesBeforeConnect = 16 * 1024 * 1024;
 };
 
 // One Socket.IO socket on one namespace, over a fresh WebSocket per attempt.
@@ -72,7 +76,8 @@ struct SocketIoOptions
 // reconnects with back-off; after the server's or our own disconnect it does not. The
 // back-off starts over only after a link has stayed up for reconnectionDelayMaxMs.
 // Events that arrive before the namespace is acknowledged are delivered right after
-// "connect". Emits while not connected are dropped ("connect" handlers announce again anyway).
+// "connect" (at most maxEventsBeforeConnect of them, maxBytesBeforeConnect in all: past
+// that the attempt fails). Emits while not connected are dropped ("connect" handlers announce again anyway).
 class SocketIoClient : public QObject
 {
     Q_OBJECT
@@ -114,7 +119,7 @@ signals:
 private:
     void startAttempt();
     void onText(const QString &frame);
-    void onSocketPacket(SocketIo::Packet packet);
+    void onSocketPacket(SocketIo::Packet packet, qint64 frameBytes);
     void onTransportLost(const QString &reason);
     void failAttempt();
     void scheduleReconnect();
@@ -136,6 +141,7 @@ private:
     std::optional<SocketIo::Endpoint> m_endpoint;
     QHash<QString, QList<Registration>> m_handlers;
     QList<std::pair<QString, Json>> m_receiveBuffer; // events that came before the namespace ack
+    qint64 m_receiveBufferBytes = 0;                 // the size of their frames
     QSet<QString> m_received;
     QWebSocket *m_ws = nullptr;
     State m_state = State::Idle;

@@ -324,7 +324,7 @@ struct DownloadRepository::Private
                 if (failure.isEmpty() && run->total() >= 1 && length != run->total())
                     failure = QStringLiteral("the body ended at byte %1 of %2").arg(length).arg(run->total());
                 if (!failure.isEmpty()) {
-                    qCInfo(lcDownloads).noquote() << "download" << id << "failed:" << failure;
+                    qCInfo(lcDownloads).noquote() << "download" << id << "failed:" << ServiceUrl::forLog(failure);
                     update(current.copyWith({.receivedBytes = length, .speedBytesPerSec = 0.0,
                                              .status = DownloadTaskStatus::error}));
                 } else {

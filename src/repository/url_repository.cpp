@@ -7,6 +7,7 @@
 namespace {
 constexpr int kAttemptsPerPass = 5;
 constexpr int kPasses = 2;
+QString failureText() { return QStringLiteral("خطایی رخ داده است"); }
 } // namespace
 
 QCoro::Task<bool> UrlRepository::attempt(int tryCount)
@@ -32,6 +33,9 @@ QCoro::Task<bool> UrlRepository::attempt(int tryCount)
 
 QCoro::Task<DataState<NoData>> UrlRepository::getBaseUrl(int tryCount, int type)
 {
+    // Plain http from another host is never asked: whoever is on the path could answer.
+    if (!UrlHelper::listSourceTrusted())
+        co_return DataError<NoData>(failureText());
     for (int pass = type; pass <= kPasses; ++pass) {
         for (int n = (pass == type ? tryCount : 0); n < kAttemptsPerPass; ++n) {
             // Awaited outside the condition: GCC 12 miscompiles a co_await inside an if.
@@ -40,5 +44,5 @@ QCoro::Task<DataState<NoData>> UrlRepository::getBaseUrl(int tryCount, int type)
                 co_return DataSuccess<NoData>(NoData{});
         }
     }
-    co_return DataError<NoData>(QStringLiteral("خطایی رخ داده است"));
+    co_return DataError<NoData>(failureText());
 }

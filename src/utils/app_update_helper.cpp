@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QCoroNetworkReply>
 #include <algorithm>
@@ -52,15 +53,43 @@ struct BodyCopy
 {
     qint64 received = 0;
     qint64 total = 0;
+    qint64 room = 0; // the most the folder may take: the cap or its free space, the smaller
     int lastStep = -1;
     bool headersRead = false;
     bool writeFailed = false;
+    QString refusal; // why the body was cut off, in Persian; "" while it is not
 };
+
+QString tooLargeText() { return QStringLiteral("حجم فایل بیش از حد مجاز است"); }
+QString noRoomText() { return QStringLiteral("فضای کافی روی دیسک وجود ندارد"); }
+QString overLengthText() { return QStringLiteral("حجم دریافتی بیش از حجم اعلام‌شده است"); }
 
 bool wantsBody(const QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status <= 299 && status != 204;
+}
+
+void refuse(QNetworkReply *reply, BodyCopy &copy, const QString &reason)
+{
+    copy.refusal = reason;
+    reply->abort();
+}
+
+// The announced length, once the headers of the answer that carries the body are in (a
+// redirect's are not); refused at once when it cannot fit.
+void takeHeaders(QNetworkReply *reply, BodyCopy &copy)
+{
+    if (copy.headersRead || !wantsBody(reply))
+        return;
+    copy.headersRead = true;
+    bool ok = false;
+    const qint64 length = reply->rawHeader(QByteArrayLiteral("content-length")).trimmed().toLongLong(&ok, 10);
+    copy.total = ok && length > 0 ? length : 0;
+    if (copy.total > AppUpdateHelper::maxUpdateBytes)
+        refuse(reply, copy, tooLargeText());
+    else if (copy.total > copy.room)
+        refuse(reply, copy, noRoomText());
 }
 
 QNetworkRequest updateRequest(const QString &link)
@@ -76,17 +105,21 @@ QNetworkRequest updateRequest(const QString &link)
 // how the bytes happen to arrive, and reports a new progress step.
 void copyArrived(QNetworkReply *reply, QFile &file, BodyCopy &copy, const UpdateProgressCallback &progress)
 {
-    if (!copy.headersRead) {
-        copy.headersRead = true;
-        bool ok = false;
-        const qint64 length = reply->rawHeader(QByteArrayLiteral("content-length")).trimmed().toLongLong(&ok, 10);
-        copy.total = ok && length > 0 ? length : 0;
-    }
-    if (!wantsBody(reply) || copy.writeFailed) {
+    takeHeaders(reply, copy);
+    if (!wantsBody(reply) || copy.writeFailed || !copy.refusal.isEmpty()) {
         reply->readAll(); // not the file: dropped
         return;
     }
     while (reply->bytesAvailable() > 0) {
+        // Never more than was announced, nor more than the cap or the free space.
+        const qint64 limit = copy.total > 0 ? std::min(copy.total, copy.room) : copy.room;
+        if (copy.received + reply->bytesAvailable() > limit) {
+            refuse(reply, copy,
+                   copy.total > 0 && limit == copy.total ? overLengthText()
+                   : limit == AppUpdateHelper::maxUpdateBytes ? tooLargeText()
+                                                              : noRoomText());
+            return;
+        }
         const QByteArray chunk = reply->read(kChunkBytes);
         if (file.write(chunk) != chunk.size()) {
             copy.writeFailed = true;
@@ -181,11 +214,17 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
             QMetaObject::invokeMethod(replyGuard.data(), &QNetworkReply::abort, Qt::QueuedConnection);
     });
     BodyCopy copy;
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    copy.room = available >= 0 ? std::min(available, maxUpdateBytes) : maxUpdateBytes;
+    const auto headers = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &copy] {
+        takeHeaders(reply, copy);
+    });
     const auto connection = QObject::connect(reply, &QIODevice::readyRead, reply, [reply, &file, &copy, progress] {
         copyArrived(reply, file, copy, progress);
     });
 
     co_await reply;
+    QObject::disconnect(headers);
     QObject::disconnect(connection);
     handle.removeListener(listener);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -198,6 +237,10 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
 
     if (handle.isCancelled()) {
         result.outcome = UpdateDownloadResult::Cancelled;
+        co_return result;
+    }
+    if (!copy.refusal.isEmpty()) {
+        result.message = failedText() + QStringLiteral(" (") + copy.refusal + QLatin1Char(')');
         co_return result;
     }
     if (copy.writeFailed || !flushed)

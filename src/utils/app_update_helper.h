@@ -41,8 +41,14 @@ public:
     static QString fileNameFromUrl(const QString &url);
     static QString defaultFileName() { return QStringLiteral("velmora_update.AppImage"); }
 
+    // The largest update taken.
+    static constexpr qint64 maxUpdateBytes = qint64(1) << 30;
+
     // Streams the link into the update folder (made afresh, owner-only). Progress is
     // reported once per percent, or once per 256 KiB without a size, and once at the end.
+    // A length announced above maxUpdateBytes or the folder's free space is refused at
+    // once; the copy stops as soon as the body runs past the announced length, the cap or
+    // the free space, and the failure's message gives the reason.
     static QCoro::Task<UpdateDownloadResult> downloadUpdate(QNetworkAccessManager *manager, QString url,
                                                             CancelToken handle, UpdateProgressCallback progress,
                                                             QString folder = updatesDir());

@@ -14,6 +14,7 @@
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -44,15 +45,23 @@ T await(QCoro::Task<T> task)
 } // namespace
 
 // Stands in for the browser: records the consent address, then calls the redirect the way
-// Google would after the user's choice.
+// Google would after the user's choice. Before that it may play another page or program
+// that reaches the listener first.
 class FakeBrowser : public QObject
 {
     Q_OBJECT
 public:
+    enum class Before { Nothing, Forged, Oversized, Idle };
+
     QList<QUrl> opened;
+    QStringList states;
     QString redirectQuery = QStringLiteral("code=4%2Fabc&state={state}&scope=openid");
     int callbackStatus = 0;
     QByteArray callbackBody;
+    Before before = Before::Nothing;
+    QString forgedQuery;       // Forged: the query of the request that comes first
+    QByteArray forgedBody;     // its answer page
+    bool oversizedDropped = false;
 
 public slots:
     void open(const QUrl &url)
@@ -60,17 +69,58 @@ public slots:
         opened.append(url);
         const QUrlQuery query(url);
         const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        states.append(state);
         QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-        redirect.setQuery(QString(redirectQuery).replace(QLatin1String("{state}"), state), QUrl::StrictMode);
-        QNetworkReply *reply = m_nam.get(QNetworkRequest(redirect));
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            callbackStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            callbackBody = reply->readAll();
+        const auto callReal = [this, redirect, state] {
+            QUrl real = redirect;
+            real.setQuery(QString(redirectQuery).replace(QLatin1String("{state}"), state), QUrl::StrictMode);
+            get(real, [this](int status, const QByteArray &body) {
+                callbackStatus = status;
+                callbackBody = body;
+            });
+        };
+        switch (before) {
+        case Before::Nothing:
+            callReal();
+            break;
+        case Before::Forged: {
+            QUrl forged = redirect;
+            forged.setQuery(forgedQuery, QUrl::StrictMode);
+            get(forged, [this, callReal](int, const QByteArray &body) {
+                forgedBody = body;
+                callReal();
+            });
+            break;
+        }
+        case Before::Oversized:
+        case Before::Idle: {
+            auto *raw = new QTcpSocket(this);
+            if (before == Before::Oversized) {
+                connect(raw, &QTcpSocket::connected, raw, [raw] { raw->write(QByteArray("GET /?") + QByteArray(1 << 20, 'a')); });
+                connect(raw, &QTcpSocket::disconnected, this, [this, raw, callReal] {
+                    oversizedDropped = true;
+                    raw->deleteLater();
+                    callReal();
+                });
+            } else {
+                connect(raw, &QTcpSocket::connected, this, callReal); // and stays open, silent
+            }
+            raw->connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+            break;
+        }
+        }
+    }
+
+private:
+    void get(const QUrl &url, std::function<void(int, const QByteArray &)> done)
+    {
+        QNetworkReply *reply = m_nam.get(QNetworkRequest(url));
+        connect(reply, &QNetworkReply::finished, this, [reply, done] {
+            done(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
             reply->deleteLater();
         });
     }
 
-private:
     QNetworkAccessManager m_nam;
 };
 
@@ -133,6 +183,8 @@ private slots:
         QCOMPARE(consent.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), QStringLiteral("openid profile email"));
         QCOMPARE(consent.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
         QVERIFY(!consent.queryItemValue(QStringLiteral("state")).isEmpty());
+        QTRY_COMPARE(browser->callbackStatus, 200);
+        QVERIFY(QString::fromUtf8(browser->callbackBody).contains(GoogleSignIn::signedInPageText()));
         const QByteArray challenge = consent.queryItemValue(QStringLiteral("code_challenge")).toLatin1();
 
         const QList<FakeRequest> exchanges = google->requestsTo(QStringLiteral("/token"));
@@ -163,6 +215,11 @@ private slots:
         QCOMPARE(again.kind, GoogleSignInOutcome::Credentials);
         QCOMPARE(again.idToken, idToken + QLatin1Char('2'));
         QCOMPARE(browser->opened.size(), 2);
+        // A fresh state each time, of 16 random bytes at least.
+        QCOMPARE(browser->states.size(), 2);
+        QVERIFY(browser->states.at(0) != browser->states.at(1));
+        for (const QString &state : std::as_const(browser->states))
+            QCOMPARE_GE(QByteArray::fromBase64(state.toLatin1(), QByteArray::Base64UrlEncoding).size(), 16);
     }
 
     void portTakenOpensNoBrowser()
@@ -181,15 +238,22 @@ private slots:
         QTest::addColumn<FakeAnswer>("tokenAnswer");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("exchanged");
+        QTest::addColumn<QString>("page");
+        const QString signedIn = GoogleSignIn::signedInPageText();
+        const QString failed = GoogleSignIn::failedPageText();
         const FakeAnswer good = FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","id_token":"h.p.s","expires_in":3600})"));
-        QTest::newRow("user refused") << "error=access_denied&state={state}" << good << int(GoogleSignInOutcome::Cancelled) << false;
-        QTest::newRow("wrong state") << "code=4%2Fabc&state=forged" << good << int(GoogleSignInOutcome::Failed) << false;
+        QTest::newRow("user refused") << "error=access_denied&state={state}" << good << int(GoogleSignInOutcome::Cancelled)
+                                      << false << GoogleSignIn::cancelledPageText();
+        QTest::newRow("other error") << "error=server_error&state={state}" << good << int(GoogleSignInOutcome::Failed)
+                                     << false << failed;
+        QTest::newRow("wrong state") << "code=4%2Fabc&state=forged" << good << int(GoogleSignInOutcome::Failed) << false
+                                     << failed;
         QTest::newRow("token refused") << "code=4%2Fabc&state={state}"
                                        << FakeAnswer::json(400, QByteArray(R"({"error":"invalid_grant"})"))
-                                       << int(GoogleSignInOutcome::Failed) << true;
+                                       << int(GoogleSignInOutcome::Failed) << true << signedIn;
         QTest::newRow("no id token") << "code=4%2Fabc&state={state}"
                                      << FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","expires_in":3600})"))
-                                     << int(GoogleSignInOutcome::Credentials) << true;
+                                     << int(GoogleSignInOutcome::Credentials) << true << signedIn;
     }
     void refusedOrBroken()
     {
@@ -203,6 +267,41 @@ private slots:
         QVERIFY(outcome.idToken.isEmpty());
         QFETCH(bool, exchanged);
         QCOMPARE(!google->requestsTo(QStringLiteral("/token")).isEmpty(), exchanged);
+        QFETCH(QString, page);
+        QTRY_VERIFY2(QString::fromUtf8(browser->callbackBody).contains(page), browser->callbackBody.constData());
+    }
+
+    // What reaches the listener before the browser's own redirect changes nothing: an error
+    // or code without this sign-in's state, an endless request line, an idle connection.
+    void othersCannotEndTheSignIn_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("forged");
+        using B = FakeBrowser::Before;
+        QTest::newRow("error, no state") << int(B::Forged) << "error=access_denied";
+        QTest::newRow("error, wrong state") << int(B::Forged) << "error=access_denied&state=mc6Xjww2";
+        QTest::newRow("code, no state") << int(B::Forged) << "code=4%2Fevil";
+        QTest::newRow("code, wrong state") << int(B::Forged) << "code=4%2Fevil&state=mc6Xjww2";
+        QTest::newRow("oversized request") << int(B::Oversized) << "";
+        QTest::newRow("idle connection") << int(B::Idle) << "";
+    }
+    void othersCannotEndTheSignIn()
+    {
+        QFETCH(int, before);
+        QFETCH(QString, forged);
+        browser->before = FakeBrowser::Before(before);
+        browser->forgedQuery = forged;
+        const GoogleSignInOutcome outcome = signIn();
+        QCOMPARE(outcome.kind, GoogleSignInOutcome::Credentials);
+        QCOMPARE(outcome.idToken, idToken);
+        const QList<FakeRequest> exchanges = google->requestsTo(QStringLiteral("/token"));
+        QCOMPARE(exchanges.size(), 1);
+        QCOMPARE(QUrlQuery(QString::fromUtf8(exchanges.first().body)).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded),
+                 QStringLiteral("4/abc"));
+        if (browser->before == FakeBrowser::Before::Forged)
+            QVERIFY(QString::fromUtf8(browser->forgedBody).contains(GoogleSignIn::failedPageText()));
+        if (browser->before == FakeBrowser::Before::Oversized)
+            QVERIFY(browser->oversizedDropped);
     }
 
     // The page's button: one sign-in at a time, the token or a Persian failure.

@@ -3,6 +3,8 @@
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
 #include "platform/mpv_window_warm_up.h"
+#include "support/fake_service.h"
+#include "utils/service_url.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -10,7 +12,9 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <clocale>
 #include <memory>
 
@@ -71,6 +75,24 @@ double litShare(const QImage &image)
     return double(lit) / (double(image.width() / 2) * (image.height() / 2));
 }
 
+// Every message while it lives, passed on to the handler before it.
+struct LogCapture
+{
+    static inline QStringList lines;
+    static inline QtMessageHandler previous = nullptr;
+
+    LogCapture()
+    {
+        lines.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            lines << text;
+            if (previous)
+                previous(type, context, text);
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+};
+
 } // namespace
 
 class TestMpvPlayer : public QObject
@@ -86,6 +108,11 @@ private Q_SLOTS:
     void opensAtAStartPosition();
     void refusesEngineAddresses_data();
     void refusesEngineAddresses();
+    void downloadedPlaylistsOpenNothing_data();
+    void downloadedPlaylistsOpenNothing();
+    void logsNoQueries();
+    void addressesInLogLines_data();
+    void addressesInLogLines();
     void warmsUpUnseenByThePage();
     void opensDuringTheWarmUp_data();
     void opensDuringTheWarmUp();
@@ -222,6 +249,82 @@ void TestMpvPlayer::refusesEngineAddresses()
     QTest::qWait(300);
     QVERIFY(buffering.isEmpty());
     QCOMPARE(stage.player->duration(), 0);
+}
+
+// A downloaded "film" that is really a playlist or an edit list: mpv reads it as media only,
+// asks for nothing it names, and the page hears the usual open failure.
+void TestMpvPlayer::downloadedPlaylistsOpenNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("edit list") << QByteArray("# mpv EDL v0\n{url}\n");
+    QTest::newRow("m3u list") << QByteArray("#EXTM3U\n{url}\n");
+}
+
+void TestMpvPlayer::downloadedPlaylistsOpenNothing()
+{
+    QFETCH(QByteArray, text);
+    std::unique_ptr<FakeService> service = FakeService::plain();
+    QFile clip(media("clip.mkv"));
+    QVERIFY(clip.open(QIODevice::ReadOnly));
+    service->on("GET", "/beacon.mkv", FakeAnswer::bytes(200, clip.readAll(), "video/x-matroska"));
+    QTemporaryDir folder;
+    const QString film = folder.filePath(QStringLiteral("film.mkv"));
+    QFile file(film);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.replace("{url}", (service->origin() + QStringLiteral("/beacon.mkv")).toUtf8()));
+    file.close();
+
+    Stage stage;
+    QSignalSpy failed(stage.player.get(), &PlayerBackend::failed);
+    stage.player->open(film, true);
+    QVERIFY(failed.wait(10000));
+    QTest::qWait(300);
+    QVERIFY(service->requests().isEmpty());
+    QCOMPARE(stage.player->duration(), 0);
+}
+
+// mpv's own messages reach the log with every address cut to scheme, host and path.
+void TestMpvPlayer::logsNoQueries()
+{
+    std::unique_ptr<FakeService> service = FakeService::plain();
+    service->on("GET", "/v.mkv", FakeAnswer::text(403, "no"));
+    LogCapture log;
+    {
+        Stage stage;
+        QSignalSpy failed(stage.player.get(), &PlayerBackend::failed);
+        stage.player->open(service->origin() + QStringLiteral("/v.mkv?token=SECRET-PLAY-TOKEN#t=token=x"), true);
+        QVERIFY(failed.wait(10000));
+        QTest::qWait(200);
+    }
+    QVERIFY(MpvPlayer::waitForDisposals(10000));
+    QVERIFY(!service->requests().isEmpty());
+    QVERIFY2(std::any_of(log.lines.cbegin(), log.lines.cend(),
+                         [](const QString &line) { return line.contains(QLatin1String("/v.mkv")); }),
+             qPrintable(log.lines.join(QLatin1Char('\n'))));
+    for (const QString &line : std::as_const(log.lines))
+        QVERIFY2(!line.contains(QLatin1String("token=")) && !line.contains(QLatin1String("SECRET")), qPrintable(line));
+}
+
+void TestMpvPlayer::addressesInLogLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("query") << "Failed to open http://127.0.0.1:1/v.mkv?token=S." << "Failed to open http://127.0.0.1:1/v.mkv";
+    QTest::newRow("fragment") << "at https://h.test/a/b#k=1 now" << "at https://h.test/a/b now";
+    QTest::newRow("user and password") << "https://u:p@h.test:8443/x?y" << "https://h.test:8443/x";
+    QTest::newRow("two addresses") << "http://a.test/1?t=1 -> https://b.test/2?t=2"
+                                   << "http://a.test/1 -> https://b.test/2";
+    QTest::newRow("inside a longer text") << "Error transferring https://h.test/f.mkv?token=S - server replied: Forbidden"
+                                          << "Error transferring https://h.test/f.mkv - server replied: Forbidden";
+    QTest::newRow("no address") << "audio: no device" << "audio: no device";
+    QTest::newRow("a local path") << "Opening /home/sara/film.mkv" << "Opening /home/sara/film.mkv";
+}
+
+void TestMpvPlayer::addressesInLogLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(ServiceUrl::forLog(text), logged);
 }
 
 void TestMpvPlayer::warmsUpUnseenByThePage()

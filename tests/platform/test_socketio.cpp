@@ -226,7 +226,15 @@ private slots:
         QTest::newRow("http with port") << "http://127.0.0.1:3000/"
                                         << "ws://127.0.0.1:3000/socket.io/?EIO=4&transport=websocket" << "/";
         QTest::newRow("wss kept") << "wss://s.test" << "wss://s.test/socket.io/?EIO=4&transport=websocket" << "/";
-        QTest::newRow("ws kept") << "ws://s.test:81" << "ws://s.test:81/socket.io/?EIO=4&transport=websocket" << "/";
+        QTest::newRow("ws kept") << "ws://127.0.0.1:81" << "ws://127.0.0.1:81/socket.io/?EIO=4&transport=websocket" << "/";
+        QTest::newRow("ws to localhost") << "ws://localhost:81/qr" << "ws://localhost:81/socket.io/?EIO=4&transport=websocket" << "/qr";
+        QTest::newRow("ws to ::1") << "ws://[::1]:81" << "ws://[::1]:81/socket.io/?EIO=4&transport=websocket" << "/";
+        QTest::newRow("ws to 127.8.0.1") << "ws://127.8.0.1" << "ws://127.8.0.1/socket.io/?EIO=4&transport=websocket" << "/";
+        // The sign-in token must not cross a network in the clear.
+        QTest::newRow("ws elsewhere") << "ws://socket.example:80/" << "" << "";
+        QTest::newRow("ws on a LAN address") << "WS://192.168.1.5:3000" << "" << "";
+        QTest::newRow("ws on a loopback-like name") << "ws://127.0.0.1.example/" << "" << "";
+        QTest::newRow("http elsewhere") << "http://s.test" << "" << "";
         QTest::newRow("path is the namespace") << "https://s.test/qr"
                                                << "wss://s.test/socket.io/?EIO=4&transport=websocket" << "/qr";
         QTest::newRow("query kept") << "https://s.test/?app=desktop"
@@ -665,6 +673,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session.seen.disconnects.size(), 1, 5000);
         QVERIFY(session.grantNamespace(1));
         QCOMPARE(session.seen.qrCodes.size(), 1);
+        session.client.close();
+    }
+
+    // Events before the namespace acknowledgement are held up to a cap; past it the attempt
+    // fails, nothing held is delivered, and the next attempt starts clean.
+    void eventsBeforeTheAckAreCapped_data()
+    {
+        QTest::addColumn<int>("events");
+        QTest::addColumn<int>("size"); // characters of each event's text
+        QTest::addColumn<bool>("held");
+        QTest::newRow("32 small events") << 32 << 10 << true;
+        QTest::newRow("33 small events") << 33 << 10 << false;
+        QTest::newRow("40 small events") << 40 << 10 << false;
+        QTest::newRow("within the bytes") << 3 << 20 * 1024 << true;
+        QTest::newRow("past the bytes") << 4 << 20 * 1024 << false;
+    }
+    void eventsBeforeTheAckAreCapped()
+    {
+        QFETCH(int, events);
+        QFETCH(int, size);
+        QFETCH(bool, held);
+        SocketIoOptions options = quickOptions();
+        options.connectTimeoutMs = 30000; // only the cap can end the first attempt in time
+        options.maxBytesBeforeConnect = 64 * 1024;
+        PeerSession session(options);
+        session.client.open();
+        QTRY_COMPARE_WITH_TIMEOUT(session.peer.received.value(0), QStringList{QStringLiteral("40")}, 5000);
+        for (int i = 0; i < events; ++i)
+            session.peer.send(QStringLiteral(R"(42["qr_code",{"data":"%1"}])").arg(QString(size, QLatin1Char('a' + i % 26))));
+        if (held) {
+            QVERIFY(session.grantNamespace(0));
+            QCOMPARE(session.seen.qrCodes.size(), events);
+            QCOMPARE(session.peer.sockets.size(), 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(session.peer.sockets.size(), 2, 5000);
+            QVERIFY(session.grantNamespace(1));
+            QCOMPARE(session.seen.qrCodes.size(), 0);
+            QVERIFY(!session.client.hasReceived(QStringLiteral("qr_code")));
+            session.peer.send(QStringLiteral(R"(42["qr_code",{"data":"after"}])"));
+            QTRY_COMPARE_WITH_TIMEOUT(session.seen.qrCodes.size(), 1, 5000);
+        }
         session.client.close();
     }
 

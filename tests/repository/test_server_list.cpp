@@ -250,30 +250,42 @@ private slots:
         QCOMPARE(urlHelperValues(), values);
     }
 
-    // The pin may rescue a failing chain only when the list came over https or from this
-    // machine; a list over plain http from elsewhere gives its addresses without its pin.
-    void pinTrustFollowsTheListSource_data()
+    // A list is taken only from an https address or from this machine; a list from plain
+    // http elsewhere, stored or downloaded, is refused whole, and that address is never asked.
+    void listSourcesAreChecked_data()
     {
         QTest::addColumn<QString>("listAddress");
-        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("taken");
         QTest::newRow("https") << "https://storage.test/files/list" << true;
         QTest::newRow("http elsewhere") << "http://storage.test/files/list" << false;
+        QTest::newRow("http on a LAN address") << "http://192.168.1.10/list" << false;
         QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:9/list" << true;
         QTest::newRow("http on 127.0.0.2") << "http://127.0.0.2/list" << true;
         QTest::newRow("http on ::1") << "http://[::1]:9/list" << true;
-        QTest::newRow("http on localhost") << "http://localhost/list" << true;
+        QTest::newRow("http on localhost") << "http://LocalHost/list" << true;
         QTest::newRow("http on a name with a loopback prefix") << "http://127.0.0.1.test/list" << false;
+        QTest::newRow("other scheme") << "ftp://storage.test/list" << false;
         QTest::newRow("no address") << "" << false;
     }
-    void pinTrustFollowsTheListSource()
+    void listSourcesAreChecked()
     {
         QFETCH(QString, listAddress);
-        QFETCH(bool, trusted);
+        QFETCH(bool, taken);
         qputenv("VELMORA_SERVER_LIST_URL", listAddress.toUtf8());
-        QVERIFY(UrlHelper::setEncryptedData(encrypted(kPlainList)));
-        QCOMPARE(urlHelperValues(), kPlainList.split(QLatin1Char(';')));
-        QCOMPARE(UrlHelper::pinTrusted(), trusted);
-        QCOMPARE(UrlHelper::trustedPin(), trusted ? kPlainList.section(QLatin1Char(';'), 1, 1) : QString());
+        QCOMPARE(UrlHelper::setEncryptedData(encrypted(kPlainList)), taken);
+        const QStringList old{"old-base", "old-pin", "old-socket"};
+        QCOMPARE(urlHelperValues(), taken ? kPlainList.split(QLatin1Char(';')) : old);
+        QCOMPARE(UrlHelper::trustedPin(), taken ? kPlainList.section(QLatin1Char(';'), 1, 1) : QStringLiteral("old-pin"));
+        if (taken)
+            return;
+        // Downloading from it fails at once, with no request and nothing stored.
+        QVERIFY(m_prefs->setUrlData(QStringLiteral("stored-list")));
+        const DataState<NoData> result = download();
+        QVERIFY(result.isError());
+        QCOMPARE(result.message(), kFailure);
+        QVERIFY(m_storage->requests().isEmpty());
+        QCOMPARE(m_prefs->getUrlData(), QStringLiteral("stored-list"));
+        QCOMPARE(urlHelperValues(), old);
     }
 
     // ---- the download ----

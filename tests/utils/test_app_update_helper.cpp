@@ -233,6 +233,37 @@ private Q_SLOTS:
         QCOMPARE(m_service->requests().size(), 1);
     }
 
+    // A body that cannot fit or runs past what it announced is cut off, with the reason.
+    void oversizedBodiesAreCut_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<qint64>("mostKept");
+        FakeAnswer huge = FakeAnswer::bytes(200, QByteArray(64 * 1024, 'h'), "application/octet-stream");
+        huge.noLength = true;
+        huge.withHeader("Content-Length", QByteArray::number(qint64(2) << 30));
+        QTest::newRow("announces 2 GiB") << huge << "حجم فایل بیش از حد مجاز است" << qint64(0);
+        // Chunked, so the body is not held to the length it names.
+        FakeAnswer longer = FakeAnswer::bytes(200, QByteArray(300 * 1024, 'l'), "application/octet-stream");
+        longer.chunked = true;
+        longer.withHeader("Content-Length", "1000");
+        QTest::newRow("sends more than announced") << longer << "حجم دریافتی بیش از حجم اعلام‌شده است" << qint64(1000);
+    }
+    void oversizedBodiesAreCut()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, reason);
+        QFETCH(qint64, mostKept);
+        m_service->on("GET", "/big.AppImage", answer);
+        Reports reports;
+        const UpdateDownloadResult result = download(m_manager, link("/big.AppImage"), m_folder, &reports);
+        QCOMPARE(result.outcome, UpdateDownloadResult::Failed);
+        QCOMPARE(result.message, AppUpdateHelper::failedText() + " (" + reason + ")");
+        QCOMPARE_LE(QFileInfo(QDir(m_folder).filePath(QStringLiteral("big.AppImage"))).size(), mostKept);
+        for (const auto &[received, total] : std::as_const(reports))
+            QCOMPARE_LE(received, mostKept);
+    }
+
     void redirectsNeverDowngrade()
     {
         std::unique_ptr<FakeService> plain = FakeService::plain();

@@ -2,19 +2,13 @@
 
 #include "config/app_settings.h"
 #include "utils/aes_helper.h"
+#include "utils/service_url.h"
 
-#include <QHostAddress>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
+using ServiceUrl::isLoopbackHost;
 
 // The API base: an http(s) address with a host, plain http only on a loopback host.
 bool isUsableBase(const QString &text)
@@ -59,8 +53,11 @@ bool UrlHelper::setData(const QString &plainText, bool pinTrusted)
 
 bool UrlHelper::setEncryptedData(const QString &encryptedText)
 {
+    // A list that may have come over plain http from elsewhere could name any API host.
+    if (!listSourceTrusted())
+        return false;
     static const AESHelper aesHelper; // key and IV come from the settings at each call
-    return setData(aesHelper.decrypt(encryptedText), listSourceTrusted());
+    return setData(aesHelper.decrypt(encryptedText), true);
 }
 
 void UrlHelper::set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl, bool pinTrusted)

@@ -15,10 +15,11 @@ public:
     // The pin the API client applies: the list's pin when it is trusted, else "".
     static QString trustedPin();
 
-    // Whether a list fetched from this address may carry a pin: https (whose chain the
-    // plain client validates) or a loopback host (the sample service and tests).
+    // Whether a server list may come from this address: https (whose chain the plain
+    // client validates) or a loopback host (the sample service and tests).
     static bool isTrustedListSource(const QUrl &listAddress);
-    // The same for the configured server-list address (downloaded and stored lists).
+    // The same for the configured server-list address: no list of another address is
+    // fetched or taken, stored or downloaded.
     static bool listSourceTrusted();
 
     // Takes "baseUrl;pin;socketUrl". Nothing changes when there are fewer than three parts,
@@ -28,7 +29,7 @@ public:
     static bool setData(const QString &plainText, bool pinTrusted);
 
     // Decrypts a server list as stored or downloaded and takes it as setData does, its pin
-    // trusted by listSourceTrusted(). Returns whether the values were taken.
+    // trusted; nothing is taken unless listSourceTrusted(). Returns whether the values were taken.
     static bool setEncryptedData(const QString &encryptedText);
 
     // For tests and start-up: sets the values directly.

@@ -663,6 +663,35 @@ private slots:
         QCOMPARE(statusName(f->stored().value(0).status()), statusName(outcome));
     }
 
+    // A failed run's reason is logged without the address's query, which may hold a token.
+    void failuresLogNoQueries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("404") << "/missing.bin";
+        QTest::newRow("cut mid-body") << "/cut.bin";
+        QTest::newRow("redirect to a 404") << "/redirect/missing.bin";
+        QTest::newRow("refused connection") << "refused";
+    }
+    void failuresLogNoQueries()
+    {
+        QFETCH(QString, path);
+        QString url = server->url(path).toString() + QStringLiteral("?token=SECRET-DL-TOKEN");
+        QTcpServer closed;
+        if (path == "refused") {
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            url = QStringLiteral("http://127.0.0.1:%1/f.mkv?token=SECRET-DL-TOKEN").arg(closed.serverPort());
+            closed.close();
+        }
+        s_downloadLog.clear();
+        f->started();
+        const QString id = f->enqueue(url).id();
+        QVERIFY(f->waitSettled(id));
+        QCOMPARE(statusName(f->status(id)), statusName(S::error));
+        QVERIFY(!loggedFailure(id).isEmpty());
+        for (const QString &line : std::as_const(s_downloadLog))
+            QVERIFY2(!line.contains(QLatin1String("token=")) && !line.contains(QLatin1String("SECRET")), qPrintable(line));
+    }
+
     // Requests waiting for one of the manager's six connections to a host are not timed out.
     void waitingForAConnectionIsNoError()
     {

@@ -182,6 +182,26 @@ private slots:
         QVERIFY(qr->qrData().isEmpty());
     }
 
+    // A plain ws address to another host would carry the sign-in token in the clear: no
+    // connection is tried, none later, and the panel keeps waiting.
+    void plainSocketElsewhereWaits_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("ws to a name") << "ws://socket.example:80/";
+        QTest::newRow("http to a LAN address") << "http://192.168.1.5:3000";
+    }
+    void plainSocketElsewhereWaits()
+    {
+        QFETCH(QString, address);
+        UrlHelper::set(QStringLiteral("https://127.0.0.1:1"), QString(), address);
+        openPanel();
+        QVERIFY(SocketHelper::hasSocket());
+        QCOMPARE(SocketHelper::socket()->state(), SocketIoClient::State::Closed);
+        QTest::qWait(300);
+        QCOMPARE(SocketHelper::socket()->state(), SocketIoClient::State::Closed);
+        QVERIFY(qr->qrData().isEmpty());
+    }
+
     void payloads_data()
     {
         QTest::addColumn<QByteArray>("json");
