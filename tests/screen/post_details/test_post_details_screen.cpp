@@ -11,6 +11,8 @@
 #include "support/sample_endpoints.h"
 #include "support/screenshots.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -73,6 +75,14 @@ struct TitleScene
         QTest::qWait(100);
     }
     QStringList snackbars() { return SnackbarService::instance()->pendingTexts() << SnackbarService::instance()->currentText(); }
+    // The first shown item of that name over the whole window (sheets and dialogs too), once there.
+    QQuickItem *waitShown(const char *name, int ms = 5000)
+    {
+        QQuickItem *overlay = scene.view.contentItem();
+        (void)QTest::qWaitFor([&] { return !findShown(overlay, QString::fromLatin1(name)).isEmpty(); }, ms);
+        return findShown(overlay, QString::fromLatin1(name)).value(0);
+    }
+    bool sheetShown() { return !findShown(scene.view.contentItem(), QStringLiteral("chooserHeading")).isEmpty(); }
 };
 
 } // namespace
@@ -308,6 +318,125 @@ private Q_SLOTS:
         // A tap outside dismisses it, and nothing is queued or copied.
         clickAt(&scene.scene.view, overlay, QPointF(8, 8));
         QTRY_VERIFY(findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
+    }
+
+    // Every way into the access gate with every answer. Signing in and buying leave for their
+    // page with the sheet closed; cancelling or tapping outside leaves the page and its sheet
+    // as they were, with nothing copied, queued or played.
+    void gateAnswers_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("answer");
+        for (const char *entry : {"boxFile", "boxCopy", "boxEpisode", "boxEpisodeCopy", "boxAll", "boxCopyAll",
+                                  "picker", "continue"})
+            for (const char *answer : {"signIn", "buy", "cancel", "dismiss"})
+                QTest::newRow(qPrintable(QString::fromLatin1(entry) + QLatin1Char('/') + QLatin1String(answer)))
+                    << QString::fromLatin1(entry) << QString::fromLatin1(answer);
+    }
+    void gateAnswers()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, answer);
+        // Sign-in is offered to a signed-out user, the subscription to one without it.
+        const bool signedIn = answer == QLatin1String("buy") || answer == QLatin1String("dismiss");
+        if (signedIn) {
+            signInSampleUser();
+            TempDb::setVipInfo(VipInfo{});
+        }
+        const bool series = entry.startsWith(QLatin1String("boxEpisode")) || entry.startsWith(QLatin1String("boxAll"))
+                            || entry == QLatin1String("boxCopyAll");
+        if (entry == QLatin1String("continue")) {
+            WatchData record;
+            record.id = 101;
+            record.type = MovieType::subtitle;
+            record.time = 8000;
+            record.season = -1;
+            record.episode = -1;
+            record.updatedAt = 1;
+            await(f->db->watchDao()->saveOrUpdate(record));
+        }
+        Downloads d;
+        TitleScene scene(*f, QSize(1280, 720), [&](Locator &registry) {
+            registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(d.engine.get()),
+                                                                                 nullptr, &d.notifier);
+            registry.downloadManagerBloc->start();
+        });
+        scene.open(series ? 202 : 101);
+        scene.waitLoaded();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QQuickWindow *view = &scene.scene.view;
+        // The sheet slides in: each click waits until it has settled.
+        const auto press = [&](const char *name) {
+            QQuickItem *target = scene.waitShown(name);
+            if (target) {
+                QTest::qWait(500);
+                click(view, target);
+            }
+            return target != nullptr;
+        };
+        const auto openCard = [&](const char *name) {
+            QQuickItem *card = scene.waitShown(name);
+            if (card) {
+                QTest::qWait(500);
+                clickAt(view, card, QPointF(card->width() / 2, 20));
+            }
+            return card != nullptr;
+        };
+        QString label = QStringLiteral("دانلود");
+        if (entry == QLatin1String("picker")) {
+            label = QStringLiteral("پخش آنلاین");
+            QVERIFY(press("playButton"));
+            QVERIFY(openCard("versionCard"));
+            QVERIFY(press("playFileButton"));
+        } else if (entry == QLatin1String("continue")) {
+            label = QStringLiteral("ادامه تماشا");
+            QTRY_COMPARE(scene.item("playButton")->property("label").toString(), QStringLiteral("ادامه تماشا"));
+            QVERIFY(press("playButton"));
+        } else {
+            QVERIFY(press("downloadButton"));
+            if (series)
+                QVERIFY(openCard("seasonCard"));
+            QVERIFY(openCard("versionCard"));
+            if (entry == QLatin1String("boxFile") || entry == QLatin1String("boxCopy")) {
+                QVERIFY(press("downloadFileButton"));
+                QVERIFY(press(entry == QLatin1String("boxFile") ? "downloadOrCopyDownload" : "downloadOrCopyCopy"));
+            } else {
+                const char *button = entry == QLatin1String("boxEpisode")       ? "episodeDownloadButton"
+                                     : entry == QLatin1String("boxEpisodeCopy") ? "episodeCopyButton"
+                                     : entry == QLatin1String("boxAll")         ? "downloadAllButton"
+                                                                                : "copyAllButton";
+                QVERIFY(press(button));
+                // Several qualities hold it: the first of the menu.
+                if (scene.waitShown("darkMenuRow", 800))
+                    QVERIFY(press("darkMenuRow"));
+            }
+        }
+
+        QQuickItem *message = scene.waitShown("confirmDialogMessage");
+        QVERIFY(message);
+        QVERIFY2(message->property("text").toString().contains(label), qPrintable(message->property("text").toString()));
+        QCOMPARE(message->property("text").toString().contains(QStringLiteral("اشتراک")), signedIn);
+        const bool sheet = entry != QLatin1String("continue");
+        QCOMPARE(scene.sheetShown(), sheet);
+        if (answer == QLatin1String("signIn") || answer == QLatin1String("buy")) {
+            QVERIFY(press("confirmDialogConfirm"));
+            QTRY_COMPARE(scene.scene.router().location(),
+                         answer == QLatin1String("buy") ? QStringLiteral("/subscription") : QStringLiteral("/auth"));
+            QTRY_VERIFY(!scene.sheetShown());
+        } else {
+            if (answer == QLatin1String("cancel"))
+                QVERIFY(press("confirmDialogCancel"));
+            else
+                clickAt(view, view->contentItem(), QPointF(8, 8));
+            QTRY_VERIFY(findShown(view->contentItem(), QStringLiteral("confirmDialogMessage")).isEmpty());
+            QTest::qWait(400);
+            QCOMPARE(scene.scene.router().location(), QStringLiteral("/post-details"));
+            QCOMPARE(scene.sheetShown(), sheet);
+        }
+        QTest::qWait(200);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(scene.scene.registry.downloadManagerBloc->state().tasks.isEmpty());
+        QVERIFY(!scene.snackbars().contains(QStringLiteral("لینک کپی شد")));
     }
 
     // A film's file from the download box, downloaded from the sample storage to the end,
