@@ -439,6 +439,97 @@ private Q_SLOTS:
         QVERIFY(!scene.snackbars().contains(QStringLiteral("لینک کپی شد")));
     }
 
+    // The picker's two local reads land while it slides in: the default quality (720) picks
+    // the first option holding it, and a watched episode carries its mark.
+    void pickerAppliesItsLocalReads_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("pill");
+        QTest::newRow("film") << qint64(101) << QStringLiteral("کیفیت 720p x264");
+        QTest::newRow("series") << qint64(202) << QStringLiteral("کیفیت 720p x264");
+    }
+    void pickerAppliesItsLocalReads()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, pill);
+        signInSampleUser();
+        f->preferences->setDefaultPlaybackQuality(0);
+        WatchedEpisode watched;
+        watched.id = 202;
+        watched.season = 0;
+        watched.episode = 1;
+        await(f->db->watchedEpisodeDao()->saveOrUpdate(watched));
+        TitleScene scene(*f, QSize(1280, 720), [&](Locator &registry) {
+            registry.appRepository = std::make_unique<AppRepository>(&f->appApi, f->preferences.get(),
+                                                                     [] { return QStringLiteral("57"); });
+            registry.videoRepository =
+                std::make_unique<VideoRepository>(&f->videoApi, f->db->watchDao(), f->db->watchedEpisodeDao(),
+                                                  f->db->watchedMovieDao(), f->db->watchingEpisodeDao(),
+                                                  [] { return qint64(1'700'000'000'000); });
+        });
+        scene.open(id);
+        scene.waitLoaded();
+        click(&scene.scene.view, scene.item("playButton"));
+        QQuickItem *qualityPill = scene.waitShown("qualityPill");
+        QVERIFY(qualityPill);
+        QTRY_COMPARE(qualityPill->property("label").toString(), pill);
+        if (id != 202)
+            return;
+        QQuickItem *season = scene.waitShown("seasonCard");
+        QVERIFY(season);
+        QTest::qWait(500);
+        clickAt(&scene.scene.view, season, QPointF(season->width() / 2, 20));
+        QQuickItem *card = scene.waitShown("versionCard");
+        QVERIFY(card);
+        clickAt(&scene.scene.view, card, QPointF(card->width() / 2, 20));
+        QVERIFY(scene.waitShown("episodePlayButton"));
+        const QList<QQuickItem *> cells = findShown(scene.scene.view.contentItem(), QStringLiteral("episodePlayButton"));
+        QVERIFY(cells.size() >= 2);
+        QStringList marked;
+        for (QQuickItem *cell : cells)
+            if (!findShown(cell, QStringLiteral("watchedMark")).isEmpty())
+                marked << cell->property("episode").toMap().value(QStringLiteral("label")).toString();
+        QCOMPARE(marked, QStringList{cells.at(1)->property("episode").toMap().value(QStringLiteral("label")).toString()});
+    }
+
+    // With the details failed, the download box and the picker still open, on their empty
+    // messages.
+    void failedDetailsStillOpenTheChoosers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("download") << "downloadButton" << QStringLiteral("باکس دانلود") << QStringLiteral("لینک دانلودی موجود نیست");
+        QTest::newRow("online") << "playButton" << QStringLiteral("پخش آنلاین") << QStringLiteral("موردی برای پخش موجود نیست");
+    }
+    void failedDetailsStillOpenTheChoosers()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, heading);
+        QFETCH(QString, empty);
+        signInSampleUser();
+        f->api->on("GET", QStringLiteral("/post/101"), FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"خطا"})")));
+        TitleScene scene(*f);
+        scene.open(101);
+        QTRY_VERIFY(!scene.bloc()->state().isDetailsLoading);
+        QVERIFY(!scene.bloc()->state().details);
+        QQuickItem *target = scene.item(button.toLatin1().constData());
+        QTRY_VERIFY(target->isVisible());
+        click(&scene.scene.view, target);
+        QQuickItem *title = scene.waitShown("chooserHeading");
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), heading);
+        QQuickItem *message = scene.waitShown("chooserEmpty");
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(), empty);
+        QVERIFY(findShown(scene.scene.view.contentItem(), QStringLiteral("versionCard")).isEmpty());
+        // Closed again, the page stays as it was.
+        QTest::qWait(400);
+        click(&scene.scene.view, scene.waitShown("chooserClose"));
+        QTRY_VERIFY(!scene.sheetShown());
+        QCOMPARE(scene.scene.router().location(), QStringLiteral("/post-details"));
+    }
+
     // A film's file from the download box, downloaded from the sample storage to the end,
     // finished in the tray and played from there: the player opens the downloaded file.
     void filmDownloadPlaysFromTheTray()
