@@ -255,19 +255,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("film") << qint64(101) << "post_details_film";
-        QTest::newRow("series") << qint64(202) << "post_details_series";
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("film") << qint64(101) << "post_details_film" << QSize(1440, 1000);
+        QTest::newRow("series") << qint64(202) << "post_details_series" << QSize(1440, 1000);
+        QTest::newRow("film narrow") << qint64(101) << "post_details_film_820" << QSize(820, 560);
+        QTest::newRow("film wide") << qint64(101) << "post_details_film_1920" << QSize(1920, 1080);
     }
     void look()
     {
         QFETCH(qint64, id);
         QFETCH(QString, name);
-        TitleScene scene(*f, QSize(1440, 1000));
+        QFETCH(QSize, size);
+        TitleScene scene(*f, size);
         scene.open(id);
         scene.waitLoaded();
         QTRY_COMPARE(scene.item("heroBackground")->property("status").toInt(), 1);
         QTest::qWait(600);
         Screenshots::save(scene.scene.view.grabWindow(), name);
+        // Nothing of the hero runs off the window's sides.
+        for (const char *part : {"heroTitle", "heroMetaRow", "summaryText", "heroLikeRow", "watchlistButton",
+                                 "shareButton", "heroPoster"}) {
+            QQuickItem *item = scene.item(part);
+            QVERIFY2(item, part);
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(box.left() >= 0 && box.right() <= size.width(), part);
+        }
         scene.scrollTo(scene.item("commentsSection"));
         QTest::qWait(400);
         Screenshots::save(scene.scene.view.grabWindow(), name + QStringLiteral("_comments"));
@@ -528,6 +540,77 @@ private Q_SLOTS:
         click(&scene.scene.view, scene.waitShown("chooserClose"));
         QTRY_VERIFY(!scene.sheetShown());
         QCOMPARE(scene.scene.router().location(), QStringLiteral("/post-details"));
+    }
+
+    // The series box's filter rows: the season row (previous at the right, the pill filling
+    // the row, next at the left) above the quality pill and the toggles, each switch before
+    // its label; toggles that leave fewer cards keep the rows where they were; the copy's
+    // snackbar shows above the box's barrier.
+    void seriesBoxRowsStayPut()
+    {
+        signInSampleUser();
+        TitleScene scene(*f, QSize(1280, 720));
+        scene.open(202);
+        scene.waitLoaded();
+        QQuickWindow *view = &scene.scene.view;
+        const auto sceneX = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).x(); };
+        const auto sceneY = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+        click(view, scene.item("downloadButton"));
+        QQuickItem *pill = scene.waitShown("seasonPill");
+        QQuickItem *previous = scene.waitShown("seasonPrevious");
+        QQuickItem *next = scene.waitShown("seasonNext");
+        QQuickItem *quality = scene.waitShown("qualityPill");
+        QVERIFY(pill && previous && next && quality);
+        QTest::qWait(500);
+        QVERIFY(sceneX(previous) > sceneX(pill) + pill->width() - 1);
+        QVERIFY(sceneX(next) + next->width() < sceneX(pill) + 1);
+        QVERIFY(pill->width() > 400);
+        QVERIFY(sceneY(quality) >= sceneY(pill) + pill->height());
+        QQuickItem *toggle = scene.waitShown("subtitleToggle");
+        QVERIFY(sceneX(find(toggle, QStringLiteral("miniSwitch"))) > sceneX(find(toggle, QStringLiteral("toggleLabel"))));
+
+        // Previous from all seasons gives the last one.
+        click(view, previous);
+        QTRY_COMPARE(pill->property("label").toString(), QStringLiteral("فصل سوم"));
+        click(view, next);
+        QTRY_COMPARE(pill->property("label").toString(), QStringLiteral("همه‌ی فصل‌ها"));
+
+        // Opened season and version cards, then both toggles one after the other.
+        QQuickItem *season = scene.waitShown("seasonCard");
+        clickAt(view, season, QPointF(season->width() / 2, 20));
+        QQuickItem *card = scene.waitShown("versionCard");
+        clickAt(view, card, QPointF(card->width() / 2, 20));
+        QVERIFY(scene.waitShown("episodeCopyButton"));
+        QTest::qWait(300);
+        const double top = sceneY(quality);
+        click(view, scene.waitShown("dubbedToggle"));
+        QTest::qWait(300);
+        QCOMPARE(sceneY(quality), top);
+        click(view, scene.waitShown("subtitleToggle"));
+        QTest::qWait(300);
+        QCOMPARE(sceneY(quality), top);
+        QVERIFY(scene.waitShown("dubbedToggle")->property("checked").toBool());
+        QVERIFY(scene.waitShown("subtitleToggle")->property("checked").toBool());
+        QVERIFY(scene.sheetShown());
+
+        // A copied episode link: the snackbar is drawn undimmed over the barrier.
+        click(view, scene.waitShown("dubbedToggle"));
+        click(view, scene.waitShown("subtitleToggle"));
+        QQuickItem *copy = scene.waitShown("episodeCopyButton");
+        QVERIFY(copy);
+        click(view, copy);
+        if (scene.waitShown("darkMenuRow", 800)) {
+            QTest::qWait(400);
+            click(view, scene.waitShown("darkMenuRow"));
+        }
+        QQuickItem *bar = scene.waitShown("plainSnackbar");
+        QVERIFY(bar);
+        QTRY_COMPARE(find(bar, QStringLiteral("plainSnackbarText"))->property("text").toString(), QStringLiteral("لینک کپی شد"));
+        QTest::qWait(400);
+        const QImage shot = view->grabWindow();
+        const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
+        QCOMPARE(shot.pixelColor(corner.toPoint()).rgb(), bar->property("color").value<QColor>().rgb());
+        Screenshots::save(shot, QStringLiteral("download_box_snackbar"));
     }
 
     // A film's file from the download box, downloaded from the sample storage to the end,
