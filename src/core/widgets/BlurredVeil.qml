@@ -8,6 +8,9 @@ Item {
     property Popup popup
     property real sigma: 7
     property color tint: "#BF131321"
+    // Only this part of the page (in window coordinates), with rounded corners: a glass card.
+    property rect region
+    property real radius: 0
 
     // The page under the overlay, never the overlay itself.
     readonly property Item backdrop: {
@@ -28,11 +31,14 @@ Item {
         active: veil.backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: PosterBlur {
             source: veil.backdrop
+            sourceRect: veil.region
             amount: veil.sigma / 10
+            radius: veil.radius
         }
     }
     Rectangle {
         anchors.fill: parent
+        radius: veil.radius
         color: veil.tint
     }
 }

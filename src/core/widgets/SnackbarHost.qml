@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Velmora
 
 // The application's snackbar messenger, placed once in the application view; it shows the
@@ -9,6 +10,12 @@ Item {
     objectName: "snackbarHost"
     anchors.fill: parent
     z: 1000
+    // Over every open sheet and dialog too: the host moves into the window's overlay (and
+    // keeps the right-to-left layout it leaves behind there).
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    readonly property Item _overlay: Overlay.overlay
+    on_OverlayChanged: if (_overlay && parent !== _overlay) parent = _overlay
 
     property int shownId: 0
     readonly property bool showing: shownId !== 0

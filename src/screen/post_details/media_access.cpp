@@ -46,7 +46,8 @@ QCoro::Task<bool> ensureMediaAccess(MediaAccessRoute route, QString label)
         question.confirmLabel = QStringLiteral("ورود / ثبت\u200cنام");
         target = QStringLiteral("/auth");
     }
-    const std::optional<bool> chosen = co_await route.dialogs->confirm(question);
+    QCoro::Task<std::optional<bool>> dialog = route.dialogs->confirm(question);
+    const std::optional<bool> chosen = co_await std::move(dialog);
     if (chosen.value_or(false)) {
         if (route.closeCaller)
             route.closeCaller();
@@ -70,7 +71,8 @@ QCoro::Task<bool> ensureFromView(DialogHost host, QString label, QPointer<QObjec
     if (callerPopup)
         route.closeCaller = [callerPopup] { Dialogs::close(callerPopup); };
     route.go = [](const QString &location) { locator().router().go(location); };
-    co_return co_await ensureMediaAccess(std::move(route), std::move(label));
+    QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), std::move(label));
+    co_return co_await std::move(gate);
 }
 } // namespace
 

@@ -106,7 +106,8 @@ QCoro::Task<> openContinueWatch(PlayFlowCalls calls, QPointer<PostDetailsBloc> b
     const std::optional<PlayerArgs> args =
         record ? playerArgsForContinueWatch(details, *record, details.isSeries()) : std::nullopt;
     if (!args) {
-        co_await openOnlinePlay(std::move(calls), bloc);
+        QCoro::Task<> online = openOnlinePlay(std::move(calls), bloc);
+        co_await std::move(online);
         co_return;
     }
     MediaAccessRoute route;
@@ -122,12 +123,13 @@ QCoro::Task<> openContinueWatch(PlayFlowCalls calls, QPointer<PostDetailsBloc> b
         bloc->refreshContinueWatch(details.id);
 }
 
+// Without details (their load failed) the picker still opens, on its empty message.
 QCoro::Task<> openOnlinePlay(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc)
 {
-    if (!bloc || bloc->isClosed() || !bloc->state().details)
+    if (!bloc || bloc->isClosed())
         co_return;
-    const PostDetails details = *bloc->state().details;
-    const bool isSeries = details.isSeries();
+    const qint64 postId = bloc->state().post.id;
+    const bool isSeries = bloc->state().details && bloc->state().details->isSeries();
     QCoro::Task<std::optional<PlayerArgs>> pick = calls.pickOnline();
     const std::optional<PlayerArgs> args = co_await std::move(pick);
     if (!args || !bloc || bloc->isClosed())
@@ -137,7 +139,7 @@ QCoro::Task<> openOnlinePlay(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc
     QCoro::Task<> player = calls.pushPlayer(*args);
     co_await std::move(player);
     if (bloc && !bloc->isClosed())
-        bloc->refreshContinueWatch(details.id);
+        bloc->refreshContinueWatch(postId);
 }
 
 } // namespace PlayFlows
@@ -159,7 +161,8 @@ QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetai
         AppRepository *app = locator().appRepository.get();
         if (!app)
             co_return;
-        const int preference = co_await app->getDefaultPlaybackQuality();
+        QCoro::Task<int> read = app->getDefaultPlaybackQuality();
+        const int preference = co_await std::move(read);
         if (chooser && chooser->isOpen())
             chooser->applyDefaultQuality(preference);
     }(alive);
@@ -168,7 +171,8 @@ QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetai
             VideoRepository *video = locator().videoRepository.get();
             if (!video)
                 co_return;
-            const auto records = co_await video->getWatchedEpisodes(postId);
+            auto read = video->getWatchedEpisodes(postId);
+            const auto records = co_await std::move(read);
             if (!chooser || !chooser->isOpen() || !records.isSuccess() || !records.data())
                 co_return;
             QSet<QString> keys;
@@ -177,7 +181,8 @@ QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetai
             chooser->setWatchedEpisodes(keys);
         }(alive, details.id);
     }
-    co_await showChooser(host, chooser);
+    QCoro::Task<> shown = showChooser(host, chooser);
+    co_await std::move(shown);
     std::optional<PlayerArgs> result;
     if (alive) {
         result = alive->result();
@@ -205,21 +210,23 @@ QCoro::Task<> continueWatchOver(DialogHost host, QPointer<PostDetailsBloc> bloc,
     PlayFlowCalls calls = windowCalls(host, keep);
     const PostDetails details = bloc && bloc->state().details ? *bloc->state().details : PostDetails();
     calls.pickOnline = [host, details]() { return pickOnlineOver(host, details); };
-    if (online)
-        co_await PlayFlows::openOnlinePlay(std::move(calls), bloc);
-    else
-        co_await PlayFlows::openContinueWatch(std::move(calls), bloc);
+    QCoro::Task<> flow = online ? PlayFlows::openOnlinePlay(std::move(calls), bloc)
+                                : PlayFlows::openContinueWatch(std::move(calls), bloc);
+    co_await std::move(flow);
 }
 
+// Without details (their load failed) the box opens on its empty message.
 QCoro::Task<> downloadBoxOver(DialogHost host, QPointer<PostDetailsBloc> bloc)
 {
-    if (!bloc || !bloc->state().details)
+    if (!bloc)
         co_return;
     const PostDetailsState &state = bloc->state();
-    auto *chooser = new TitleChooser(TitleChooser::Mode::download, *state.details, state.isSeries());
-    chooser->setBoxTitle({state.mainTitle(), state.details->id, state.posterUrl()});
+    auto *chooser = new TitleChooser(TitleChooser::Mode::download, state.details.value_or(PostDetails()),
+                                     state.isSeries());
+    chooser->setBoxTitle({state.mainTitle(), state.post.id, state.posterUrl()});
     QPointer<TitleChooser> alive(chooser);
-    co_await showChooser(host, chooser);
+    QCoro::Task<> shown = showChooser(host, chooser);
+    co_await std::move(shown);
     if (alive)
         alive->deleteLater();
 }

@@ -610,7 +610,7 @@ private Q_SLOTS:
         Scene scene;
         SnackbarService *service = SnackbarService::instance();
         QTRY_VERIFY(service->hasHost());
-        QQuickItem *host = scene.item("snackbarHost");
+        QQuickItem *host = find(scene.view.contentItem(), "snackbarHost"); // it lives in the window overlay
         showVelmoraSnackbar(scene.root(), QStringLiteral("   اول \n"));
         showVelmoraSnackbar(scene.root(), QStringLiteral("دوم"));
         QQuickItem *text = find(host, "snackbarText");

@@ -11,6 +11,8 @@
 #include "support/sample_endpoints.h"
 #include "support/screenshots.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -73,6 +75,14 @@ struct TitleScene
         QTest::qWait(100);
     }
     QStringList snackbars() { return SnackbarService::instance()->pendingTexts() << SnackbarService::instance()->currentText(); }
+    // The first shown item of that name over the whole window (sheets and dialogs too), once there.
+    QQuickItem *waitShown(const char *name, int ms = 5000)
+    {
+        QQuickItem *overlay = scene.view.contentItem();
+        (void)QTest::qWaitFor([&] { return !findShown(overlay, QString::fromLatin1(name)).isEmpty(); }, ms);
+        return findShown(overlay, QString::fromLatin1(name)).value(0);
+    }
+    bool sheetShown() { return !findShown(scene.view.contentItem(), QStringLiteral("chooserHeading")).isEmpty(); }
 };
 
 } // namespace
@@ -245,19 +255,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("film") << qint64(101) << "post_details_film";
-        QTest::newRow("series") << qint64(202) << "post_details_series";
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("film") << qint64(101) << "post_details_film" << QSize(1440, 1000);
+        QTest::newRow("series") << qint64(202) << "post_details_series" << QSize(1440, 1000);
+        QTest::newRow("film narrow") << qint64(101) << "post_details_film_820" << QSize(820, 560);
+        QTest::newRow("film wide") << qint64(101) << "post_details_film_1920" << QSize(1920, 1080);
     }
     void look()
     {
         QFETCH(qint64, id);
         QFETCH(QString, name);
-        TitleScene scene(*f, QSize(1440, 1000));
+        QFETCH(QSize, size);
+        TitleScene scene(*f, size);
         scene.open(id);
         scene.waitLoaded();
         QTRY_COMPARE(scene.item("heroBackground")->property("status").toInt(), 1);
         QTest::qWait(600);
         Screenshots::save(scene.scene.view.grabWindow(), name);
+        // Nothing of the hero runs off the window's sides.
+        for (const char *part : {"heroTitle", "heroMetaRow", "summaryText", "heroLikeRow", "watchlistButton",
+                                 "shareButton", "heroPoster"}) {
+            QQuickItem *item = scene.item(part);
+            QVERIFY2(item, part);
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(box.left() >= 0 && box.right() <= size.width(), part);
+        }
         scene.scrollTo(scene.item("commentsSection"));
         QTest::qWait(400);
         Screenshots::save(scene.scene.view.grabWindow(), name + QStringLiteral("_comments"));
@@ -308,6 +330,287 @@ private Q_SLOTS:
         // A tap outside dismisses it, and nothing is queued or copied.
         clickAt(&scene.scene.view, overlay, QPointF(8, 8));
         QTRY_VERIFY(findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
+    }
+
+    // Every way into the access gate with every answer. Signing in and buying leave for their
+    // page with the sheet closed; cancelling or tapping outside leaves the page and its sheet
+    // as they were, with nothing copied, queued or played.
+    void gateAnswers_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("answer");
+        for (const char *entry : {"boxFile", "boxCopy", "boxEpisode", "boxEpisodeCopy", "boxAll", "boxCopyAll",
+                                  "picker", "continue"})
+            for (const char *answer : {"signIn", "buy", "cancel", "dismiss"})
+                QTest::newRow(qPrintable(QString::fromLatin1(entry) + QLatin1Char('/') + QLatin1String(answer)))
+                    << QString::fromLatin1(entry) << QString::fromLatin1(answer);
+    }
+    void gateAnswers()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, answer);
+        // Sign-in is offered to a signed-out user, the subscription to one without it.
+        const bool signedIn = answer == QLatin1String("buy") || answer == QLatin1String("dismiss");
+        if (signedIn) {
+            signInSampleUser();
+            TempDb::setVipInfo(VipInfo{});
+        }
+        const bool series = entry.startsWith(QLatin1String("boxEpisode")) || entry.startsWith(QLatin1String("boxAll"))
+                            || entry == QLatin1String("boxCopyAll");
+        if (entry == QLatin1String("continue")) {
+            WatchData record;
+            record.id = 101;
+            record.type = MovieType::subtitle;
+            record.time = 8000;
+            record.season = -1;
+            record.episode = -1;
+            record.updatedAt = 1;
+            await(f->db->watchDao()->saveOrUpdate(record));
+        }
+        Downloads d;
+        TitleScene scene(*f, QSize(1280, 720), [&](Locator &registry) {
+            registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(d.engine.get()),
+                                                                                 nullptr, &d.notifier);
+            registry.downloadManagerBloc->start();
+        });
+        scene.open(series ? 202 : 101);
+        scene.waitLoaded();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QQuickWindow *view = &scene.scene.view;
+        // The sheet slides in: each click waits until it has settled.
+        const auto press = [&](const char *name) {
+            QQuickItem *target = scene.waitShown(name);
+            if (target) {
+                QTest::qWait(500);
+                click(view, target);
+            }
+            return target != nullptr;
+        };
+        const auto openCard = [&](const char *name) {
+            QQuickItem *card = scene.waitShown(name);
+            if (card) {
+                QTest::qWait(500);
+                clickAt(view, card, QPointF(card->width() / 2, 20));
+            }
+            return card != nullptr;
+        };
+        QString label = QStringLiteral("دانلود");
+        if (entry == QLatin1String("picker")) {
+            label = QStringLiteral("پخش آنلاین");
+            QVERIFY(press("playButton"));
+            QVERIFY(openCard("versionCard"));
+            QVERIFY(press("playFileButton"));
+        } else if (entry == QLatin1String("continue")) {
+            label = QStringLiteral("ادامه تماشا");
+            QTRY_COMPARE(scene.item("playButton")->property("label").toString(), QStringLiteral("ادامه تماشا"));
+            QVERIFY(press("playButton"));
+        } else {
+            QVERIFY(press("downloadButton"));
+            if (series)
+                QVERIFY(openCard("seasonCard"));
+            QVERIFY(openCard("versionCard"));
+            if (entry == QLatin1String("boxFile") || entry == QLatin1String("boxCopy")) {
+                QVERIFY(press("downloadFileButton"));
+                QVERIFY(press(entry == QLatin1String("boxFile") ? "downloadOrCopyDownload" : "downloadOrCopyCopy"));
+            } else {
+                const char *button = entry == QLatin1String("boxEpisode")       ? "episodeDownloadButton"
+                                     : entry == QLatin1String("boxEpisodeCopy") ? "episodeCopyButton"
+                                     : entry == QLatin1String("boxAll")         ? "downloadAllButton"
+                                                                                : "copyAllButton";
+                QVERIFY(press(button));
+                // Several qualities hold it: the first of the menu.
+                if (scene.waitShown("darkMenuRow", 800))
+                    QVERIFY(press("darkMenuRow"));
+            }
+        }
+
+        QQuickItem *message = scene.waitShown("confirmDialogMessage");
+        QVERIFY(message);
+        QVERIFY2(message->property("text").toString().contains(label), qPrintable(message->property("text").toString()));
+        QCOMPARE(message->property("text").toString().contains(QStringLiteral("اشتراک")), signedIn);
+        const bool sheet = entry != QLatin1String("continue");
+        QCOMPARE(scene.sheetShown(), sheet);
+        if (answer == QLatin1String("signIn") || answer == QLatin1String("buy")) {
+            QVERIFY(press("confirmDialogConfirm"));
+            QTRY_COMPARE(scene.scene.router().location(),
+                         answer == QLatin1String("buy") ? QStringLiteral("/subscription") : QStringLiteral("/auth"));
+            QTRY_VERIFY(!scene.sheetShown());
+        } else {
+            if (answer == QLatin1String("cancel"))
+                QVERIFY(press("confirmDialogCancel"));
+            else
+                clickAt(view, view->contentItem(), QPointF(8, 8));
+            QTRY_VERIFY(findShown(view->contentItem(), QStringLiteral("confirmDialogMessage")).isEmpty());
+            QTest::qWait(400);
+            QCOMPARE(scene.scene.router().location(), QStringLiteral("/post-details"));
+            QCOMPARE(scene.sheetShown(), sheet);
+        }
+        QTest::qWait(200);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(scene.scene.registry.downloadManagerBloc->state().tasks.isEmpty());
+        QVERIFY(!scene.snackbars().contains(QStringLiteral("لینک کپی شد")));
+    }
+
+    // The picker's two local reads land while it slides in: the default quality (720) picks
+    // the first option holding it, and a watched episode carries its mark.
+    void pickerAppliesItsLocalReads_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("pill");
+        QTest::newRow("film") << qint64(101) << QStringLiteral("کیفیت 720p x264");
+        QTest::newRow("series") << qint64(202) << QStringLiteral("کیفیت 720p x264");
+    }
+    void pickerAppliesItsLocalReads()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, pill);
+        signInSampleUser();
+        f->preferences->setDefaultPlaybackQuality(0);
+        WatchedEpisode watched;
+        watched.id = 202;
+        watched.season = 0;
+        watched.episode = 1;
+        await(f->db->watchedEpisodeDao()->saveOrUpdate(watched));
+        TitleScene scene(*f, QSize(1280, 720), [&](Locator &registry) {
+            registry.appRepository = std::make_unique<AppRepository>(&f->appApi, f->preferences.get(),
+                                                                     [] { return QStringLiteral("57"); });
+            registry.videoRepository =
+                std::make_unique<VideoRepository>(&f->videoApi, f->db->watchDao(), f->db->watchedEpisodeDao(),
+                                                  f->db->watchedMovieDao(), f->db->watchingEpisodeDao(),
+                                                  [] { return qint64(1'700'000'000'000); });
+        });
+        scene.open(id);
+        scene.waitLoaded();
+        click(&scene.scene.view, scene.item("playButton"));
+        QQuickItem *qualityPill = scene.waitShown("qualityPill");
+        QVERIFY(qualityPill);
+        QTRY_COMPARE(qualityPill->property("label").toString(), pill);
+        if (id != 202)
+            return;
+        QQuickItem *season = scene.waitShown("seasonCard");
+        QVERIFY(season);
+        QTest::qWait(500);
+        clickAt(&scene.scene.view, season, QPointF(season->width() / 2, 20));
+        QQuickItem *card = scene.waitShown("versionCard");
+        QVERIFY(card);
+        clickAt(&scene.scene.view, card, QPointF(card->width() / 2, 20));
+        QVERIFY(scene.waitShown("episodePlayButton"));
+        const QList<QQuickItem *> cells = findShown(scene.scene.view.contentItem(), QStringLiteral("episodePlayButton"));
+        QVERIFY(cells.size() >= 2);
+        QStringList marked;
+        for (QQuickItem *cell : cells)
+            if (!findShown(cell, QStringLiteral("watchedMark")).isEmpty())
+                marked << cell->property("episode").toMap().value(QStringLiteral("label")).toString();
+        QCOMPARE(marked, QStringList{cells.at(1)->property("episode").toMap().value(QStringLiteral("label")).toString()});
+    }
+
+    // With the details failed, the download box and the picker still open, on their empty
+    // messages.
+    void failedDetailsStillOpenTheChoosers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("download") << "downloadButton" << QStringLiteral("باکس دانلود") << QStringLiteral("لینک دانلودی موجود نیست");
+        QTest::newRow("online") << "playButton" << QStringLiteral("پخش آنلاین") << QStringLiteral("موردی برای پخش موجود نیست");
+    }
+    void failedDetailsStillOpenTheChoosers()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, heading);
+        QFETCH(QString, empty);
+        signInSampleUser();
+        f->api->on("GET", QStringLiteral("/post/101"), FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"خطا"})")));
+        TitleScene scene(*f);
+        scene.open(101);
+        QTRY_VERIFY(!scene.bloc()->state().isDetailsLoading);
+        QVERIFY(!scene.bloc()->state().details);
+        QQuickItem *target = scene.item(button.toLatin1().constData());
+        QTRY_VERIFY(target->isVisible());
+        click(&scene.scene.view, target);
+        QQuickItem *title = scene.waitShown("chooserHeading");
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), heading);
+        QQuickItem *message = scene.waitShown("chooserEmpty");
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(), empty);
+        QVERIFY(findShown(scene.scene.view.contentItem(), QStringLiteral("versionCard")).isEmpty());
+        // Closed again, the page stays as it was.
+        QTest::qWait(400);
+        click(&scene.scene.view, scene.waitShown("chooserClose"));
+        QTRY_VERIFY(!scene.sheetShown());
+        QCOMPARE(scene.scene.router().location(), QStringLiteral("/post-details"));
+    }
+
+    // The series box's filter rows: the season row (previous at the right, the pill filling
+    // the row, next at the left) above the quality pill and the toggles, each switch before
+    // its label; toggles that leave fewer cards keep the rows where they were; the copy's
+    // snackbar shows above the box's barrier.
+    void seriesBoxRowsStayPut()
+    {
+        signInSampleUser();
+        TitleScene scene(*f, QSize(1280, 720));
+        scene.open(202);
+        scene.waitLoaded();
+        QQuickWindow *view = &scene.scene.view;
+        const auto sceneX = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).x(); };
+        const auto sceneY = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+        click(view, scene.item("downloadButton"));
+        QQuickItem *pill = scene.waitShown("seasonPill");
+        QQuickItem *previous = scene.waitShown("seasonPrevious");
+        QQuickItem *next = scene.waitShown("seasonNext");
+        QQuickItem *quality = scene.waitShown("qualityPill");
+        QVERIFY(pill && previous && next && quality);
+        QTest::qWait(500);
+        QVERIFY(sceneX(previous) > sceneX(pill) + pill->width() - 1);
+        QVERIFY(sceneX(next) + next->width() < sceneX(pill) + 1);
+        QVERIFY(pill->width() > 400);
+        QVERIFY(sceneY(quality) >= sceneY(pill) + pill->height());
+        QQuickItem *toggle = scene.waitShown("subtitleToggle");
+        QVERIFY(sceneX(find(toggle, QStringLiteral("miniSwitch"))) > sceneX(find(toggle, QStringLiteral("toggleLabel"))));
+
+        // Previous from all seasons gives the last one.
+        click(view, previous);
+        QTRY_COMPARE(pill->property("label").toString(), QStringLiteral("فصل سوم"));
+        click(view, next);
+        QTRY_COMPARE(pill->property("label").toString(), QStringLiteral("همه‌ی فصل‌ها"));
+
+        // Opened season and version cards, then both toggles one after the other.
+        QQuickItem *season = scene.waitShown("seasonCard");
+        clickAt(view, season, QPointF(season->width() / 2, 20));
+        QQuickItem *card = scene.waitShown("versionCard");
+        clickAt(view, card, QPointF(card->width() / 2, 20));
+        QVERIFY(scene.waitShown("episodeCopyButton"));
+        QTest::qWait(300);
+        const double top = sceneY(quality);
+        click(view, scene.waitShown("dubbedToggle"));
+        QTest::qWait(300);
+        QCOMPARE(sceneY(quality), top);
+        click(view, scene.waitShown("subtitleToggle"));
+        QTest::qWait(300);
+        QCOMPARE(sceneY(quality), top);
+        QVERIFY(scene.waitShown("dubbedToggle")->property("checked").toBool());
+        QVERIFY(scene.waitShown("subtitleToggle")->property("checked").toBool());
+        QVERIFY(scene.sheetShown());
+
+        // A copied episode link: the snackbar is drawn undimmed over the barrier.
+        click(view, scene.waitShown("dubbedToggle"));
+        click(view, scene.waitShown("subtitleToggle"));
+        QQuickItem *copy = scene.waitShown("episodeCopyButton");
+        QVERIFY(copy);
+        click(view, copy);
+        if (scene.waitShown("darkMenuRow", 800)) {
+            QTest::qWait(400);
+            click(view, scene.waitShown("darkMenuRow"));
+        }
+        QQuickItem *bar = scene.waitShown("plainSnackbar");
+        QVERIFY(bar);
+        QTRY_COMPARE(find(bar, QStringLiteral("plainSnackbarText"))->property("text").toString(), QStringLiteral("لینک کپی شد"));
+        QTest::qWait(400);
+        const QImage shot = view->grabWindow();
+        const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
+        QCOMPARE(shot.pixelColor(corner.toPoint()).rgb(), bar->property("color").value<QColor>().rgb());
+        Screenshots::save(shot, QStringLiteral("download_box_snackbar"));
     }
 
     // A film's file from the download box, downloaded from the sample storage to the end,

@@ -115,6 +115,11 @@ private Q_SLOTS:
         QTRY_COMPARE(t.titles(), (QStringList{"قسمت 5", "قسمت 4", "قسمت 3", "قسمت 2"}));
         QVERIFY(t.tray->isVisible());
         QVERIFY(t.tray->height() > 0);
+        // From the right: the action, the texts, the poster.
+        QQuickItem *row = t.rows().first();
+        const auto leftOf = [row](const char *name) { return find(row, QString::fromLatin1(name))->mapToScene(QPointF()).x(); };
+        QVERIFY(leftOf("trayAction") > leftOf("trayTitle"));
+        QVERIFY(leftOf("trayTitle") > leftOf("trayPoster"));
 
         // Deleted elsewhere (the download manager's "delete all").
         t.bloc()->selectAllAndDelete();

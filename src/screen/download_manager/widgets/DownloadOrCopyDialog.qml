@@ -15,7 +15,7 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: 434
-    padding: 28
+    padding: 24
 
     // The page behind blurred with sigma 7 under the veil.
     Overlay.modal: BlurredVeil {
@@ -30,10 +30,33 @@ Popup {
             dialog.choice.choose(index)
     }
 
-    background: Rectangle {
-        color: Theme.dialogColor
-        radius: 32
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+    // Glass: the page under the card blurred with sigma 15, under a dark vertical gradient,
+    // with a faint light line along the top edge.
+    background: Item {
+        objectName: "downloadOrCopyCard"
+        BlurredVeil {
+            anchors.fill: parent
+            popup: dialog
+            sigma: 15
+            tint: "transparent"
+            region: Qt.rect(dialog.x, dialog.y, dialog.width, dialog.height)
+            radius: 32
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 32
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#BF131321" }
+                GradientStop { position: 1; color: "#FF0C0C14" }
+            }
+        }
+        Rectangle {
+            objectName: "downloadOrCopyTopLine"
+            x: 32
+            width: parent.width - 64
+            height: 1
+            color: Qt.rgba(1, 1, 1, 0.09)
+        }
     }
 
     contentItem: ColumnLayout {
@@ -42,41 +65,45 @@ Popup {
         spacing: 0
 
         Text {
+            objectName: "downloadOrCopyQuestion"
             Layout.fillWidth: true
             text: "می\u200cخواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            color: "white"
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodyLarge
-            font.weight: Font.DemiBold
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.family: "vazir"
+            font.pixelSize: 24
         }
 
         RowLayout {
-            Layout.topMargin: 28
+            Layout.topMargin: 24
             Layout.fillWidth: true
-            spacing: 14
+            spacing: 8
 
             component DialogButton: Button {
                 id: button
                 property color fill
+                property color edge: "transparent"
+                property color labelColor: "white"
                 property string label
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                implicitHeight: 46
+                implicitHeight: 48
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle {
-                    radius: 14
+                    radius: 16
                     color: button.hovered ? Qt.lighter(button.fill, 1.15) : button.fill
+                    border.width: 1
+                    border.color: button.edge
                 }
                 contentItem: Text {
                     text: button.label
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyMedium
-                    font.weight: Font.DemiBold
+                    color: button.labelColor
+                    font.family: "vazir"
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
                 }
             }
 
@@ -89,7 +116,9 @@ Popup {
             DialogButton {
                 objectName: "downloadOrCopyCopy"
                 label: "کپی لینک"
-                fill: Qt.rgba(1, 1, 1, 0.08)
+                fill: Qt.rgba(1, 1, 1, 0.09)
+                edge: Qt.rgba(1, 1, 1, 0.2)
+                labelColor: Qt.rgba(1, 1, 1, 0.75)
                 onClicked: dialog._choose(1)
             }
         }

@@ -22,8 +22,12 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     parent: Overlay.overlay
     width: Math.min(720, (parent ? parent.width : 720) - 48)
-    height: Math.min(header.implicitHeight + filters.implicitHeight + cards.implicitHeight + 84,
-                     (parent ? parent.height : 800) * 0.88)
+    // The sheet never shrinks while open: a filter that leaves fewer cards keeps the rows
+    // (and the next toggle) where the pointer found them.
+    readonly property real _contentHeight: header.implicitHeight + filters.implicitHeight + cards.implicitHeight + 84
+    property real _tallest: 0
+    on_ContentHeightChanged: _tallest = Math.max(_tallest, _contentHeight)
+    height: Math.min(Math.max(_contentHeight, _tallest), (parent ? parent.height : 800) * 0.88)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 24 : 0
     padding: 0
@@ -49,30 +53,36 @@ Popup {
         border.color: Qt.rgba(1, 1, 1, 0.07)
     }
 
+    // A round button with a chevron pointing left or right on screen (drawn, so the text
+    // direction cannot mirror it).
     component CircleNavButton: AbstractButton {
         id: nav
-        property string glyph
-        implicitWidth: 34
-        implicitHeight: 34
+        property bool pointsLeft
+        implicitWidth: 44
+        implicitHeight: 44
         HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle { radius: 17; color: nav.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.07) }
-        contentItem: Text {
-            text: nav.glyph
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: "white"
-            font.pixelSize: 16
+        background: Rectangle { radius: 22; color: nav.hovered ? Qt.rgba(1, 1, 1, 0.14) : Theme.filterFieldColor
+                                border.color: Qt.rgba(1, 1, 1, 0.08) }
+        contentItem: Item {
+            SvgIcon {
+                anchors.centerIn: parent
+                width: 20; height: 20
+                source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
+                rotation: nav.pointsLeft ? -90 : 90
+                color: "white"
+            }
         }
     }
 
+    // A compact pill hugs its label; the other fills its row.
     component FilterPill: AbstractButton {
         id: pill
         property string label
-        implicitHeight: 36
+        implicitHeight: 48
         implicitWidth: pillText.implicitWidth + 44
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
-            radius: 18
+            radius: 24
             color: pill.hovered ? Qt.rgba(1, 1, 1, 0.12) : Theme.filterFieldColor
             border.color: Qt.rgba(1, 1, 1, 0.08)
         }
@@ -82,8 +92,11 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.left: parent.left
                 anchors.leftMargin: 6
+                width: Math.min(implicitWidth, parent.width - 26)
                 text: pill.label
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
                 color: "white"
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -91,6 +104,7 @@ Popup {
             SvgIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
+                anchors.rightMargin: 6
                 width: 14; height: 14
                 source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
                 color: Qt.rgba(1, 1, 1, 0.6)
@@ -102,33 +116,37 @@ Popup {
         id: toggle
         property string label
         checkable: true
-        implicitHeight: 36
+        implicitHeight: 48
         implicitWidth: row.implicitWidth + 8
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: null
+        // The switch first (at the start side), then its label.
         contentItem: Row {
             id: row
             spacing: 8
+            // The mini switch runs left to right whatever the text direction.
+            Rectangle {
+                objectName: "miniSwitch"
+                LayoutMirroring.enabled: false
+                anchors.verticalCenter: parent.verticalCenter
+                width: 42; height: 24; radius: 12
+                color: toggle.checked ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.16)
+                Behavior on color { ColorAnimation { duration: 180 } }
+                Rectangle {
+                    width: 18; height: 18; radius: 9
+                    y: 3
+                    x: toggle.checked ? parent.width - width - 3 : 3
+                    color: "white"
+                    Behavior on x { NumberAnimation { duration: 180 } }
+                }
+            }
             Text {
+                objectName: "toggleLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: toggle.label
                 color: toggle.checked ? "white" : Qt.rgba(1, 1, 1, 0.6)
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
-            }
-            // The mini switch runs left to right whatever the text direction.
-            Rectangle {
-                LayoutMirroring.enabled: false
-                anchors.verticalCenter: parent.verticalCenter
-                width: 34; height: 18; radius: 9
-                color: toggle.checked ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.16)
-                Rectangle {
-                    width: 14; height: 14; radius: 7
-                    y: 2
-                    x: toggle.checked ? parent.width - width - 2 : 2
-                    color: "white"
-                    Behavior on x { NumberAnimation { duration: 120 } }
-                }
             }
         }
     }
@@ -202,40 +220,56 @@ Popup {
             }
         }
 
-        // Filters.
-        Flow {
+        // Filters: for a series the season row (previous at the start side, the season pill
+        // filling the row, next), then the quality pill and the toggles.
+        ColumnLayout {
             id: filters
             Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             spacing: 10
-            Row {
+            RowLayout {
+                objectName: "seasonRow"
                 visible: sheet.chooser && sheet.chooser.isSeries
-                spacing: 6
-                CircleNavButton { glyph: "‹"; onClicked: sheet.chooser.cycleSeason(-1) }
+                Layout.fillWidth: true
+                spacing: 8
+                CircleNavButton {
+                    objectName: "seasonPrevious"
+                    pointsLeft: true
+                    onClicked: sheet.chooser.cycleSeason(-1)
+                }
                 FilterPill {
                     objectName: "seasonPill"
+                    Layout.fillWidth: true
                     label: sheet.chooser ? sheet.chooser.seasonPill : ""
                     onClicked: sheet.chooser.pickSeason()
                 }
-                CircleNavButton { glyph: "›"; onClicked: sheet.chooser.cycleSeason(1) }
+                CircleNavButton {
+                    objectName: "seasonNext"
+                    pointsLeft: false
+                    onClicked: sheet.chooser.cycleSeason(1)
+                }
             }
-            FilterPill {
-                objectName: "qualityPill"
-                label: sheet.chooser ? sheet.chooser.qualityPill : ""
-                onClicked: sheet.chooser.pickQuality()
-            }
-            LabeledToggle {
-                objectName: "subtitleToggle"
-                label: "زیرنویس فارسی"
-                checked: sheet.chooser ? sheet.chooser.subtitleOnly : false
-                onToggled: sheet.chooser.subtitleOnly = checked
-            }
-            LabeledToggle {
-                objectName: "dubbedToggle"
-                label: "دوبله فارسی"
-                checked: sheet.chooser ? sheet.chooser.dubbedOnly : false
-                onToggled: sheet.chooser.dubbedOnly = checked
+            Flow {
+                Layout.fillWidth: true
+                spacing: 10
+                FilterPill {
+                    objectName: "qualityPill"
+                    label: sheet.chooser ? sheet.chooser.qualityPill : ""
+                    onClicked: sheet.chooser.pickQuality()
+                }
+                LabeledToggle {
+                    objectName: "subtitleToggle"
+                    label: "زیرنویس فارسی"
+                    checked: sheet.chooser ? sheet.chooser.subtitleOnly : false
+                    onToggled: sheet.chooser.subtitleOnly = checked
+                }
+                LabeledToggle {
+                    objectName: "dubbedToggle"
+                    label: "دوبله فارسی"
+                    checked: sheet.chooser ? sheet.chooser.dubbedOnly : false
+                    onToggled: sheet.chooser.dubbedOnly = checked
+                }
             }
         }
 
@@ -300,7 +334,8 @@ Popup {
                                     required property var modelData
                                     objectName: "fileRow"
                                     width: movieColumn.width
-                                    height: Math.max(meta.implicitHeight, 44) + 20
+                                    // The meta lines, and under them the full-width action.
+                                    height: meta.implicitHeight + action.height + 34
                                     Rectangle {
                                         anchors.top: parent.top
                                         x: 16; width: parent.width - 32; height: 1
@@ -308,9 +343,9 @@ Popup {
                                     }
                                     Column {
                                         id: meta
-                                        anchors.verticalCenter: parent.verticalCenter
+                                        y: 14
                                         x: 16
-                                        width: parent.width - 180
+                                        width: parent.width - 32
                                         spacing: 3
                                         Repeater {
                                             model: fileRow.modelData.meta
@@ -344,9 +379,12 @@ Popup {
                                         }
                                     }
                                     Loader {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        anchors.right: parent.right
-                                        anchors.rightMargin: 16
+                                        id: action
+                                        anchors.top: meta.bottom
+                                        anchors.topMargin: 10
+                                        x: 16
+                                        width: parent.width - 32
+                                        height: item ? item.implicitHeight : 0
                                         sourceComponent: sheet.fileAction
                                         property var file: fileRow.modelData
                                         property var section: movieCard.modelData

@@ -55,6 +55,7 @@ ChooserSheet {
     fileAction: Component {
         BoxButton {
             objectName: "downloadFileButton"
+            implicitHeight: 44
             label: "دانلود"
             iconName: "download.svg"
             onClicked: box.chooser.downloadFile(parent.section.type, parent.file.index)

@@ -14,24 +14,29 @@ ChooserSheet {
 
     fileAction: Component {
         Button {
+            id: playButton
             objectName: "playFileButton"
-            implicitHeight: 38
-            implicitWidth: 96
+            implicitHeight: 44
             onClicked: picker.chooser.playFilm(parent.section.type, parent.file.index)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
-            background: Rectangle { radius: 12; color: parent.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor }
-            contentItem: Row {
-                spacing: 6
-                anchors.centerIn: parent
-                SvgIcon { width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter
-                          source: "qrc:/qt/qml/Velmora/assets/img/play.svg"; color: "white" }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "پخش"
-                    color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
+            background: Rectangle {
+                radius: 12
+                color: playButton.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+            }
+            contentItem: Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    SvgIcon { width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter
+                              source: "qrc:/qt/qml/Velmora/assets/img/play.svg"; color: "white" }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "پخش"
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
                 }
             }
         }

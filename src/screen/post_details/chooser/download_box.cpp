@@ -32,13 +32,15 @@ bool boxIsOpen(const DownloadBoxCalls &calls)
     return !calls.isOpen || calls.isOpen();
 }
 
+// GCC 12 destroys a task that is a temporary of the awaiting expression twice, and the
+// second time frees the frame it is still suspended in: every task awaited here is a named
+// local first.
 QCoro::Task<bool> passGate(const DownloadBoxCalls &calls)
 {
     MediaAccessRoute route;
     route.dialogs = calls.gateDialogs;
     route.closeCaller = calls.closeBox;
     route.go = calls.go;
-    // Temporaries stay out of the awaited call (GCC 12 destroys them twice).
     QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("دانلود"));
     co_return co_await std::move(gate);
 }
@@ -156,17 +158,16 @@ QCoro::Task<> onDownloadOptionSelected(DownloadBoxCalls calls, DownloadBoxTitle 
     const std::optional<DownloadOrCopyAction> action = co_await std::move(question);
     if (!action || !boxIsOpen(calls))
         co_return;
-    if (*action == DownloadOrCopyAction::copy)
-        co_await copyLink(calls, file.link);
-    else {
-        QCoro::Task<> enqueue = enqueueDownload(calls, title, file, std::nullopt, std::nullopt, true);
-        co_await std::move(enqueue);
-    }
+    QCoro::Task<> next = *action == DownloadOrCopyAction::copy
+                             ? copyLink(calls, file.link)
+                             : enqueueDownload(calls, title, file, std::nullopt, std::nullopt, true);
+    co_await std::move(next);
 }
 
 QCoro::Task<> copyLink(DownloadBoxCalls calls, QString link)
 {
-    if (!co_await passGate(calls))
+    QCoro::Task<bool> gate = passGate(calls);
+    if (!co_await std::move(gate))
         co_return;
     // Only a copy that happened is reported.
     if (link.isEmpty())
@@ -179,8 +180,11 @@ QCoro::Task<> copyLink(DownloadBoxCalls calls, QString link)
 QCoro::Task<> enqueueDownload(DownloadBoxCalls calls, DownloadBoxTitle title, MovieInfo file,
                               std::optional<int> number, std::optional<QString> seasonName, bool checkAccess)
 {
-    if (checkAccess && !co_await passGate(calls))
-        co_return;
+    if (checkAccess) {
+        QCoro::Task<bool> gate = passGate(calls);
+        if (!co_await std::move(gate))
+            co_return;
+    }
     if (file.link.isEmpty())
         co_return;
     calls.enqueue(enqueuedFor(title, file, number, seasonName));
@@ -196,7 +200,8 @@ QCoro::Task<std::optional<MovieInfo>> pickEpisodeQuality(DownloadBoxCalls calls,
     QStringList labels;
     for (const EpisodeChoice &choice : choices)
         labels.append(choice.label);
-    const std::optional<int> chosen = co_await chooseAmong(calls, labels);
+    QCoro::Task<std::optional<int>> menu = chooseAmong(calls, labels);
+    const std::optional<int> chosen = co_await std::move(menu);
     if (!chosen)
         co_return std::nullopt;
     co_return choices.at(*chosen).file;
@@ -206,23 +211,25 @@ QCoro::Task<> onEpisodeDownload(DownloadBoxCalls calls, DownloadBoxTitle title, 
                                 int number, QList<QualityInfo> candidates, bool effectiveQuality,
                                 QString seasonName)
 {
-    const std::optional<MovieInfo> file =
-        co_await pickEpisodeQuality(calls, std::move(shown), number, std::move(episode), std::move(candidates),
-                                    effectiveQuality);
+    QCoro::Task<std::optional<MovieInfo>> pick =
+        pickEpisodeQuality(calls, std::move(shown), number, std::move(episode), std::move(candidates), effectiveQuality);
+    const std::optional<MovieInfo> file = co_await std::move(pick);
     if (!file || !boxIsOpen(calls))
         co_return;
-    co_await enqueueDownload(calls, title, *file, number, seasonName, true);
+    QCoro::Task<> enqueue = enqueueDownload(calls, title, *file, number, seasonName, true);
+    co_await std::move(enqueue);
 }
 
 QCoro::Task<> onEpisodeCopy(DownloadBoxCalls calls, QualityInfo shown, MovieInfo episode, int number,
                             QList<QualityInfo> candidates, bool effectiveQuality)
 {
-    const std::optional<MovieInfo> file =
-        co_await pickEpisodeQuality(calls, std::move(shown), number, std::move(episode), std::move(candidates),
-                                    effectiveQuality);
+    QCoro::Task<std::optional<MovieInfo>> pick =
+        pickEpisodeQuality(calls, std::move(shown), number, std::move(episode), std::move(candidates), effectiveQuality);
+    const std::optional<MovieInfo> file = co_await std::move(pick);
     if (!file || !boxIsOpen(calls))
         co_return;
-    co_await copyLink(calls, file->link);
+    QCoro::Task<> copy = copyLink(calls, file->link);
+    co_await std::move(copy);
 }
 
 QCoro::Task<std::optional<QualityInfo>> pickBulkQuality(DownloadBoxCalls calls, QualityInfo shown,
@@ -234,7 +241,8 @@ QCoro::Task<std::optional<QualityInfo>> pickBulkQuality(DownloadBoxCalls calls, 
     QStringList labels;
     for (const QualityInfo &choice : choices)
         labels.append(bulkQualityPickLabel(choice));
-    const std::optional<int> chosen = co_await chooseAmong(calls, labels);
+    QCoro::Task<std::optional<int>> menu = chooseAmong(calls, labels);
+    const std::optional<int> chosen = co_await std::move(menu);
     if (!chosen)
         co_return std::nullopt;
     co_return choices.at(*chosen);
@@ -243,11 +251,13 @@ QCoro::Task<std::optional<QualityInfo>> pickBulkQuality(DownloadBoxCalls calls, 
 QCoro::Task<> onDownloadAllEpisodes(DownloadBoxCalls calls, DownloadBoxTitle title, QualityInfo shown,
                                     QList<QualityInfo> candidates, bool effectiveQuality, QString seasonName)
 {
-    const std::optional<QualityInfo> quality =
-        co_await pickBulkQuality(calls, std::move(shown), std::move(candidates), effectiveQuality);
+    QCoro::Task<std::optional<QualityInfo>> pick =
+        pickBulkQuality(calls, std::move(shown), std::move(candidates), effectiveQuality);
+    const std::optional<QualityInfo> quality = co_await std::move(pick);
     if (!quality || !boxIsOpen(calls))
         co_return;
-    if (!co_await passGate(calls) || !boxIsOpen(calls))
+    QCoro::Task<bool> gate = passGate(calls);
+    if (!co_await std::move(gate) || !boxIsOpen(calls))
         co_return;
     int count = 0;
     for (qsizetype at = 0; at < quality->episodes.size(); ++at) {
@@ -264,19 +274,22 @@ QCoro::Task<> onDownloadAllEpisodes(DownloadBoxCalls calls, DownloadBoxTitle tit
 QCoro::Task<> onCopyAllEpisodes(DownloadBoxCalls calls, QualityInfo shown, QList<QualityInfo> candidates,
                                 bool effectiveQuality)
 {
-    const std::optional<QualityInfo> quality =
-        co_await pickBulkQuality(calls, std::move(shown), std::move(candidates), effectiveQuality);
+    QCoro::Task<std::optional<QualityInfo>> pick =
+        pickBulkQuality(calls, std::move(shown), std::move(candidates), effectiveQuality);
+    const std::optional<QualityInfo> quality = co_await std::move(pick);
     if (!quality || !boxIsOpen(calls))
         co_return;
     QStringList links;
     for (const MovieInfo &episode : quality->episodes)
         links.append(episode.link);
-    co_await copyAllLinks(calls, links);
+    QCoro::Task<> copy = copyAllLinks(calls, links);
+    co_await std::move(copy);
 }
 
 QCoro::Task<> copyAllLinks(DownloadBoxCalls calls, QStringList links)
 {
-    if (!co_await passGate(calls))
+    QCoro::Task<bool> gate = passGate(calls);
+    if (!co_await std::move(gate))
         co_return;
     links.removeAll(QString());
     if (links.isEmpty())

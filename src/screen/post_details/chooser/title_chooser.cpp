@@ -362,9 +362,20 @@ void TitleChooser::copyAll(int season, int type)
                                    effective.has_value());
 }
 
+void TitleChooser::setPopup(QObject *popup)
+{
+    m_popup = popup;
+    m_hadPopup = true;
+    // The popup's "opened" stays false while it slides in; its closing starts here.
+    if (popup)
+        connect(popup, SIGNAL(aboutToHide()), this, SLOT(onPopupHiding()));
+}
+
 bool TitleChooser::isOpen() const
 {
-    return m_popup != nullptr && m_popup->property("opened").toBool();
+    if (m_hiding)
+        return false;
+    return m_hadPopup ? m_popup != nullptr && m_popup->property("visible").toBool() : true;
 }
 
 void TitleChooser::close()
@@ -413,10 +424,11 @@ QCoro::Task<> showChooser(DialogHost host, TitleChooser *chooser)
                                            : QStringLiteral("PostDownloadOverlay.qml");
     QObject *popup = Dialogs::open(host, QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/chooser/") + file),
                                    {{QStringLiteral("chooser"), QVariant::fromValue<QObject *>(chooser)}});
+    chooser->setPopup(popup);
     if (!popup)
         co_return;
-    chooser->setPopup(popup);
-    co_await awaitDialogClosed(popup);
+    QCoro::Task<> closed = awaitDialogClosed(popup);
+    co_await std::move(closed);
 }
 
 QCoro::Task<std::optional<int>> showDarkMenu(DialogHost host, QStringList labels, int current)

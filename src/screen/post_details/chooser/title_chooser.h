@@ -85,7 +85,9 @@ public:
     void setBoxTitle(DownloadBoxTitle title) { m_boxTitle = std::move(title); }
 
     // The popup showing this chooser; its view context for dialogs.
-    void setPopup(QObject *popup) { m_popup = popup; }
+    void setPopup(QObject *popup);
+    // From creation until its popup starts to close: a read that lands while the popup is
+    // still being made or slides in counts, since the sheet shows what it finds.
     bool isOpen() const;
     // The picker's result once it closed.
     const std::optional<PlayerArgs> &result() const { return m_result; }
@@ -101,6 +103,9 @@ public:
 Q_SIGNALS:
     void changed();
 
+private Q_SLOTS:
+    void onPopupHiding() { m_hiding = true; }
+
 private:
     QCoro::Task<> openPlayer(std::optional<PlayerArgs> args, QString link);
     QCoro::Task<> pickFrom(QStringList labels, std::function<void(int)> apply);
@@ -114,6 +119,8 @@ private:
     ChooserFilterState m_filters;
     QSet<QString> m_watched;
     QPointer<QObject> m_popup;
+    bool m_hadPopup = false;
+    bool m_hiding = false;
     std::optional<PlayerArgs> m_result;
     std::function<DownloadBoxCalls()> m_makeCalls;
     DownloadBoxTitle m_boxTitle;

@@ -43,8 +43,10 @@ Column {
         lineHeight: 1.5
     }
 
+    // At the start side under the text (the right, as the page mirrors its layout).
     MouseArea {
         objectName: "summaryToggle"
+        anchors.left: parent.left
         visible: block.summary !== "" && (block.overflows || block.expanded)
         width: toggleRow.implicitWidth
         height: toggleRow.implicitHeight

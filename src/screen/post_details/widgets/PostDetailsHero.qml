@@ -27,6 +27,10 @@ Item {
     signal watchStatusRequested()
 
     implicitHeight: Math.max(589, row.implicitHeight + 88 + 60)
+    // A narrow window: smaller side margins and a smaller poster, so the content column keeps
+    // room for its lines.
+    readonly property bool compact: width < 1100
+    readonly property real posterWidth: compact ? Math.round(Math.max(160, Math.min(308, (width - 48) * 0.36))) : 308
 
     function _snackbar(message) {
         Snackbar.showVelmoraSnackbar(hero, message)
@@ -123,8 +127,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 72
-        anchors.rightMargin: 72
+        anchors.leftMargin: hero.compact ? 24 : 72
+        anchors.rightMargin: hero.compact ? 24 : 72
         anchors.bottomMargin: 60
         spacing: 32
 
@@ -133,8 +137,8 @@ Item {
             id: posterFrame
             objectName: "heroPoster"
             Layout.alignment: Qt.AlignBottom
-            Layout.preferredWidth: 308
-            Layout.preferredHeight: 469
+            Layout.preferredWidth: hero.posterWidth
+            Layout.preferredHeight: Math.round(hero.posterWidth * 469 / 308)
             radius: 32
             color: "#15161b"
             border.width: 1
@@ -273,6 +277,8 @@ Item {
             }
 
             HeroMetaRow {
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 Layout.topMargin: 16
                 Layout.bottomMargin: 12
                 view: hero.view
@@ -280,12 +286,20 @@ Item {
 
             // Summary: a placeholder while it loads, the text, or the fixed empty line.
             Column {
+                id: summaryShimmer
                 objectName: "summaryShimmer"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 500
                 visible: hero.loading && hero.view.summary === ""
                 spacing: 10
                 Repeater {
                     model: [500, 420, 280]
-                    Shimmer { required property int modelData; width: modelData; height: 14; radius: 7 }
+                    Shimmer {
+                        required property int modelData
+                        width: Math.min(modelData, summaryShimmer.width)
+                        height: 14
+                        radius: 7
+                    }
                 }
             }
             ExpandableSummary {
@@ -296,6 +310,8 @@ Item {
             }
 
             HeroLikeRow {
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 Layout.topMargin: 12
                 Layout.bottomMargin: 12
                 hero: hero

@@ -98,18 +98,38 @@ Item {
                         anchors.rightMargin: 10
                         spacing: 10
 
-                        Rectangle {
-                            Layout.preferredWidth: 52
-                            Layout.preferredHeight: 52
-                            radius: 10
-                            color: Theme.appSurface3Color
-                            clip: true
-                            RoundedImage {
-                                anchors.fill: parent
-                                radius: 10
-                                visible: row.modelData.posterUrl !== ""
-                                source: row.modelData.posterUrl
-                                sourceSize: Qt.size(104, 104)
+                        // From the start side: the action, the texts, the poster.
+                        AbstractButton {
+                            id: action
+                            objectName: "trayAction"
+                            readonly property int status: row.modelData.status
+                            implicitWidth: 36
+                            implicitHeight: 36
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 400
+                            ToolTip.text: status <= 1 ? "توقف دانلود" : status === 2 ? "ادامه دانلود"
+                                          : status === 3 ? "پخش در پلیر برنامه" : "تلاش مجدد"
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            onClicked: {
+                                const id = row.modelData.id
+                                if (status <= 1)
+                                    Downloads.manager.pause(id)
+                                else if (status === 2)
+                                    Downloads.manager.resume(id)
+                                else if (status === 3)
+                                    Downloads.playDownloadedTask(tray, id)
+                                else
+                                    Downloads.manager.retry(id)
+                            }
+                            background: Rectangle {
+                                radius: 18
+                                color: action.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.07)
+                            }
+                            contentItem: SvgIcon {
+                                source: "qrc:/qt/qml/Velmora/assets/img/download/"
+                                        + (action.status <= 1 ? "ic_pause_duotone.svg"
+                                           : action.status === 3 ? "ic_play_circle_duotone.svg" : "ic_download_duotone.svg")
+                                color: tray.barColor(action.status)
                             }
                         }
 
@@ -150,37 +170,19 @@ Item {
                             }
                         }
 
-                        AbstractButton {
-                            id: action
-                            objectName: "trayAction"
-                            readonly property int status: row.modelData.status
-                            implicitWidth: 36
-                            implicitHeight: 36
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 400
-                            ToolTip.text: status <= 1 ? "توقف دانلود" : status === 2 ? "ادامه دانلود"
-                                          : status === 3 ? "پخش در پلیر برنامه" : "تلاش مجدد"
-                            HoverHandler { cursorShape: Qt.PointingHandCursor }
-                            onClicked: {
-                                const id = row.modelData.id
-                                if (status <= 1)
-                                    Downloads.manager.pause(id)
-                                else if (status === 2)
-                                    Downloads.manager.resume(id)
-                                else if (status === 3)
-                                    Downloads.playDownloadedTask(tray, id)
-                                else
-                                    Downloads.manager.retry(id)
-                            }
-                            background: Rectangle {
-                                radius: 18
-                                color: action.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.07)
-                            }
-                            contentItem: SvgIcon {
-                                source: "qrc:/qt/qml/Velmora/assets/img/download/"
-                                        + (action.status <= 1 ? "ic_pause_duotone.svg"
-                                           : action.status === 3 ? "ic_play_circle_duotone.svg" : "ic_download_duotone.svg")
-                                color: tray.barColor(action.status)
+                        Rectangle {
+                            objectName: "trayPoster"
+                            Layout.preferredWidth: 52
+                            Layout.preferredHeight: 52
+                            radius: 10
+                            color: Theme.appSurface3Color
+                            clip: true
+                            RoundedImage {
+                                anchors.fill: parent
+                                radius: 10
+                                visible: row.modelData.posterUrl !== ""
+                                source: row.modelData.posterUrl
+                                sourceSize: Qt.size(104, 104)
                             }
                         }
                     }
