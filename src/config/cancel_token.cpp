@@ -1,5 +1,7 @@
 #include "config/cancel_token.h"
 
+#include "config/network_failure.h"
+
 CancelToken::CancelToken() : d(std::make_shared<State>()) {}
 
 void CancelToken::cancel()
@@ -15,7 +17,7 @@ void CancelToken::cancel()
 
 bool CancelToken::isCancelled() const { return d->cancelled; }
 
-QString CancelToken::cancelledText() { return QStringLiteral("Operation canceled"); }
+QString CancelToken::cancelledText() { return NetworkFailure::cancelledText(); }
 
 int CancelToken::addListener(std::function<void()> onCancel) const
 {

@@ -1,6 +1,7 @@
 #include "config/dio_helper.h"
 
 #include "config/certificate_pin.h"
+#include "config/network_failure.h"
 #include "data/remote/url_helper.h"
 #include "utils/connection_checker.h"
 
@@ -26,7 +27,6 @@ struct ReplyAnswer
     QByteArray body;
     QString contentType;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;
 };
 
 ReplyAnswer readReply(QNetworkReply *reply)
@@ -39,7 +39,6 @@ ReplyAnswer readReply(QNetworkReply *reply)
         a.body = reply->readAll();
     a.contentType = QString::fromLatin1(reply->rawHeader(QByteArrayLiteral("Content-Type")));
     a.error = reply->error();
-    a.errorString = reply->errorString();
     return a;
 }
 
@@ -65,22 +64,19 @@ std::shared_ptr<bool> limitBody(QNetworkReply *reply, qint64 maxBytes)
     return tooLarge;
 }
 
-QString tooLargeText() { return QStringLiteral("The answer is too large"); }
+QString tooLargeText() { return NetworkFailure::tooLargeText(); }
 
 bool is2xx(const std::optional<int> &status) { return status && *status >= 200 && *status <= 299; }
 
-QString statusFailureText(int status) { return QStringLiteral("The service answered with status %1").arg(status); }
-
-
-// Qt ends a reply whose transfer time-out fired as cancelled; a cancellation by the caller
-// is handled before this, so the text says what happened.
+// The client's own description, in Persian: by the kind of network failure, else by the
+// status. A status the network layer also reports as an error (404, 500) is told by its
+// status; a cancellation by the caller is handled before this.
 QString failureDescription(const ReplyAnswer &a)
 {
-    if (a.error == QNetworkReply::OperationCanceledError || a.error == QNetworkReply::TimeoutError)
-        return DioHelper::timedOutText();
-    if (a.error != QNetworkReply::NoError)
-        return a.errorString;
-    return a.statusCode ? statusFailureText(*a.statusCode) : QString();
+    const bool networkFailure = a.error != QNetworkReply::NoError && a.error < QNetworkReply::ContentAccessDenied;
+    if (networkFailure || (a.error != QNetworkReply::NoError && !a.statusCode))
+        return NetworkFailure::describe(a.error);
+    return a.statusCode ? NetworkFailure::statusText(*a.statusCode) : QString();
 }
 
 QNetworkRequest baseRequest(const QUrl &url, std::chrono::milliseconds timeout,
@@ -226,7 +222,7 @@ QCoro::Task<LinkResponse> runLinkRequest(std::shared_ptr<detail::ManagerSlot> sl
     if (answer.error != QNetworkReply::NoError || !is2xx(answer.statusCode)) {
         out.error = failureDescription(answer);
         if (out.error.isEmpty())
-            out.error = QStringLiteral("No answer");
+            out.error = NetworkFailure::text(NetworkFailure::Kind::other);
     }
     co_return out;
 }
@@ -298,7 +294,7 @@ QNetworkAccessManager *DioHelper::downloadManager() const { return m_downloadSlo
 
 QString DioHelper::refusedPathText() { return QStringLiteral("خطایی رخ داده است"); }
 
-QString DioHelper::timedOutText() { return QStringLiteral("مشکلی در اتصال به سرور رخ داده است"); }
+QString DioHelper::timedOutText() { return NetworkFailure::text(NetworkFailure::Kind::timedOut); }
 
 QString DioHelper::apiBaseUrl(const QString &baseUrl)
 {

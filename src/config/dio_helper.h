@@ -148,8 +148,7 @@ public:
     QNetworkAccessManager *downloadManager() const;
 
     // The failure texts the client gives itself, in the user's language: a path argument
-    // that would leave its segment ("خطایی رخ داده است"), and no answer in time ("مشکلی در
-    // اتصال به سرور رخ داده است").
+    // that would leave its segment ("خطایی رخ داده است"), and no answer in time.
     static QString refusedPathText();
     static QString timedOutText();
 

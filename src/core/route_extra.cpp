@@ -99,6 +99,24 @@ QString textForm(const QVariant &value)
     }
 }
 
+std::optional<int> enumValue(const QMetaEnum &meta, const QVariant &value)
+{
+    if (!meta.isValid())
+        return std::nullopt;
+    if (const auto n = integerOrIntegralReal(value)) {
+        if (*n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max() || !meta.valueToKey(int(*n)))
+            return std::nullopt;
+        return int(*n);
+    }
+    if (isText(value)) {
+        bool ok = false;
+        const int n = meta.keyToValue(value.toString().toUtf8().constData(), &ok);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
 QVariant valueAt(const QVariant &map, const char *key)
 {
     if (!isMap(map))

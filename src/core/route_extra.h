@@ -1,8 +1,10 @@
 #pragma once
+#include <QMetaEnum>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <type_traits>
 
 // Reading a route's one extra object. Values from QML arrive as JavaScript values, numbers
 // as int or double, objects as maps; typed arguments arrive as the gadget itself.
@@ -30,12 +32,20 @@ QString textForm(const QVariant &value);
 // The value under key of a map; an invalid value when it is missing.
 QVariant valueAt(const QVariant &map, const char *key);
 
-// The value itself when it holds exactly T.
+// The constant of a registered enum whose value is n, or whose name is text.
+std::optional<int> enumValue(const QMetaEnum &meta, const QVariant &value);
+
+// The value itself when it holds exactly T. An enum also comes as its number (QML hands its
+// enum values over as numbers) or as its name; a value of another enum type is none.
 template <class T>
 std::optional<T> as(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<T>())
         return value.value<T>();
+    if constexpr (std::is_enum_v<T>) {
+        if (const auto n = enumValue(QMetaEnum::fromType<T>(), value))
+            return T(*n);
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "utils/app_update_helper.h"
 
+#include "config/network_failure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -230,7 +232,7 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool bodyWanted = wantsBody(reply);
     const QNetworkReply::NetworkError error = reply->error();
-    const QString description = reply->errorString().trimmed();
+    const QString description = error == QNetworkReply::NoError ? QString() : NetworkFailure::describe(error);
     reply->deleteLater();
     const bool flushed = file.flush();
     file.close();

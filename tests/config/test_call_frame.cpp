@@ -1,6 +1,7 @@
 // The REST call frame against the fake service over real HTTPS on 127.0.0.1.
 #include "config/certificate_pin.h"
 #include "config/dio_helper.h"
+#include "config/network_failure.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"
@@ -10,7 +11,10 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QSslConfiguration>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -244,17 +248,77 @@ private slots:
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
         QCOMPARE(api->requestsTo(QStringLiteral("/slow")).size(), 1);
-        QCOMPARE(response.message, QStringLiteral("مشکلی در اتصال به سرور رخ داده است"));
+        QCOMPARE(response.message, NetworkFailure::text(NetworkFailure::Kind::timedOut));
     }
 
-    void connectionRefused()
+    // Each kind of network failure reads as its own Persian text, never the library's English.
+    void networkFailuresArePersian_data()
     {
-        UrlHelper::set(QStringLiteral("https://127.0.0.1:%1").arg(closedPort()), api->pin(), QString());
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("refused") << "refused" << int(NetworkFailure::Kind::refused);
+        QTest::newRow("closed") << "closed" << int(NetworkFailure::Kind::closed);
+        QTest::newRow("host not found") << "host not found" << int(NetworkFailure::Kind::hostNotFound);
+        QTest::newRow("TLS failure") << "tls" << int(NetworkFailure::Kind::tls);
+    }
+    void networkFailuresArePersian()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, kind);
+        // Takes connections and closes them at once.
+        QTcpServer closer;
+        QVERIFY(closer.listen(QHostAddress::LocalHost, 0));
+        connect(&closer, &QTcpServer::newConnection, &closer, [&closer] {
+            while (QTcpSocket *socket = closer.nextPendingConnection()) {
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+        if (how == QLatin1String("refused"))
+            UrlHelper::set(QStringLiteral("https://127.0.0.1:%1").arg(closedPort()), api->pin(), QString());
+        else if (how == QLatin1String("closed"))
+            UrlHelper::set(QStringLiteral("https://127.0.0.1:%1").arg(closer.serverPort()), api->pin(), QString());
+        else if (how == QLatin1String("host not found"))
+            UrlHelper::set(QStringLiteral("https://nowhere.invalid"), api->pin(), QString());
+        else
+            pointAt(*api, QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("other")));
         const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/x"), Converters::ignored()));
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
         QCOMPARE(response.httpStatus, 0);
+        QCOMPARE(response.message, NetworkFailure::text(NetworkFailure::Kind(kind)));
         QVERIFY2(isClientText(response.message), qPrintable(response.message));
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        QVERIFY2(!response.message.contains(latin), qPrintable(response.message));
+    }
+
+    // The six kinds have six texts; the library's codes fall into them.
+    void networkFailureKinds_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("kind");
+        using K = NetworkFailure::Kind;
+        QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << int(K::refused);
+        QTest::newRow("proxy refused") << int(QNetworkReply::ProxyConnectionRefusedError) << int(K::refused);
+        QTest::newRow("closed") << int(QNetworkReply::RemoteHostClosedError) << int(K::closed);
+        QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << int(K::hostNotFound);
+        QTest::newRow("time-out") << int(QNetworkReply::TimeoutError) << int(K::timedOut);
+        QTest::newRow("transfer time-out") << int(QNetworkReply::OperationCanceledError) << int(K::timedOut);
+        QTest::newRow("TLS") << int(QNetworkReply::SslHandshakeFailedError) << int(K::tls);
+        QTest::newRow("temporary failure") << int(QNetworkReply::TemporaryNetworkFailureError) << int(K::other);
+        QTest::newRow("too many redirects") << int(QNetworkReply::TooManyRedirectsError) << int(K::other);
+        QTest::newRow("protocol") << int(QNetworkReply::ProtocolFailure) << int(K::other);
+    }
+    void networkFailureKinds()
+    {
+        QFETCH(int, error);
+        QFETCH(int, kind);
+        QCOMPARE(int(NetworkFailure::kindOf(QNetworkReply::NetworkError(error))), kind);
+        QSet<QString> texts;
+        for (NetworkFailure::Kind k : {NetworkFailure::Kind::refused, NetworkFailure::Kind::closed, NetworkFailure::Kind::hostNotFound,
+                                       NetworkFailure::Kind::timedOut, NetworkFailure::Kind::tls, NetworkFailure::Kind::other})
+            texts.insert(NetworkFailure::text(k));
+        QCOMPARE(texts.size(), 6);
     }
 
     void offlineSendsNothing()

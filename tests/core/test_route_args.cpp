@@ -130,6 +130,9 @@ private Q_SLOTS:
         QTest::newRow("the create mode in a map") << QVariant(variantMap({{"mode", createMode}})) << "create";
         QTest::newRow("the text edit alone") << QVariant(QStringLiteral("edit")) << "none";
         QTest::newRow("a number") << QVariant(42) << "none";
+        QTest::newRow("the create mode's number") << QVariant(0) << "create";
+        QTest::newRow("the edit mode's number with a list") << QVariant(variantMap({{"mode", 1}, {"list", list}})) << "edit 31";
+        QTest::newRow("the edit mode's number alone") << QVariant(1) << "none";
         QTest::newRow("nothing") << QVariant() << "none";
     }
     void userListEditorArgs()
@@ -201,8 +204,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("filter"); // -1: none
         QTest::newRow("watched") << QVariant::fromValue(WatchStatusFilter::watched) << int(WatchStatusFilter::watched);
         QTest::newRow("not watched") << QVariant::fromValue(WatchStatusFilter::notWatched) << int(WatchStatusFilter::notWatched);
-        QTest::newRow("its number") << QVariant(2) << -1;
-        QTest::newRow("its name") << QVariant(QStringLiteral("watched")) << -1;
+        QTest::newRow("its number") << QVariant(2) << int(WatchStatusFilter::watched);
+        QTest::newRow("its number as a QML real") << QVariant(1.0) << int(WatchStatusFilter::watching);
+        QTest::newRow("its number as a long") << QVariant(qint64(0)) << int(WatchStatusFilter::notWatched);
+        QTest::newRow("its name") << QVariant(QStringLiteral("watched")) << int(WatchStatusFilter::watched);
+        QTest::newRow("a number past the constants") << QVariant(3) << -1;
+        QTest::newRow("a negative number") << QVariant(-1) << -1;
+        QTest::newRow("a fractional real") << QVariant(1.5) << -1;
+        QTest::newRow("a number as text") << QVariant(QStringLiteral("2")) << -1;
+        QTest::newRow("another name") << QVariant(QStringLiteral("Watched")) << -1;
+        QTest::newRow("a bool") << QVariant(true) << -1;
         QTest::newRow("another enum") << QVariant::fromValue(Top250Type::series) << -1;
         QTest::newRow("nothing") << QVariant() << -1;
     }

@@ -1,5 +1,6 @@
 // A service that sends what no sound service would: every answer below ends in the caller's
 // usual failure, and the client goes on working.
+#include "config/network_failure.h"
 #include "contract_table.h"
 
 #include <QRegularExpression>
@@ -75,9 +76,9 @@ private slots:
         FakeAnswer chunked = FakeAnswer::json(200, huge);
         chunked.chunked = true;
         QTest::newRow("answer over the limit") << homeSections() << FakeAnswer::json(200, huge)
-                                               << exactly(QStringLiteral("error: The answer is too large"));
+                                               << exactly(QStringLiteral("error: ") + NetworkFailure::tooLargeText());
         QTest::newRow("answer over the limit, no length")
-            << homeSections() << chunked << exactly(QStringLiteral("error: The answer is too large"));
+            << homeSections() << chunked << exactly(QStringLiteral("error: ") + NetworkFailure::tooLargeText());
         QTest::newRow("message 65 deep is refused")
             << homeSections()
             << FakeAnswer::json(500, QByteArray(R"({"status":false,"message":)") + QByteArray(64, '[')

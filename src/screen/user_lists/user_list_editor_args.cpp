@@ -3,11 +3,10 @@
 #include "core/route_extra.h"
 
 namespace {
-bool isMode(const QVariant &value, UserListEditorMode mode, QLatin1String name)
+// The mode as the constant, its number or its name ("create", "edit").
+bool isMode(const QVariant &value, UserListEditorMode mode)
 {
-    if (const auto constant = RouteExtra::as<UserListEditorMode>(value))
-        return *constant == mode;
-    return RouteExtra::isText(value) && value.toString() == name;
+    return RouteExtra::as<UserListEditorMode>(value) == mode;
 }
 } // namespace
 
@@ -29,17 +28,16 @@ std::optional<UserListEditorArgs> UserListEditorArgs::fromExtra(const QVariant &
 {
     if (const auto args = RouteExtra::as<UserListEditorArgs>(extra))
         return *args;
-    const QLatin1String create("create");
-    if (isMode(extra, UserListEditorMode::create, create))
+    if (isMode(extra, UserListEditorMode::create))
         return UserListEditorArgs::create();
     if (!RouteExtra::isMap(extra))
         return std::nullopt;
     const QVariant mode = RouteExtra::valueAt(extra, "mode");
-    if (isMode(mode, UserListEditorMode::edit, QLatin1String("edit"))) {
+    if (isMode(mode, UserListEditorMode::edit)) {
         if (const auto list = RouteExtra::as<UserList>(RouteExtra::valueAt(extra, "list")))
             return UserListEditorArgs::edit(*list);
     }
-    if (isMode(mode, UserListEditorMode::create, create))
+    if (isMode(mode, UserListEditorMode::create))
         return UserListEditorArgs::create();
     return std::nullopt;
 }

@@ -34,12 +34,7 @@ WatchStatusBloc::WatchStatusBloc(WatchStatusCalls calls, QObject *parent)
 void WatchStatusBloc::load(const QVariant &filter)
 {
     WatchStatusLoadEvent event;
-    event.filter = RouteExtra::as<WatchStatusFilter>(filter);
-    if (!event.filter && filter.metaType().id() == QMetaType::Int) {
-        const int value = filter.toInt();
-        if (value >= 0 && value <= int(WatchStatusFilter::watched))
-            event.filter = WatchStatusFilter(value);
-    }
+    event.filter = watchStatusFilterFromExtra(filter);
     add(event);
 }
 
