@@ -20,6 +20,8 @@ struct ShelfStatus
     Q_PROPERTY(bool hasMore MEMBER hasMore)
     // The post whose removal runs; 0 when none.
     Q_PROPERTY(qint64 busyPostId READ busyPostId)
+    // Whether a removal runs at all: an entry without an id must not match the idle 0.
+    Q_PROPERTY(bool hasBusyPost READ hasBusyPost)
     Q_PROPERTY(bool isClearingAll MEMBER isClearingAll)
     Q_PROPERTY(bool isBusy READ isBusy)
     Q_PROPERTY(bool hasFeedback READ hasFeedback)
@@ -48,6 +50,7 @@ public:
 
     bool isBusy() const { return deletingPostId.has_value() || isClearingAll; }
     qint64 busyPostId() const { return deletingPostId.value_or(0); }
+    bool hasBusyPost() const { return deletingPostId.has_value(); }
     bool hasFeedback() const { return feedbackMessage.has_value(); }
     QString feedbackText() const { return feedbackMessage.value_or(QString()); }
 

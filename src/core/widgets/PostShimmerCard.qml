@@ -1,10 +1,12 @@
 import QtQuick
 import Velmora
 
-// The placeholder of a poster card while a grid loads: the poster's frame and a title line.
+// The placeholder of a poster card while a grid loads: the poster's frame and a title line,
+// or two short bars where the card shows a second line.
 Column {
     id: shimmerCard
     objectName: "postShimmerCard"
+    property int textBars: 1
     width: 162
     spacing: 10
 
@@ -14,10 +16,15 @@ Column {
         radius: 12
     }
 
-    Shimmer {
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(110, shimmerCard.width)
-        height: 14
-        radius: 7
+    Repeater {
+        model: shimmerCard.textBars
+        Shimmer {
+            required property int index
+            objectName: "postShimmerBar"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(index === 0 ? 110 : 76, shimmerCard.width)
+            height: index === 0 ? 14 : 10
+            radius: height / 2
+        }
     }
 }

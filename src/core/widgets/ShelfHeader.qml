@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
-// The header of a collection page: the back button, the title and the clear-all button,
-// drawn at 40 % and deaf to clicks when it cannot be used.
+// The header of a collection page: the title and the clear-all button, drawn at 40 % and
+// deaf to clicks when it cannot be used.
 RowLayout {
     id: header
     property string title
@@ -13,8 +13,6 @@ RowLayout {
     signal clearAllClicked()
 
     spacing: 12
-
-    VelmoraBackButton {}
 
     Text {
         objectName: "shelfTitle"

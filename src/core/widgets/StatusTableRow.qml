@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// A row of the request and ticket lists: date 100 px, status 120 px, then the title, left to
-// right whatever the page's direction.
+// A row of the request and ticket lists: date 100 px, status 120 px (centred in it), then
+// the title, left to right whatever the page's direction.
 Item {
     id: tableRow
     property bool dim: false
@@ -29,11 +29,18 @@ Item {
         font.family: Theme.fontFamily
         font.pixelSize: 13
     }
-    Loader {
+    // The status column; its pill keeps its own width, centred.
+    Item {
         x: 100
         width: 120
         y: 2
-        sourceComponent: tableRow.statusItem
+        height: status.height
+        Loader {
+            id: status
+            objectName: "rowStatus"
+            anchors.horizontalCenter: parent.horizontalCenter
+            sourceComponent: tableRow.statusItem
+        }
     }
     Column {
         id: texts

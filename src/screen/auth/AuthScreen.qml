@@ -27,6 +27,7 @@ Rectangle {
     property string easyLoginToken: ""
     property int resendSeconds: 0
     property var loadingDialog: null
+    property var devicesDialog: null
 
     color: Theme.desktopBgColor
     LayoutMirroring.enabled: true
@@ -100,10 +101,7 @@ Rectangle {
             Snackbar.showVelmoraSnackbarMessage(state.message)
             break
         case AuthBloc.DeviceLimit:
-            Widgets.showDevicesAlert(page, state.devices, function (index) {
-                if (page.controller)
-                    page.controller.deleteDevice(index)
-            })
+            page._showDevices(state.devices)
             break
         case AuthBloc.DeviceDeleted:
             page._retryAfterDeviceDeleted()
@@ -122,6 +120,24 @@ Rectangle {
         }
     }
 
+    // A choice carries the recovery on; leaving without one ends it.
+    function _showDevices(devices) {
+        let chose = false
+        const handle = Widgets.showDevicesAlert(page, devices, function (index) {
+            chose = true
+            if (page.controller)
+                page.controller.deleteDevice(index)
+        })
+        page.devicesDialog = handle
+        if (!handle)
+            return
+        handle.closed.connect(function () {
+            if (page.devicesDialog === handle)
+                page.devicesDialog = null
+            if (!chose && page.controller)
+                page.controller.leaveDevices()
+        })
+    }
     function _beforeSubmit() {
         page.forceActiveFocus()
         page.easyLoginToken = ""
@@ -223,12 +239,16 @@ Rectangle {
                 onTabChosen: function (login) { page._chooseTab(login) }
             }
 
-            RowLayout {
+            // The QR panel beside the login panel, or under it where both do not fit.
+            GridLayout {
                 objectName: "loginRow"
+                readonly property bool qrBeside: column.width >= AuthForms.qrBesideWidth
                 visible: page.isLoginTab
                 Layout.topMargin: 30
                 Layout.fillWidth: true
-                spacing: 22
+                columns: qrBeside ? 2 : 1
+                columnSpacing: 22
+                rowSpacing: 22
 
                 ColumnLayout {
                     objectName: "loginPanel"
@@ -383,7 +403,7 @@ Rectangle {
 
                 QrPanel {
                     objectName: "qrPanel"
-                    Layout.alignment: Qt.AlignTop
+                    Layout.alignment: parent.qrBeside ? Qt.AlignTop : Qt.AlignTop | Qt.AlignHCenter
                     Layout.preferredWidth: implicitWidth
                     Layout.preferredHeight: implicitHeight
                     expanded: page.qrExpanded
@@ -551,19 +571,24 @@ Rectangle {
         }
     }
 
+    // Centred over the whole column: the texts fill its width, so the header does too.
     component BrandHeader: ColumnLayout {
+        id: brand
         spacing: 10
         Image {
             objectName: "brandLogo"
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Math.min(400, parent.width)
-            Layout.preferredHeight: 120
+            Layout.preferredWidth: Math.min(400, brand.width)
+            Layout.preferredHeight: Layout.preferredWidth * 120 / 400
             fillMode: Image.PreserveAspectFit
-            source: "qrc:/qt/qml/Velmora/assets/img/logo_dark.svg"
-            sourceSize: Qt.size(400, 400)
+            smooth: true
+            mipmap: true
+            source: "qrc:/qt/qml/Velmora/assets/img/logo_large.png"
         }
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            objectName: "brandTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: "به ولمورا خوش آمدید"
             color: "white"
             font.family: Theme.fontFamily
@@ -571,7 +596,9 @@ Rectangle {
             font.weight: Font.Bold
         }
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            objectName: "brandSlogan"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: "فیلم و سریال، هر جا هر وقت"
             color: Theme.desktopMutedColor
             font.family: Theme.fontFamily

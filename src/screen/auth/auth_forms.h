@@ -14,6 +14,7 @@ class AuthForms : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int resendSeconds READ resendCountdown CONSTANT)
+    Q_PROPERTY(int qrBesideWidth READ qrBesideColumnWidth CONSTANT)
 
 public:
     static AuthForms *create(QQmlEngine *, QJSEngine *);
@@ -21,6 +22,12 @@ public:
     // Seconds before another code may be asked for.
     static constexpr int resendSeconds = 120;
     int resendCountdown() const { return resendSeconds; }
+
+    // The narrowest login column that holds the login panel and the QR panel side by side:
+    // the open QR panel's 280 px, the 22 px between, and room for the two method chips and
+    // the field hints. A narrower column puts the QR panel under the login panel.
+    static constexpr int qrBesideWidth = 280 + 22 + 260;
+    int qrBesideColumnWidth() const { return qrBesideWidth; }
 
     // What a code box holds after an edit turned `previous` into `edited`: ASCII digits
     // only, one at most; a paste into an empty box keeps its first digit, and a box that

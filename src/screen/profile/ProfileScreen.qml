@@ -758,7 +758,7 @@ Rectangle {
                 RowLayout {
                     spacing: 14
                     Pill { objectName: "profileLimitMinus"; text: "−"; enabled: stepper.limit > 1; opacity: enabled ? 1 : 0.4; onClicked: page.controller.updateMaxConcurrentDownloads(stepper.limit - 1) }
-                    Text { objectName: "profileLimit"; text: Widgets.toPersianDigits(stepper.limit); color: "white"; font.family: Theme.fontFamily; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; Layout.preferredWidth: 28 }
+                    Text { objectName: "profileLimit"; text: String(stepper.limit); color: "white"; font.family: Theme.fontFamily; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; Layout.preferredWidth: 28 }
                     Pill { objectName: "profileLimitPlus"; text: "+"; enabled: stepper.limit < 20; opacity: enabled ? 1 : 0.4; onClicked: page.controller.updateMaxConcurrentDownloads(stepper.limit + 1) }
                 }
             }
@@ -831,10 +831,11 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Label14 { text: modelData.name !== "" ? modelData.name : "دستگاه"; font.weight: Font.DemiBold }
-                                Label14 { text: modelData.type; visible: text !== ""; color: Qt.rgba(1, 1, 1, 0.55); font.pixelSize: 12 }
+                                // Filling the row, so the label or the button stands at its far end.
+                                Label14 { objectName: "deviceName"; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name !== "" ? modelData.name : "دستگاه"; font.weight: Font.DemiBold }
+                                Label14 { Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.type; visible: text !== ""; color: Qt.rgba(1, 1, 1, 0.55); font.pixelSize: 12 }
                             }
-                            Label14 { visible: modelData.isCurrent; text: "دستگاه فعلی"; color: page.activeColor }
+                            Label14 { objectName: "deviceCurrent"; visible: modelData.isCurrent; text: "دستگاه فعلی"; color: page.activeColor }
                             OutlineButton { objectName: "deviceSignOut"; visible: !modelData.isCurrent; text: "خروج"; onClicked: page._confirmDevice(index) }
                         }
                     }

@@ -157,7 +157,8 @@ Rectangle {
                 delegate: Item {
                     id: cell
                     required property var modelData
-                    readonly property bool removing: page.isSuccess && page.blocState.busyPostId === cell.modelData.post.id
+                    readonly property bool removing: page.isSuccess && page.blocState.hasBusyPost
+                                                    && page.blocState.busyPostId === cell.modelData.post.id
                     width: grid.cellWidth
                     height: grid.cellHeight
 

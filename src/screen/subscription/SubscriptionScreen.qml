@@ -309,11 +309,11 @@ Rectangle {
                 contentItem: Text {
                     text: payButton.text
                     font: payButton.font
-                    color: "black"
+                    color: "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { radius: 12; color: Theme.accentColor }
+                background: Rectangle { radius: 12; color: Theme.blueColor }
             }
             Text {
                 visible: payButton.visible

@@ -285,9 +285,14 @@ Rectangle {
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: false
 
-        TextMetrics {
-            id: metrics
+        // The text laid out at the widest a bubble may be: its longest line is what it needs.
+        Text {
+            id: measure
+            visible: false
+            width: bubbleRow.maxWidth - 32
             font: content.font
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: bubbleRow.message ? bubbleRow.message.content : ""
         }
 
@@ -295,22 +300,36 @@ Rectangle {
             id: bubble
             objectName: "messageBubble"
             x: bubbleRow.fromSupport ? 0 : bubbleRow.width - width
-            width: Math.min(bubbleRow.maxWidth, Math.max(metrics.advanceWidth, author.implicitWidth, time.implicitWidth) + 32)
+            width: Math.min(bubbleRow.maxWidth, Math.ceil(Math.max(measure.contentWidth, author.implicitWidth, time.implicitWidth)) + 32)
             height: column.implicitHeight + 24
             radius: 18
+            readonly property color startColor: bubbleRow.fromSupport ? "#1E1E2C" : "#075985"
+            readonly property color endColor: bubbleRow.fromSupport ? "#14141E" : "#131321"
+            // The gradient's colour at a fraction of the width.
+            function shade(t) {
+                return Qt.rgba(startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
+                               startColor.b + (endColor.b - startColor.b) * t, 1)
+            }
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: bubbleRow.fromSupport ? "#1E1E2C" : "#075985" }
-                GradientStop { position: 1; color: bubbleRow.fromSupport ? "#14141E" : "#131321" }
+                GradientStop { position: 0; color: bubble.startColor }
+                GradientStop { position: 1; color: bubble.endColor }
             }
 
-            // The square corner: bottom-left for support, bottom-right for the user.
+            // The square corner: bottom-left for support, bottom-right for the user; it carries
+            // on the bubble's own gradient so no patch shows.
             Rectangle {
+                id: corner
+                objectName: "bubbleCorner"
                 width: 18
                 height: 18
                 anchors.bottom: parent.bottom
                 x: bubbleRow.fromSupport ? 0 : parent.width - width
-                color: bubbleRow.fromSupport ? "#1E1E2C" : "#131321"
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: bubble.shade(corner.x / bubble.width) }
+                    GradientStop { position: 1; color: bubble.shade((corner.x + corner.width) / bubble.width) }
+                }
             }
 
             Column {

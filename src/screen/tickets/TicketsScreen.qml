@@ -14,7 +14,7 @@ Rectangle {
     readonly property var blocState: controller ? controller.state : null
     readonly property int kind: blocState ? blocState.kind : TicketsKinds.Initial
     readonly property bool loaded: kind === TicketsKinds.Loaded
-    readonly property bool reportTab: loaded && blocState.listType === TicketsListTypes.report
+    readonly property bool reportTab: loaded && blocState.listType === TicketsListTypes.TicketsListType.report
     property real _lastNavigation: 0
 
     color: "#0C0C14"
@@ -199,17 +199,19 @@ Rectangle {
                 readonly property var tickets: page.loaded ? page.blocState.tickets : []
                 readonly property bool listLoading: page.loaded && page.blocState.isListLoading
 
-                // _TicketsListTabs
+                // _TicketsListTabs, from the start of the card (mirrored: the right).
                 Row {
+                    width: parent.width
                     spacing: 8
                     Repeater {
+                        // The scoped form: QML reaches no lower-case enum key by the bare name.
                         model: [
-                            { "label": "تیکت های من", "type": TicketsListTypes.ticket },
-                            { "label": "گزارش های من", "type": TicketsListTypes.report }
+                            { "label": "تیکت های من", "type": TicketsListTypes.TicketsListType.ticket, "name": "ticketsTabTicket" },
+                            { "label": "گزارش های من", "type": TicketsListTypes.TicketsListType.report, "name": "ticketsTabReport" }
                         ]
                         AbstractButton {
                             id: tab
-                            objectName: "ticketsTab"
+                            objectName: modelData.name
                             required property var modelData
                             readonly property bool selected: page.loaded && page.blocState.listType === modelData.type
                             focusPolicy: Qt.NoFocus
@@ -254,6 +256,7 @@ Rectangle {
                 }
 
                 StatusTableRow {
+                    objectName: "ticketsListHeading"
                     visible: !listCard.listLoading && listCard.tickets.length > 0
                     width: parent.width
                     dim: true

@@ -75,6 +75,13 @@ Rectangle {
             Router.go("/user-lists")
     }
 
+    // What the form card blurs: the page's own ground under the scrolling column.
+    Rectangle {
+        id: backdrop
+        anchors.fill: parent
+        color: page.color
+    }
+
     LoadingWidget {
         objectName: "userListEditorLoading"
         anchors.centerIn: parent
@@ -154,11 +161,35 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: form.implicitHeight + 48
                 radius: 24
-                color: Qt.rgba(0.08, 0.09, 0.13, 0.72)
+                color: "transparent"
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, 0.06)
                 // The results panel floats over what follows the search field.
                 z: 2
+                // Where the card stands over the backdrop, following the scroll.
+                readonly property rect backdropRect: Qt.rect(scroller.x + column.x + formCard.x - scroller.contentX,
+                                                             scroller.y + column.y + formCard.y - scroller.contentY,
+                                                             formCard.width, formCard.height)
+
+                // Translucent glass: the ground blurred (sigma 15) under a dark tint, beneath the border.
+                Loader {
+                    objectName: "userListEditorFormBlur"
+                    anchors.fill: parent
+                    z: -1
+                    active: GraphicsInfo.api !== GraphicsInfo.Software
+                    sourceComponent: PosterBlur {
+                        source: backdrop
+                        sourceRect: formCard.backdropRect
+                        amount: 1.5
+                        radius: 24
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    z: -1
+                    radius: 24
+                    color: Qt.rgba(0.08, 0.09, 0.13, 0.72)
+                }
 
                 component FieldBlock: ColumnLayout {
                     property string label
@@ -384,9 +415,11 @@ Rectangle {
                     readonly property bool searching: page.blocState ? page.blocState.isSearching : false
                     property real hoveredId: 0
                     visible: page.blocState !== null && page.blocState.showSearchPanel
-                    x: form.x
+                    // A few pixels past the content on each side: the selection's dashed outline
+                    // runs along the same edges and would show through the antialiased rim.
+                    x: form.x - 3
                     y: form.y + searchBlock.y + searchBlock.height + 8
-                    width: form.width
+                    width: form.width + 6
                     height: 298
                     radius: 20
                     color: Qt.rgba(0.06, 0.07, 0.1, 1)

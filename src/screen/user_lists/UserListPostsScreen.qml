@@ -62,8 +62,6 @@ Rectangle {
             Layout.rightMargin: page._margin
             spacing: 12
 
-            VelmoraBackButton {}
-
             Text {
                 objectName: "userListPostsTitle"
                 Layout.fillWidth: true

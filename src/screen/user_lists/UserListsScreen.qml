@@ -154,10 +154,17 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 12
                     spacing: 10
-                    Shimmer { width: parent.width; height: 156; radius: 14 }
-                    Shimmer { width: parent.width * 0.6; height: 16; radius: 8 }
-                    Shimmer { width: parent.width; height: 14; radius: 7 }
-                    Shimmer { width: parent.width; height: 38; radius: 10 }
+                    Rectangle { width: parent.width; height: 156; radius: 14; color: Qt.rgba(1, 1, 1, 0.05) }
+                    Rectangle { width: parent.width * 0.6; height: 16; radius: 8; color: Qt.rgba(1, 1, 1, 0.05) }
+                    Rectangle { width: parent.width; height: 14; radius: 7; color: Qt.rgba(1, 1, 1, 0.05) }
+                    Rectangle { width: parent.width; height: 38; radius: 10; color: Qt.rgba(1, 1, 1, 0.05) }
+                }
+                // One light band over the whole card, once every 3 seconds.
+                Shimmer {
+                    objectName: "userListShimmerSweep"
+                    anchors.fill: parent
+                    radius: parent.radius
+                    cycle: 3000
                 }
             }
 

@@ -23,9 +23,10 @@ Rectangle {
     readonly property real deletingPostId: kind === WatchStatusKinds.Success && blocState ? blocState.deletingPostId : 0
     property string _lastFeedback: ""
 
+    // The watchlist's cells: at most 170 × 266, a 162 × 214 card centred in each.
     readonly property int _margin: 24
-    readonly property int _gapX: 16
-    readonly property int _gapY: 32
+    readonly property int _cellWidth: 170
+    readonly property int _cellHeight: 266
 
     color: Theme.desktopBgColor
     LayoutMirroring.enabled: true
@@ -85,7 +86,7 @@ Rectangle {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: 18
-            color: tab.selected ? Theme.accentColor : Qt.rgba(1, 1, 1, tab.hovered ? 0.1 : 0.06)
+            color: tab.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, tab.hovered ? 0.1 : 0.06)
         }
         contentItem: Text {
             text: tab.label
@@ -132,28 +133,29 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             readonly property real innerWidth: Math.max(0, width - 2 * page._margin)
-            readonly property real cellWidth: GridColumns.step(innerWidth, 170, page._gapX)
-            readonly property real cardWidth: Math.min(162, cellWidth - page._gapX)
+            readonly property real cellWidth: GridColumns.step(innerWidth, page._cellWidth, 0)
+            readonly property real cardWidth: Math.min(162, cellWidth)
 
             // _ShelfGridShimmer
             GridView {
                 id: shimmer
                 objectName: "shelfGridShimmer"
                 visible: page.kind === WatchStatusKinds.Initial || page.kind === WatchStatusKinds.Loading
-                x: page._margin - page._gapX
-                width: content.innerWidth + page._gapX
+                x: page._margin
+                width: content.innerWidth
                 height: content.height
                 interactive: false
                 cellWidth: content.cellWidth
-                cellHeight: 266 + page._gapY
+                cellHeight: page._cellHeight
                 model: visible ? 20 : 0
                 delegate: Item {
                     width: shimmer.cellWidth
                     height: shimmer.cellHeight
                     PostShimmerCard {
                         objectName: "shelfShimmerCard"
-                        x: page._gapX + (shimmer.cellWidth - page._gapX - width) / 2
+                        anchors.horizontalCenter: parent.horizontalCenter
                         width: content.cardWidth
+                        textBars: 2
                     }
                 }
             }
@@ -163,13 +165,13 @@ Rectangle {
                 id: grid
                 objectName: "shelfGrid"
                 visible: page._gridShown
-                x: page._margin - page._gapX
-                width: content.innerWidth + page._gapX
+                x: page._margin
+                width: content.innerWidth
                 height: content.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 cellWidth: content.cellWidth
-                cellHeight: 266 + page._gapY
+                cellHeight: page._cellHeight
                 cacheBuffer: 600
                 model: page.controller ? page.controller.posts : null
                 // While a further page loads: five placeholder cards after the titles.
@@ -184,8 +186,9 @@ Rectangle {
                             height: grid.cellHeight
                             PostShimmerCard {
                                 objectName: "shelfMoreShimmerCard"
-                                x: page._gapX + (grid.cellWidth - page._gapX - width) / 2
+                                anchors.horizontalCenter: parent.horizontalCenter
                                 width: content.cardWidth
+                                textBars: 2
                             }
                         }
                     }
@@ -198,7 +201,6 @@ Rectangle {
                     height: grid.cellHeight
                     readonly property bool busy: page.deletingPostId !== 0 && modelData.id === page.deletingPostId
                     cardName: "shelfCard"
-                    gapX: page._gapX
                     cardWidth: content.cardWidth
                     dimmed: cell.busy
                     removeAction: cell.busy ? null : function () { page._onDeleteTap(cell.modelData) }

@@ -114,6 +114,7 @@ Rectangle {
                     PostShimmerCard {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(162, content.cellWidth - page._gapX)
+                        textBars: 2
                     }
                 }
             }
@@ -149,6 +150,7 @@ Rectangle {
                         PostShimmerCard {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: Math.min(162, grid.cellWidth - page._gapX)
+                            textBars: 2
                         }
                     }
                 }
@@ -159,7 +161,8 @@ Rectangle {
                     modelData: model.modelData
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    readonly property bool removing: page.isSuccess && page.blocState.busyPostId === cell.modelData.id
+                    readonly property bool removing: page.isSuccess && page.blocState.hasBusyPost
+                                                    && page.blocState.busyPostId === cell.modelData.id
                     cardName: "watchlistCard"
                     cardWidth: Math.min(162, grid.cellWidth - page._gapX)
                     dimmed: cell.removing

@@ -310,6 +310,65 @@ private slots:
         QCOMPARE(deletes.first().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer K"));
     }
 
+    // The key a device-limit answer brings serves its recovery alone: the next, unrelated
+    // attempt goes out without it, and so does anything after the devices dialog was left
+    // or a device was removed.
+    void recoveryKeyStaysWithTheRecovery_data()
+    {
+        QTest::addColumn<QString>("between"); // what the user does after the devices dialog
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("password again") << "" << "login" << QByteArray("/login");
+        QTest::newRow("a code") << "" << "sendOtp" << QByteArray("/send-otp");
+        QTest::newRow("code check") << "" << "verifyOtp" << QByteArray("/verify-otp");
+        QTest::newRow("registration") << "" << "register" << QByteArray("/register");
+        QTest::newRow("reset mail") << "" << "forgot" << QByteArray("/forget");
+        QTest::newRow("dialog left, then a code") << "leave" << "sendOtp" << QByteArray("/send-otp");
+        QTest::newRow("removal refused, then a code") << "refusedRemoval" << "sendOtp" << QByteArray("/send-otp");
+    }
+    void recoveryKeyStaysWithTheRecovery()
+    {
+        QFETCH(QString, between);
+        QFETCH(QString, next);
+        QFETCH(QByteArray, path);
+        f->api->on("POST", "/login", envelope(authLimited));
+        f->api->on("GET", "/devices", envelope(fixture("devices.json")));
+        f->api->on("DELETE", "/devices/1", refusal("no"));
+        for (const char *route : {"/send-otp", "/forget"})
+            f->api->on("POST", QLatin1String(route), refusal("later"));
+        for (const char *route : {"/verify-otp", "/register"})
+            f->api->on("POST", QLatin1String(route), refusal("wrong"));
+        bloc->loginWithUsername(QStringLiteral("u"), QStringLiteral("p"));
+        QVERIFY(settle(2));
+        QCOMPARE(states.last().kind, AuthState::DeviceLimit);
+        QCOMPARE(f->api->requestsTo(QStringLiteral("/devices")).value(0).header("VELMORA-API-KEY").value_or(""),
+                 QByteArray("Bearer K"));
+        if (between == "leave") {
+            bloc->leaveDevices();
+            QTRY_VERIFY(TempDb::apiKey.isEmpty());
+        } else if (between == "refusedRemoval") {
+            bloc->deleteDevice(1);
+            QVERIFY(settle(4));
+            QCOMPARE(states.last().message, QStringLiteral("no"));
+            QCOMPARE(f->api->requestsTo(QStringLiteral("/devices/1")).value(0).header("VELMORA-API-KEY").value_or(""),
+                     QByteArray("Bearer K"));
+        }
+        const qsizetype before = f->api->requestsTo(QString::fromLatin1(path)).size();
+        if (next == "login")
+            bloc->loginWithUsername(QStringLiteral("other"), QStringLiteral("pw"));
+        else if (next == "sendOtp")
+            bloc->sendOtp(QStringLiteral("09123456789"));
+        else if (next == "verifyOtp")
+            bloc->verifyOtp(QStringLiteral("09123456789"), QStringLiteral("123456"));
+        else if (next == "register")
+            bloc->registerUser(QStringLiteral("a@b.co"), QStringLiteral("sara"), QStringLiteral("pw"), QString());
+        else if (next == "forgot")
+            bloc->forgotPassword(QStringLiteral("a@b.co"));
+        QTRY_COMPARE(f->api->requestsTo(QString::fromLatin1(path)).size(), before + 1);
+        QCOMPARE(f->api->requestsTo(QString::fromLatin1(path)).last().header("VELMORA-API-KEY").value_or("-"),
+                 QByteArray("Bearer "));
+    }
+
     void deviceListFails()
     {
         f->api->on("POST", "/verify-otp", envelope(authLimited));

@@ -6,6 +6,7 @@
 #include "core/widgets/velmora_snackbar.h"
 #include "screen/auth/auth_forms.h"
 #include "screen/auth/bloc/auth_bloc.h"
+#include "support/screenshots.h"
 #include "utils/deep_link_handler.h"
 
 #include <QCoroSignal>
@@ -42,6 +43,7 @@ Q_SIGNALS:
 struct Script
 {
     QStringList calls;
+    QStringList trail; // the calls and "drop" for each time a pending key is forgotten
     QHash<QString, QStringList> failures; // name -> messages, used in turn
     QList<Device> devices;
     Gate gate;
@@ -52,6 +54,7 @@ struct Script
     QCoro::Task<DataState<T>> answer(const char *name, const QStringList &args, const T &value)
     {
         calls.append((QStringList{QLatin1String(name)} + args).join(QLatin1Char(' ')));
+        trail.append(calls.last());
         QStringList &queue = failures[QLatin1String(name)];
         auto result = std::make_shared<std::optional<DataState<T>>>();
         if (queue.isEmpty())
@@ -82,7 +85,7 @@ struct Script
         c.sendResetPasswordEmail = [this](QString e) { return answer<NoData>("forgot", {e}, {}); };
         c.getDevices = [this] { return answer<QList<Device>>("devices", {}, devices); };
         c.deleteDevice = [this](qint64 i) { return answer<NoData>("deleteDevice", {QString::number(i)}, {}); };
-        c.abandonPendingLogin = [] {};
+        c.abandonPendingLogin = [this] { trail.append(QStringLiteral("drop")); };
         return c;
     }
 };
@@ -180,6 +183,50 @@ private slots:
         QuickItems::click(&scene->view, all);
         QTRY_COMPARE(scene->router().location(), QStringLiteral("/main"));
         QCOMPARE(script->calls, (QStringList{"login sara pw", "devices", "deleteDevice -1", "login sara pw"}));
+    }
+
+    // Leaving the devices dialog without a choice ends the recovery at once; a choice keeps
+    // the key for the removal and drops it only once the removal has answered.
+    void leavingTheDevicesDialog_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("after"); // the trail after the device list
+        QTest::newRow("a tap outside") << "outside" << QStringList{"drop"};
+        QTest::newRow("a device chosen") << "device"
+                                         << QStringList{"deleteDevice 0", "drop", "drop", "login sara pw"};
+    }
+    void leavingTheDevicesDialog()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, after);
+        open();
+        // The repeated sign-in is refused, so the page stays.
+        script->failures["login"] = QStringList{AuthBloc::deviceLimitMessage(), QStringLiteral("no")};
+        script->devices = {Device{QStringLiteral("Galaxy"), QStringLiteral("android"), false}};
+        type("loginUsernameField", QStringLiteral("sara"));
+        type("loginPasswordField", QStringLiteral("pw"));
+        click("loginButton");
+        QTRY_COMPARE(livePopups(&scene->view, QStringLiteral("devicesAlert")), 1);
+        QObject *dialog = nullptr;
+        for (QObject *object : scene->view.contentItem()->findChildren<QObject *>())
+            if (object->inherits("QQuickPopup") && object->objectName() == QLatin1String("devicesAlert"))
+                dialog = object;
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        script->trail.clear();
+        if (how == "outside") {
+            QTest::mouseMove(&scene->view, QPoint(640, 360));
+            QTest::mouseMove(&scene->view, QPoint(30, 30));
+            QTest::mouseClick(&scene->view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+        } else {
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY((row = findShown(scene->view.contentItem(), QStringLiteral("deviceListTile")).value(0)));
+            QuickItems::click(&scene->view, row);
+        }
+        QTRY_COMPARE(livePopups(&scene->view, QStringLiteral("devicesAlert")), 0);
+        QTRY_COMPARE(script->trail, after);
+        QTest::qWait(100);
+        QCOMPARE(script->trail, after);
     }
 
     void oneTimeCode()
@@ -295,6 +342,61 @@ private slots:
         QFETCH(bool, login);
         QFETCH(int, width);
         QCOMPARE(AuthForms::columnWidth(window, login), width);
+    }
+
+    // The brand header and the tab pills share the column's centre on both tabs; the QR
+    // panel stands beside the login panel where both fit and under it where they do not.
+    void layoutByWidth_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("1920") << 1920 << true;
+        QTest::newRow("1280") << 1280 << true;
+        QTest::newRow("700") << 700 << true;
+        QTest::newRow("500") << 500 << false;
+    }
+    void layoutByWidth()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, beside);
+        open(QSize(window, 720));
+        const auto centre = [](QQuickItem *it) { return it->mapToScene(QPointF(it->width() / 2, 0)).x(); };
+        const auto left = [](QQuickItem *it) { return it->mapToScene(QPointF()).x(); };
+        const auto top = [](QQuickItem *it) { return it->mapToScene(QPointF()).y(); };
+        QQuickItem *column = item("authColumn");
+        for (const char *tab : {"signupTabPill", "loginTabPill"}) {
+            click(tab);
+            QTRY_COMPARE(column->width(), qreal(AuthForms::columnWidth(window, QByteArray(tab) == "loginTabPill")));
+            QTest::qWait(50);
+            for (const char *name : {"brandLogo", "brandTitle", "brandSlogan"}) {
+                QQuickItem *part = item(name);
+                QVERIFY2(qAbs(centre(part) - centre(column)) < 2, name);
+            }
+            QVERIFY(qAbs(centre(item("loginTabPill")->parentItem()) - centre(column)) < 2);
+        }
+        QCOMPARE(item("brandLogo")->width(), qMin(400.0, column->width()));
+
+        QQuickItem *login = item("loginPanel");
+        QQuickItem *qr = item("qrPanel");
+        QTRY_COMPARE(qr->width(), 280.0);
+        if (beside) {
+            QCOMPARE(top(qr), top(login));
+            QCOMPARE(left(qr) + qr->width() + 22, left(login));
+        } else {
+            QVERIFY(top(qr) >= top(login) + login->height() + 22 - 1);
+            QVERIFY(qAbs(centre(qr) - centre(column)) < 2);
+            QCOMPARE(login->width(), column->width());
+        }
+        // Neither reaches past the column, and the two method chips do not overlap.
+        QVERIFY(left(qr) >= left(column) - 1 && left(qr) + qr->width() <= left(column) + column->width() + 1);
+        QQuickItem *password = item("passwordMethodChip");
+        QQuickItem *otp = item("otpMethodChip");
+        QVERIFY(left(otp) + otp->width() <= left(password) + 1);
+        for (QQuickItem *chip : {password, otp}) {
+            QQuickItem *label = chip->property("contentItem").value<QQuickItem *>();
+            QVERIFY(label->property("implicitWidth").toReal() <= chip->width());
+        }
+        Screenshots::save(scene->view.grabWindow(), QStringLiteral("auth_%1").arg(window));
     }
 
     void registration()

@@ -188,8 +188,17 @@ private Q_SLOTS:
         QTRY_VERIFY(find(page, "profileLimitPlus"));
         click(&scene.view, find(page, "profileLimitPlus"));
         QTRY_COMPARE(account.limit, 3);
-        QTRY_COMPARE(find(page, "profileLimit")->property("text").toString(), QStringLiteral("۳"));
+        QTRY_COMPARE(find(page, "profileLimit")->property("text").toString(), QStringLiteral("3"));
         QCOMPARE(findShown(page, "profileDeviceRow").size(), 2);
+        // The current device's label and the other's button stand at the row's far (left) end.
+        for (QQuickItem *row : findShown(page, "profileDeviceRow")) {
+            QQuickItem *end = findShown(row, QStringLiteral("deviceCurrent")).value(0);
+            if (!end)
+                end = findShown(row, QStringLiteral("deviceSignOut")).value(0);
+            QVERIFY(end);
+            const qreal gap = end->mapToScene(QPointF()).x() - row->mapToScene(QPointF()).x();
+            QVERIFY2(gap < 2, qPrintable(QString::number(gap)));
+        }
 
         // The playback chips write at once.
         click(&scene.view, tabs[3]);
@@ -495,9 +504,9 @@ private Q_SLOTS:
         });
         s.openTab(2);
         QTRY_VERIFY(s.one("profileLimitPlus"));
-        QCOMPARE(s.one("profileLimit")->property("text").toString(), QStringLiteral("۲"));
+        QCOMPARE(s.one("profileLimit")->property("text").toString(), QStringLiteral("2"));
         click(&s.scene.view, s.one("profileLimitPlus"));
-        QTRY_COMPARE(s.one("profileLimit")->property("text").toString(), QStringLiteral("۳"));
+        QTRY_COMPARE(s.one("profileLimit")->property("text").toString(), QStringLiteral("3"));
         QCOMPARE(engine->maxConcurrentDownloads(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(active(), 3, kWaitMs);
         QTest::qWait(300);

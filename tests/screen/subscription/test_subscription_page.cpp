@@ -131,6 +131,49 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.item("subscriptionDaysTag") && scene.item("subscriptionDaysTag")->isVisible());
         Screenshots::save(scene.view.grabWindow(), QStringLiteral("subscription_after_payment"));
     }
+
+    // The gateway card is 360 px wide while its list loads and after it came, so it does not
+    // jump under the pointer; the entries stand 8 px apart.
+    void theGatewayCardKeepsItsWidth()
+    {
+        RepositoryFixture f;
+        std::unique_ptr<FakeService> storage = FakeService::plain();
+        installSampleStorage(*storage);
+        QCOMPARE(installSampleEndpoints(*f.api, storage->origin()), QStringList());
+        f.api->on("GET", QStringLiteral("/subscription/gateways"),
+                  envelope(fixture(QStringLiteral("gateways.json"))).after(std::chrono::milliseconds(600)));
+        TempDb::apiKey = QStringLiteral("sample-key");
+        TempDb::setIsLoggedIn(true);
+        AppRepository *app = f.app.get();
+        ShellScene scene([&](Locator &registry) {
+            registry.makeSubscriptionBloc = [app] {
+                return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app));
+            };
+        });
+        scene.go(QStringLiteral("/subscription"));
+        QTRY_VERIFY(scene.item("planCard1"));
+        QTest::mouseMove(&scene.view, QuickItems::centreOf(scene.item("planCard1")));
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {}, QuickItems::centreOf(scene.item("planCard1")));
+        QQuickItem *busy = nullptr;
+        QTRY_VERIFY((busy = inWindow(scene, "gatewayBusy")) && busy->isVisible());
+        QObject *dialog = nullptr;
+        for (QObject *object : scene.view.contentItem()->findChildren<QObject *>())
+            if (object->inherits("QQuickPopup") && object->objectName() == QLatin1String("gatewayAlert"))
+                dialog = object;
+        QVERIFY(dialog);
+        QQuickItem *card = dialog->property("background").value<QQuickItem *>();
+        QVERIFY(card);
+        QTRY_COMPARE(card->width(), 360.0);
+        const QPointF corner = card->mapToScene(QPointF());
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("subscription_gateways_loading"));
+        QTRY_COMPARE(QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_idpay")).size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(card->width(), 360.0);
+        QCOMPARE(card->mapToScene(QPointF()).x(), corner.x());
+        QQuickItem *first = QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_zarinpal")).first();
+        QQuickItem *second = QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_idpay")).first();
+        QCOMPARE(second->mapToScene(QPointF()).y() - first->mapToScene(QPointF(0, first->height())).y(), 8.0);
+    }
 };
 
 int main(int argc, char **argv)

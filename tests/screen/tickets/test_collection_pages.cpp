@@ -14,11 +14,14 @@
 
 #include "core/router.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -201,6 +204,30 @@ private Q_SLOTS:
             QTRY_VERIFY(findShown(scene.root(), card).size() < cards);
     }
 
+    // Only a removal in flight dims its entry: an entry without an id is not taken for the
+    // idle state's empty marker.
+    void recentlyViewedDimsOnlyARemoval()
+    {
+        nlohmann::json entries = nlohmann::json::parse(fixture(QStringLiteral("play_status.json")).toStdString());
+        entries[1]["id"] = 0;
+        f->api->on("GET", QStringLiteral("/recently_viewed"), envelope(QByteArray::fromStdString(entries.dump())));
+        f->api->on("DELETE", QStringLiteral("/recently_viewed/202/delete"),
+                   envelope("null").after(std::chrono::milliseconds(800)));
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(QStringLiteral("/recently-viewed"));
+        QTRY_COMPARE(findShown(scene.root(), QStringLiteral("recentlyViewedCard")).size(), 2);
+        const QList<QQuickItem *> cards = findShown(scene.root(), QStringLiteral("recentlyViewedCard"));
+        QCOMPARE(cards.at(0)->opacity(), 1.0);
+        QCOMPARE(cards.at(1)->opacity(), 1.0);
+        click(&scene.view, findShown(cards.at(0), QStringLiteral("recentlyViewedRemove")).value(0));
+        answer(scene, true);
+        QTRY_COMPARE(cards.at(0)->opacity(), 0.45);
+        QCOMPARE(cards.at(1)->opacity(), 1.0);
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("collections_recently_viewed_removing"));
+        QTRY_COMPARE(findShown(scene.root(), QStringLiteral("recentlyViewedCard")).size(), 1);
+        QCOMPARE(findShown(scene.root(), QStringLiteral("recentlyViewedCard")).first()->opacity(), 1.0);
+    }
+
     // Clearing the watchlist removes each title once, then shows the empty shelf; no sends nothing.
     void clearingTheWatchlist_data()
     {
@@ -273,6 +300,87 @@ private Q_SLOTS:
         }
     }
 
+    // A click on a tab asks for that list and shows it under its own headings; a report opens
+    // its own chat. Both window sizes, the tabs at the start of the card.
+    void ticketTabs_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("reportsEmpty");
+        QTest::newRow("1280, reports") << QSize(1280, 1600) << false;
+        QTest::newRow("1920, reports") << QSize(1920, 1600) << false;
+        QTest::newRow("1280, no reports") << QSize(1280, 1600) << true;
+    }
+    void ticketTabs()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, reportsEmpty);
+        if (reportsEmpty)
+            f->api->on("GET", QStringLiteral("/report/list"), envelope("[]"));
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, size);
+        scene.go(QStringLiteral("/tickets"));
+        QQuickItem *page = shown(scene, "ticketsScreen");
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        // The status pill keeps its own width, centred in the 120 px column after the date's 100.
+        QQuickItem *firstRow = findShown(page, QStringLiteral("ticketRow")).first();
+        QQuickItem *pill = find(firstRow, "statusPill");
+        QVERIFY(pill->width() < 120);
+        QCOMPARE(qRound(pill->mapToItem(firstRow, QPointF(pill->width() / 2, 0)).x()), 160);
+        QQuickItem *ticketsTab = find(page, "ticketsTabTicket");
+        QQuickItem *reportsTab = find(page, "ticketsTabReport");
+        QVERIFY(ticketsTab->property("selected").toBool());
+        QVERIFY(!reportsTab->property("selected").toBool());
+        // The tickets tab stands at the card's right edge, the reports tab to its left.
+        QQuickItem *card = find(page, "ticketsListCard");
+        const qreal cardRight = card->mapToScene(QPointF(card->width(), 0)).x();
+        const qreal tabRight = ticketsTab->mapToScene(QPointF(ticketsTab->width(), 0)).x();
+        QVERIFY2(cardRight - tabRight < 40, qPrintable(QStringLiteral("%1 vs %2").arg(tabRight).arg(cardRight)));
+        QVERIFY(reportsTab->mapToScene(QPointF()).x() < ticketsTab->mapToScene(QPointF()).x());
+
+        QTest::mouseMove(&scene.view, centreOf(ticketsTab));
+        QTest::mouseMove(&scene.view, centreOf(reportsTab));
+        click(&scene.view, reportsTab);
+        QTRY_VERIFY(requestLines("GET").contains(QStringLiteral("/report/list")));
+        QTRY_VERIFY(reportsTab->property("selected").toBool());
+        QVERIFY(!ticketsTab->property("selected").toBool());
+        if (reportsEmpty) {
+            QTRY_VERIFY(find(page, "ticketsEmpty")->isVisible());
+            QCOMPARE(find(page, "ticketsEmpty")->property("text").toString(),
+                     QStringLiteral("هنوز گزارشی ثبت نکرده\u200cاید."));
+        } else {
+            QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+            QCOMPARE(find(page, "ticketsListHeading")->property("titleText").toString(),
+                     QStringLiteral("موضوع گزارش / شماره"));
+            Screenshots::save(scene.view.grabWindow(), QStringLiteral("collections_reports_%1").arg(size.width()));
+        }
+
+        // Back to the tickets: asked again and shown again.
+        const int ticketLists = requestLines("GET").count(QStringLiteral("/ticket/list"));
+        QTest::mouseMove(&scene.view, centreOf(ticketsTab));
+        click(&scene.view, ticketsTab);
+        QTRY_COMPARE(requestLines("GET").count(QStringLiteral("/ticket/list")), ticketLists + 1);
+        QTRY_VERIFY(ticketsTab->property("selected").toBool());
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        QCOMPARE(find(page, "ticketsListHeading")->property("titleText").toString(),
+                 QStringLiteral("موضوع تیکت / شماره"));
+        if (reportsEmpty)
+            return;
+
+        // A report opens its own chat.
+        QTest::mouseMove(&scene.view, centreOf(reportsTab));
+        click(&scene.view, reportsTab);
+        QTRY_VERIFY(reportsTab->property("selected").toBool());
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        QQuickItem *report = findShown(page, QStringLiteral("ticketRow")).first();
+        QTest::mouseMove(&scene.view, centreOf(report));
+        click(&scene.view, report);
+        QTRY_COMPARE(scene.router().location(), QStringLiteral("/ticket-details"));
+        const QVariantMap args = topEntry(scene)->extra().toMap();
+        QCOMPARE(args.value(QStringLiteral("type")).toString(), QStringLiteral("report"));
+        QQuickItem *chat = shown(scene, "ticketDetailsScreen");
+        QTRY_VERIFY(findShown(chat, QStringLiteral("messageBubble")).size() > 0);
+        QVERIFY(requestLines("GET").contains(QStringLiteral("/report/41")));
+    }
+
     // The chat header: the back link at the left edge, the title and its status at the right.
     void theChatHeader()
     {
@@ -291,6 +399,49 @@ private Q_SLOTS:
         QVERIFY(qAbs(status->mapToScene(QPointF(status->width(), 0)).x() - headerRight) < 2);
         QQuickItem *back = find(chat, "chatBack");
         QVERIFY(qAbs(back->mapToScene(QPointF()).x() - headerLeft) < 2);
+    }
+
+    // A bubble is as wide as its longest line needs, within 62 % of the area clamped to
+    // 240..520: a reply that wraps leaves no empty band beside its lines.
+    void bubblesFitTheirText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("short") << QStringLiteral("سلام");
+        QTest::newRow("wraps to two lines")
+            << QStringLiteral("پرداخت انجام شد ولی اشتراک فعال نشد؛ لطفاً بررسی کنید چرا هنوز پیام خطا می‌بینم و چه باید بکنم");
+        QTest::newRow("one long word") << QString(120, QLatin1Char('x'));
+    }
+    void bubblesFitTheirText()
+    {
+        QFETCH(QString, content);
+        nlohmann::json details = {{"ticket", {{"ID", "43"}, {"title", "t"}, {"department", "1"},
+                                              {"status_name", "باز"}, {"created_at", "d"}, {"updated_at", ""}}},
+                                  {"replies", {{{"content", content.toStdString()}, {"type", "user"}}}}};
+        f->api->on("GET", QStringLiteral("/ticket/43"), envelope(QByteArray::fromStdString(details.dump())));
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(QStringLiteral("/ticket-details"), 43);
+        QQuickItem *chat = shown(scene, "ticketDetailsScreen");
+        QTRY_COMPARE(findShown(chat, QStringLiteral("messageBubble")).size(), 1);
+        QQuickItem *bubble = findShown(chat, QStringLiteral("messageBubble")).first();
+        QQuickItem *text = find(bubble, "messageContent");
+        const qreal need = std::max({text->property("contentWidth").toReal(),
+                                     find(bubble, "messageAuthor")->implicitWidth(),
+                                     find(bubble, "messageTime")->implicitWidth()});
+        QVERIFY2(bubble->width() <= std::ceil(need) + 32 + 1,
+                 qPrintable(QStringLiteral("%1 for %2").arg(bubble->width()).arg(need)));
+        QVERIFY(bubble->width() <= 520);
+        // The user's square corner carries on the bubble's gradient: no darker notch.
+        QTest::qWait(100);
+        const QImage shot = scene.view.grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        const auto colourAt = [&](QPointF local) {
+            return shot.pixelColor((bubble->mapToScene(local) * dpr).toPoint());
+        };
+        const QColor inCorner = colourAt(QPointF(bubble->width() - 16, bubble->height() - 4));
+        const QColor above = colourAt(QPointF(bubble->width() - 16, bubble->height() - 24));
+        QVERIFY2(qAbs(inCorner.red() - above.red()) <= 2 && qAbs(inCorner.green() - above.green()) <= 2
+                     && qAbs(inCorner.blue() - above.blue()) <= 2,
+                 qPrintable(inCorner.name() + QLatin1Char(' ') + above.name()));
     }
 
     // A reply of markup stays its characters, and nothing asks for the address it names.

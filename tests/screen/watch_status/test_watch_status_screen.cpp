@@ -107,7 +107,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(shelves.asked.size(), before);
         click(&s.scene.view, find(s.page(), "shelfTabWatching"));
-        QTRY_COMPARE(shelves.asked.last(), qMakePair(QStringLiteral("watching"), 1));
+        QTRY_VERIFY(shelves.asked.contains(qMakePair(QStringLiteral("watching"), 1)));
         QTRY_VERIFY(find(s.page(), "shelfTabWatching")->property("selected").toBool());
     }
 

@@ -83,6 +83,7 @@ AuthBloc::AuthBloc(AuthCalls calls, QObject *parent) : Bloc(AuthState::initial()
     on(&AuthBloc::onSendOtp);
     on(&AuthBloc::onVerifyOtp);
     on(&AuthBloc::onDeleteDevice);
+    on(&AuthBloc::onLeaveDevices);
     on(&AuthBloc::onRegister);
     on(&AuthBloc::onForgotPassword);
 }
@@ -103,6 +104,11 @@ QString AuthBloc::fallbackMessage(const QString &text)
 }
 
 void AuthBloc::onClose()
+{
+    dropPendingKey();
+}
+
+void AuthBloc::dropPendingKey()
 {
     if (m_calls.abandonPendingLogin)
         m_calls.abandonPendingLogin();
@@ -156,6 +162,7 @@ QCoro::Task<> AuthBloc::handleAuthFailure(QString message)
 
 QCoro::Task<> AuthBloc::onLoginWithUsername(AuthLoginWithUsernameEvent event)
 {
+    dropPendingKey();
     const QString username = event.username.trimmed();
     const QString password = event.password.trimmed();
     if (username.isEmpty() || password.isEmpty()) {
@@ -168,6 +175,7 @@ QCoro::Task<> AuthBloc::onLoginWithUsername(AuthLoginWithUsernameEvent event)
 
 QCoro::Task<> AuthBloc::onLoginWithToken(AuthLoginWithTokenEvent event)
 {
+    dropPendingKey();
     const QString token = event.token.trimmed();
     if (token.isEmpty()) {
         emitState(AuthState::error(QStringLiteral("کد ورود نامعتبر است")));
@@ -179,6 +187,7 @@ QCoro::Task<> AuthBloc::onLoginWithToken(AuthLoginWithTokenEvent event)
 
 QCoro::Task<> AuthBloc::onLoginWithGoogle(AuthLoginWithGoogleEvent event)
 {
+    dropPendingKey();
     const QString idToken = event.idToken.trimmed();
     if (idToken.isEmpty()) {
         emitState(AuthState::error(QStringLiteral("دریافت توکن گوگل ناموفق بود")));
@@ -190,6 +199,7 @@ QCoro::Task<> AuthBloc::onLoginWithGoogle(AuthLoginWithGoogleEvent event)
 
 QCoro::Task<> AuthBloc::onSendOtp(AuthSendOtpEvent event)
 {
+    dropPendingKey();
     const QString phone = event.phone.trimmed();
     if (!isValidPhone(phone)) {
         emitState(AuthState::error(phoneText()));
@@ -204,6 +214,7 @@ QCoro::Task<> AuthBloc::onSendOtp(AuthSendOtpEvent event)
 
 QCoro::Task<> AuthBloc::onVerifyOtp(AuthVerifyOtpEvent event)
 {
+    dropPendingKey();
     const QString code = event.code.trimmed();
     if (!isValidOtp(code)) {
         emitState(AuthState::error(QStringLiteral("کد تأیید باید ۶ رقم باشد")));
@@ -219,14 +230,18 @@ QCoro::Task<> AuthBloc::onDeleteDevice(AuthDeleteDeviceEvent event)
 {
     const qint64 index = event.index;
     emitState(AuthState::loading());
-    // Made before the await: GCC 12 destroys a temporary argument of an awaited call twice.
-    QCoro::Task<> sent = request<NoData>(m_calls.deleteDevice(index),
-                             [](const DataState<NoData> &) { return AuthState::deviceDeleted(); });
-    co_await std::move(sent);
+    const BlocGuard alive = guard();
+    const DataState<NoData> result = co_await caught(m_calls.deleteDevice(index));
+    if (!alive)
+        co_return;
+    // The recovery ends here either way; the repeated sign-in gets a key of its own.
+    dropPendingKey();
+    emitState(result.isSuccess() ? AuthState::deviceDeleted() : AuthState::error(fallbackMessage(result.message())));
 }
 
 QCoro::Task<> AuthBloc::onRegister(AuthRegisterEvent event)
 {
+    dropPendingKey();
     const QString email = event.email.trimmed();
     const QString username = event.username.trimmed();
     const QString password = event.password.trimmed();
@@ -250,6 +265,7 @@ QCoro::Task<> AuthBloc::onRegister(AuthRegisterEvent event)
 
 QCoro::Task<> AuthBloc::onForgotPassword(AuthForgotPasswordEvent event)
 {
+    dropPendingKey();
     const QString email = event.email.trimmed();
     if (email.isEmpty() || !isValidEmail(email)) {
         emitState(AuthState::error(email.isEmpty() ? emailMissingText() : emailInvalidText()));

@@ -36,7 +36,9 @@ struct AuthCalls
 };
 
 // The sign-in page's controller: checks what was typed, signs in, registers, sends codes
-// and reset mails, and carries the device-limit recovery. It keeps nothing between events.
+// and reset mails, and carries the device-limit recovery. It keeps nothing between events;
+// the key a device-limit answer leaves serves that recovery alone and is dropped when the
+// devices dialog is left or another attempt starts.
 class AuthBloc : public Bloc<AuthState>
 {
     Q_OBJECT
@@ -68,6 +70,7 @@ public:
     Q_INVOKABLE void sendOtp(const QString &phone) { add(AuthSendOtpEvent{phone}); }
     Q_INVOKABLE void verifyOtp(const QString &phone, const QString &code) { add(AuthVerifyOtpEvent{phone, code}); }
     Q_INVOKABLE void deleteDevice(int index) { add(AuthDeleteDeviceEvent{index}); }
+    Q_INVOKABLE void leaveDevices() { add(AuthLeaveDevicesEvent{}); }
     Q_INVOKABLE void registerUser(const QString &email, const QString &username, const QString &password,
                                   const QString &phone)
     {
@@ -93,6 +96,7 @@ private:
     QCoro::Task<> onSendOtp(AuthSendOtpEvent event);
     QCoro::Task<> onVerifyOtp(AuthVerifyOtpEvent event);
     QCoro::Task<> onDeleteDevice(AuthDeleteDeviceEvent event);
+    void onLeaveDevices(AuthLeaveDevicesEvent) { dropPendingKey(); }
     QCoro::Task<> onRegister(AuthRegisterEvent event);
     QCoro::Task<> onForgotPassword(AuthForgotPasswordEvent event);
 
@@ -105,6 +109,7 @@ private:
     template <class T>
     QCoro::Task<> request(QCoro::Task<DataState<T>> call, std::function<AuthState(const DataState<T> &)> onSuccess);
     QCoro::Task<> handleAuthFailure(QString message);
+    void dropPendingKey();
 
     AuthCalls m_calls;
 };

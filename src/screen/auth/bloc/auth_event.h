@@ -28,6 +28,8 @@ struct AuthDeleteDeviceEvent
 {
     int index = -1; // position in the last device list, -1 for every device
 };
+// The devices dialog closed without a choice: the recovery is over.
+struct AuthLeaveDevicesEvent {};
 struct AuthRegisterEvent
 {
     QString email;

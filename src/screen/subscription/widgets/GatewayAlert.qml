@@ -20,6 +20,8 @@ Popup {
     dim: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
+    // 360 px wide whatever it holds, so it does not jump when the list follows the indicator.
+    width: 360
     padding: 24
     onAboutToShow: selectedType = "irr"
 
@@ -60,7 +62,7 @@ Popup {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: "درگاه پرداخت را انتخاب کنید"
-                color: Theme.accentColor
+                color: Theme.yellowColor
                 font.family: "vazir"
                 font.pixelSize: 16
                 font.bold: true
@@ -79,7 +81,7 @@ Popup {
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 40
                         radius: 8
-                        color: selected ? Theme.accentColor : "transparent"
+                        color: selected ? Theme.yellowColor : "transparent"
                         border.width: selected ? 0 : 1
                         border.color: Qt.rgba(1, 1, 1, 0.3)
                         Text {
@@ -107,33 +109,39 @@ Popup {
                 font.family: "vazir"
                 font.pixelSize: 14
             }
-            Repeater {
-                model: dialog.shownGateways
-                delegate: Rectangle {
-                    required property var modelData
-                    objectName: "gateway_" + modelData.slug
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 52
-                    radius: 8
-                    color: hover.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                    border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.3)
-                    Image {
-                        anchors.centerIn: parent
-                        width: 32
-                        height: 32
-                        fillMode: Image.PreserveAspectFit
-                        asynchronous: true
-                        sourceSize: Qt.size(64, 64)
-                        source: modelData.icon
-                    }
-                    MouseArea {
-                        id: hover
-                        readonly property bool hovered: containsMouse
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: dialog.gatewayChosen(parent.modelData.slug)
+            ColumnLayout {
+                objectName: "gatewayEntries"
+                Layout.fillWidth: true
+                spacing: 8
+                visible: dialog.shownGateways.length > 0
+                Repeater {
+                    model: dialog.shownGateways
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "gateway_" + modelData.slug
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 52
+                        radius: 8
+                        color: hover.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        border.width: 1
+                        border.color: Qt.rgba(1, 1, 1, 0.3)
+                        Image {
+                            anchors.centerIn: parent
+                            width: 32
+                            height: 32
+                            fillMode: Image.PreserveAspectFit
+                            asynchronous: true
+                            sourceSize: Qt.size(64, 64)
+                            source: modelData.icon
+                        }
+                        MouseArea {
+                            id: hover
+                            readonly property bool hovered: containsMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: dialog.gatewayChosen(parent.modelData.slug)
+                        }
                     }
                 }
             }

@@ -83,14 +83,14 @@ Rectangle {
             radius: 8
             color: card.plan && card.plan.reduced ? Qt.rgba(0.29, 0.87, 0.5, 0.16) : Qt.rgba(1, 1, 1, 0.0)
             border.width: 1
-            border.color: card.plan && card.plan.reduced ? Theme.activeGreenColor : Theme.accentColor
+            border.color: card.plan && card.plan.reduced ? Theme.activeGreenColor : Theme.blueColor
             Text {
                 id: price
                 objectName: "planPrice"
                 anchors.centerIn: parent
                 text: card.plan ? card.plan.displayPriceText : ""
                 textFormat: Text.PlainText
-                color: card.plan && card.plan.reduced ? Theme.activeGreenColor : Theme.accentColor
+                color: card.plan && card.plan.reduced ? Theme.activeGreenColor : Theme.blueColor
                 font.family: "vazir"
                 font.pixelSize: 15
                 font.bold: true
