@@ -105,6 +105,15 @@ public:
     // Whether the server has sent this event to this socket (over any of its connections).
     bool hasReceived(const QString &event) const { return m_received.contains(event); }
 
+    // Takes one Engine.IO text frame as if the transport had delivered it (the transport's
+    // own handler); answers go nowhere while no transport is open. An address that cannot
+    // be a server never opens one, so it takes no frame either.
+    void receiveTextFrame(const QString &frame)
+    {
+        if (m_endpoint)
+            onText(frame);
+    }
+
     State state() const { return m_state; }
     bool isConnected() const { return m_state == State::Connected; }
     QString id() const { return m_sid; }

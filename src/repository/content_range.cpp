@@ -1,5 +1,7 @@
 #include "repository/content_range.h"
 
+#include <limits>
+
 ContentRange parseContentRange(const QByteArray &header)
 {
     ContentRange range;
@@ -49,7 +51,8 @@ RangeVerdict judgeRangeAnswer(int status, const ContentRange &range, qint64 cont
     if (status == 200)
         offset = 0; // the range was ignored (or not asked for): the file is written anew
     if (status == 206) {
-        if (!range.valid || range.start != offset) {
+        // An end at the largest count leaves no room for the byte after it.
+        if (!range.valid || range.start != offset || range.end == std::numeric_limits<qint64>::max()) {
             verdict.failure = QStringLiteral("range answer does not start at byte %1").arg(offset);
             return verdict;
         }

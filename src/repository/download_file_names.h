@@ -8,8 +8,8 @@
 namespace DownloadFileNames {
 
 // The file name a URL gives, before it is made unique in the folder: the last path
-// segment, percent-decoded when that stays one plain name, cleaned of control characters
-// and capped at 255 bytes of UTF-8 with its extension kept. "download" when there is none.
+// segment, percent-decoded when that decodes whole to one plain name, cleaned as
+// FileNames::clean does. "download" when there is none.
 QString fromUrl(const QString &url);
 
 // A path in `folder` for the file of `url` that no file occupies and `usedByTask` does not

@@ -1,6 +1,7 @@
 #include "utils/app_update_helper.h"
 
 #include "config/network_failure.h"
+#include "utils/file_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,10 +174,13 @@ QString AppUpdateHelper::fileNameFromUrl(const QString &url)
     const QString path = parsed.path(QUrl::FullyEncoded);
     const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const QString name = QUrl::fromPercentEncoding(segment.toLatin1());
-    if (!name.contains(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)) || name.toUtf8().size() > kMaxNameBytes)
+    if (!name.contains(QLatin1Char('.')) || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.toUtf8().size() > kMaxNameBytes)
         return defaultFileName();
-    return name;
+    // Cleaned, a leading "." may have been the only one.
+    const QString cleaned = FileNames::clean(name, defaultFileName());
+    return cleaned.contains(QLatin1Char('.')) ? cleaned : defaultFileName();
 }
 
 int AppUpdateHelper::progressStep(qint64 received, qint64 total)

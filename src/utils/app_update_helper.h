@@ -36,8 +36,8 @@ public:
 
     // The trimmed link when it is an https address with a host, else "".
     static QString downloadableLink(const QString &link);
-    // The last path segment, percent-decoded, when it holds a "." and is a plain file name;
-    // otherwise "velmora_update.AppImage".
+    // The last path segment, percent-decoded, when it holds a "." and is a plain file name,
+    // cleaned as FileNames::clean does; otherwise "velmora_update.AppImage".
     static QString fileNameFromUrl(const QString &url);
     static QString defaultFileName() { return QStringLiteral("velmora_update.AppImage"); }
 

@@ -4,6 +4,7 @@
 #include "core/widgets/velmora_snackbar.h"
 #include "data/local/temp_db.h"
 #include "platform/single_instance.h"
+#include "utils/deep_link.h"
 #include "utils/stack_trace.h"
 
 #include <QCoreApplication>
@@ -157,20 +158,7 @@ void DeepLinkHandler::handleUri(const QString &link)
     startProcessing();
 }
 
-bool DeepLinkHandler::isPaymentVerify(const QString &link)
-{
-    const QUrl url(link.trimmed());
-    if (!url.isValid() || url.scheme().toLower() != QLatin1String("velmora"))
-        return false;
-    const QString host = url.host().toLower();
-    const QString path = url.path().toLower();
-    if (host == QLatin1String("payment.verify"))
-        return true;
-    if (host == QLatin1String("payment") && path.split(QLatin1Char('/')).contains(QLatin1String("verify")))
-        return true;
-    return path == QLatin1String("/payment.verify") || path.endsWith(QLatin1String("payment.verify"))
-           || path.contains(QLatin1String("payment/verify"));
-}
+bool DeepLinkHandler::isPaymentVerify(const QString &link) { return DeepLink::isPaymentVerify(link); }
 
 void DeepLinkHandler::markReady()
 {
@@ -263,12 +251,4 @@ QString DeepLinkHandler::executablePath()
     return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
 }
 
-QString DeepLinkHandler::launchLink(const QStringList &arguments)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QUrl url(arguments.at(i), QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty())
-            return arguments.at(i);
-    }
-    return {};
-}
+QString DeepLinkHandler::launchLink(const QStringList &arguments) { return DeepLink::launchLink(arguments); }

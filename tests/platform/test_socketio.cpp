@@ -729,6 +729,30 @@ private slots:
         QCOMPARE(seen.connectErrors.size(), 1);
     }
 
+    // Frames fed straight to the client, with no socket open: the handshake, events held
+    // until the namespace is granted, and the server's disconnect.
+    void framesWithoutASocket()
+    {
+        SocketIoClient client(QUrl(QStringLiteral("http://s.test/qr")), quickOptions());
+        Recorder seen;
+        seen.attach(&client);
+        client.receiveTextFrame(QStringLiteral(R"(42["qr_code",1])")); // before the engine opened: dropped
+        client.receiveTextFrame(QStringLiteral(R"(0{"sid":"e1","pingInterval":25000,"pingTimeout":20000})"));
+        client.receiveTextFrame(QStringLiteral(R"(42/qr,["qr_code",{"data":"early"}])"));
+        QCOMPARE(seen.qrCodes.size(), 0);
+        client.receiveTextFrame(QStringLiteral(R"(40/qr,{"sid":"s1"})"));
+        QCOMPARE(seen.connects, 1);
+        QCOMPARE(client.id(), QStringLiteral("s1"));
+        client.receiveTextFrame(QStringLiteral(R"(42/qr,["api_key","k"])"));
+        QCOMPARE(seen.qrCodes.size(), 1);
+        QCOMPARE(QString::fromStdString(seen.qrCodes.first().dump()), QStringLiteral(R"({"data":"early"})"));
+        QCOMPARE(seen.apiKeys.size(), 1);
+        QCOMPARE(QString::fromStdString(seen.apiKeys.first().dump()), QStringLiteral(R"("k")"));
+        client.receiveTextFrame(QStringLiteral("41/qr,"));
+        QCOMPARE(seen.disconnects, QStringList{QStringLiteral("io server disconnect")});
+        QCOMPARE(client.state(), SocketIoClient::State::Closed);
+    }
+
     // A throwing handler neither breaks the others nor the link.
     void throwingHandlerIsContained()
     {

@@ -87,8 +87,12 @@ private Q_SLOTS:
         QTest::newRow("encoded traversal") << "https://h/a/%2E%2E%2Fx.sh" << fallback;
         QTest::newRow("encoded slashes") << "https://h/.%2E%2F.%2E%2Fhome%2Fu%2F.bashrc" << fallback;
         QTest::newRow("backslash") << "https://h/a/..%5Cx.sh" << fallback;
-        QTest::newRow("nul") << "https://h/a/x%00.sh" << fallback;
-        QTest::newRow("hidden file") << "https://h/a/.bashrc" << fallback;
+        QTest::newRow("nul") << "https://h/a/x%00.sh" << "x_.sh";
+        QTest::newRow("hidden file") << "https://h/a/.x.AppImage" << "_x.AppImage";
+        QTest::newRow("hidden file without an extension") << "https://h/a/.bashrc" << fallback;
+        QTest::newRow("right-to-left override") << "https://h/a/v%E2%80%AEgmIppA.exe" << "v_gmIppA.exe";
+        QTest::newRow("control") << "https://h/a/v%01.AppImage" << "v_.AppImage";
+        QTest::newRow("dot") << "https://h/a/%2E" << fallback;
         QTest::newRow("dot dot") << "https://h/a/.." << fallback;
         QTest::newRow("no segment") << "https://h/" << fallback;
         QTest::newRow("no path") << "https://h" << fallback;

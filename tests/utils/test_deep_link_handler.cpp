@@ -5,6 +5,7 @@
 #include "platform/single_instance.h"
 #include "repository/repository_fixture.h"
 #include "support/persian_texts.h"
+#include "utils/deep_link.h"
 #include "utils/deep_link_handler.h"
 
 #include <QCoroTimer>
@@ -160,7 +161,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         QFETCH(bool, counted);
-        QCOMPARE(DeepLinkHandler::isPaymentVerify(link), counted);
+        QCOMPARE(DeepLink::isPaymentVerify(link), counted);
     }
 
     void messages_data()
@@ -228,7 +229,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, link);
-        QCOMPARE(DeepLinkHandler::launchLink(arguments), link);
+        QCOMPARE(DeepLink::launchLink(arguments), link);
     }
 
     void registersTheSchemeInAFreshHome()

@@ -1,6 +1,7 @@
 #include "screen/post_details/post_details_view.h"
 
 #include "screen/post_details/bloc/post_details_state.h"
+#include "utils/file_names.h"
 
 #include <QHash>
 #include <QSet>
@@ -126,8 +127,9 @@ QString sanitizePosterFileName(const QString &title)
 
 QString suggestedPosterFileName(const QString &title, const QString &address)
 {
-    return sanitizePosterFileName(title.isEmpty() ? QStringLiteral("poster") : title) + QLatin1Char('.')
-           + posterFileExtension(address);
+    const QString extension = QLatin1Char('.') + posterFileExtension(address);
+    return FileNames::clean(sanitizePosterFileName(title.isEmpty() ? QStringLiteral("poster") : title) + extension,
+                            QStringLiteral("poster") + extension);
 }
 
 QList<CommentThread> threads(const QList<Comment> &comments)

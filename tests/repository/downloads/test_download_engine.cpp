@@ -91,7 +91,14 @@ private slots:
         QTest::newRow("every bidirectional control")
             << "http://h/a%E2%80%AAb%E2%80%ABc%E2%80%ACd%E2%80%ADe%E2%81%A6f%E2%81%A7g%E2%81%A8h%E2%81%A9.mkv"
             << "a_b_c_d_e_f_g_h_.mkv";
+        QTest::newRow("marks of direction")
+            << "http://h/a%E2%80%8Eb%E2%80%8Fc%D8%9Cd.mkv" << "a_b_c_d.mkv";
+        QTest::newRow("hidden mark before the extension") << "http://h/clip%E2%80%8F.mp4" << "clip_.mp4";
         QTest::newRow("leading dot") << "http://h/.bashrc" << "_bashrc";
+        QTest::newRow("leading colon") << "http://h/a/:clip.mp4" << "_clip.mp4";
+        QTest::newRow("cut sequence alone stays encoded") << "http://h/a/%F0" << "%F0";
+        QTest::newRow("cut sequence at the end stays encoded") << "http://h/a/movie.mkv%D9" << "movie.mkv%D9";
+        QTest::newRow("byte-order mark alone") << "http://h/a/%EF%BB%BF" << "download";
         QTest::newRow("dot inside stays") << "http://h/a.b.mkv" << "a.b.mkv";
         QTest::newRow("not UTF-8 stays encoded") << "http://h/%FF.bin" << "%FF.bin";
         QTest::newRow("Persian") << "http://h/%D9%81%DB%8C%D9%84%D9%85.mkv" << QString::fromUtf8("فیلم.mkv");
@@ -120,7 +127,12 @@ private slots:
         const DownloadTask second = f->enqueue(dead + "b/Film.mkv");
         const DownloadTask third = f->enqueue(dead + "c/Film.mkv?x");
         const DownloadTask own = f->enqueue(dead + "Own.mkv");
+        // A leading ":" would be a resource path to QDir, a name that decodes to nothing " (1)".
+        const DownloadTask colon = f->enqueue(dead + "a/:clip.mp4");
+        const DownloadTask mark = f->enqueue(dead + "a/%EF%BB%BF");
         QCOMPARE(first.filePath(), f->inFolder("Film.mkv"));
+        QCOMPARE(colon.filePath(), f->inFolder("_clip.mp4"));
+        QCOMPARE(mark.filePath(), f->inFolder("download"));
         QCOMPARE(second.filePath(), f->inFolder("Film (1).mkv"));
         QCOMPARE(third.filePath(), f->inFolder("Film (2).mkv"));
         QCOMPARE(own.filePath(), f->inFolder("Own (1).mkv"));
@@ -211,6 +223,9 @@ private slots:
                                                  << false << int(V::Write) << qint64(100) << qint64(500);
         QTest::newRow("range past its total") << 206 << QByteArray("bytes 100-500/500") << qint64(401) << qint64(100)
                                               << qint64(500) << false << int(V::Fail) << qint64(0) << qint64(0);
+        QTest::newRow("end leaves no room for the next byte")
+            << 206 << QByteArray("bytes 0-9223372036854775807/*") << qint64(-1) << qint64(0) << qint64(0) << false
+            << int(V::Fail) << qint64(0) << qint64(0);
         QTest::newRow("server error") << 500 << QByteArray() << qint64(10) << qint64(0) << qint64(0) << false
                                       << int(V::Fail) << qint64(0) << qint64(0);
     }

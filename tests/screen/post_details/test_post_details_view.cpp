@@ -69,6 +69,9 @@ private Q_SLOTS:
         QTest::newRow("question marks") << "???" << "http://h/a.jpg" << "___.jpg";
         QTest::newRow("blanks") << "   " << "http://h/a.jpg" << "poster.jpg";
         QTest::newRow("empty") << "" << "http://h/a.jpg" << "poster.jpg";
+        QTest::newRow("hidden file") << ".x" << "http://h/a.png" << "_x.png";
+        QTest::newRow("right-to-left override") << QString(QChar(0x202E)) + "gnp" << "http://h/a.png" << "_gnp.png";
+        QTest::newRow("control") << QString(QChar(0x0001)) + "a" << "http://h/a.png" << "_a.png";
         QTest::newRow("white space runs") << " باغ \t  خاموش " << "http://h/a.gif" << "باغ خاموش.gif";
     }
     void posterFileName()

@@ -17,15 +17,24 @@ constexpr std::array<DownloadTaskStatus, 5> kStatuses{DownloadTaskStatus::queued
 
 std::string utf8(const QString &text) { return text.toStdString(); }
 
-// Any ISO-8601 date-time, fractions of any length included, in local time; now when the
-// value is no such text.
+// The moment clamped to the years the file can hold (1 to 9999 in UTC): a date past them
+// would be written as "" and read back as now.
+QDateTime writable(const QDateTime &moment)
+{
+    static const QDateTime first(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    return std::clamp(moment, first, last);
+}
+
+// Any ISO-8601 date-time, fractions of any length included, in local time and within the
+// years the file holds; now when the value is no such text.
 QDateTime createdAtOf(const Json &json)
 {
     const Json *value = find(json, "createdAt");
     if (value && value->is_string()) {
         const QDateTime parsed = QDateTime::fromString(QString::fromStdString(value->get<std::string>()), Qt::ISODate);
         if (parsed.isValid())
-            return parsed.toLocalTime();
+            return writable(parsed).toLocalTime();
     }
     return QDateTime::currentDateTime();
 }
@@ -129,7 +138,9 @@ OrderedJson DownloadTask::toJson() const
     json["status"] = utf8(downloadTaskStatusName(m.status));
     json["receivedBytes"] = m.receivedBytes;
     json["totalBytes"] = m.totalBytes;
-    json["createdAt"] = utf8(m.createdAt.toLocalTime().toString(Qt::ISODateWithMs));
+    // In UTC: a local time is ambiguous in the hour a clock turns back, and old zones'
+    // offsets have seconds that an ISO offset cannot hold.
+    json["createdAt"] = m.createdAt.isValid() ? utf8(writable(m.createdAt).toUTC().toString(Qt::ISODateWithMs)) : "";
     return json;
 }
 

@@ -80,13 +80,40 @@ private slots:
         QCOMPARE(QString::fromUtf8(readAll(path())),
                  QStringLiteral(R"([{"id":"2","url":"https://dl.example/b.mkv","title":"سریال","postId":0,)"
                                 R"("posterUrl":"","quality":"","sizeLabel":"","filePath":"","status":"paused",)"
-                                R"("receivedBytes":10,"totalBytes":20,"createdAt":"2024-05-02T08:00:00.000"},)"
+                                R"("receivedBytes":10,"totalBytes":20,"createdAt":"%1"},)"
                                 R"({"id":"1","url":"https://dl.example/a.mkv","title":"","postId":5,)"
                                 R"("posterUrl":"","quality":"","sizeLabel":"","filePath":"","status":"completed",)"
-                                R"("receivedBytes":0,"totalBytes":0,"createdAt":"2024-05-01T07:30:00.005"}])"));
+                                R"("receivedBytes":0,"totalBytes":0,"createdAt":"%2"}])")
+                     .arg(newer.createdAt().toUTC().toString(Qt::ISODateWithMs),
+                          older.createdAt().toUTC().toString(Qt::ISODateWithMs)));
 
         const QList<DownloadTask> read = DownloadQueueFile(path()).load();
         QCOMPARE(read, QList<DownloadTask>({newer.copyWith({.speedBytesPerSec = 0.0}), older}));
+    }
+
+    // What one load reads, a save and a second load keep, field for field.
+    void loadSaveLoad_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QDateTime>("createdAt");
+        QTest::newRow("date past year 9999 in local time")
+            << QByteArray(R"([{"id":"1","createdAt":"9999-12-31T23:59:59-14:00","status":"paused"}])")
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+        QTest::newRow("date with an offset")
+            << QByteArray(R"([{"id":"1","createdAt":"2024-10-27T02:30:00.250+02:00","totalBytes":9}])")
+            << QDateTime(QDate(2024, 10, 27), QTime(0, 30, 0, 250), Qt::UTC);
+    }
+    void loadSaveLoad()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QDateTime, createdAt);
+        QVERIFY(writeAll(path(), bytes));
+        DownloadQueueFile file(path());
+        const QList<DownloadTask> first = file.load();
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first.front().createdAt(), createdAt);
+        QVERIFY2(file.save(first), qPrintable(file.errorString()));
+        QCOMPARE(DownloadQueueFile(path()).load(), first);
     }
 
     void emptyQueue()

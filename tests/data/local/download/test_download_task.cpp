@@ -191,7 +191,8 @@ private slots:
                                 R"("posterUrl":"https://img.example/p.jpg","quality":"1080p - x265",)"
                                 R"("sizeLabel":"1.2 GB","filePath":"/home/u/Documents/velmora/Film.mkv",)"
                                 R"("status":"active","receivedBytes":1000,"totalBytes":2000,)"
-                                R"("createdAt":"2024-05-01T13:45:30.123"})"));
+                                R"("createdAt":"%1"})")
+                     .arg(kCreated.toUTC().toString(Qt::ISODateWithMs)));
     }
 
     void roundTrip_data()
@@ -218,6 +219,9 @@ private slots:
         Fields whole = sample;
         whole.createdAt = QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59));
         QTest::newRow("whole second") << whole;
+        Fields last = sample;
+        last.createdAt = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toLocalTime();
+        QTest::newRow("last moment the file holds") << last;
     }
     void roundTrip()
     {
@@ -307,6 +311,12 @@ private slots:
                                      << QDateTime(QDate(2024, 5, 1), QTime(13, 45, 30));
         QTest::newRow("UTC") << QByteArray(R"("2024-05-01T10:00:00.000Z")")
                              << QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC).toLocalTime();
+        // Past the years the file holds in some zone: clamped, never written as "" (and read as now).
+        QTest::newRow("year 10000 in local time")
+            << QByteArray(R"("9999-12-31T23:59:59-14:00")")
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toLocalTime();
+        QTest::newRow("before year 1 in UTC") << QByteArray(R"("0001-01-01T00:00:00+14:00")")
+                                              << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).toLocalTime();
         QTest::newRow("empty") << QByteArray(R"("")") << QDateTime();
         QTest::newRow("not a date") << QByteArray(R"("x")") << QDateTime();
         QTest::newRow("month 13") << QByteArray(R"("2024-13-01T00:00:00")") << QDateTime();
