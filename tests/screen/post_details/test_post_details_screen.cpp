@@ -613,6 +613,34 @@ private Q_SLOTS:
         Screenshots::save(shot, QStringLiteral("download_box_snackbar"));
     }
 
+    // A summary longer than four lines: the toggle sits under it at the start side (the right)
+    // and opens and closes the text.
+    void longSummaryToggle()
+    {
+        nlohmann::json body = Json::parse(
+            sampleWithStorage(fixture(QStringLiteral("post_details_movie.json")), storage->origin()).toStdString());
+        std::string summary;
+        for (int n = 0; n < 40; ++n)
+            summary += "باغبانی پیر در روستایی دورافتاده رازی را پنهان کرده است ";
+        body["summary"] = summary;
+        f->api->on("GET", QStringLiteral("/post/101"), FakeAnswer::result(QByteArray::fromStdString(body.dump())));
+        TitleScene scene(*f);
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *text = scene.item("summaryText");
+        QQuickItem *toggle = scene.item("summaryToggle");
+        QTRY_VERIFY(toggle->isVisible());
+        const QRectF textBox = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        const QRectF toggleBox = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
+        QCOMPARE(toggleBox.right(), textBox.right());
+        QVERIFY(toggleBox.top() >= textBox.bottom());
+        const double collapsed = text->height();
+        click(&scene.scene.view, toggle);
+        QTRY_VERIFY(text->height() > collapsed);
+        QTest::qWait(300);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("post_details_long_summary"));
+    }
+
     // A film's file from the download box, downloaded from the sample storage to the end,
     // finished in the tray and played from there: the player opens the downloaded file.
     void filmDownloadPlaysFromTheTray()

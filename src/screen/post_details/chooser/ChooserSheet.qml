@@ -33,18 +33,22 @@ Popup {
     padding: 0
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
 
+    // The entry slides the drawn sheet, not its place: a card opened while it slides in still
+    // grows the sheet from the bottom edge.
+    property real _slide: 0
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 280; easing.type: Easing.OutCubic }
         NumberAnimation {
-            property: "y"
-            from: (sheet.parent ? sheet.parent.height : 0) - sheet.height * 0.92 - 24
-            to: (sheet.parent ? sheet.parent.height : 0) - sheet.height - 24
+            property: "_slide"
+            from: sheet.height * 0.08
+            to: 0
             duration: 280
             easing.type: Easing.OutCubic
         }
     }
 
     background: Rectangle {
+        transform: Translate { y: sheet._slide }
         radius: 24
         gradient: Gradient {
             GradientStop { position: 0; color: "#1d1e26" }
@@ -190,6 +194,7 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        transform: Translate { y: sheet._slide }
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
         spacing: 0
