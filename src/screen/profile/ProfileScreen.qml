@@ -831,9 +831,10 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                // Filling the row, so the label or the button stands at its far end.
-                                Label14 { objectName: "deviceName"; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name !== "" ? modelData.name : "دستگاه"; font.weight: Font.DemiBold }
-                                Label14 { Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.type; visible: text !== ""; color: Qt.rgba(1, 1, 1, 0.55); font.pixelSize: 12 }
+                                // Filling the row, so the label or the button stands at its far end;
+                                // aligned at the start (mirrored) whatever the name's script.
+                                Label14 { objectName: "deviceName"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: modelData.name !== "" ? modelData.name : "دستگاه"; font.weight: Font.DemiBold }
+                                Label14 { Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: modelData.type; visible: text !== ""; color: Qt.rgba(1, 1, 1, 0.55); font.pixelSize: 12 }
                             }
                             Label14 { objectName: "deviceCurrent"; visible: modelData.isCurrent; text: "دستگاه فعلی"; color: page.activeColor }
                             OutlineButton { objectName: "deviceSignOut"; visible: !modelData.isCurrent; text: "خروج"; onClicked: page._confirmDevice(index) }

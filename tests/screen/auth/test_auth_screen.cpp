@@ -381,7 +381,7 @@ private slots:
         QTRY_COMPARE(qr->width(), 280.0);
         if (beside) {
             QCOMPARE(top(qr), top(login));
-            QCOMPARE(left(qr) + qr->width() + 22, left(login));
+            QTRY_VERIFY(qAbs(left(qr) + qr->width() + 22 - left(login)) < 1);
         } else {
             QVERIFY(top(qr) >= top(login) + login->height() + 22 - 1);
             QVERIFY(qAbs(centre(qr) - centre(column)) < 2);

@@ -198,6 +198,8 @@ private Q_SLOTS:
             QVERIFY(end);
             const qreal gap = end->mapToScene(QPointF()).x() - row->mapToScene(QPointF()).x();
             QVERIFY2(gap < 2, qPrintable(QString::number(gap)));
+            // The name, Latin or not, starts at the row's right.
+            QCOMPARE(find(row, "deviceName")->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
         }
 
         // The playback chips write at once.

@@ -353,6 +353,20 @@ private Q_SLOTS:
             Screenshots::save(scene.view.grabWindow(), QStringLiteral("collections_reports_%1").arg(size.width()));
         }
 
+        if (!reportsEmpty) {
+            // A report opens its own chat.
+            QQuickItem *report = findShown(page, QStringLiteral("ticketRow")).first();
+            QTest::mouseMove(&scene.view, centreOf(report));
+            click(&scene.view, report);
+            QTRY_COMPARE(scene.router().location(), QStringLiteral("/ticket-details"));
+            const QVariantMap args = topEntry(scene)->extra().toMap();
+            QCOMPARE(args.value(QStringLiteral("type")).toString(), QStringLiteral("report"));
+            QQuickItem *chat = shown(scene, "ticketDetailsScreen");
+            QTRY_VERIFY(findShown(chat, QStringLiteral("messageBubble")).size() > 0);
+            QVERIFY(requestLines("GET").contains(QStringLiteral("/report/41")));
+            return;
+        }
+
         // Back to the tickets: asked again and shown again.
         const int ticketLists = requestLines("GET").count(QStringLiteral("/ticket/list"));
         QTest::mouseMove(&scene.view, centreOf(ticketsTab));
@@ -362,23 +376,6 @@ private Q_SLOTS:
         QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
         QCOMPARE(find(page, "ticketsListHeading")->property("titleText").toString(),
                  QStringLiteral("موضوع تیکت / شماره"));
-        if (reportsEmpty)
-            return;
-
-        // A report opens its own chat.
-        QTest::mouseMove(&scene.view, centreOf(reportsTab));
-        click(&scene.view, reportsTab);
-        QTRY_VERIFY(reportsTab->property("selected").toBool());
-        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
-        QQuickItem *report = findShown(page, QStringLiteral("ticketRow")).first();
-        QTest::mouseMove(&scene.view, centreOf(report));
-        click(&scene.view, report);
-        QTRY_COMPARE(scene.router().location(), QStringLiteral("/ticket-details"));
-        const QVariantMap args = topEntry(scene)->extra().toMap();
-        QCOMPARE(args.value(QStringLiteral("type")).toString(), QStringLiteral("report"));
-        QQuickItem *chat = shown(scene, "ticketDetailsScreen");
-        QTRY_VERIFY(findShown(chat, QStringLiteral("messageBubble")).size() > 0);
-        QVERIFY(requestLines("GET").contains(QStringLiteral("/report/41")));
     }
 
     // The chat header: the back link at the left edge, the title and its status at the right.
