@@ -4,10 +4,10 @@
 
 namespace {
 // A rating such as "+18" has no letters of its own: among Persian text its sign would move
-// to the other side. In an isolate it reads as the service wrote it, as in the menu.
+// to the other side. In a left-to-right isolate it reads as the service wrote it.
 QString isolated(const QString &name)
 {
-    return QChar(0x2068) + name + QChar(0x2069);
+    return QChar(0x2066) + name + QChar(0x2069);
 }
 
 template <class Entry>
