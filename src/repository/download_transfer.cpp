@@ -17,11 +17,6 @@
 
 namespace {
 
-// What the reply holds at most before its socket waits for the disk: large enough that a
-// fast link is drained in few events, small enough that its blocks are reused by the
-// allocator instead of mapped afresh (measured on loopback: 256 KiB beat 64 KiB, 1 MiB and
-// 4 MiB in time and in CPU time).
-constexpr qint64 readBufferBytes = qint64(256) << 10;
 constexpr qint64 speedIntervalMs = 400;
 constexpr int receiveTimeoutMs = 6 * 60 * 60 * 1000;
 
@@ -155,7 +150,10 @@ private:
         QNetworkReply *reply = m_network->get(request);
         m_reply = reply;
         m_headersTaken = false;
-        reply->setReadBufferSize(readBufferBytes);
+        // No read-buffer limit: the bytes Qt's network thread holds back for a limited reply
+        // are dropped when the connection then fails, so a cut download would lose what had
+        // arrived. The reply is drained at every readyRead on this thread of its own.
+        reply->setReadBufferSize(0);
         // The connect limit counts from the moment a socket is really opened: requests
         // waiting for one of the manager's connections to the host must not time out.
         QObject::connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_connectTimer.start(); });

@@ -74,7 +74,7 @@ DeepLinkHandler::~DeepLinkHandler() = default;
 
 DeepLinkHandler &DeepLinkHandler::instance()
 {
-    static DeepLinkHandler *handler = new DeepLinkHandler();
+    static DeepLinkHandler *handler = new DeepLinkHandler(RefreshUserData{});
     return *handler;
 }
 

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
+#include <type_traits>
 
 class QQmlEngine;
 class QJSEngine;
@@ -28,7 +29,9 @@ public:
     // Asks the service for the user data (updating TempDb.vipInfo); true when it arrived.
     using RefreshUserData = std::function<QCoro::Task<bool>()>;
 
-    explicit DeepLinkHandler(RefreshUserData refreshUserData = {}, QObject *parent = nullptr);
+    // No default constructor: QML would build a second handler of its own with it instead of
+    // asking create() for the one that holds the links.
+    explicit DeepLinkHandler(RefreshUserData refreshUserData, QObject *parent = nullptr);
     ~DeepLinkHandler() override;
 
     static DeepLinkHandler &instance();
@@ -97,3 +100,5 @@ private:
     bool m_loginListenerAdded = false;
     bool m_paymentOpened = false;
 };
+
+static_assert(!std::is_default_constructible_v<DeepLinkHandler>);

@@ -6,6 +6,15 @@
 #include "app/window_chrome.h"
 #include "platform/mpv_loader.h"
 #include "platform/single_instance.h"
+#include "app/service_locator.h"
+#include "config/theme.h"
+#include "core/router.h"
+#include "core/widgets/velmora_snackbar.h"
+#include "data/local/temp_db.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/download_manager/download_local_player.h"
+#include "screen/main/session_actions.h"
+#include "utils/deep_link_handler.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -15,6 +24,7 @@
 #include <QImage>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -24,6 +34,8 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
+#include <iterator>
+#include <memory>
 #include <chrono>
 #include <stdexcept>
 
@@ -69,6 +81,22 @@ bool mapsLibmpv()
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
 }
+
+// The objects QML reads as singletons that the C++ side holds too, and how C++ reaches each.
+struct HeldSingleton
+{
+    const char *expression;
+    QObject *(*held)();
+};
+const HeldSingleton heldSingletons[] = {
+    {"DeepLinkHandler", [] { return static_cast<QObject *>(&DeepLinkHandler::instance()); }},
+    {"TempDb", [] { return static_cast<QObject *>(TempDb::instance()); }},
+    {"Theme", [] { return static_cast<QObject *>(Theme::instance()); }},
+    {"Snackbar", [] { return static_cast<QObject *>(SnackbarService::instance()); }},
+    {"SessionActions", [] { return static_cast<QObject *>(SessionActions::instance()); }},
+    {"Router", [] { return static_cast<QObject *>(&locator().router()); }},
+    {"Downloads.manager", [] { return static_cast<QObject *>(locator().downloadManagerBloc.get()); }},
+};
 
 int brightPixels(const QImage &image)
 {
@@ -342,6 +370,33 @@ private Q_SLOTS:
         const QImage frame = window->grabWindow();
         QVERIFY2(sameColour(frame.pixelColor(640, 360), VelmoraColors::backgroundColor), qPrintable(frame.pixelColor(640, 360).name()));
         QVERIFY(window->isVisible());
+    }
+
+    // What QML reads as a singleton is the object the C++ side holds: a type QML could build
+    // by itself would hand the pages a second object that holds none of the state.
+    void qmlSingletonsAreTheHeldObjects_data()
+    {
+        QTest::addColumn<int>("at");
+        for (int at = 0; at < int(std::size(heldSingletons)); ++at)
+            QTest::newRow(heldSingletons[at].expression) << at;
+    }
+    void qmlSingletonsAreTheHeldObjects()
+    {
+        QFETCH(int, at);
+        Locator registry;
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
+        LocatorOverride use(registry);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Velmora\nQtObject { property QtObject seen: "
+                              + QByteArray(heldSingletons[at].expression) + " }",
+                          QUrl(QStringLiteral("qrc:/singleton-check.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QObject *held = heldSingletons[at].held();
+        QVERIFY(held);
+        QCOMPARE(probe->property("seen").value<QObject *>(), held);
     }
 
     void secondStartHandsItsLinkToTheRunningOne()

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 
 // Finding and poking items of a Qt Quick scene in tests.
 namespace QuickItems {
@@ -70,6 +71,17 @@ inline void click(QQuickWindow *window, QQuickItem *item)
 inline void clickAt(QQuickWindow *window, QQuickItem *item, QPointF local)
 {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
+}
+
+// One step of a mouse wheel over `item` (negative steps scroll towards the end), as the
+// window receives it.
+inline void wheelOver(QQuickWindow *window, QQuickItem *item, int steps = -1)
+{
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseMove(window, at.toPoint());
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
 }
 
 // The popups of the window that are open now (a popup's item sits in the overlay).

@@ -236,7 +236,7 @@ private Q_SLOTS:
     {
         stub(QStringLiteral("update-desktop-database"));
         stub(QStringLiteral("xdg-mime"));
-        DeepLinkHandler handler;
+        DeepLinkHandler handler({});
         QCoro::waitFor(handler.registerScheme());
 
         const QString folder = m_home + QStringLiteral("/.local/share/applications");
@@ -276,7 +276,7 @@ private Q_SLOTS:
         stub(QStringLiteral("update-desktop-database"));
         stub(QStringLiteral("xdg-mime"));
         qunsetenv("HOME");
-        DeepLinkHandler handler;
+        DeepLinkHandler handler({});
         QCoro::waitFor(handler.registerScheme());
         QVERIFY(!QFileInfo::exists(entryPath()));
         QVERIFY(!QFileInfo::exists(m_log));
@@ -286,7 +286,7 @@ private Q_SLOTS:
     void aMissingToolPrintsTheRegisterLine()
     {
         stub(QStringLiteral("update-desktop-database"));
-        DeepLinkHandler handler;
+        DeepLinkHandler handler({});
         QSignalSpy finished(&handler, &DeepLinkHandler::registrationFinished);
         QCoro::waitFor(handler.init());
         QTRY_COMPARE(finished.size(), 1);
@@ -305,7 +305,7 @@ private Q_SLOTS:
     {
         stub(QStringLiteral("update-desktop-database"), "exec /bin/sleep 60\n");
         stub(QStringLiteral("xdg-mime"));
-        DeepLinkHandler handler;
+        DeepLinkHandler handler({});
         handler.setCommandTimeout(300ms);
         QSignalSpy finished(&handler, &DeepLinkHandler::registrationFinished);
         QElapsedTimer clock;

@@ -98,20 +98,3 @@ private:
     bool m_inFlight = false;
     QSet<qint64> m_heldIds;
 };
-
-// The load-more test for QML pages, with a Flickable's numbers:
-// Paging.shouldLoadMore(true, contentY - originY, contentHeight - height, 400).
-class PagingTrigger : public QObject
-{
-    Q_OBJECT
-    QML_NAMED_ELEMENT(Paging)
-    QML_SINGLETON
-
-public:
-    explicit PagingTrigger(QObject *parent = nullptr) : QObject(parent) {}
-
-    Q_INVOKABLE bool shouldLoadMore(bool hasPosition, double position, double maxExtent, double distance) const
-    {
-        return Paging::shouldLoadMore(hasPosition, position, maxExtent, distance);
-    }
-};

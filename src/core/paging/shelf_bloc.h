@@ -18,6 +18,7 @@ struct ShelfStatus
 {
     Q_GADGET
     Q_PROPERTY(bool hasMore MEMBER hasMore)
+    Q_PROPERTY(bool laterPageFailed MEMBER laterPageFailed)
     // The post whose removal runs; 0 when none.
     Q_PROPERTY(qint64 busyPostId READ busyPostId)
     // Whether a removal runs at all: an entry without an id must not match the idle 0.
@@ -31,6 +32,7 @@ struct ShelfStatus
 
 public:
     bool hasMore = false;
+    bool laterPageFailed = false; // asked again only by the user's next scroll
     std::optional<qint64> deletingPostId;
     bool isClearingAll = false;
     std::optional<QString> feedbackMessage; // shown once
@@ -234,10 +236,13 @@ private:
         if (answer.isError()) {
             if (!m_paging.failed(ask))
                 co_return;
-            if (ask.first)
+            if (ask.first) {
                 this->emitState(State::error(answer.message()));
-            else
-                showHeld();
+            } else {
+                State kept = State::success(m_items, m_paging.hasMore());
+                kept.laterPageFailed = true;
+                this->emitState(kept);
+            }
             co_return;
         }
         const QList<Item> page = answer.data().value_or(QList<Item>());

@@ -24,11 +24,21 @@ Rectangle {
             page.controller.load()
     }
 
+    // Only the list's scrolling asks: a first page too short to scroll asks for nothing more.
     function _onScroll() {
-        if (!page.controller || !list.visible)
+        if (!page.controller || !list.visible || !page.blocState)
             return
-        if (list.contentY - list.originY >= list.contentHeight - list.height - 240)
+        if (more.wanted(page.kind === NotificationsKinds.Success, page.blocState.laterPageFailed))
             page.controller.loadMore()
+    }
+
+    LoadMoreGate {
+        id: more
+        pageItem: page
+        flickable: list
+        distance: 240
+        // At the very end a wheel step moves nothing, yet it is the user's next scroll.
+        onGesture: if (list.contentHeight > list.height) Qt.callLater(page._onScroll)
     }
 
     Text {

@@ -68,8 +68,16 @@ Rectangle {
     function _onScroll() {
         if (!page.controller || !grid.visible)
             return
-        if (Paging.shouldLoadMore(true, grid.contentY - grid.originY, grid.contentHeight - grid.height, 240))
+        if (more.wanted(true, page.blocState !== null && page.blocState.laterPageFailed))
             page.controller.loadMore()
+    }
+
+    LoadMoreGate {
+        id: more
+        pageItem: page
+        flickable: grid
+        distance: 240
+        onGesture: Qt.callLater(page._onScroll)
     }
 
     ColumnLayout {

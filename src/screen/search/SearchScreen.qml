@@ -81,17 +81,25 @@ Rectangle {
     }
 
     // Asks for the next page when the state allows it and the grid is near its end, cannot
-    // scroll yet, or is not laid out.
+    // scroll yet, or is not laid out; never while another page covers this one.
     function _maybeLoadMore() {
         if (!page.controller || !page.blocState)
             return
-        if (page.kind !== SearchKinds.Success || !page.blocState.hasMore || page.blocState.isLoadingMore)
-            return
-        if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
-                                                   grid.contentHeight - grid.height, 400))
-            return
-        page.controller.loadMore()
+        const s = page.blocState
+        if (more.wanted(page.kind === SearchKinds.Success && s.hasMore && !s.isLoadingMore, s.laterPageFailed))
+            page.controller.loadMore()
     }
+
+    LoadMoreGate {
+        id: more
+        pageItem: page
+        flickable: grid
+        distance: 400
+        onGesture: Qt.callLater(page._maybeLoadMore)
+    }
+
+    // Back on top: a first page that does not fill the grid may ask for the next one now.
+    onVisibleChanged: Qt.callLater(page._maybeLoadMore)
 
     // After the frame that follows a result with more to come, so a first page that does
     // not fill the grid asks for the next one (the grid is laid out by then). Not after a
@@ -443,14 +451,6 @@ Rectangle {
                 onContentYChanged: page._maybeLoadMore()
                 onHeightChanged: Qt.callLater(page._maybeLoadMore)
                 onWidthChanged: Qt.callLater(page._maybeLoadMore)
-
-                // A grid too short to scroll takes no wheel: the wheel still asks again after
-                // a failed page.
-                WheelHandler {
-                    enabled: grid.contentHeight <= grid.height
-                    target: null
-                    onWheel: page._maybeLoadMore()
-                }
             }
 
             Text {

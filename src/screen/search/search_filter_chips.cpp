@@ -3,6 +3,12 @@
 #include "data/local/temp_db.h"
 
 namespace {
+// A rating such as "+18" has no letters of its own: among Persian text its sign would move
+// to the other side. In a left-to-right isolate it reads as the service wrote it.
+QString isolated(const QString &name)
+{
+    return QChar(0x2066) + name + QChar(0x2069);
+}
 
 template <class Entry>
 QString firstNameOf(qint64 id, const QList<Entry> &entries)
@@ -54,7 +60,7 @@ QList<SearchFilterChipData> buildSearchFilterChips(const SearchFilters &filters,
     if (filters.language != 0)
         named(Key::language, QStringLiteral("زبان: "), firstNameOf(filters.language, lookups.languages));
     if (!filters.ageRate.isEmpty())
-        add(Key::ageRate, QStringLiteral("رده سنی: ") + filters.ageRate);
+        add(Key::ageRate, QStringLiteral("رده سنی: ") + isolated(filters.ageRate));
     if (const QString actor = filters.actor.trimmed(); !actor.isEmpty())
         add(Key::actor, QStringLiteral("بازیگر: ") + actor);
     if (const QString director = filters.director.trimmed(); !director.isEmpty())

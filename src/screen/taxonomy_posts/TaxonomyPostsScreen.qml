@@ -40,17 +40,24 @@ Rectangle {
     }
 
     // Asks for the next page when the state allows it and the grid is near its end or
-    // cannot scroll yet.
+    // cannot scroll yet; never while another page covers this one.
     function _maybeLoadMore() {
         if (!page.controller || !page.blocState)
             return
-        if (page.blocState.kind !== TaxonomyPostsKinds.Success || !page.blocState.hasMore)
-            return
-        if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
-                                                   grid.contentHeight - grid.height, 400))
-            return
-        page.controller.loadMore()
+        const s = page.blocState
+        if (more.wanted(s.kind === TaxonomyPostsKinds.Success && s.hasMore, s.laterPageFailed))
+            page.controller.loadMore()
     }
+
+    LoadMoreGate {
+        id: more
+        pageItem: page
+        flickable: grid
+        distance: 400
+        onGesture: Qt.callLater(page._maybeLoadMore)
+    }
+
+    onVisibleChanged: Qt.callLater(page._maybeLoadMore)
 
     function _onScroll() {
         page._maybeLoadMore()
@@ -185,14 +192,6 @@ Rectangle {
                 Component.onCompleted: Qt.callLater(page._maybeLoadMore)
                 onHeightChanged: Qt.callLater(page._maybeLoadMore)
                 onWidthChanged: Qt.callLater(page._maybeLoadMore)
-
-                // A list too short to scroll takes no wheel: the wheel still asks again after
-                // a failed page.
-                WheelHandler {
-                    enabled: grid.contentHeight <= grid.height
-                    target: null
-                    onWheel: page._maybeLoadMore()
-                }
             }
 
             VelmoraEmptyState {

@@ -40,10 +40,16 @@ Rectangle {
             return
         if (page.blocState.kind !== UserListPostsKinds.Success || !page.blocState.hasMore)
             return
-        if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
-                                                   grid.contentHeight - grid.height, 400))
-            return
-        page.controller.loadMore()
+        if (more.wanted(true, page.blocState.laterPageFailed))
+            page.controller.loadMore()
+    }
+
+    LoadMoreGate {
+        id: more
+        pageItem: page
+        flickable: grid
+        distance: 400
+        onGesture: Qt.callLater(page._maybeLoadMore)
     }
 
     function _onScroll() {
@@ -162,14 +168,6 @@ Rectangle {
                 onHeightChanged: Qt.callLater(page._maybeLoadMore)
                 onWidthChanged: Qt.callLater(page._maybeLoadMore)
                 onVisibleChanged: Qt.callLater(page._maybeLoadMore)
-
-                // A list too short to scroll takes no wheel: the wheel still asks again after
-                // a failed page.
-                WheelHandler {
-                    enabled: grid.contentHeight <= grid.height
-                    target: null
-                    onWheel: page._maybeLoadMore()
-                }
             }
 
             VelmoraEmptyState {

@@ -64,10 +64,16 @@ Rectangle {
     function _maybeLoadMore() {
         if (!page.controller || page.kind !== WatchStatusKinds.Success || !page.blocState.hasMore)
             return
-        if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
-                                                   grid.contentHeight - grid.height, 240))
-            return
-        page.controller.loadMore()
+        if (more.wanted(true, page.blocState.laterPageFailed))
+            page.controller.loadMore()
+    }
+
+    LoadMoreGate {
+        id: more
+        pageItem: page
+        flickable: grid
+        distance: 240
+        onGesture: Qt.callLater(page._maybeLoadMore)
     }
 
     component ShelfTab: AbstractButton {

@@ -65,10 +65,16 @@ Rectangle {
     function _maybeLoadMore() {
         if (!page.controller || !page.isSuccess || !page.blocState.hasMore || page.isBusy)
             return
-        if (grid.visible && !Paging.shouldLoadMore(true, grid.contentY - grid.originY,
-                                                   grid.contentHeight - grid.height, 400))
-            return
-        page.controller.loadMore()
+        if (more.wanted(true, page.blocState.laterPageFailed))
+            page.controller.loadMore()
+    }
+
+    LoadMoreGate {
+        id: more
+        pageItem: page
+        flickable: grid
+        distance: 400
+        onGesture: Qt.callLater(page._maybeLoadMore)
     }
 
     ColumnLayout {

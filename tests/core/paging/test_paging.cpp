@@ -249,24 +249,38 @@ private Q_SLOTS:
         QCOMPARE(Paging::shouldLoadMore(hasPosition, position, maxExtent, 400), expected);
     }
 
-    // QML pages ask the same test through the Paging singleton.
-    void triggerFromQml()
+    // QML pages ask through a LoadMoreGate over their list: near the end only, never while
+    // the page is hidden, and after a failed page not without a gesture of the user.
+    void gateFromQml()
     {
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQml\n"
+        component.setData("import QtQuick\n"
                           "import Velmora\n"
-                          "QtObject {\n"
-                          "    property bool far: Paging.shouldLoadMore(true, 0, 5000, 400)\n"
-                          "    property bool near: Paging.shouldLoadMore(true, 4700, 5000, 400)\n"
-                          "    property bool unscrollable: Paging.shouldLoadMore(true, 0, -10, 400)\n"
+                          "Window {\n"
+                          "    width: 200; height: 200; visible: true\n"
+                          "    property alias list: list\n"
+                          "    property alias gate: gate\n"
+                          "    ListView { id: list; anchors.fill: parent; model: 100\n"
+                          "        delegate: Item { width: 200; height: 50 } }\n"
+                          "    LoadMoreGate { id: gate; pageItem: list; flickable: list; distance: 400 }\n"
                           "}\n",
-                          QUrl(QStringLiteral("qrc:/trigger.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        QVERIFY2(object, qPrintable(component.errorString()));
-        QCOMPARE(object->property("far").toBool(), false);
-        QCOMPARE(object->property("near").toBool(), true);
-        QCOMPARE(object->property("unscrollable").toBool(), true);
+                          QUrl(QStringLiteral("qrc:/gate.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QObject *list = window->property("list").value<QObject *>();
+        QObject *gate = window->property("gate").value<QObject *>();
+        const auto wanted = [gate](bool afterFailure) {
+            bool answer = false;
+            QMetaObject::invokeMethod(gate, "wanted", Q_RETURN_ARG(bool, answer), Q_ARG(bool, true), Q_ARG(bool, afterFailure));
+            return answer;
+        };
+        QVERIFY(!wanted(false));
+        list->setProperty("contentY", 100 * 50 - 200 - 100);
+        QVERIFY(wanted(false));
+        QVERIFY(!wanted(true));
+        list->setProperty("visible", false);
+        QVERIFY(!wanted(false));
     }
 
     // A later page is inserted below the rows shown; only a first page resets.

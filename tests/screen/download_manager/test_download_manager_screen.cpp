@@ -5,7 +5,11 @@
 
 #include "support/screenshots.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -26,6 +30,48 @@ private Q_SLOTS:
         QVERIFY(!m.item("downloadBulkActions")->isVisible());
         QVERIFY(m.item("downloadFilterBar")->isVisible());
         QVERIFY(m.item("downloadStatsRow")->isVisible());
+    }
+
+    // An active tile's speed and time left, from the right: the speed as written, " · ",
+    // then the time left read right to left.
+    void speedThenTimeLeftFromTheRight()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQuick\n"
+            "import Velmora\n"
+            "Window {\n"
+            "    width: 1000; height: 170; visible: true; color: \"#0C0C14\"\n"
+            "    Item {\n"
+            "        anchors.fill: parent\n"
+            "        anchors.margins: 18\n"
+            "        LayoutMirroring.enabled: true\n"
+            "        LayoutMirroring.childrenInherit: true\n"
+            "        DownloadItemTile {\n"
+            "            anchors.fill: parent\n"
+            "            taskId: \"t\"; title: \"باغ\"; postId: 0; posterUrl: \"\"; sizeLabel: \"5.7 GB\"; status: 1\n"
+            "            receivedBytes: 104857600; totalBytes: 6144655360; speedBytesPerSec: 1258291.2\n"
+            "            progress: 0.017; selected: false\n"
+            "        }\n"
+            "    }\n"
+            "}\n",
+            QUrl(QStringLiteral("qrc:/tile-check.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *speed = find(window->contentItem(), QStringLiteral("tileSpeed"));
+        QQuickItem *eta = find(window->contentItem(), QStringLiteral("tileEta"));
+        QCOMPARE(speed->property("text").toString(), QStringLiteral("1/2MB/s"));
+        QCOMPARE(eta->property("text").toString().remove(QChar(0x2066)).remove(QChar(0x2069)),
+                 QStringLiteral("1 ساعت و 20 دقیقه مانده"));
+        const double speedLeft = speed->mapToScene(QPointF(0, 0)).x();
+        const double etaRight = eta->mapToScene(QPointF(eta->width(), 0)).x();
+        QVERIFY2(etaRight < speedLeft, qPrintable(QStringLiteral("%1 %2").arg(etaRight).arg(speedLeft)));
+        QTest::qWait(200);
+        Screenshots::save(window->grabWindow(), QStringLiteral("download_tile_speed_eta"));
     }
 
     void tilesByState()

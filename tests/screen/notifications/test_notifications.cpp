@@ -7,6 +7,7 @@
 
 #include "support/pending_answer.h"
 
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -35,6 +36,7 @@ public:
 struct FakeNotices
 {
     QList<std::shared_ptr<PendingPage>> calls;
+    bool failLaterPages = false; // pages after the first fail on the next turn
 
     NotificationsCalls bind()
     {
@@ -43,6 +45,8 @@ struct FakeNotices
             auto pending = std::make_shared<PendingPage>();
             pending->page = page;
             calls.append(pending);
+            if (failLaterPages && page > 1)
+                QTimer::singleShot(0, pending.get(), [pending] { pending->fail(QStringLiteral("offline")); });
             return PendingPage::answerOf(pending);
         };
         return c;
@@ -210,6 +214,39 @@ private Q_SLOTS:
         list->setProperty("contentY", maxY() - 200);
         QTRY_COMPARE(fake.pages(), (QList<int>{1, 1, 2}));
         QTRY_VERIFY(find(page, "notificationsLoadingMore")->isVisible());
+    }
+
+    // A later page that keeps failing is asked again once per wheel step over the list, at
+    // its very end too, not at every step of the scroll a wheel step starts, and never
+    // without one.
+    void failedPageOncePerWheelStep()
+    {
+        FakeNotices fake;
+        ShellScene scene([&fake](Locator &registry) {
+            registry.makeNotificationsBloc = [&fake] { return std::make_unique<NotificationsBloc>(fake.bind()); };
+        });
+        scene.go(QStringLiteral("/notifications"));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findShown(scene.root(), QStringLiteral("notificationsScreen")).value(0)));
+        QTRY_COMPARE(fake.calls.size(), 1);
+        fake.failLaterPages = true;
+        fake.last().succeed(20);
+        QQuickItem *list = find(page, "notificationsList");
+        QTRY_COMPARE(list->property("count").toInt(), 20);
+        const double maxY = list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+        list->setProperty("contentY", maxY - 200);
+        QTRY_COMPARE(fake.pages(), (QList<int>{1, 2}));
+        QTest::qWait(300);
+        QCOMPARE(fake.pages(), (QList<int>{1, 2}));
+        for (int step = 1; step <= 3; ++step) {
+            wheelOver(&scene.view, list);
+            QTRY_VERIFY(!list->property("moving").toBool());
+            QTest::qWait(300);
+            QCOMPARE(fake.pages().size(), 2 + step);
+            QCOMPARE(fake.pages().last(), 2);
+        }
+        QCOMPARE(list->property("count").toInt(), 20);
+        QVERIFY(!find(page, "notificationsError")->isVisible());
     }
 
     void look()

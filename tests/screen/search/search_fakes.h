@@ -47,6 +47,7 @@ struct FakeSearch
     bool hold = true;
     int perPage = 20;
     int lastPage = 1000;
+    int failFrom = 0; // without hold, pages from this one on fail (0: none)
     QList<std::shared_ptr<PendingSearch>> calls;
 
     SearchCalls bind()
@@ -75,19 +76,25 @@ struct FakeSearch
         });
         if (!hold) {
             const int count = page <= lastPage ? perPage : 0;
-            QTimer::singleShot(0, pending.get(), [pending, page, count, per = perPage] {
-                pending->succeed(idRange(1 + qint64(page - 1) * per, qint64(page) * per).mid(0, count));
+            const bool fails = failFrom > 0 && page >= failFrom;
+            QTimer::singleShot(0, pending.get(), [pending, page, count, fails, per = perPage] {
+                if (fails)
+                    pending->fail(QStringLiteral("offline"));
+                else
+                    pending->succeed(idRange(1 + qint64(page - 1) * per, qint64(page) * per).mid(0, count));
             });
         }
         return PendingSearch::answerOf(pending);
     }
 
     PendingSearch &last() { return *calls.last(); }
-    QList<int> pages() const
+    // The pages asked, of one query or of all.
+    QList<int> pages(const std::optional<QString> &query = std::nullopt) const
     {
         QList<int> out;
         for (const auto &call : calls)
-            out.append(call->page);
+            if (!query || call->query == *query)
+                out.append(call->page);
         return out;
     }
 };

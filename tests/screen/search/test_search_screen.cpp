@@ -247,6 +247,9 @@ private Q_SLOTS:
         QCOMPARE(find(panel, "imdbSelect")->property("valueLabel").toString(), QStringLiteral("همه امتیاز ها"));
         QCOMPARE(find(panel, "sortSelect")->property("valueLabel").toString(), QStringLiteral("جدیدترین ها"));
         QVERIFY(!find(panel, "dubbedToggle")->property("on").toBool());
+        // Every caption whole beside its value.
+        for (QQuickItem *caption : findShown(panel, QStringLiteral("selectCaption")))
+            QVERIFY2(caption->width() >= caption->implicitWidth() - 0.5, qPrintable(caption->property("text").toString()));
 
         // Change a control, then click outside: nothing applied.
         click(&scene.scene.view, find(panel, "dubbedToggle"));
@@ -321,8 +324,74 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(fake.pages(), (QList<int>{1, 2}));
         QCOMPARE(scene.grid()->property("postCount").toInt(), 40);
-        scene.scrollTo(scene.maxY() - 10);
+        // The user's next scroll: a wheel step at the end, where nothing moves.
+        wheelOver(&scene.scene.view, scene.grid());
         QTRY_COMPARE(fake.pages(), (QList<int>{1, 2, 2}));
+    }
+
+    // A search under another page asks for nothing, not even when the window changes size
+    // under it while the page on top keeps drawing; back on top, scrolling pages on.
+    void hiddenSearchAsksNothing()
+    {
+        FakeSearch fake;
+        fake.hold = false;
+        SearchScene scene(fake);
+        scene.open();
+        scene.type(QStringLiteral("ab"));
+        const QString ab = QStringLiteral("ab");
+        QTRY_COMPARE(fake.pages(ab), (QList<int>{1, 2}));
+        QTest::qWait(200);
+        QCOMPARE(fake.pages(ab), (QList<int>{1, 2}));
+        QQuickItem *hidden = scene.page();
+
+        fake.hold = true; // the page on top shows its placeholders the whole time
+        scene.scene.router().open(QStringLiteral("/search"), QVariant::fromValue(dubbedArgs()));
+        scene.scene.settle();
+        QTRY_VERIFY(!hidden->isVisible());
+        QTRY_COMPARE(fake.pages(QString()), QList<int>{1});
+        for (const QSize size : {QSize(1000, 640), QSize(1440, 900), QSize(1280, 720)}) {
+            scene.scene.view.resize(size);
+            QTest::qWait(150);
+        }
+        QTest::qWait(300);
+        QCOMPARE(fake.pages(ab), (QList<int>{1, 2}));
+
+        fake.hold = false;
+        scene.scene.router().pop();
+        scene.scene.settle();
+        QTRY_VERIFY(hidden->isVisible());
+        QCOMPARE(fake.pages(ab), (QList<int>{1, 2}));
+        QQuickItem *grid = find(hidden, QStringLiteral("searchGrid"));
+        grid->setProperty("contentY", grid->property("originY").toDouble() + grid->property("contentHeight").toDouble()
+                                          - grid->height());
+        QTRY_COMPARE(fake.pages(ab), (QList<int>{1, 2, 3}));
+    }
+
+    // A later page that keeps failing is asked again once per wheel step over the grid, not
+    // at every step of the scroll the wheel starts, and never without one.
+    void failedPageOncePerWheelStep()
+    {
+        FakeSearch fake;
+        fake.hold = false;
+        fake.perPage = 40;
+        fake.failFrom = 2;
+        SearchScene scene(fake);
+        scene.open();
+        scene.type(QStringLiteral("ab"));
+        QTRY_COMPARE(scene.grid()->property("postCount").toInt(), 40);
+        // Within reach of the end, but not at it: the first wheel step still moves the grid.
+        scene.scrollTo(scene.maxY() - 300);
+        QTRY_COMPARE(fake.pages(), (QList<int>{1, 2}));
+        QTest::qWait(300);
+        QCOMPARE(fake.pages(), (QList<int>{1, 2}));
+        for (int step = 1; step <= 3; ++step) {
+            wheelOver(&scene.scene.view, scene.grid());
+            QTRY_VERIFY(!scene.grid()->property("moving").toBool());
+            QTest::qWait(300);
+            QCOMPARE(fake.pages().size(), 2 + step);
+            QCOMPARE(fake.pages().last(), 2);
+        }
+        QCOMPARE(scene.grid()->property("postCount").toInt(), 40);
     }
 
     // A failed first page is the message alone, drawn as plain text; an empty one says so.

@@ -67,7 +67,7 @@ private Q_SLOTS:
             << everything()
             << Chips{{Key::type, QStringLiteral("نوع: انیمیشن")},     {Key::genre, QStringLiteral("ژانر: درام")},
                      {Key::imdb, QStringLiteral("امتیاز IMDb: بالای 8")}, {Key::country, QStringLiteral("کشور: ایران")},
-                     {Key::language, QStringLiteral("زبان: فارسی")},   {Key::ageRate, QStringLiteral("رده سنی: R")},
+                     {Key::language, QStringLiteral("زبان: فارسی")},   {Key::ageRate, QStringLiteral("رده سنی: \u2066R\u2069")},
                      {Key::actor, QStringLiteral("بازیگر: Tom")},      {Key::director, QStringLiteral("کارگردان: Nolan")},
                      {Key::dubbed, QStringLiteral("فقط دوبله")},       {Key::yearFrom, QStringLiteral("از سال: 1990")},
                      {Key::yearTo, QStringLiteral("تا سال: 2020")}}

@@ -10,8 +10,14 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "app/service_locator.h"
+#include "data/local/temp_db.h"
+#include "platform/single_instance.h"
+#include "repository/repository_fixture.h"
+#include "support/persian_texts.h"
+#include "utils/deep_link_handler.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -87,6 +93,67 @@ class TestSplashPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A run that starts signed in with a payment link acts on it once the splash has gone
+    // to the main page, and on the link a second start hands over: each time the service's
+    // /user/data, then the subscription in the snackbar.
+    void signedInStartActsOnPaymentLinks()
+    {
+        RepositoryFixture f;
+        f.api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(fixture(QStringLiteral("user_data.json"))));
+        TempDb::apiKey = QStringLiteral("key-1");
+        TempDb::setIsLoggedIn(true);
+        QStringList shown;
+        SnackbarService *snackbar = SnackbarService::instance();
+        snackbar->reset();
+        QObject watching;
+        QObject::connect(snackbar, &SnackbarService::currentChanged, &watching, [&shown, snackbar] {
+            if (!snackbar->currentText().isEmpty())
+                shown << snackbar->currentText();
+        });
+
+        // As the program's start does: the launch link, the one-instance channel, the refresh.
+        const QString link = DeepLinkHandler::launchLink(
+            {QStringLiteral("velmora"), QStringLiteral("velmora://payment.verify?order=12")});
+        SingleInstance single;
+        QVERIFY(single.claim(link));
+        DeepLinkHandler &links = DeepLinkHandler::instance();
+        links.setLinkSource(link, &single);
+        UserRepository *user = f.user.get();
+        links.setRefreshUserData([user] { return user->refreshUserData(); });
+        QCoro::waitFor(links.init());
+        // Nothing before the main page shows (this runs first: nothing has marked it yet).
+        QTest::qWait(100);
+        QVERIFY(!links.uiReady());
+        QVERIFY(f.api->requestsTo(QStringLiteral("/user/data")).isEmpty());
+
+        SplashCalls calls = services(true);
+        calls.isLoggedIn = [] { return true; };
+        Locator registry;
+        registry.splashBloc = std::make_unique<SplashBloc>(calls);
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
+        LocatorOverride use(registry);
+        Bootstrap bootstrap(Bootstrap::Steps{});
+        QQmlApplicationEngine engine;
+        QVERIFY(createAppWindow(engine, &bootstrap));
+        QTRY_COMPARE(registry.router().location(), QStringLiteral("/main"));
+        const QString report = QStringLiteral("اشتراک شما با موفقیت فعال شد · 24") + shownText(QStringLiteral(" روز باقیمانده"));
+        QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/user/data")).size(), 1);
+        QTRY_COMPARE(shown, QStringList{report});
+
+        QProcess second;
+        second.setProgram(QStringLiteral(VELMORA_APP_BINARY));
+        second.setArguments({QStringLiteral("velmora://payment/verify?order=13")});
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start();
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.api->requestsTo(QStringLiteral("/user/data")).size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, (QStringList{report, report}), 15000);
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/user/data")).size(), 2);
+        links.setRefreshUserData({}); // the repository goes with this test
+        snackbar->reset();
+    }
+
     void startUpOutcome_data()
     {
         QTest::addColumn<bool>("ok");

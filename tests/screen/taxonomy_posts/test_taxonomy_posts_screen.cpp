@@ -207,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(pages.requested(), (QList<int>{1, 2}));
         QVERIFY(scene.grid()->isVisible());
         QCOMPARE(scene.count(), 20);
-        scene.scrollTo(scene.maxY() - 10);
+        // The user's next scroll: a wheel step at the end, where nothing moves.
+        wheelOver(&scene.scene.view, scene.grid());
         QTRY_COMPARE(pages.requested(), (QList<int>{1, 2, 2}));
     }
 

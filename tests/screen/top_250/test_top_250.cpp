@@ -255,6 +255,12 @@ private Q_SLOTS:
         // The first card is on the right: the grid runs right to left.
         QQuickItem *first = findShown(grid, QStringLiteral("top250Card")).value(0);
         QVERIFY(first->mapToScene(QPointF(first->width(), 0)).x() > scene.view.width() * 0.6);
+        // The white outline shows around the picture on every card, hovered or not.
+        for (const QPointF at : {QPointF(0, first->height() / 2), QPointF(first->width() - 1, first->height() / 2),
+                                 QPointF(first->width() / 2, 0)}) {
+            const QColor edge = shot.pixelColor(first->mapToScene(at).toPoint());
+            QVERIFY2(edge.lightness() > 110, qPrintable(edge.name()));
+        }
     }
 };
 

@@ -22,6 +22,7 @@ struct Shelves
 {
     int perPage = 20;
     int lastPage = 1;
+    int failFrom = 0; // pages from this one on fail (0: none)
     QList<QPair<QString, int>> asked;
     QList<QPair<QString, qint64>> removed;
 
@@ -39,7 +40,13 @@ struct Shelves
                 posts.append(post);
             }
             auto pending = std::make_shared<PendingResult<QList<Post>>>();
-            QTimer::singleShot(0, pending.get(), [pending, posts] { pending->finish(DataSuccess<QList<Post>>(posts)); });
+            const bool fails = failFrom > 0 && page >= failFrom;
+            QTimer::singleShot(0, pending.get(), [pending, posts, fails] {
+                if (fails)
+                    pending->finish(DataError<QList<Post>>(QStringLiteral("offline")));
+                else
+                    pending->finish(DataSuccess<QList<Post>>(posts));
+            });
             return PendingResult<QList<Post>>::answerOf(pending);
         };
         c.deleteWatchStatusPost = [this](QString segment, qint64 postId) -> QCoro::Task<DataState<NoData>> {
@@ -125,6 +132,29 @@ private Q_SLOTS:
         QTRY_VERIFY(find(s.page(), "shelfEmpty") == nullptr || !find(s.page(), "shelfEmpty")->isVisible());
         QTest::qWait(100);
         QCOMPARE(shelves.asked.size(), 2); // the empty second page ended paging
+    }
+
+    // A shelf that cannot scroll, whose second page fails: asked again only by a wheel step
+    // over it, once per step, never by itself.
+    void aFailedSecondPageWaitsForTheWheel()
+    {
+        Shelves shelves;
+        shelves.lastPage = 3;
+        shelves.failFrom = 2;
+        ShelfScene s(shelves, QSize(1920, 1200));
+        s.open(QVariant());
+        QTRY_COMPARE(shelves.asked.size(), 2);
+        QTRY_COMPARE(s.cards().size(), 20);
+        QTest::qWait(500);
+        QCOMPARE(shelves.asked.size(), 2);
+        for (int step = 1; step <= 2; ++step) {
+            wheelOver(&s.scene.view, s.grid());
+            QTRY_COMPARE(shelves.asked.size(), 2 + step);
+            QTest::qWait(300);
+            QCOMPARE(shelves.asked.size(), 2 + step);
+            QCOMPARE(shelves.asked.last(), qMakePair(QStringLiteral("not_watched"), 2));
+        }
+        QCOMPARE(s.cards().size(), 20);
     }
 
     void anEmptyShelfSaysSo()

@@ -46,6 +46,13 @@ Rectangle {
         onTapped: tile.controller.toggleItemSelection(tile.taskId)
     }
 
+    component SpeedEtaText: Text {
+        visible: text !== ""
+        color: Qt.rgba(1, 1, 1, 0.55)
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+    }
+
     component ActionButton: AbstractButton {
         id: action
         property string iconName
@@ -204,13 +211,26 @@ Rectangle {
                 }
             }
 
-            Text {
+            // _SpeedEtaRow, from the right: the speed as a left-to-right run of its own, so its
+            // Latin letters never turn the time left around, then " · " and the time left.
+            Row {
                 objectName: "tileSpeedEta"
-                visible: text !== ""
-                text: [tile.texts.speed, tile.texts.eta].filter(function (t) { return t !== "" }).join(" · ")
-                color: Qt.rgba(1, 1, 1, 0.55)
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                visible: speedText.text !== "" || etaText.text !== ""
+
+                SpeedEtaText {
+                    id: speedText
+                    objectName: "tileSpeed"
+                    text: tile.texts.speed
+                }
+                SpeedEtaText {
+                    text: " · "
+                    visible: speedText.text !== "" && etaText.text !== ""
+                }
+                SpeedEtaText {
+                    id: etaText
+                    objectName: "tileEta"
+                    text: tile.texts.eta
+                }
             }
         }
 

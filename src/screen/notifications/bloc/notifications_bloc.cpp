@@ -60,7 +60,7 @@ QCoro::Task<> NotificationsBloc::fetch(Paging::Request ask)
     if (answer.isError()) {
         if (!m_paging.failed(ask))
             co_return;
-        emitState(ask.first ? NotificationsState::error(answer.message()) : NotificationsState::success(m_items));
+        emitState(ask.first ? NotificationsState::error(answer.message()) : NotificationsState::success(m_items, true));
         co_return;
     }
     const QList<Notification> page = answer.data().value_or(QList<Notification>());

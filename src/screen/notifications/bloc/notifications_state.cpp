@@ -15,11 +15,12 @@ NotificationsState NotificationsState::loadingMore(QList<Notification> items)
     return state;
 }
 
-NotificationsState NotificationsState::success(QList<Notification> items)
+NotificationsState NotificationsState::success(QList<Notification> items, bool laterPageFailed)
 {
     NotificationsState state;
     state.kind = NotificationsKinds::Success;
     state.items = std::move(items);
+    state.laterPageFailed = laterPageFailed;
     return state;
 }
 

@@ -22,6 +22,7 @@ struct NotificationsState
     Q_PROPERTY(NotificationsKinds::Kind kind MEMBER kind)
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(int itemCount READ itemCount)
+    Q_PROPERTY(bool laterPageFailed MEMBER laterPageFailed)
 
 public:
     using Kind = NotificationsKinds::Kind;
@@ -29,12 +30,13 @@ public:
     Kind kind = NotificationsKinds::Initial;
     QList<Notification> items; // LoadingMore, Success: every notice held, in arrival order
     QString message;           // Error
+    bool laterPageFailed = false; // Success: the last later page failed; the user's next scroll asks again
 
     int itemCount() const { return int(items.size()); }
 
     static NotificationsState initial() { return {}; }
     static NotificationsState loading();
     static NotificationsState loadingMore(QList<Notification> items);
-    static NotificationsState success(QList<Notification> items);
+    static NotificationsState success(QList<Notification> items, bool laterPageFailed = false);
     static NotificationsState error(QString message);
 };

@@ -247,14 +247,14 @@ Rectangle {
             border.color: select.menuOpen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
         }
 
+        // The caption keeps its whole width; a long value gives way and is cut at its end.
         contentItem: RowLayout {
             spacing: 8
 
             Text {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
+                objectName: "selectCaption"
+                Layout.minimumWidth: implicitWidth
                 text: select.caption
-                elide: Text.ElideRight
                 color: Qt.rgba(1, 1, 1, 0.55)
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -262,8 +262,13 @@ Rectangle {
 
             Text {
                 objectName: "selectValue"
-                Layout.maximumWidth: select.availableWidth * 0.6
-                text: select.valueLabel
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                // Beside the chevron, on the left.
+                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
+                // In an isolate, so a label without letters ("+18") keeps its order.
+                text: "\u2066" + select.valueLabel + "\u2069"
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: "white"

@@ -126,8 +126,11 @@ QCoro::Task<> TaxonomyPostsBloc::fetch(Paging::Request ask)
             co_return;
         if (ask.first)
             emitState(TaxonomyPostsState::error(answer.message(), filtersView()));
-        else
-            emitState(TaxonomyPostsState::success(m_posts, m_paging.hasMore(), filtersView()));
+        else {
+            TaxonomyPostsState kept = TaxonomyPostsState::success(m_posts, m_paging.hasMore(), filtersView());
+            kept.laterPageFailed = true;
+            emitState(kept);
+        }
         co_return;
     }
 

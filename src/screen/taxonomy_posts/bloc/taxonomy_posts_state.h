@@ -57,6 +57,7 @@ struct TaxonomyPostsState
     Q_PROPERTY(QVariantList posts READ postRows)
     Q_PROPERTY(int postCount READ postCount)
     Q_PROPERTY(bool hasMore MEMBER hasMore)
+    Q_PROPERTY(bool laterPageFailed MEMBER laterPageFailed)
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(TaxonomyPostsFiltersView filters MEMBER filters)
 
@@ -66,6 +67,7 @@ public:
     Kind kind = TaxonomyPostsKinds::Initial;
     QList<Post> posts;   // LoadingMore, Success: every post held, in arrival order
     bool hasMore = false; // Success
+    bool laterPageFailed = false; // Success: asked again only by the user's next scroll
     QString message;     // Error
     TaxonomyPostsFiltersView filters;
 

@@ -52,11 +52,12 @@ Item {
         radius: 24
         color: "#131321"
 
-        // The white stroke under the content.
+        // The white stroke under the content: 2 px centred on the outline 1 px inside the
+        // edge, so its outer pixel shows around the content.
         Rectangle {
+            objectName: "top250Stroke"
             anchors.fill: parent
-            anchors.margins: 1
-            radius: 23
+            radius: 24
             color: "transparent"
             border.width: 2
             border.color: Qt.rgba(1, 1, 1, 0.6)
@@ -238,11 +239,11 @@ Item {
             }
         }
 
-        // The blue stroke over the content while hovered.
+        // The blue stroke over the content while hovered, on the same outline.
         Rectangle {
+            objectName: "top250HoverStroke"
             anchors.fill: parent
-            anchors.margins: 1
-            radius: 23
+            radius: 24
             color: "transparent"
             border.width: 2
             border.color: Theme.blueColor

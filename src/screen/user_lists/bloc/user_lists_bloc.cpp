@@ -66,10 +66,13 @@ QCoro::Task<> UserListsBloc::fetch(Paging::Request ask)
     if (answer.isError()) {
         if (!m_paging.failed(ask))
             co_return;
-        if (ask.first)
+        if (ask.first) {
             emitState(UserListsState::error(answer.message()));
-        else
-            showHeld();
+        } else {
+            UserListsState kept = UserListsState::success(m_lists, m_paging.hasMore());
+            kept.laterPageFailed = true;
+            emitState(kept);
+        }
         co_return;
     }
     QCoro::Task<QList<UserList>> enriching = enrichLists(answer.data().value_or(QList<UserList>()));

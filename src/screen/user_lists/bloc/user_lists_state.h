@@ -22,6 +22,7 @@ struct UserListsState
     Q_PROPERTY(UserListsKinds::Kind kind MEMBER kind)
     Q_PROPERTY(int listCount READ listCount)
     Q_PROPERTY(bool hasMore MEMBER hasMore)
+    Q_PROPERTY(bool laterPageFailed MEMBER laterPageFailed)
     // The list whose deletion runs; 0 when none.
     Q_PROPERTY(qint64 busyListId READ busyListId)
     Q_PROPERTY(bool hasFeedback READ hasFeedback)
@@ -33,6 +34,7 @@ public:
     UserListsKinds::Kind kind = UserListsKinds::Initial;
     QList<UserList> lists; // LoadingMore, Success
     bool hasMore = false;  // Success
+    bool laterPageFailed = false; // Success: asked again only by the user's next scroll
     std::optional<qint64> deletingListId;
     std::optional<QString> feedbackMessage; // shown once
     bool feedbackIsError = false;

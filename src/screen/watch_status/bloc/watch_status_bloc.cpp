@@ -96,8 +96,11 @@ QCoro::Task<> WatchStatusBloc::fetch(Paging::Request ask)
             co_return;
         if (ask.first)
             emitState(WatchStatusState::error(answer.message(), m_filter));
-        else
-            emitState(WatchStatusState::success(m_posts, m_filter, m_paging.hasMore()));
+        else {
+            WatchStatusState kept = WatchStatusState::success(m_posts, m_filter, m_paging.hasMore());
+            kept.laterPageFailed = true;
+            emitState(kept);
+        }
         co_return;
     }
 

@@ -27,6 +27,7 @@ struct WatchStatusState
     Q_PROPERTY(QVariantList posts READ postRows)
     Q_PROPERTY(int postCount READ postCount)
     Q_PROPERTY(bool hasMore MEMBER hasMore)
+    Q_PROPERTY(bool laterPageFailed MEMBER laterPageFailed)
     // The post whose removal runs, or 0.
     Q_PROPERTY(qint64 deletingPostId READ deletingPostIdValue)
     Q_PROPERTY(bool hasFeedback READ hasFeedback)
@@ -41,6 +42,7 @@ public:
     WatchStatusFilter filter = WatchStatusFilter::notWatched;
     QList<Post> posts;                   // LoadingMore, Success
     bool hasMore = false;                // Success
+    bool laterPageFailed = false;        // Success: asked again only by the user's next scroll
     std::optional<qint64> deletingPostId; // Success
     std::optional<QString> feedbackMessage; // Success: shown once
     bool feedbackIsError = false;        // Success
