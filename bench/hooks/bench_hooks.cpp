@@ -18,6 +18,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -290,6 +292,235 @@ void scrollReference(QQuickWindow *window, QQuickItem *grid)
     new ScrollRun(window, QStringLiteral("referenceGrid"), QStringLiteral("reference"));
 }
 
+// Watches a carousel at rest for a number of its autoplay steps: the process's CPU time (all
+// threads, the software renderer's among them) per step, and the frames drawn during the
+// steps and between them. A step is a run of changes of the carousel's position property.
+class CarouselRun : public QObject
+{
+public:
+    using Done = std::function<void()>;
+    CarouselRun(QQuickWindow *window, QQuickItem *mover, const char *position, QString label, int steps, Done done)
+        : QObject(window), m_window(window), m_mover(mover), m_position(position), m_label(std::move(label)),
+          m_steps(steps), m_done(std::move(done))
+    {
+        m_clock.start();
+        m_last = m_mover->property(m_position).toDouble();
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(5);
+        connect(&m_tick, &QTimer::timeout, this, [this] { tick(); });
+        m_frames = connect(window, &QQuickWindow::frameSwapped, this, [this] { frame(); }, Qt::DirectConnection);
+        m_tick.start();
+    }
+
+private:
+    static double cpuMs()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+
+    void tick()
+    {
+        if (!m_mover) {
+            finish(QStringLiteral("the carousel has gone"));
+            return;
+        }
+        const qint64 now = m_clock.nsecsElapsed();
+        const double position = m_mover->property(m_position).toDouble();
+        const bool moved = position != m_last;
+        m_last = position;
+        if (moved && !m_moving) {
+            m_moving = true;
+            // Measured from the start of the first step to the start of the step after the last.
+            if (m_started < 0) {
+                m_started = now;
+                m_cpuAtStart = cpuMs();
+                m_counting.store(true);
+            } else if (++m_stepsSeen == m_steps) {
+                m_counting.store(false);
+                m_cpu = cpuMs() - m_cpuAtStart;
+                finish(QString());
+                return;
+            }
+            m_inStep.store(true);
+        }
+        if (moved)
+            m_lastMove = now;
+        // A step ends once the position has stood still for 400 ms: a slow frame within a
+        // step must not split it, and steps are 5 s apart.
+        if (m_moving && !moved && now - m_lastMove > 400'000'000) {
+            m_moving = false;
+            m_inStep.store(false);
+        }
+        if (m_clock.elapsed() > 15000 + m_steps * 6000)
+            finish(QStringLiteral("the carousel did not move"));
+    }
+
+    // Render thread.
+    void frame()
+    {
+        if (!m_counting.load())
+            return;
+        if (m_inStep.load())
+            m_stepFrames.fetch_add(1);
+        else
+            m_restFrames.fetch_add(1);
+    }
+
+    void finish(const QString &error)
+    {
+        m_tick.stop();
+        disconnect(m_frames);
+        const QByteArray p = m_label.toUtf8();
+        if (!error.isEmpty()) {
+            std::fprintf(stdout, "%s-error %s\n", p.constData(), qPrintable(error));
+        } else {
+            std::fprintf(stdout, "%s-steps %d\n%s-cpu-ms-per-step %.1f\n%s-frames-per-step %.1f\n%s-frames-at-rest %d\n",
+                         p.constData(), m_steps, p.constData(), m_cpu / m_steps, p.constData(),
+                         double(m_stepFrames.load()) / m_steps, p.constData(), m_restFrames.load());
+        }
+        std::fflush(stdout);
+        if (m_done && error.isEmpty()) {
+            m_done();
+            return;
+        }
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+
+    QQuickWindow *m_window;
+    QPointer<QQuickItem> m_mover;
+    const char *m_position;
+    QString m_label;
+    const int m_steps;
+    Done m_done;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    QMetaObject::Connection m_frames;
+    double m_last = 0;
+    bool m_moving = false;
+    qint64 m_lastMove = 0;
+    qint64 m_started = -1;
+    int m_stepsSeen = 0;
+    double m_cpuAtStart = 0;
+    double m_cpu = 0;
+    std::atomic<bool> m_counting{false};
+    std::atomic<bool> m_inStep{false};
+    std::atomic<int> m_stepFrames{0};
+    std::atomic<int> m_restFrames{0};
+};
+
+// The reference carousel: a plain ListView of full-width slides, one Image and two Texts each,
+// at the slider's size and place, moved on by the same 5 s timer and 700 ms ease-in-out step.
+const char kReferenceCarousel[] = R"(
+import QtQuick
+ListView {
+    id: strip
+    objectName: "referenceCarousel"
+    property var slides: []
+    orientation: ListView.Horizontal
+    interactive: false
+    clip: true
+    // Enough slides for every step the run watches.
+    model: slides.length > 0 ? 64 : 0
+    delegate: Item {
+        required property int index
+        readonly property var slide: strip.slides[index % strip.slides.length]
+        width: strip.width
+        height: strip.height
+        Image {
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize.width: Math.ceil(width)
+            source: parent.slide.background
+        }
+        Text {
+            id: title
+            anchors.right: parent.right
+            anchors.rightMargin: 80
+            anchors.bottom: persian.top
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 38
+            font.weight: Font.Black
+            text: parent.slide.englishTitle
+        }
+        Text {
+            id: persian
+            anchors.right: parent.right
+            anchors.rightMargin: 80
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 120
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 20
+            text: parent.slide.persianTitle
+        }
+    }
+    Timer {
+        interval: 5000
+        repeat: true
+        running: strip.count > 0
+        onTriggered: {
+            step.from = strip.contentX
+            step.to = strip.contentX + strip.width
+            step.start()
+        }
+    }
+    NumberAnimation {
+        id: step
+        target: strip
+        property: "contentX"
+        duration: 700
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+    }
+}
+)";
+
+// Watches the home slider's autoplay, then hides it and watches the reference in its place.
+void carouselRuns(QPointer<QQuickWindow> window, int steps, bool reference)
+{
+    QQuickItem *slider = window ? findItem(window->contentItem(), QStringLiteral("homeSlider")) : nullptr;
+    QQuickItem *strip = slider ? findItem(slider, QStringLiteral("sliderStrip")) : nullptr;
+    if (!strip) {
+        std::fprintf(stdout, "carousel-error no home slider with more than one slide\n");
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
+    }
+    QPointer<QQuickItem> sliderGuard(slider);
+    auto startReference = [window, sliderGuard, steps] {
+        QQmlEngine *engine = sliderGuard ? qmlEngine(sliderGuard) : nullptr;
+        if (!engine || !window) {
+            std::fprintf(stdout, "reference-error no engine\n");
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return;
+        }
+        auto *component = new QQmlComponent(engine, window);
+        component->setData(kReferenceCarousel, QUrl::fromLocalFile(QStringLiteral("/bench/carousel.qml")));
+        auto *overlay = qobject_cast<QQuickItem *>(
+            component->createWithInitialProperties({{QStringLiteral("slides"), sliderGuard->property("slides")}}));
+        if (!overlay) {
+            std::fprintf(stdout, "reference-error %s\n", qPrintable(component->errorString()));
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return;
+        }
+        const QPointF at = sliderGuard->mapToItem(window->contentItem(), QPointF(0, 0));
+        overlay->setParentItem(window->contentItem());
+        overlay->setParent(window);
+        overlay->setPosition(at);
+        overlay->setSize(sliderGuard->size());
+        overlay->setZ(1e6);
+        // The client's slider stops drawing while the reference runs.
+        sliderGuard->setVisible(false);
+        new CarouselRun(window, overlay, "contentX", QStringLiteral("reference"), steps, {});
+    };
+    new CarouselRun(window, strip, "offset", QStringLiteral("carousel"), steps,
+                    reference ? CarouselRun::Done(startReference) : CarouselRun::Done());
+}
+
 // Clicks the named button (if any), then saves the window and leaves.
 void takeShot(QPointer<QQuickWindow> window, const QString &path, const QString &click, int delay)
 {
@@ -478,7 +709,8 @@ private:
                          double(m_postersNs.load()) / 1e6, m_postersKiB, m_stallToPosters);
         std::fprintf(stdout, "peak-rss-kib %ld\n", peakResidentKiB());
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        // A watch from outside may still be waiting for the screen to show what was drawn.
+        QTimer::singleShot(qEnvironmentVariableIntValue("VELMORA_BENCH_LINGER_MS"), qApp, &QCoreApplication::quit);
     }
 
     QQuickWindow *m_window;
@@ -531,6 +763,20 @@ void windowLoaded(QQuickWindow *window, Bootstrap &bootstrap)
                     return;
                 *opened = true;
                 QTimer::singleShot(1500, guard, [guard] { openFirstTitle(guard); });
+            });
+        }
+        const int carouselSteps = qEnvironmentVariableIntValue("VELMORA_BENCH_CAROUSEL");
+        if (carouselSteps > 0) {
+            Router *router = &locator().router();
+            auto watched = std::make_shared<bool>(false);
+            QObject::connect(router, &Router::changed, guard, [router, guard, watched, carouselSteps] {
+                if (*watched || router->location() != QLatin1String("/main"))
+                    return;
+                *watched = true;
+                // The home page has loaded by then; its autoplay runs its first step at 5 s.
+                QTimer::singleShot(2000, guard, [guard, carouselSteps] {
+                    carouselRuns(guard, carouselSteps, qEnvironmentVariableIntValue("VELMORA_BENCH_REFERENCE") == 1);
+                });
             });
         }
         openBenchRoute(guard);

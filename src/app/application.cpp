@@ -11,6 +11,7 @@
 #include "platform/mpv_window_warm_up.h"
 #include "platform/single_instance.h"
 #include "app/service_locator.h"
+#include "app/start_trace.h"
 #include "utils/deep_link_handler.h"
 
 #include <QGuiApplication>
@@ -134,6 +135,9 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
 
     QPointer<QQuickWindow> guard(window);
     QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { StartTrace::mark("first-frame"); },
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+    QObject::connect(
         window, &QQuickWindow::frameSwapped, bootstrap,
         [guard, bootstrap] {
             keepPicturesOutOfTheHeap();
@@ -155,8 +159,10 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
 
 int runVelmora(int argc, char **argv, const StartHooks &hooks)
 {
+    StartTrace::mark("main");
     prepareApplication();
     QGuiApplication app(argc, argv);
+    StartTrace::mark("application");
     // The services go after the engine and its pages, before the application.
     LocatorLifetime registry;
     // libmpv refuses to start under a non-C numeric locale, which Qt takes from the environment.
@@ -177,6 +183,7 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     QQuickWindow *window = createAppWindow(engine, &bootstrap);
     if (!window)
         return 1;
+    StartTrace::mark("window");
     // libmpv's check runs in a process of its own while the window draws its first frame.
     MpvLoader::startCheck();
     QPointer<QQuickWindow> guard(window);

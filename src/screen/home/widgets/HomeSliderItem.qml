@@ -1,8 +1,8 @@
 import QtQuick
 import Velmora
 
-// One slide: the background image darkened towards the right and the bottom, and at the
-// right edge the info panel with the poster, both placed by HomeView.slideLayout.
+// One slide: the background image darkened towards the right and the bottom (one pass), and
+// at the right edge the info panel with the poster, both placed by HomeView.slideLayout.
 Item {
     id: item
     objectName: "homeSliderItem"
@@ -17,40 +17,9 @@ Item {
 
     clip: true
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.desktopBgColor
-    }
-
-    Image {
+    SlideBackdrop {
         anchors.fill: parent
         source: item.slide ? item.slide.background : ""
-        visible: status === Image.Ready
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        cache: true
-        sourceSize.width: Math.ceil(item.width)
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 0.2; color: "transparent" }
-            GradientStop { position: 0.55; color: Qt.rgba(Theme.desktopBgColor.r, Theme.desktopBgColor.g, Theme.desktopBgColor.b, 0.7) }
-            GradientStop { position: 0.8; color: Theme.desktopBgColor }
-            GradientStop { position: 1.0; color: Theme.desktopBgColor }
-        }
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 0.63; color: "transparent" }
-            GradientStop { position: 1.0; color: Theme.desktopBgColor }
-        }
     }
 
     // _SliderHeroPanel, in physical coordinates: the content box inside the panel's margins.
