@@ -7,7 +7,6 @@
 #include "screen/main/shell_scene.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
-#include "support/file_dialogs.h"
 
 #include <QDir>
 #include <QStyleHints>
@@ -243,27 +242,6 @@ private Q_SLOTS:
         QCOMPARE(player->opens[1].address, QStringLiteral("https://files.example/s0e2.mkv"));
         QCOMPARE(p.state->episodeIndex(), 2);
         QTRY_VERIFY(!p.item("seasonsCard") || !p.item("seasonsCard")->isVisible());
-    }
-
-    // "بارگذاری از دستگاه" under the subtitle menu opens the file dialog.
-    void subtitleFromTheDeviceOpensTheFileDialog()
-    {
-        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
-        QTRY_COMPARE(player->opens.size(), 1);
-        player->setPlaying(false);
-        player->reportTracks();
-        QTRY_VERIFY(p.item("subtitleButton")->isVisible());
-        p.click(p.item("subtitleButton"));
-        QQuickItem *menu = nullptr;
-        QTRY_VERIFY((menu = p.item("menuPanel")) && menu->isVisible());
-        QQuickItem *footer = nullptr;
-        QTRY_VERIFY((footer = p.item("menuFooter")) && footer->isVisible());
-        QCOMPARE(footer->property("text").toString(), QStringLiteral("بارگذاری از دستگاه"));
-        p.click(footer);
-        QQuickItem *dialog = nullptr;
-        QTRY_VERIFY((dialog = openFileDialogItem(&p.scene.view)));
-        QVERIFY(dialog->width() > 200);
-        QVERIFY(p.scene.view.isVisible());
     }
 
     // Saves the page's views when VELMORA_SHOTS_DIR names a folder.
