@@ -2,6 +2,8 @@
 #include "config/fonts.h"
 #include "support/quick_find.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -82,6 +84,18 @@ inline void wheelOver(QQuickWindow *window, QQuickItem *item, int steps = -1)
     QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window, &wheel);
+}
+
+// Text typed into the focused item as a keyboard layout gives it: key events that carry the
+// text, Persian letters included.
+inline void typeText(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(window, &release);
+    }
 }
 
 // The popups of the window that are open now (a popup's item sits in the overlay).

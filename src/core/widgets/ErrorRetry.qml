@@ -23,30 +23,10 @@ Column {
         font.pixelSize: 14
     }
 
-    AbstractButton {
-        id: button
+    TextButton {
         objectName: "errorRetryButton"
         anchors.horizontalCenter: parent.horizontalCenter
-        focusPolicy: Qt.NoFocus
-        padding: 8
-        leftPadding: 12
-        rightPadding: 12
+        text: root.buttonText
         onClicked: root.retry()
-
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-        background: Rectangle {
-            radius: 8
-            color: Theme.blueColor
-            opacity: button.pressed ? 0.16 : (button.hovered ? 0.08 : 0)
-        }
-
-        contentItem: Text {
-            text: root.buttonText
-            color: Theme.blueColor
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-        }
     }
 }

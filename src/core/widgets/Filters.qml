@@ -264,7 +264,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         // The physical right, whatever the layout direction.
                         LayoutMirroring.enabled: false
-                        horizontalAlignment: Text.AlignRight
+                        horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                         maximumLineCount: 1

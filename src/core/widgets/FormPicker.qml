@@ -2,13 +2,41 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// A drop-down of a form page, drawn like the form's inputs on the dark card.
+// A drop-down of a form page, drawn like the form's inputs on the dark card. Entries are
+// texts, or records whose `textRole` names the text (a list of Department, say). The field
+// shows the caller's `chosen` entry, or the hint while there is none: it follows the
+// caller's state, never a choice of its own, so what it shows is what the caller sends.
+// A pick reports `activated(index)`.
 ComboBox {
     id: picker
+    property int chosen: -1
+    property string hint
+    readonly property bool hasChoice: chosen >= 0 && chosen < count
+
+    function entryText(index) {
+        const entry = Array.isArray(model) ? model[index] : undefined
+        if (entry === undefined || entry === null)
+            return ""
+        if (typeof entry === "string" || textRole === "")
+            return String(entry)
+        const text = entry[textRole]
+        return text === undefined || text === null ? "" : String(text)
+    }
+    // The index of the entry whose `role` equals value, -1 when none has it.
+    function indexOfEntry(role, value) {
+        const entries = Array.isArray(model) ? model : []
+        for (let i = 0; i < entries.length; ++i)
+            if (entries[i] && entries[i][role] === value)
+                return i
+        return -1
+    }
+
     width: parent ? parent.width : 0
     implicitHeight: 48
     font.family: Theme.fontFamily
     font.pixelSize: 14
+    currentIndex: chosen
+    displayText: hasChoice ? entryText(chosen) : hint
 
     background: Rectangle {
         radius: 12
@@ -17,12 +45,14 @@ ComboBox {
         border.color: picker.activeFocus || picker.popup.visible ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
     }
     contentItem: Text {
-        leftPadding: 14
-        rightPadding: picker.indicator.width + 14
+        objectName: "formPickerText"
+        leftPadding: picker.mirrored ? picker.indicator.width + 14 : 14
+        rightPadding: picker.mirrored ? 14 : picker.indicator.width + 14
         text: picker.displayText
         textFormat: Text.PlainText
-        color: picker.currentIndex < 0 ? Qt.rgba(1, 1, 1, 0.35) : "white"
+        color: picker.hasChoice ? "white" : Qt.rgba(1, 1, 1, 0.35)
         font: picker.font
+        horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -35,19 +65,23 @@ ComboBox {
         color: Qt.rgba(1, 1, 1, 0.6)
     }
     delegate: ItemDelegate {
-        required property var model
+        id: row
         required property int index
-        width: picker.width
+        objectName: "formPickerRow"
+        width: picker.width - 8
         highlighted: picker.highlightedIndex === index
+        leftPadding: 14
+        rightPadding: 14
         contentItem: Text {
-            text: model[picker.textRole] === undefined ? model.modelData : model[picker.textRole]
+            text: picker.entryText(row.index)
             textFormat: Text.PlainText
-            color: "white"
+            color: row.index === picker.chosen ? Theme.blueColor : "white"
             font: picker.font
+            horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
-        background: Rectangle { color: highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent" }
+        background: Rectangle { radius: 8; color: row.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent" }
     }
     popup: Popup {
         y: picker.height + 4

@@ -7,14 +7,17 @@ Rectangle {
     objectName: "shimmer"
     property real phase: 0
     // One sweep, in milliseconds.
-    property int cycle: 1200
+    property int cycle: 3000
+    property color base: Qt.rgba(1, 1, 1, 0.05)
+    // The band's brightest line: white at 30 %.
+    property color highlight: Qt.rgba(1, 1, 1, 0.3)
 
     radius: 4
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: box.phase - 0.3; color: Qt.rgba(1, 1, 1, 0.05) }
-        GradientStop { position: box.phase; color: Qt.rgba(1, 1, 1, 0.12) }
-        GradientStop { position: box.phase + 0.3; color: Qt.rgba(1, 1, 1, 0.05) }
+        GradientStop { position: box.phase - 0.3; color: box.base }
+        GradientStop { position: box.phase; color: box.highlight }
+        GradientStop { position: box.phase + 0.3; color: box.base }
     }
 
     NumberAnimation on phase {

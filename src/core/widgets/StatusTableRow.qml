@@ -77,7 +77,7 @@ Item {
             visible: tableRow.note !== ""
             text: tableRow.note
             textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

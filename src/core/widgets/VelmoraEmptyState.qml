@@ -13,7 +13,6 @@ Item {
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.width > 0 ? root.width : implicitWidth)
         spacing: 24
 
         Image {
@@ -26,7 +25,9 @@ Item {
 
         Text {
             objectName: "emptyStateMessage"
-            width: parent.width
+            // Its own width, within the space given: a column sized by the picture would
+            // wrap the message to 150 px.
+            width: Math.min(implicitWidth, root.width > 0 ? root.width : implicitWidth)
             text: root.message
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter

@@ -1,8 +1,10 @@
 #include "core/widgets/dialogs.h"
 
+#include "core/widgets/velmora_snackbar.h"
 #include "core/widgets/view_format.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -71,6 +73,31 @@ void close(QObject *popup)
         QMetaObject::invokeMethod(popup, "close");
     else // never shown, or already leaving: it goes all the same
         popup->deleteLater();
+}
+
+bool openFileDialog(QObject *dialog)
+{
+    QQmlEngine *engine = dialog ? qmlEngine(dialog) : nullptr;
+    if (!engine)
+        return false;
+    // The file Qt builds on open(), compiled (never made) by the engine that will build it,
+    // so the style's variant and every import it needs are resolved here first.
+    const QString type = dialog->inherits("QQuickFolderDialog") ? QStringLiteral("FolderDialog") : QStringLiteral("FileDialog");
+    const QString file = QStringLiteral(":/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/") + type + QStringLiteral(".qml");
+    if (QFile::exists(file)) {
+        QQmlComponent probe(engine, QUrl(QStringLiteral("qrc") + file), QQmlComponent::PreferSynchronous);
+        if (probe.isError()) {
+            qWarning().noquote() << "the" << type << "cannot be built:" << probe.errorString();
+            showVelmoraSnackbar(dialog, QStringLiteral("خطایی رخ داده است"));
+            return false;
+        }
+    }
+    // A dialog made before its view joined a window took no window then.
+    if (!dialog->property("parentWindow").value<QWindow *>()) {
+        if (auto *item = qobject_cast<QQuickItem *>(dialog->parent()); item && item->window())
+            dialog->setProperty("parentWindow", QVariant::fromValue<QWindow *>(item->window()));
+    }
+    return QMetaObject::invokeMethod(dialog, "open");
 }
 
 } // namespace Dialogs

@@ -36,6 +36,10 @@ QObject *open(const DialogHost &host, const QUrl &component, const QVariantMap &
 // Closes a popup made by open (it then goes); nothing when it has gone already.
 void close(QObject *popup);
 QUrl componentUrl(const char *file);
+// Opens a FileDialog or FolderDialog of QtQuick.Dialogs. Without a platform dialog, Qt builds
+// its own from QML at open(), and a missing piece of it takes the client down; so those
+// pieces are tried first, and when they fail to load the user reads a snackbar instead.
+bool openFileDialog(QObject *dialog);
 } // namespace Dialogs
 
 // The handle of an open dialog: close() closes it; closed() reports the end, however it came.

@@ -72,6 +72,11 @@ QString Widgets::safeUrl(const QString &address) const
     return ServiceUrl::safe(address);
 }
 
+bool Widgets::openFileDialog(QObject *dialog)
+{
+    return Dialogs::openFileDialog(dialog);
+}
+
 QObject *Widgets::showLoadingDialog(QObject *context)
 {
     return handleFor(::showLoadingDialog(DialogHost::of(context)));

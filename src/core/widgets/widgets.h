@@ -33,6 +33,9 @@ public:
     // The one address gate (http and https only) for addresses a page holds as text.
     Q_INVOKABLE QString safeUrl(const QString &address) const;
 
+    // Opens a FileDialog or FolderDialog; false, with a snackbar, when it cannot be built.
+    Q_INVOKABLE bool openFileDialog(QObject *dialog);
+
     // showLoadingDialog(context): the handle closes it.
     Q_INVOKABLE QObject *showLoadingDialog(QObject *context);
     // showDevicesAlert(context, devices, onSelect): devices are Device values or maps with

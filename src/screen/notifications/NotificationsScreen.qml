@@ -93,15 +93,15 @@ Rectangle {
                 width: list.width
                 height: page.loadingMore ? 24 + 28 + 24 + 48 : 48
 
-                BusyIndicator {
+                Spinner {
                     objectName: "notificationsLoadingMore"
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 24
-                    width: 28
-                    height: 28
                     visible: page.loadingMore
                     running: visible
-                    palette.dark: "white"
+                    size: 28
+                    stroke: 2.5
+                    color: "white"
                 }
             }
 

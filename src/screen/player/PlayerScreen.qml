@@ -67,7 +67,7 @@ Rectangle {
                   (index, wasPlaying) => {
                       controller.resumeAfterMenu(wasPlaying)
                       if (index === -1)
-                          subtitleFileDialog.open()
+                          Widgets.openFileDialog(subtitleFileDialog)
                       else if (index !== null && index >= 0)
                           controller.chooseSubtitleTrack(index)
                   })
@@ -321,14 +321,14 @@ Rectangle {
     }
 
     // 7. Waiting for the stream.
-    BusyIndicator {
+    Spinner {
         objectName: "playerBuffering"
         anchors.centerIn: parent
-        width: 44
-        height: 44
-        palette.dark: "white"
         running: page.player !== null && page.player.buffering
         visible: running
+        size: 44
+        stroke: 3.5
+        color: "white"
     }
 
     PlayerAnchorMenu {

@@ -134,10 +134,7 @@ Rectangle {
         }
     }
 
-    component Field: TextField {
-        color: "white"
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
+    component Field: VelmoraTextField {
         placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
         background: Rectangle { radius: 10; color: Qt.rgba(1, 1, 1, 0.06); border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.1) }
     }
@@ -654,7 +651,7 @@ Rectangle {
                         url: page.shown && page.shown.hasDashboard ? (page.dash.avatar || "") : TempDb.avatar
                         localPath: edit.preview
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
-                        TapHandler { onTapped: avatarDialog.open() }
+                        TapHandler { onTapped: Widgets.openFileDialog(avatarDialog) }
                     }
                     Label14 { text: "برای تغییر عکس، روی دایره کلیک کنید یا فایل را انتخاب کنید"; color: Qt.rgba(1, 1, 1, 0.6); Layout.fillWidth: true }
                 }
@@ -674,15 +671,11 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 6
                     Label14 { text: "درباره من"; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 13 }
-                    TextArea {
+                    VelmoraTextArea {
                         id: about
                         objectName: "profileAbout"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 4 * 22 + topPadding + bottomPadding
-                        wrapMode: TextEdit.Wrap
-                        color: "white"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                         background: Rectangle { radius: 10; color: Qt.rgba(1, 1, 1, 0.06); border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.1) }
                     }
                 }
@@ -849,7 +842,7 @@ Rectangle {
         const current = page.shown ? page.shown.downloadDirectory : ""
         if (ProfileView.folderExists(current))
             dialog.currentFolder = ProfileView.localFileUrl(current)
-        dialog.open()
+        Widgets.openFileDialog(dialog)
     }
 
     function _confirmDevice(index) {
@@ -1052,7 +1045,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 46
                 horizontalAlignment: TextInput.AlignHCenter
-                font.letterSpacing: 4
+                // Spread letters only in the typed code: spread Persian letters of the hint would not join.
+                font.letterSpacing: length > 0 ? 4 : 0
                 placeholderText: "کد را وارد کنید"
                 // White space never stays in the code, typed or pasted.
                 onTextChanged: {

@@ -188,12 +188,14 @@ Rectangle {
                 onHeightChanged: Qt.callLater(page._onScroll)
             }
 
-            BusyIndicator {
+            Spinner {
                 objectName: "recentlyViewedClearing"
                 anchors.centerIn: parent
                 visible: page.clearing
                 running: visible
-                palette.dark: Theme.blueColor
+                size: 40
+                stroke: 3
+                color: Theme.blueColor
             }
 
             VelmoraEmptyState {
@@ -275,7 +277,7 @@ Rectangle {
                 width: parent.width
                 text: card.post ? card.post.displayTitle : ""
                 textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignRight
+                horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -291,7 +293,7 @@ Rectangle {
                 visible: text !== ""
                 text: card.remaining
                 textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignRight
+                horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                 elide: Text.ElideRight
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.family: Theme.fontFamily

@@ -112,8 +112,8 @@ Rectangle {
                     objectName: "requestTypePicker"
                     width: parent.width
                     model: page.controller ? page.controller.typeLabels() : []
-                    currentIndex: page.loaded ? page.blocState.selectedType : -1
-                    displayText: currentIndex < 0 ? "انتخاب نوع (فیلم یا سریال)" : currentText
+                    chosen: page.loaded ? page.blocState.selectedType : -1
+                    hint: "انتخاب نوع (فیلم یا سریال)"
                     font.family: Theme.fontFamily
                     onActivated: index => page.controller.selectType(index)
                 }

@@ -168,19 +168,16 @@ Rectangle {
             spacing: 12
 
             // _SearchField
-            TextField {
+            VelmoraTextField {
                 id: field
                 objectName: "searchField"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 placeholderText: "جستجو فیلم، سریال و ..."
                 LayoutMirroring.enabled: false
-                horizontalAlignment: TextInput.AlignRight
                 leftPadding: 16
                 rightPadding: 16
-                color: "white"
                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.45)
-                font.family: Theme.fontFamily
                 font.pixelSize: 15
                 selectByMouse: true
                 onTextChanged: page._onQueryChanged(text)

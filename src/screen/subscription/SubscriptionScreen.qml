@@ -99,10 +99,9 @@ Rectangle {
             font.family: "vazir"
             font.pixelSize: 15
         }
-        Button {
+        TextButton {
             objectName: "subscriptionRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            flat: true
             text: "تلاش مجدد"
             font.family: "vazir"
             onClicked: page.controller.load()
@@ -189,7 +188,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 32
                 spacing: 12
-                TextField {
+                VelmoraTextField {
                     id: discountField
                     objectName: "discountField"
                     Layout.fillWidth: true
@@ -234,12 +233,13 @@ Rectangle {
                     font.pixelSize: 14
                     onClicked: page.controller.applyDiscount(discountField.text)
                     contentItem: Item {
-                        BusyIndicator {
+                        Spinner {
                             anchors.centerIn: parent
-                            width: 24
-                            height: 24
                             visible: !!page.blocState && page.blocState.isVerifyingDiscount
                             running: visible
+                            size: 24
+                            stroke: 2
+                            color: "white"
                         }
                         Text {
                             anchors.centerIn: parent

@@ -175,15 +175,16 @@ Rectangle {
                     width: grid.width
                     height: page.kind === TaxonomyPostsKinds.LoadingMore ? 80 + 48 : 0
 
-                    BusyIndicator {
+                    Spinner {
                         objectName: "taxonomyLoadingMore"
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 24 - page._gapY
-                        width: 40
-                        height: 80
                         visible: page.kind === TaxonomyPostsKinds.LoadingMore
                         running: visible
-                        palette.dark: Theme.blueColor
+                        height: 80
+                        size: 36
+                        stroke: 3
+                        color: Theme.blueColor
                     }
                 }
 

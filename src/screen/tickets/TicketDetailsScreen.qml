@@ -133,7 +133,7 @@ Rectangle {
                     Text {
                         objectName: "chatTitle"
                         width: parent.width
-                        horizontalAlignment: Text.AlignRight
+                        horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                         text: page.loaded ? page.blocState.title : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -238,28 +238,23 @@ Rectangle {
                             font.pixelSize: 15
                             font.weight: Font.Bold
                         }
-                        BusyIndicator {
+                        Spinner {
                             anchors.centerIn: parent
-                            width: 24
-                            height: 24
                             visible: send.sending
                             running: visible
-                            palette.dark: "white"
+                            size: 24
+                            stroke: 2
+                            color: "white"
                         }
                     }
                 }
 
-                TextField {
+                VelmoraTextField {
                     id: composer
                     objectName: "composerInput"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 54
-                    LayoutMirroring.enabled: true
                     placeholderText: "پیام خود را بنویسید ..."
-                    horizontalAlignment: TextInput.AlignRight
-                    color: "white"
-                    placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                    font.family: Theme.fontFamily
                     font.pixelSize: 15
                     onAccepted: page._send()
                     background: Rectangle {
@@ -342,7 +337,7 @@ Rectangle {
                     id: author
                     objectName: "messageAuthor"
                     width: parent.width
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                     text: bubbleRow.message ? bubbleRow.message.author : ""
                     textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.5)
@@ -353,7 +348,7 @@ Rectangle {
                     id: content
                     objectName: "messageContent"
                     width: parent.width
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                     text: bubbleRow.message ? bubbleRow.message.content : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -366,7 +361,7 @@ Rectangle {
                     id: time
                     objectName: "messageTime"
                     width: parent.width
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                     text: bubbleRow.message ? bubbleRow.message.time : ""
                     textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.4)

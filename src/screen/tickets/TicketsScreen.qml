@@ -138,15 +138,8 @@ Rectangle {
                     width: parent.width
                     model: departments
                     textRole: "name"
-                    valueRole: "id"
-                    currentIndex: {
-                        const chosen = page.loaded ? page.blocState.selectedDepartmentId : 0
-                        for (let i = 0; i < departments.length; ++i)
-                            if (departments[i].id === chosen)
-                                return i
-                        return -1
-                    }
-                    displayText: currentIndex < 0 ? "انتخاب موضوع پشتیبانی (مالی، فنی، اکانت...)" : currentText
+                    chosen: page.loaded ? indexOfEntry("id", page.blocState.selectedDepartmentId) : -1
+                    hint: "انتخاب موضوع پشتیبانی (مالی، فنی، اکانت...)"
                     font.family: Theme.fontFamily
                     onActivated: index => page.controller.selectDepartment(departments[index].id)
                 }
@@ -163,16 +156,10 @@ Rectangle {
                 ScrollView {
                     width: parent.width
                     height: Math.min(Math.max(contentInput.implicitHeight, 5 * 22 + 24), 8 * 22 + 24)
-                    TextArea {
+                    VelmoraTextArea {
                         id: contentInput
                         objectName: "ticketContentInput"
                         placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
-                        wrapMode: TextEdit.Wrap
-                        color: "white"
-                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
-                        horizontalAlignment: LayoutMirroring.enabled ? TextEdit.AlignLeft : TextEdit.AlignRight
                         background: Rectangle {
                             radius: 12
                             color: "#0F0F1A"

@@ -145,7 +145,7 @@ Rectangle {
                 Text {
                     objectName: "userListEditorTitle"
                     Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                     text: page.isEdit ? "ویرایش لیست" : "ایجاد لیست جدید"
                     color: Theme.desktopInkColor
                     font.family: Theme.fontFamily
@@ -226,7 +226,7 @@ Rectangle {
                         EditorField {
                             Layout.preferredHeight: 48
                             focused: titleField.activeFocus
-                            TextField {
+                            VelmoraTextField {
                                 id: titleField
                                 objectName: "userListEditorName"
                                 anchors.fill: parent
@@ -234,10 +234,6 @@ Rectangle {
                                 rightPadding: 14
                                 placeholderText: "نام لیست را وارد کنید ..."
                                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                                horizontalAlignment: TextInput.AlignLeft
-                                color: "white"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
                                 background: Item {}
                                 onTextEdited: page.controller.changeTitle(text)
                             }
@@ -250,7 +246,7 @@ Rectangle {
                             // 4 to 6 lines.
                             Layout.preferredHeight: Math.max(4, Math.min(6, contentField.lineCount)) * 22 + 24
                             focused: contentField.activeFocus
-                            TextArea {
+                            VelmoraTextArea {
                                 id: contentField
                                 objectName: "userListEditorContent"
                                 anchors.fill: parent
@@ -261,10 +257,6 @@ Rectangle {
                                 wrapMode: TextEdit.Wrap
                                 placeholderText: "لطفاً جزییات لیست خود را وارد کنید ..."
                                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                                horizontalAlignment: TextEdit.AlignLeft
-                                color: "white"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
                                 background: Item {}
                                 onTextChanged: {
                                     if (page.blocState && text !== page.blocState.content)
@@ -291,7 +283,7 @@ Rectangle {
                                 height: 20
                                 source: "qrc:/qt/qml/Velmora/assets/img/search_magnifer.svg"
                             }
-                            TextField {
+                            VelmoraTextField {
                                 id: searchField
                                 objectName: "userListEditorSearch"
                                 anchors.fill: parent
@@ -299,10 +291,6 @@ Rectangle {
                                 rightPadding: 44
                                 placeholderText: "جستجو فیلم، سریال و ..."
                                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                                horizontalAlignment: TextInput.AlignLeft
-                                color: "white"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
                                 background: Item {}
                                 onTextEdited: page.controller.changeSearchQuery(text)
                             }

@@ -182,12 +182,14 @@ Rectangle {
                 Component.onCompleted: Qt.callLater(page._maybeLoadMore)
             }
 
-            BusyIndicator {
+            Spinner {
                 objectName: "watchlistClearing"
                 anchors.centerIn: parent
                 visible: page.clearing
                 running: visible
-                palette.dark: Theme.blueColor
+                size: 40
+                stroke: 3
+                color: Theme.blueColor
             }
 
             VelmoraEmptyState {

@@ -9,6 +9,7 @@
 #include "core/widgets/velmora_snackbar.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "support/sample_endpoints.h"
+#include "support/file_dialogs.h"
 #include "support/screenshots.h"
 
 #include <QClipboard>
@@ -201,6 +202,88 @@ private Q_SLOTS:
                  QStringLiteral("سلام").toUtf8());
         // The reload puts the new comment first.
         QTRY_COMPARE(scene.bloc()->state().comments.value(0).content, QStringLiteral("سلام"));
+    }
+
+    // Persian typed into the composer reads from its right edge (shot: the composer).
+    void composerTextFromTheRight()
+    {
+        TitleScene scene(*f, QSize(1280, 720));
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *field = scene.item("commentField");
+        scene.scrollTo(field);
+        QTest::mouseMove(&scene.scene.view, centreOf(field) + QPoint(0, 60));
+        click(&scene.scene.view, field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(&scene.scene.view, QStringLiteral("فیلم خیلی خوبی بود"));
+        QCOMPARE(scene.page()->property("commentText").toString(), QStringLiteral("فیلم خیلی خوبی بود"));
+        // The caret, after the last letter, stands at the left end of the text.
+        const QRectF caret = field->property("cursorRectangle").toRectF();
+        const qreal end = field->width() - field->property("rightPadding").toReal();
+        QVERIFY2(caret.x() > end / 2, qPrintable(QStringLiteral("caret at %1 of %2").arg(caret.x()).arg(end)));
+        QTest::qWait(100);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("post_details_composer_persian"));
+    }
+
+    // "ذخیره تصویر" from the poster's menu opens the save dialog.
+    void posterMenuOpensTheSaveDialog()
+    {
+        TitleScene scene(*f, QSize(1440, 900));
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *poster = scene.item("heroPoster");
+        const QPoint at = centreOf(poster);
+        QTest::mouseMove(&scene.scene.view, at + QPoint(80, 40));
+        QTest::mouseMove(&scene.scene.view, at);
+        QTest::mouseClick(&scene.scene.view, Qt::RightButton, Qt::NoModifier, at);
+        QList<QQuickItem *> rows;
+        QTRY_COMPARE((rows = findShown(scene.scene.view.contentItem(), QStringLiteral("darkMenuRow"))).size(), 1);
+        QQuickItem *label = rows[0]->property("contentItem").value<QQuickItem *>();
+        QCOMPARE(label->property("text").toString(), QStringLiteral("ذخیره تصویر"));
+        // The menu hangs at the pointer, from its right edge.
+        const QRectF row = rows[0]->mapRectToScene(QRectF(0, 0, rows[0]->width(), rows[0]->height()));
+        QVERIFY2(std::abs(row.right() - at.x()) <= 16 && std::abs(row.top() - at.y()) <= 16,
+                 qPrintable(QStringLiteral("row at %1,%2 for the pointer at %3,%4").arg(row.right()).arg(row.top()).arg(at.x()).arg(at.y())));
+        click(&scene.scene.view, rows[0]);
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY((dialog = openFileDialogItem(&scene.scene.view)));
+        QTest::keyClick(&scene.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!openFileDialogItem(&scene.scene.view));
+    }
+
+    // The report form's topics: the open list names every department (shot: the list), the
+    // field shows the one picked and that one is sent.
+    void reportTopicsShowAndSendTheChosenOne()
+    {
+        TitleScene scene(*f, QSize(1280, 720), [this](Locator &registry) { registry.appRepository = std::move(f->app); });
+        scene.open(101);
+        scene.waitLoaded();
+        click(&scene.scene.view, scene.item("posterReportButton"));
+        QQuickItem *overlay = scene.scene.view.contentItem();
+        QQuickItem *topic = nullptr;
+        QTRY_VERIFY((topic = findShown(overlay, QStringLiteral("reportTopic")).value(0)));
+        QQuickItem *shownText = find(topic, QStringLiteral("formPickerText"));
+        QCOMPARE(shownText->property("text").toString(), QStringLiteral("مثال: عدم لود زیرنویس سریال"));
+        click(&scene.scene.view, topic);
+        QList<QQuickItem *> rows;
+        QTRY_COMPARE((rows = findShown(overlay, QStringLiteral("formPickerRow"))).size(), 4);
+        QStringList names;
+        for (QQuickItem *row : rows)
+            names << row->property("contentItem").value<QQuickItem *>()->property("text").toString();
+        QCOMPARE(names, (QStringList{QStringLiteral("مشکل پخش"), QStringLiteral("زیرنویس نادرست"),
+                                     QStringLiteral("کیفیت پایین"), QStringLiteral("سایر موارد")}));
+        QTest::mouseMove(&scene.scene.view, centreOf(rows[1]));
+        QTest::qWait(100);
+        Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("post_details_report_topics_open"));
+        click(&scene.scene.view, rows[1]);
+        QTRY_COMPARE(shownText->property("text").toString(), QStringLiteral("زیرنویس نادرست"));
+
+        QQuickItem *text = findShown(overlay, QStringLiteral("reportText")).value(0);
+        click(&scene.scene.view, text);
+        typeText(&scene.scene.view, QStringLiteral("زیرنویس جا به جاست"));
+        click(&scene.scene.view, findShown(overlay, QStringLiteral("reportSend")).value(0));
+        QTRY_COMPARE(f->api->requestsTo(QStringLiteral("/report/create")).size(), 1);
+        QCOMPARE(f->api->requestsTo(QStringLiteral("/report/create")).value(0).part("department")->data, QByteArray("2"));
     }
 
     // A refused comment shows its message and the text comes back into the empty field.

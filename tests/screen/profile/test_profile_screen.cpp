@@ -8,6 +8,7 @@
 #include "support/pending_answer.h"
 #include "support/persian_texts.h"
 #include "support/sample_endpoints.h"
+#include "support/file_dialogs.h"
 #include "support/screenshots.h"
 
 #include <QImage>
@@ -472,6 +473,52 @@ private Q_SLOTS:
         QTRY_COMPARE(account.tvCodes, QStringList{QStringLiteral("AB123")});
         // Accepted: the field empties.
         QTRY_COMPARE(code->property("text").toString(), QString());
+    }
+
+    // The avatar of the edit tab and "انتخاب پوشه" of the settings tab each open their dialog.
+    void theFileDialogsOpen_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("avatar") << 1 << QStringLiteral("profilePickAvatar");
+        QTest::newRow("download folder") << 2 << QStringLiteral("profilePickFolder");
+    }
+    void theFileDialogsOpen()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, control);
+        Account account;
+        ProfileScene s([&account] { return account.calls(); });
+        s.openTab(tab);
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY((target = s.shown(control.toLatin1().constData()).value(0)));
+        s.reveal(target);
+        QTest::mouseMove(&s.scene.view, centreOf(target) + QPoint(30, -30));
+        QTest::mouseMove(&s.scene.view, centreOf(target));
+        click(&s.scene.view, target);
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY((dialog = openFileDialogItem(&s.scene.view)));
+        QVERIFY(dialog->width() > 200);
+        QTest::keyClick(&s.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!openFileDialogItem(&s.scene.view));
+        QVERIFY(account.avatars.isEmpty());
+    }
+
+    // The code's letters are spread; the Persian hint keeps its letters joined.
+    void theTvCodeSpreadsOnlyTheTypedCode()
+    {
+        Account account;
+        ProfileScene s([&account] { return account.calls(); });
+        s.openTab(4);
+        QQuickItem *code = nullptr;
+        QTRY_VERIFY((code = s.one("profileTvCode")));
+        QCOMPARE(code->property("placeholderText").toString(), QStringLiteral("کد را وارد کنید"));
+        QCOMPARE(code->property("font").value<QFont>().letterSpacing(), 0.0);
+        click(&s.scene.view, code);
+        QTRY_VERIFY(code->hasActiveFocus());
+        typeText(&s.scene.view, QStringLiteral("AB12"));
+        QCOMPARE(code->property("text").toString(), QStringLiteral("AB12"));
+        QCOMPARE(code->property("font").value<QFont>().letterSpacing(), 4.0);
     }
 
     // The stepper over the real download engine: one more download runs at once.

@@ -4,7 +4,7 @@ import Velmora
 
 // A filled, rounded 46 px text field of the sign-in forms; hidden text shows as dots, the
 // border turns blue while focused, and an optional button sits at its end.
-TextField {
+VelmoraTextField {
     id: field
     property bool hidden: false
     property bool showEyeButton: false

@@ -61,17 +61,15 @@ Popup {
         RowLayout {
             Layout.alignment: Qt.AlignLeft
             spacing: 8
-            Button {
+            TextButton {
                 objectName: "forgotCancelButton"
                 text: "انصراف"
-                flat: true
-                font.family: Theme.fontFamily
+                color: Theme.desktopMutedColor
                 onClicked: dialog.close()
             }
-            Button {
+            FilledButton {
                 objectName: "forgotSendButton"
                 text: "ارسال"
-                font.family: Theme.fontFamily
                 onClicked: dialog._submit()
             }
         }

@@ -34,7 +34,7 @@ Item {
             width: parent.width
             text: root.title
             textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
             elide: Text.ElideLeft
             color: "white"
             font.family: Theme.fontFamily
@@ -47,7 +47,7 @@ Item {
             width: parent.width
             text: root.subtitle
             textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
             elide: Text.ElideLeft
             color: Qt.rgba(1, 1, 1, 0.7)
             font.family: Theme.fontFamily

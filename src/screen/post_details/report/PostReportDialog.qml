@@ -83,9 +83,9 @@ Popup {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
             }
-            Button {
+            TextButton {
+                objectName: "reportRetry"
                 Layout.alignment: Qt.AlignHCenter
-                flat: true
                 text: "تلاش مجدد"
                 onClicked: dialog.cubit.loadDepartments()
             }
@@ -104,8 +104,8 @@ Popup {
                 Layout.fillWidth: true
                 model: dialog.view ? dialog.view.departments : []
                 textRole: "name"
-                displayText: currentIndex < 0 ? "مثال: عدم لود زیرنویس سریال" : currentText
-                currentIndex: -1
+                hint: "مثال: عدم لود زیرنویس سریال"
+                chosen: dialog.view && dialog.view.hasSelection ? indexOfEntry("id", dialog.view.selectedDepartmentId) : -1
                 enabled: !dialog.submitting
                 onActivated: function (index) { dialog.cubit.selectDepartment(dialog.view.departments[index].id) }
             }
@@ -115,15 +115,10 @@ Popup {
                 Layout.fillWidth: true
                 Layout.minimumHeight: 5 * 22 + 20
                 Layout.maximumHeight: 8 * 22 + 20
-                TextArea {
+                VelmoraTextArea {
                     id: description
                     objectName: "reportText"
                     placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
-                    wrapMode: TextEdit.Wrap
-                    color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
-                    horizontalAlignment: LayoutMirroring.enabled ? TextEdit.AlignLeft : TextEdit.AlignRight
                     background: Rectangle { radius: 12; color: Qt.rgba(1, 1, 1, 0.06) }
                 }
             }
@@ -144,11 +139,13 @@ Popup {
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                     }
-                    BusyIndicator {
+                    Spinner {
                         anchors.centerIn: parent
-                        width: 24; height: 24
                         visible: dialog.submitting
                         running: dialog.submitting
+                        size: 24
+                        stroke: 2
+                        color: "white"
                     }
                 }
             }

@@ -59,7 +59,8 @@ Rectangle {
             text: card.comment.content
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignJustify
+            // A justified single line would start at the left edge.
+            horizontalAlignment: lineCount > 1 ? Text.AlignJustify : TextAlign.right(LayoutMirroring.enabled)
             lineHeight: 2
             color: Qt.rgba(1, 1, 1, 0.86)
             font.family: Theme.fontFamily
@@ -193,7 +194,7 @@ Rectangle {
                             text: reply.modelData.content
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
-                            horizontalAlignment: Text.AlignJustify
+                            horizontalAlignment: lineCount > 1 ? Text.AlignJustify : TextAlign.right(LayoutMirroring.enabled)
                             lineHeight: 2
                             color: Qt.rgba(1, 1, 1, 0.8)
                             font.family: Theme.fontFamily

@@ -43,10 +43,13 @@ Flow {
                         source: button.iconSource
                         color: "white"
                     }
-                    BusyIndicator {
-                        anchors.fill: parent
+                    Spinner {
+                        anchors.centerIn: parent
                         visible: button.busy
                         running: button.busy
+                        size: Math.min(parent.width, parent.height)
+                        stroke: 2
+                        color: "white"
                     }
                 }
                 Text {

@@ -51,10 +51,13 @@ Row {
                         source: chip.iconSource
                         color: chip.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.75)
                     }
-                    BusyIndicator {
-                        anchors.fill: parent
+                    Spinner {
+                        anchors.centerIn: parent
                         visible: chip.busy
                         running: chip.busy
+                        size: Math.min(parent.width, parent.height)
+                        stroke: 2
+                        color: "white"
                     }
                 }
                 Text {

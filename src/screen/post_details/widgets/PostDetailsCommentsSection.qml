@@ -97,7 +97,7 @@ ColumnLayout {
             }
         }
 
-        TextField {
+        VelmoraTextField {
             id: field
             objectName: "commentField"
             Layout.fillWidth: true
@@ -107,10 +107,6 @@ ColumnLayout {
             onAccepted: section._submit()
             placeholderText: "نظر خود را بنویسید"
             placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
-            color: "white"
-            horizontalAlignment: TextInput.AlignRight
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             leftPadding: 14
             rightPadding: 14
             background: Rectangle {
@@ -139,11 +135,13 @@ ColumnLayout {
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                 }
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: parent
-                    width: 22; height: 22
                     visible: section.sending
                     running: section.sending
+                    size: 22
+                    stroke: 2
+                    color: "white"
                 }
             }
         }
@@ -191,11 +189,13 @@ ColumnLayout {
                 onClicked: section.more()
             }
         }
-        BusyIndicator {
+        Spinner {
             anchors.centerIn: parent
-            width: 24; height: 24
             visible: parent.busy
             running: parent.busy
+            size: 24
+            stroke: 2
+            color: "white"
         }
     }
 

@@ -71,14 +71,14 @@ Item {
     function _onSecondaryTap(point) {
         if (hero.posterUrl === "")
             return
-        posterMenu.popup(posterFrame, point.x, point.y)
+        posterMenu.popupAt(posterFrame, point.x, point.y, 0)
     }
 
     function _savePosterImage() {
         const ext = PosterSaver.extension(hero.posterUrl)
         saveDialog.nameFilters = [ext.toUpperCase() + " (*." + ext + ")"]
         saveDialog.selectedFile = PosterSaver.suggestedFile(hero.mainTitle, hero.posterUrl)
-        saveDialog.open()
+        Widgets.openFileDialog(saveDialog)
     }
 
     // Background: the picture covers the block, darkened from the bottom and from the right.
@@ -194,13 +194,11 @@ Item {
                 }
             }
 
-            Menu {
+            DarkMenu {
                 id: posterMenu
-                MenuItem {
-                    objectName: "savePosterItem"
-                    text: "ذخیره تصویر"
-                    onTriggered: hero._savePosterImage()
-                }
+                objectName: "posterMenu"
+                labels: ["ذخیره تصویر"]
+                onChosen: hero._savePosterImage()
             }
         }
 

@@ -71,7 +71,9 @@ Popup {
         signal chosen(int index)
         Layout.fillWidth: true
         implicitHeight: 48
-        onClicked: menu.popup(field, 0, field.height)
+        leftPadding: 14
+        rightPadding: 14
+        onClicked: menu.popupAt(field, 0, field.height + 4, field.width)
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: 12
@@ -82,7 +84,7 @@ Popup {
             spacing: 8
             Text {
                 Layout.fillWidth: true
-                leftPadding: 14
+                horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                 text: field.label
                 elide: Text.ElideRight
                 color: field.enabled ? "white" : Qt.rgba(1, 1, 1, 0.4)
@@ -90,25 +92,16 @@ Popup {
                 font.pixelSize: 14
             }
             SvgIcon {
-                Layout.rightMargin: 14
                 width: 16; height: 16
                 source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
                 color: Qt.rgba(1, 1, 1, 0.7)
             }
         }
-        Menu {
+        DarkMenu {
             id: menu
-            width: field.width
-            Repeater {
-                model: field.options
-                MenuItem {
-                    required property int index
-                    required property string modelData
-                    text: modelData
-                    highlighted: index === field.current
-                    onTriggered: field.chosen(index)
-                }
-            }
+            labels: field.options
+            current: field.current
+            onChosen: index => field.chosen(index)
         }
     }
 
@@ -188,11 +181,13 @@ Popup {
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                 }
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: parent
-                    width: 24; height: 24
                     visible: dialog.busy
                     running: dialog.busy
+                    size: 24
+                    stroke: 2
+                    color: "white"
                 }
             }
         }

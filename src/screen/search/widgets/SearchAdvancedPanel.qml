@@ -337,7 +337,7 @@ Rectangle {
                         text: option.modelData.label
                         textFormat: Text.PlainText
                         LayoutMirroring.enabled: false
-                        horizontalAlignment: Text.AlignRight
+                        horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                         color: "white"
@@ -350,18 +350,14 @@ Rectangle {
     }
 
     // _FilterTextField: the caption as its hint; read only at submit.
-    component FilterTextField: TextField {
+    component FilterTextField: VelmoraTextField {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 48
         leftPadding: 14
         rightPadding: 14
         LayoutMirroring.enabled: false
-        horizontalAlignment: TextInput.AlignRight
-        color: "white"
         placeholderTextColor: Qt.rgba(1, 1, 1, 0.55)
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
         selectByMouse: true
 
         background: Rectangle {

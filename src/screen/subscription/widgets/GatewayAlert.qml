@@ -34,14 +34,14 @@ Popup {
         width: 312
         spacing: 16
 
-        BusyIndicator {
+        Spinner {
             objectName: "gatewayBusy"
             visible: dialog.busy
             running: visible
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 48
-            Layout.preferredHeight: 48
-            palette.dark: Theme.yellowColor
+            size: 48
+            stroke: 4
+            color: Theme.yellowColor
         }
         Text {
             objectName: "gatewaysNone"

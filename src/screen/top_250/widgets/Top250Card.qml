@@ -177,7 +177,7 @@ Item {
                         textFormat: Text.PlainText
                         // Right-aligned also for a Latin title.
                         LayoutMirroring.enabled: false
-                        horizontalAlignment: Text.AlignRight
+                        horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                         color: "white"
                         font.family: Theme.fontFamily
                         font.pixelSize: 24
