@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 
 // Finding and poking items of a Qt Quick scene in tests.
 namespace QuickItems {
@@ -70,6 +71,14 @@ inline void click(QQuickWindow *window, QQuickItem *item)
 inline void clickAt(QQuickWindow *window, QQuickItem *item, QPointF local)
 {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
+}
+
+// A turn of the mouse wheel over pos: notches of 120, negative scrolls down.
+inline void wheel(QQuickWindow *window, QPoint pos, int notches)
+{
+    QWheelEvent event(QPointF(pos), QPointF(window->mapToGlobal(pos)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
 }
 
 // The popups of the window that are open now (a popup's item sits in the overlay).
