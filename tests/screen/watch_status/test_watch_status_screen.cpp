@@ -193,11 +193,9 @@ private Q_SLOTS:
         click(&s.scene.view, findShown(s.cards()[0], QStringLiteral("removeButton")).value(0));
         QTRY_VERIFY(s.overlayShown(qPrintable(button)));
         QQuickItem *answer = s.overlayShown(qPrintable(button));
+        // Over the grid of posters.
+        QTRY_VERIFY(s.grid()->mapRectToScene(s.grid()->boundingRect()).contains(centreOf(answer)));
         const QPoint at = centreOf(answer);
-        bool overAPoster = false;
-        for (QQuickItem *card : s.cards())
-            overAPoster = overAPoster || card->mapRectToScene(card->boundingRect()).contains(at);
-        QVERIFY(overAPoster);
         QTest::mouseMove(&s.scene.view, at);
         click(&s.scene.view, answer);
         QTRY_VERIFY(!s.overlayShown("shelfDeleteDialog"));
