@@ -30,4 +30,7 @@ Item {
 
     // The application's snackbar messenger, over every page.
     SnackbarHost {}
+
+    // Escape and back close the topmost popup only.
+    PopupEscape {}
 }

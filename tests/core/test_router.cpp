@@ -162,7 +162,9 @@ private Q_SLOTS:
                                                       << QVariant::fromValue(WatchStatusFilter::watched) << true << ""
                                                       << zwnj("قفسه|ی ولمورا") << "WatchStatusFilter.watched";
         QTest::newRow("/watch-status-posts, a number") << "/watch-status-posts" << QVariant(2) << true << ""
-                                                       << zwnj("قفسه|ی ولمورا") << "none";
+                                                       << zwnj("قفسه|ی ولمورا") << "WatchStatusFilter.watched";
+        QTest::newRow("/watch-status-posts, a number past the shelves") << "/watch-status-posts" << QVariant(7) << true << ""
+                                                                        << zwnj("قفسه|ی ولمورا") << "none";
         QTest::newRow("/requests") << "/requests" << none << true << "" << zwnj("درخواست|ها") << "none";
         QTest::newRow("/notifications") << "/notifications" << none << true << "" << zwnj("اعلان|ها") << "none";
         QTest::newRow("/download-manager") << "/download-manager" << none << true << "" << "دانلودها" << "none";

@@ -11,14 +11,13 @@ namespace {
 // 60,000 nested lists: about 120 KB, far beyond any stack if something recursed over it.
 QByteArray deepList() { return QByteArray(60000, '[') + QByteArray(60000, ']'); }
 
-// The HTTP client's own text for an error status whose body carries no message.
-QString statusText(const char *reason)
-{
-    return QStringLiteral("Error transferring https://127\\.0\\.0\\.1:\\d+/api/home/sections - server replied: ")
-           + QLatin1String(reason);
-}
-
 QString exactly(const QString &text) { return QRegularExpression::escape(text); }
+
+// The HTTP client's own text for an error status whose body carries no message.
+QString statusText(int status)
+{
+    return exactly(NetworkFailure::statusText(status));
+}
 
 ContractCall homeSections()
 {
@@ -56,12 +55,10 @@ private slots:
             << envelope(QByteArray(R"([{"type":"genres","name":)") + deepList() + "}]") << invalid;
         QTest::newRow("deep field in a post")
             << postDetails() << envelope(QByteArray(R"({"id":101,"title":)") + deepList() + '}') << invalid;
-        const std::pair<int, const char *> statuses[] = {
-            {400, "Bad Request"}, {500, "Internal Server Error"}, {503, "Service Unavailable"}};
-        for (const auto &[status, reason] : statuses) {
+        for (const int status : {400, 500, 503}) {
             const QByteArray body = QByteArray(R"({"status":false,"message":)") + deepList() + '}';
             QTest::addRow("deep message of a %d answer", status)
-                << homeSections() << FakeAnswer::json(status, body) << QStringLiteral("error: ") + statusText(reason);
+                << homeSections() << FakeAnswer::json(status, body) << QStringLiteral("error: ") + statusText(status);
         }
         // 64 levels are still read; the 65th is refused.
         QTest::newRow("message 64 deep is kept")
@@ -83,7 +80,7 @@ private slots:
             << homeSections()
             << FakeAnswer::json(500, QByteArray(R"({"status":false,"message":)") + QByteArray(64, '[')
                                          + QByteArray(64, ']') + '}')
-            << QStringLiteral("error: ") + statusText("Internal Server Error");
+            << QStringLiteral("error: ") + statusText(500);
     }
     void answersEndInTheUsualFailure()
     {

@@ -75,15 +75,21 @@ inline void clickAt(QQuickWindow *window, QQuickItem *item, QPointF local)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
 }
 
-// One step of a mouse wheel over `item` (negative steps scroll towards the end), as the
-// window receives it.
+// A turn of the mouse wheel over pos: notches of 120, negative scrolls down.
+inline void wheel(QQuickWindow *window, QPoint pos, int notches)
+{
+    QWheelEvent event(QPointF(pos), QPointF(window->mapToGlobal(pos)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+// One step of a mouse wheel over `item` (negative steps scroll towards the end), the pointer
+// moved there first, as the window receives it.
 inline void wheelOver(QQuickWindow *window, QQuickItem *item, int steps = -1)
 {
-    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseMove(window, at.toPoint());
-    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &wheel);
+    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseMove(window, at);
+    wheel(window, at, steps);
 }
 
 // Text typed into the focused item as a keyboard layout gives it: key events that carry the

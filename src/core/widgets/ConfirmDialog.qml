@@ -3,16 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
-// A yes/no question: the sentence, then the filled confirm button and the text button
-// that cancels, side by side with equal widths. A choice reports 1 (confirm) or 0 (cancel)
-// to `choice` after the dialog closed; a tap outside closes it with no report.
+// A yes/no question: the sentence, then two buttons side by side with equal widths. Each
+// button's look is its caller's role for it: "accent" (filled), "muted" or "danger" (red)
+// text; the accent button comes first. A choice reports 1 (confirm) or 0 (cancel) to
+// `choice` after the dialog closed; a tap outside or Escape closes it with no report.
 Popup {
     id: dialog
     objectName: "confirmDialog"
     property string message
     property string confirmLabel
     property string cancelLabel
+    property string confirmRole: "accent"
+    property string cancelRole: "muted"
     property QtObject choice: null
+    readonly property bool _cancelFirst: cancelRole === "accent" && confirmRole !== "accent"
 
     modal: true
     dim: true
@@ -30,7 +34,7 @@ Popup {
 
     background: Rectangle {
         color: Theme.dialogColor
-        radius: 16
+        radius: 8
     }
 
     contentItem: ColumnLayout {
@@ -56,51 +60,46 @@ Popup {
             Layout.preferredWidth: 360
             spacing: 16
 
-            Button {
-                id: confirmButton
-                objectName: "confirmDialogConfirm"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                implicitHeight: 44
-                onClicked: dialog._choose(1)
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle {
-                    radius: 10
-                    color: confirmButton.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
-                }
-                contentItem: Text {
-                    text: dialog.confirmLabel
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyMedium
-                    font.weight: Font.DemiBold
-                }
+            RoleButton {
+                objectName: dialog._cancelFirst ? "confirmDialogCancel" : "confirmDialogConfirm"
+                label: dialog._cancelFirst ? dialog.cancelLabel : dialog.confirmLabel
+                role: dialog._cancelFirst ? dialog.cancelRole : dialog.confirmRole
+                onClicked: dialog._choose(dialog._cancelFirst ? 0 : 1)
             }
+            RoleButton {
+                objectName: dialog._cancelFirst ? "confirmDialogConfirm" : "confirmDialogCancel"
+                label: dialog._cancelFirst ? dialog.confirmLabel : dialog.cancelLabel
+                role: dialog._cancelFirst ? dialog.confirmRole : dialog.cancelRole
+                onClicked: dialog._choose(dialog._cancelFirst ? 1 : 0)
+            }
+        }
+    }
 
-            Button {
-                id: cancelButton
-                objectName: "confirmDialogCancel"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                implicitHeight: 44
-                flat: true
-                onClicked: dialog._choose(0)
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle {
-                    radius: 10
-                    color: cancelButton.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                }
-                contentItem: Text {
-                    text: dialog.cancelLabel
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyMedium
-                }
-            }
+    component RoleButton: AbstractButton {
+        id: button
+        property string label
+        property string role
+        readonly property bool filled: role === "accent"
+        readonly property color ink: filled ? "white" : role === "danger" ? Theme.redColor : Qt.rgba(1, 1, 1, 0.7)
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: 44
+        focusPolicy: Qt.NoFocus
+        text: label
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            radius: 8
+            color: button.filled ? (button.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)
+                                 : button.hovered ? Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.08) : "transparent"
+        }
+        contentItem: Text {
+            text: button.label
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: button.ink
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            font.weight: Font.DemiBold
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "core/widgets/dialogs.h"
 
+#include "core/widgets/popup_escape.h"
 #include "core/widgets/velmora_snackbar.h"
 #include "core/widgets/view_format.h"
 
@@ -44,6 +45,7 @@ QObject *open(const DialogHost &host, const QUrl &url, const QVariantMap &proper
 {
     if (!host.isValid())
         return nullptr;
+    PopupEscape::install();
     QQuickItem *overlayParent = host.window->contentItem();
     QQmlComponent component(host.engine, url, QQmlComponent::PreferSynchronous);
     // A component that failed to compile must not be instantiated (Qt 6.4 crashes on it).

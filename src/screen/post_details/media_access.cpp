@@ -12,12 +12,26 @@
 #include <QTimer>
 #include <memory>
 
+namespace {
+QString roleName(DialogPresenter::Role role)
+{
+    switch (role) {
+    case DialogPresenter::Role::accent: return QStringLiteral("accent");
+    case DialogPresenter::Role::muted: return QStringLiteral("muted");
+    case DialogPresenter::Role::danger: return QStringLiteral("danger");
+    }
+    return QString();
+}
+} // namespace
+
 QCoro::Task<std::optional<bool>> PopupDialogPresenter::confirm(Question question)
 {
     QVariantMap properties;
     properties.insert(QStringLiteral("message"), question.message);
     properties.insert(QStringLiteral("confirmLabel"), question.confirmLabel);
     properties.insert(QStringLiteral("cancelLabel"), question.cancelLabel);
+    properties.insert(QStringLiteral("confirmRole"), roleName(question.confirmRole));
+    properties.insert(QStringLiteral("cancelRole"), roleName(question.cancelRole));
     QCoro::Task<std::optional<int>> dialog =
         awaitDialogChoice(m_host, m_component, std::move(properties));
     const std::optional<int> chosen = co_await std::move(dialog);

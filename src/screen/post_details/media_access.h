@@ -17,11 +17,17 @@ class QJSEngine;
 class DialogPresenter
 {
 public:
+    // How a button is drawn: the filled accent button, muted text, or red text. The accent
+    // button comes first in reading order.
+    enum class Role { accent, muted, danger };
+
     struct Question
     {
         QString message;
         QString confirmLabel;
         QString cancelLabel;
+        Role confirmRole = Role::accent;
+        Role cancelRole = Role::muted;
     };
 
     virtual ~DialogPresenter() = default;
@@ -29,7 +35,7 @@ public:
 };
 
 // The QML dialog over a host window: ConfirmDialog.qml, or another popup of the same
-// properties (message, confirmLabel, cancelLabel, choice).
+// properties (message, confirmLabel, cancelLabel, confirmRole, cancelRole, choice).
 class PopupDialogPresenter : public DialogPresenter
 {
 public:

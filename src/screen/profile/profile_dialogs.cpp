@@ -21,5 +21,9 @@ QCoro::Task<bool> ask(QPointer<QObject> page, DialogPresenter::Question question
 QCoro::QmlTask ProfileDialogs::confirm(QObject *page, const QString &message, const QString &confirmLabel,
                                        const QString &cancelLabel)
 {
-    return ask(QPointer<QObject>(page), DialogPresenter::Question{message, confirmLabel, cancelLabel});
+    // "خیر" is the accent button and "بله" red text, as in the header's sign-out question.
+    DialogPresenter::Question question{message, confirmLabel, cancelLabel};
+    question.confirmRole = DialogPresenter::Role::danger;
+    question.cancelRole = DialogPresenter::Role::accent;
+    return ask(QPointer<QObject>(page), std::move(question));
 }

@@ -9,7 +9,7 @@ class QJSEngine;
 
 // The profile page's yes/no questions (signing out, signing devices out) in the shared
 // confirm dialog: ProfileDialogs.confirm(page, message, yes, no).then(function (ok) { ... }).
-// True only for the confirm button while the page is still shown.
+// "no" is the accent button, "yes" red text. True only for "yes" while the page is still shown.
 class ProfileDialogs : public QObject
 {
     Q_OBJECT

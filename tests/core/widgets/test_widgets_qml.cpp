@@ -2,6 +2,8 @@
 #include "core/paging/paged_list_model.h"
 #include "core/router.h"
 #include "core/widgets/dialogs.h"
+#include "screen/tickets/bloc/tickets_bloc.h"
+#include "screen/watch_status/bloc/watch_status_state.h"
 #include "core/widgets/velmora_snackbar.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/play_status.h"
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -22,6 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -73,6 +80,18 @@ struct Scene
     QQuickItem *item(const char *name) { return find(root(), QString::fromLatin1(name)); }
     Router &router() { return registry.router(); }
     QString shellTop() { return router().shellLocation(); }
+};
+
+// A page with a sheet over it and a catcher of the taps that reach the page.
+struct StackScene
+{
+    QQuickView view;
+    StackScene()
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(testQml("PopupStackScene.qml"));
+        view.show();
+    }
 };
 
 bool shown(QQuickItem *item)
@@ -603,6 +622,186 @@ private Q_SLOTS:
         }
         QCOMPARE(scene.root()->property("choices").toInt(), 0);
         QCOMPARE(openPopups(&scene.view), 0);
+    }
+
+    // The enums QML reads are there, by the forms the pages write them in; a number from QML
+    // reaches a C++ parameter of the enum type, and a state's enum field reads as that number.
+    void enumsReachQml_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QVariant>("value");
+        // An enum class of a namespace is there by its enum's name only (Qt 6.4 registers
+        // no unscoped names for it): TicketsListTypes.TicketsListType.report.
+        QTest::newRow("list type") << "TicketsListTypes.TicketsListType.report" << QVariant(1);
+        QTest::newRow("list type into C++") << "tickets.listTypeName(TicketsListTypes.TicketsListType.report)"
+                                            << QVariant(QStringLiteral("report"));
+        QTest::newRow("list type of a state") << "tickets.state.listType === TicketsListTypes.TicketsListType.ticket"
+                                              << QVariant(true);
+        QTest::newRow("shelf") << "WatchStatusFilters.WatchStatusFilter.watched" << QVariant(2);
+        QTest::newRow("state kind") << "TicketsKinds.Loaded" << QVariant(2);
+        QTest::newRow("shelf kind") << "WatchStatusKinds.LoadingMore" << QVariant(int(WatchStatusKinds::LoadingMore));
+    }
+    void enumsReachQml()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QVariant, value);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        TicketsBloc tickets{TicketsCalls{}};
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Velmora\nQtObject { property QtObject tickets\n"
+                                         "property var value: %1 }").arg(expression).toUtf8(), QUrl(QStringLiteral("inline.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("tickets"), QVariant::fromValue<QObject *>(&tickets)}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        const QVariant seen = object->property("value");
+        QVERIFY2(seen.isValid() && !seen.isNull(), qPrintable(expression));
+        if (value.metaType() == QMetaType::fromType<int>())
+            QCOMPARE(seen.toDouble(), value.toDouble());
+        else
+            QCOMPARE(seen, value);
+    }
+
+    // Escape, the back key and the back button close the topmost popup only; a loading
+    // dialog on top keeps them from everything beneath; with no popup the page has them.
+    void escapeClosesTheTopmostPopupOnly_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("topCloses");
+        QTest::newRow("download or copy, Escape") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << "escape" << true;
+        QTest::newRow("download or copy, back key") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << "back" << true;
+        QTest::newRow("download or copy, back button") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << "button" << true;
+        QTest::newRow("confirm dialog") << "core/widgets/ConfirmDialog.qml" << "escape" << true;
+        QTest::newRow("dark menu") << "core/widgets/DarkMenu.qml" << "escape" << true;
+        QTest::newRow("loading dialog") << "core/widgets/LoadingDialog.qml" << "escape" << false;
+    }
+    void escapeClosesTheTopmostPopupOnly()
+    {
+        QFETCH(QString, top);
+        QFETCH(QString, how);
+        QFETCH(bool, topCloses);
+        StackScene scene;
+        QQuickView &view = scene.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *root = view.rootObject();
+        auto *sheet = root->property("sheet").value<QObject *>();
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QPointer<QObject> dialog = Dialogs::open(DialogHost::of(root), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + top),
+                                                 {{QStringLiteral("labels"), QStringList{QStringLiteral("یک"), QStringLiteral("دو")}},
+                                                  {QStringLiteral("message"), QStringLiteral("؟")}});
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto press = [&view, &how] {
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(&view, Qt::Key_Escape);
+            else if (how == QLatin1String("back"))
+                QTest::keyClick(&view, Qt::Key_Back);
+            else
+                QTest::mouseClick(&view, Qt::BackButton, Qt::NoModifier, QPoint(640, 100));
+        };
+        press();
+        if (topCloses)
+            QTRY_VERIFY(!dialog);
+        else
+            QTest::qWait(100);
+        QCOMPARE(bool(dialog), !topCloses);
+        QVERIFY(sheet->property("visible").toBool());
+        QCOMPARE(root->property("pageEscapes").toInt(), 0);
+        if (!topCloses) {
+            Dialogs::close(dialog);
+            QTRY_VERIFY(!dialog);
+        }
+        // Then the sheet, then the page.
+        press();
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(root->property("pageEscapes").toInt(), 0);
+        if (how == QLatin1String("escape")) {
+            find(root, QStringLiteral("page"))->forceActiveFocus();
+            press();
+            QCOMPARE(root->property("pageEscapes").toInt(), 1);
+        }
+        QCOMPARE(root->property("pageTaps").toInt(), 0);
+    }
+
+    // No control of a dialog lets its click through to the page under the dialog.
+    void dialogControlsKeepTheirClicks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        const QVariantMap question{{QStringLiteral("message"), QStringLiteral("پرسش")},
+                                   {QStringLiteral("confirmLabel"), QStringLiteral("بله")},
+                                   {QStringLiteral("cancelLabel"), QStringLiteral("خیر")}};
+        QVariantMap roles = question;
+        roles.insert(QStringLiteral("confirmRole"), QStringLiteral("danger"));
+        roles.insert(QStringLiteral("cancelRole"), QStringLiteral("accent"));
+        const QVariantList devices{QVariantMap{{QStringLiteral("name"), QStringLiteral("لپ‌تاپ")}, {QStringLiteral("icon"), QString()}},
+                                   QVariantMap{{QStringLiteral("name"), QStringLiteral("تلفن")}, {QStringLiteral("icon"), QString()}}};
+        QTest::newRow("confirm") << "core/widgets/ConfirmDialog.qml" << question;
+        QTest::newRow("confirm, roles of its caller") << "core/widgets/ConfirmDialog.qml" << roles;
+        QTest::newRow("shelf delete") << "screen/watch_status/widgets/ShelfDeleteDialog.qml" << question;
+        QTest::newRow("download or copy") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << QVariantMap();
+        QTest::newRow("devices") << "core/widgets/DevicesAlert.qml" << QVariantMap{{QStringLiteral("devices"), devices}};
+        QTest::newRow("dark menu") << "core/widgets/DarkMenu.qml"
+                                   << QVariantMap{{QStringLiteral("labels"), QStringList{QStringLiteral("یک"), QStringLiteral("دو")}}};
+        QTest::newRow("header sign-out") << "screen/main/widgets/LogoutConfirmDialog.qml" << QVariantMap();
+        QTest::newRow("resume prompt") << "screen/player/widgets/PlayerResumeAlert.qml" << QVariantMap();
+        QTest::newRow("forgot password") << "screen/auth/widgets/ForgotPasswordDialog.qml" << QVariantMap();
+    }
+    void dialogControlsKeepTheirClicks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        StackScene scene;
+        QQuickView &view = scene.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *root = view.rootObject();
+        QPointer<QObject> popup;
+        auto reopen = [&] {
+            if (popup && popup->property("opened").toBool())
+                return;
+            QTRY_VERIFY(!popup || !popup->property("visible").toBool());
+            popup = Dialogs::open(DialogHost::of(root), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + file), properties);
+            QVERIFY(popup);
+            QTRY_VERIFY(popup->property("opened").toBool());
+        };
+        // The controls a click acts on, outermost only.
+        std::function<void(QQuickItem *, QList<QQuickItem *> &)> controls = [&](QQuickItem *item, QList<QQuickItem *> &out) {
+            if (!item->isVisible() || !item->isEnabled())
+                return;
+            const bool tapHandler = !item->findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).isEmpty()
+                                    && std::any_of(item->children().cbegin(), item->children().cend(),
+                                                   [](QObject *o) { return o->inherits("QQuickTapHandler"); });
+            if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickMouseArea") || tapHandler) {
+                out.append(item);
+                return;
+            }
+            for (QQuickItem *child : item->childItems())
+                controls(child, out);
+        };
+        auto found = [&] {
+            QList<QQuickItem *> out;
+            controls(popup->property("contentItem").value<QQuickItem *>()->parentItem(), out);
+            return out;
+        };
+        reopen();
+        QVERIFY(popup && popup->property("opened").toBool());
+        const int count = found().size();
+        QVERIFY(count > 0);
+        for (int i = 0; i < count; ++i) {
+            reopen();
+            QVERIFY(popup && popup->property("opened").toBool());
+            QQuickItem *control = found().value(i);
+            QVERIFY(control);
+            const QPoint at = centreOf(control);
+            if (!QRect(QPoint(), view.size()).contains(at))
+                continue;
+            QTest::mouseMove(&view, at);
+            click(&view, control);
+            QTest::qWait(50);
+            QVERIFY2(root->property("pageTaps").toInt() == 0, qPrintable(QStringLiteral("control %1 of %2").arg(i).arg(count)));
+        }
+        Dialogs::close(popup);
     }
 
     void snackbarHostShowsTrimmedAndFollowsTheService()

@@ -3,6 +3,9 @@
 #include "repository/repository_fixture.h"
 
 #include "app/routes.h"
+#include "config/network_failure.h"
+#include "data/remote/url_helper.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/download_manager/downloads_fixture.h"
 #include "screen/main/main_shell.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
@@ -10,6 +13,9 @@
 #include "support/persian_texts.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QScopeGuard>
 #include <QImage>
 #include <QQuickStyle>
@@ -382,6 +388,115 @@ private Q_SLOTS:
         QTRY_COMPARE(shell->property("_controller").toReal(), 0.0);
     }
 
+    // Items taller than their area show a scroll indicator, and the wheel scrolls them from
+    // anywhere over the sidebar, so the last items can be reached and opened.
+    void sidebarShowsThatItHoldsMore_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1280x720 signed in") << QSize(1280, 720) << true << true;
+        QTest::newRow("1280x720 signed out") << QSize(1280, 720) << false << false;
+        QTest::newRow("1920x1080 signed in") << QSize(1920, 1080) << true << false;
+    }
+    void sidebarShowsThatItHoldsMore()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, scrolls);
+        TempDb::setIsLoggedIn(signedIn);
+        ShellScene scene(size);
+        QTRY_VERIFY(scene.shell());
+        QQuickItem *area = scene.item("sidebarItems");
+        QQuickItem *indicator = scene.item("sidebarScrollIndicator");
+        QVERIFY(indicator);
+        QCOMPARE(indicator->isVisible(), scrolls);
+        const QString last = signedIn ? QStringLiteral("پشتیبانی") : QStringLiteral("دانلودها");
+        QQuickItem *entry = sidebarEntry(scene, last);
+        auto inView = [area](QQuickItem *item) {
+            const QRectF shown = area->mapRectToScene(area->boundingRect());
+            return shown.contains(item->mapRectToScene(item->boundingRect()));
+        };
+        QCOMPARE(inView(entry), !scrolls);
+        if (scrolls) {
+            // The indicator lies along the side that faces the page, inside the sidebar.
+            const QRectF bar = indicator->mapRectToScene(indicator->boundingRect());
+            const QRectF side = scene.sidebar()->mapRectToScene(scene.sidebar()->boundingRect());
+            QVERIFY(side.contains(bar));
+            QVERIFY(bar.center().x() < side.center().x());
+            QVERIFY(bar.height() < area->height());
+        }
+        // Over the logo, then over the account items: the wheel scrolls the items.
+        const QPoint overLogo = centreOf(scene.item("sidebarLogo"));
+        QTest::mouseMove(&scene.view, QPoint(300, 300));
+        QTest::mouseMove(&scene.view, overLogo);
+        wheel(&scene.view, overLogo, -1);
+        const qreal afterOne = area->property("contentY").toReal();
+        QCOMPARE(afterOne > 0, scrolls);
+        if (signedIn) {
+            const QPoint overAccount = centreOf(scene.item("sidebarBottomItems"));
+            QTest::mouseMove(&scene.view, overAccount);
+            wheel(&scene.view, overAccount, -3);
+            QCOMPARE(area->property("contentY").toReal() > afterOne, scrolls);
+        }
+        QTRY_VERIFY(inView(entry));
+        // No further than the end, and back up again.
+        QCOMPARE(area->property("contentY").toReal(),
+                 std::max<qreal>(0, area->property("contentHeight").toReal() - area->height()));
+        QTRY_COMPARE(scene.shell()->property("_controller").toReal(), 1.0);
+        click(&scene.view, entry);
+        QTRY_COMPARE(scene.router().shellLocation(), signedIn ? QStringLiteral("/tickets") : QStringLiteral("/download-manager"));
+        wheel(&scene.view, overLogo, 5);
+        QCOMPARE(area->property("contentY").toReal(), 0.0);
+    }
+
+    // A press while the sidebar widens under the pointer, held past the widening, opens the
+    // entry; so does a click right after the widening.
+    void sidebarClicksWhileItWidens_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("press as it starts, release after") << "start" << "جستجو" << "/search";
+        QTest::newRow("press midway, release after") << "midway" << "دانلودها" << "/download-manager";
+        QTest::newRow("click right after") << "after" << "۲۵۰ فیلم برتر" << "/top-250/movies";
+    }
+    void sidebarClicksWhileItWidens()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, label);
+        QFETCH(QString, location);
+        ShellScene scene;
+        QTRY_VERIFY(scene.shell());
+        QQuickItem *shell = scene.shell();
+        QQuickItem *entry = sidebarEntry(scene, label);
+        auto icon = [entry] { return entry->property("contentItem").value<QQuickItem *>()->childItems().value(0); };
+        QTest::mouseMove(&scene.view, QPoint(600, centreOf(icon()).y()));
+        // Onto the icon of the narrow sidebar, as a pointer comes in from the page.
+        for (int x = 1150; x <= centreOf(icon()).x(); x += 10)
+            QTest::mouseMove(&scene.view, QPoint(x, centreOf(icon()).y()));
+        QTest::mouseMove(&scene.view, centreOf(icon()));
+        QPoint at = centreOf(icon());
+        if (how == QLatin1String("midway")) {
+            QTRY_VERIFY(shell->property("_controller").toReal() > 0.4);
+            at = centreOf(icon());
+            QVERIFY(shell->property("_controller").toReal() < 1.0);
+        }
+        if (how == QLatin1String("after")) {
+            QTRY_COMPARE(shell->property("_controller").toReal(), 1.0);
+            QTest::mouseMove(&scene.view, centreOf(icon()));
+            click(&scene.view, icon());
+        } else {
+            QTest::mousePress(&scene.view, Qt::LeftButton, Qt::NoModifier, at);
+            QVERIFY(shell->property("_controller").toReal() < 1.0);
+            QTRY_COMPARE(shell->property("_controller").toReal(), 1.0);
+            QTest::qWait(50);
+            QTest::mouseRelease(&scene.view, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QTRY_COMPARE(scene.router().shellLocation(), location);
+        QCOMPARE(shell->property("_controller").toReal(), 1.0); // a tap does not collapse it
+    }
+
     void labelsAndLogoFade_data()
     {
         QTest::addColumn<double>("t");
@@ -510,6 +625,84 @@ private Q_SLOTS:
         QTRY_VERIFY(!panel->property("visible").toBool());
     }
 
+    // The pointer travels from the avatar across the gap onto an entry and rests there: the
+    // panel stays, the entry lights, and a click acts. Leaving the panel closes it later.
+    void profileMenuFollowsThePointer_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("location"); // "" for the sign-out question
+        QTest::newRow("account") << "حساب کاربری" << "/profile";
+        QTest::newRow("watchlist") << "علاقه مندی ها" << "/watchlist";
+        QTest::newRow("recently viewed") << "مشاهده های اخیر" << "/recently-viewed";
+        QTest::newRow("lists") << "لیست های من" << "/user-lists";
+        QTest::newRow("support") << "پشتیبانی" << "/tickets";
+        QTest::newRow("sign out") << "خروج" << "";
+    }
+    void profileMenuFollowsThePointer()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, location);
+        TempDb::setIsLoggedIn(true);
+        ShellScene scene;
+        QTRY_VERIFY(scene.item("headerProfileButton"));
+        QQuickItem *avatar = scene.item("headerProfileButton");
+        QObject *panel = profilePanel(scene);
+        QTest::mouseMove(&scene.view, QPoint(640, 400));
+        const QPoint start = centreOf(avatar);
+        QTest::mouseMove(&scene.view, start);
+        QTRY_VERIFY(panel->property("visible").toBool());
+        QQuickItem *entry = nullptr;
+        QList<QQuickItem *> entries = findShown(scene.view.contentItem(), QStringLiteral("profileMenuItem"));
+        entries.append(panelItem(scene, "logoutItem"));
+        for (QQuickItem *candidate : entries)
+            if (candidate && candidate->property("label").toString() == label)
+                entry = candidate;
+        QVERIFY(entry);
+        const QPoint end = centreOf(entry);
+        QVERIFY(end.y() > avatar->mapToScene(QPointF(0, avatar->height() + 10)).y());
+        // Down through the 10 px gap and the panel, then across to the entry, a few pixels a step.
+        auto travel = [&scene](QPoint from, QPoint to) {
+            const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) / 3 + 1;
+            for (int i = 1; i <= steps; ++i) {
+                QTest::mouseMove(&scene.view, from + (to - from) * i / steps);
+                QTest::qWait(4);
+            }
+        };
+        travel(start, QPoint(start.x(), end.y()));
+        travel(QPoint(start.x(), end.y()), end);
+        QTest::qWait(400); // past the 180 ms hide timer
+        QVERIFY(panel->property("visible").toBool());
+        QVERIFY(entry->property("pointerOver").toBool());
+        // Out of the panel and back in within the 180 ms: it stays.
+        QQuickItem *last = panelItem(scene, "logoutItem");
+        const QPoint below(end.x(), int(last->mapToScene(QPointF(0, last->height())).y()) + 40);
+        QTest::mouseMove(&scene.view, below);
+        QTest::qWait(60);
+        QVERIFY(panel->property("visible").toBool());
+        QTest::mouseMove(&scene.view, end);
+        QTest::qWait(300);
+        QVERIFY(panel->property("visible").toBool());
+
+        click(&scene.view, entry);
+        if (location.isEmpty()) {
+            QTRY_VERIFY(panelItem(scene, "logoutQuestion"));
+            click(&scene.view, panelItem(scene, "logoutNo"));
+            QTRY_COMPARE(openPopups(&scene.view), 0);
+            QVERIFY(TempDb::isLoggedIn());
+        } else {
+            QTRY_COMPARE(scene.router().shellLocation(), location);
+            QTRY_VERIFY(!panel->property("visible").toBool());
+        }
+
+        // Leaving the panel for the page closes it once 180 ms have passed.
+        QTest::mouseMove(&scene.view, QPoint(640, 400));
+        QTest::mouseMove(&scene.view, start);
+        QTRY_VERIFY(panel->property("visible").toBool());
+        travel(start, QPoint(start.x(), end.y()));
+        travel(QPoint(start.x(), end.y()), QPoint(640, end.y()));
+        QTRY_VERIFY(!panel->property("visible").toBool());
+    }
+
     void profileMenuOpenAndCloseLeavesNoPopup()
     {
         TempDb::setIsLoggedIn(true);
@@ -593,6 +786,49 @@ private Q_SLOTS:
             QVERIFY(TempDb::isLoggedIn());
             QCOMPARE(scene.router().shellLocation(), QStringLiteral("/main"));
         }
+    }
+
+    // A page over a service that cannot be reached shows the Persian text of the failure.
+    void networkFailuresShowInPersian_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("service stopped") << "stopped" << int(NetworkFailure::Kind::refused);
+        QTest::newRow("connection closed") << "closed" << int(NetworkFailure::Kind::closed);
+    }
+    void networkFailuresShowInPersian()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, kind);
+        RepositoryFixture f;
+        QTcpServer closer;
+        if (how == QLatin1String("stopped")) {
+            const QString address = f.api->baseUrl();
+            const QString pin = f.api->pin();
+            f.api.reset();
+            UrlHelper::set(address, pin, QString());
+        } else {
+            QVERIFY(closer.listen(QHostAddress::LocalHost, 0));
+            connect(&closer, &QTcpServer::newConnection, &closer, [&closer] {
+                while (QTcpSocket *socket = closer.nextPendingConnection())
+                    socket->close();
+            });
+            UrlHelper::set(QStringLiteral("https://127.0.0.1:%1").arg(closer.serverPort()), f.api->pin(), QString());
+        }
+        signInWithAccount(f);
+        UserRepository *user = f.user.get();
+        ShellScene scene([&f, user](Locator &registry) {
+            registry.makeWatchStatusBloc = [user] { return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user)); };
+            withRepositories(f)(registry);
+        });
+        click(&scene.view, sidebarEntry(scene, shownText(QStringLiteral("قفسهی ولمورا"))));
+        QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/watch-status-posts"));
+        scene.settle();
+        QTRY_VERIFY(!findShown(scene.shell(), QStringLiteral("shelfErrorMessage")).isEmpty());
+        const QString message = findShown(scene.shell(), QStringLiteral("shelfErrorMessage")).value(0)->property("text").toString();
+        QCOMPARE(message, NetworkFailure::text(NetworkFailure::Kind(kind)));
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        QVERIFY2(!message.contains(latin), qPrintable(message));
     }
 
     // Once per entry into the shell, for a signed-in user; moving inside the shell starts none.

@@ -94,9 +94,24 @@ private Q_SLOTS:
         const QImage shot = grab(scene.view, QStringLiteral("shell_signed_in"));
         zoom(shot, QRect(0, 0, 640, 60), QStringLiteral("zoom_header_left_signed_in"));
 
-        QMetaObject::invokeMethod(scene.item("headerProfileButton"), "_keepOpen");
+        // The pointer from the avatar onto an entry, resting there.
+        const QPoint avatar = centreOf(scene.item("headerProfileButton"));
+        QTest::mouseMove(&scene.view, QPoint(640, 400));
+        QTest::mouseMove(&scene.view, avatar);
         QTRY_VERIFY(findShown(scene.view.contentItem(), "subscriptionCard").size() == 1);
+        QQuickItem *entry = nullptr;
+        for (QQuickItem *candidate : findShown(scene.view.contentItem(), QStringLiteral("profileMenuItem")))
+            if (candidate->property("label").toString() == QStringLiteral("مشاهده های اخیر"))
+                entry = candidate;
+        QVERIFY(entry);
+        for (int y = avatar.y(); y <= centreOf(entry).y(); y += 4) {
+            QTest::mouseMove(&scene.view, QPoint(avatar.x(), y));
+            QTest::qWait(4);
+        }
+        QTest::mouseMove(&scene.view, centreOf(entry));
+        QTRY_VERIFY(entry->property("pointerOver").toBool());
         const QImage menu = grab(scene.view, QStringLiteral("shell_profile_menu"));
+        QVERIFY(findShown(scene.view.contentItem(), "subscriptionCard").size() == 1);
         zoom(menu, QRect(0, 0, 320, 500), QStringLiteral("zoom_profile_menu"));
         // The panel's own fill inside its border, under the menu.
         QQuickItem *card = findShown(scene.view.contentItem(), "subscriptionCard").value(0);
@@ -115,6 +130,23 @@ private Q_SLOTS:
         QTRY_COMPARE(scene.shell()->property("_controller").toReal(), 1.0);
         const QImage shot = grab(scene.view, QStringLiteral("shell_sidebar_open"));
         zoom(shot, QRect(1000, 0, 280, 360), QStringLiteral("zoom_sidebar_open"));
+    }
+
+    // Signed in at 1280 x 720 the items outgrow their area: the scroll indicator shows.
+    void sidebarScrollsAt720()
+    {
+        signInSampleUser(m_images->origin());
+        ShellScene scene;
+        QTRY_VERIFY(scene.shell());
+        QVERIFY(scene.item("sidebarScrollIndicator")->isVisible());
+        QImage shot = grab(scene.view, QStringLiteral("shell_sidebar_720_indicator"));
+        zoom(shot, QRect(1160, 0, 120, 720), QStringLiteral("zoom_sidebar_720_indicator"));
+        QTest::mouseMove(&scene.view, QPoint(300, 300));
+        QTest::mouseMove(&scene.view, QPoint(1260, 300));
+        QTRY_COMPARE(scene.shell()->property("_controller").toReal(), 1.0);
+        wheel(&scene.view, centreOf(scene.item("sidebarLogo")), -3);
+        shot = grab(scene.view, QStringLiteral("shell_sidebar_720_scrolled_open"));
+        zoom(shot, QRect(1000, 0, 280, 720), QStringLiteral("zoom_sidebar_720_scrolled_open"));
     }
 
     void titlePageWithoutHeader()

@@ -2,8 +2,10 @@
 #include "screen/main/shell_scene.h"
 
 #include "screen/download_manager/downloads_fixture.h"
+#include "config/color.h"
 #include "core/router.h"
 #include "screen/profile/bloc/profile_bloc.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
 #include "support/pending_answer.h"
 #include "support/persian_texts.h"
@@ -27,6 +29,8 @@ struct Account
     QList<QPair<int, int>> prefs;
     QStringList avatars;
     QStringList tvCodes;
+    QList<qint64> signedOutDevices;
+    int logouts = 0;
     qint64 vipTime = 93784;
     double vipTimePercentage = 37.5;
     // Set: the dashboard and the play status wait for the test.
@@ -68,7 +72,10 @@ struct Account
             co_return DataSuccess<QList<Device>>(QList<Device>{{QStringLiteral("Debian GNU/Linux"), QStringLiteral("desktop"), true},
                                                                {QStringLiteral("Galaxy A52"), QStringLiteral("android"), false}});
         };
-        c.deleteDevice = [](qint64) -> QCoro::Task<DataState<NoData>> { co_return DataSuccess<NoData>(NoData{}); };
+        c.deleteDevice = [this](qint64 index) -> QCoro::Task<DataState<NoData>> {
+            signedOutDevices.append(index);
+            co_return DataSuccess<NoData>(NoData{});
+        };
         c.editProfile = [](QString, QString, QString, QString, QString, QString, QString) -> QCoro::Task<DataState<NoData>> {
             co_return DataSuccess<NoData>(NoData{});
         };
@@ -82,7 +89,10 @@ struct Account
             tvCodes.append(code);
             co_return DataSuccess<AuthResponse>(AuthResponse{});
         };
-        c.logout = []() -> QCoro::Task<> { co_return; };
+        c.logout = [this]() -> QCoro::Task<> {
+            ++logouts;
+            co_return;
+        };
         c.withAccountValues = [](ProfileLoaded loaded) {
             loaded.username = QStringLiteral("sara");
             loaded.firstName = QStringLiteral("سارا");
@@ -139,6 +149,19 @@ struct ProfileScene
         QTRY_COMPARE(page->property("tab").toInt(), index);
     }
 };
+
+// The shown button whose text is label.
+QQuickItem *buttonWithText(QQuickItem *root, const QString &label)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->inherits("QQuickAbstractButton") && root->property("text").toString() == label)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = buttonWithText(child, label))
+            return found;
+    return nullptr;
+}
 
 QStringList texts(const QList<QQuickItem *> &items, const char *property = "text")
 {
@@ -346,33 +369,120 @@ private Q_SLOTS:
         QCOMPARE(s.one("profileWatching")->property("columns").toInt(), watching);
     }
 
-    // Each statistic opens its collection, the shelves with their filter.
+    // Each statistic opens its collection; a shelf card opens the shelves page on its shelf,
+    // which asks the service for that shelf's segment.
     void statCardsLeadOn_data()
     {
         QTest::addColumn<int>("card");
         QTest::addColumn<QString>("location");
-        QTest::addColumn<int>("filter"); // -1: none
-        QTest::newRow("watched") << 0 << "/watch-status-posts" << int(WatchStatusFilter::watched);
-        QTest::newRow("watching") << 1 << "/watch-status-posts" << int(WatchStatusFilter::watching);
-        QTest::newRow("not watched") << 2 << "/watch-status-posts" << int(WatchStatusFilter::notWatched);
-        QTest::newRow("favourites") << 3 << "/watchlist" << -1;
-        QTest::newRow("requests") << 4 << "/requests" << -1;
+        QTest::addColumn<QString>("tab");     // the selected shelf tab; "" off the shelves
+        QTest::addColumn<QString>("segment"); // the shelf asked for
+        QTest::newRow("watched") << 0 << "/watch-status-posts" << "shelfTabWatched" << "watched";
+        QTest::newRow("watching") << 1 << "/watch-status-posts" << "shelfTabWatching" << "watching";
+        QTest::newRow("not watched") << 2 << "/watch-status-posts" << "shelfTabNotWatched" << "not_watched";
+        QTest::newRow("favourites") << 3 << "/watchlist" << "" << "";
+        QTest::newRow("requests") << 4 << "/requests" << "" << "";
     }
     void statCardsLeadOn()
     {
         QFETCH(int, card);
         QFETCH(QString, location);
-        QFETCH(int, filter);
+        QFETCH(QString, tab);
+        QFETCH(QString, segment);
+        Account account;
+        QStringList asked;
+        ShellScene scene(
+            [&account, &asked](Locator &registry) {
+                registry.makeProfileBloc = [&account] { return std::make_unique<ProfileBloc>(account.calls()); };
+                registry.makeWatchStatusBloc = [&asked] {
+                    WatchStatusCalls c;
+                    c.getWatchStatusPosts = [&asked](QString shelf, int) -> QCoro::Task<DataState<QList<Post>>> {
+                        asked.append(shelf);
+                        co_return DataSuccess<QList<Post>>(QList<Post>());
+                    };
+                    c.deleteWatchStatusPost = [](QString, qint64) -> QCoro::Task<DataState<NoData>> {
+                        co_return DataSuccess<NoData>(NoData{});
+                    };
+                    return std::make_unique<WatchStatusBloc>(c);
+                };
+            },
+            QSize(1280, 900));
+        scene.go(QStringLiteral("/profile"));
+        QQuickItem *page = scene.item("profileScreen");
+        QTRY_COMPARE(findShown(page, "profileStatCard").size(), 6);
+        QTest::mouseMove(&scene.view, QPoint(640, 20));
+        QTest::mouseMove(&scene.view, centreOf(findShown(page, "profileStatCard")[card]));
+        click(&scene.view, findShown(page, "profileStatCard")[card]);
+        QTRY_COMPARE(scene.router().location(), location);
+        if (tab.isEmpty())
+            return;
+        scene.settle();
+        QQuickItem *shelves = scene.item("watchStatusScreen");
+        QVERIFY(shelves);
+        QTRY_COMPARE(asked, QStringList{segment});
+        QTRY_VERIFY(find(shelves, tab)->property("selected").toBool());
+        for (const char *other : {"shelfTabWatched", "shelfTabWatching", "shelfTabNotWatched"})
+            if (tab != QLatin1String(other))
+                QVERIFY(!find(shelves, other)->property("selected").toBool());
+    }
+
+    // Signing out and signing devices out ask with "خیر" as the accent button, first, which
+    // sends nothing, and "بله" in red, which acts.
+    void confirmationsKeepTheirRoles_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("sign out") << "sign out" << "آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟";
+        QTest::newRow("one device") << "one device" << "آیا می\u200cخواهید از این دستگاه خارج شوید؟";
+        QTest::newRow("all devices") << "all devices" << "آیا می\u200cخواهید از همه دستگاه\u200cها خارج شوید؟";
+    }
+    void confirmationsKeepTheirRoles()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, question);
         Account account;
         ProfileScene s([&account] { return account.calls(); });
-        QTRY_COMPARE(s.shown("profileStatCard").size(), 6);
-        click(&s.scene.view, s.shown("profileStatCard")[card]);
-        QTRY_COMPARE(s.scene.router().location(), location);
-        RouteEntry *top = s.scene.router().root()->top();
-        if (!top || top->path() != location)
-            top = s.scene.router().shell()->top();
-        if (filter >= 0)
-            QCOMPARE(top->extra().toInt(), filter);
+        QTRY_VERIFY(s.one("profileLogout"));
+        if (action != QLatin1String("sign out")) {
+            s.openTab(2);
+            QTRY_COMPARE(s.shown("profileDeviceRow").size(), 2);
+        }
+        auto ask = [&] {
+            QQuickItem *button = action == QLatin1String("sign out")   ? s.one("profileLogout")
+                                 : action == QLatin1String("one device") ? s.one("deviceSignOut")
+                                                                          : buttonWithText(s.page, QStringLiteral("خروج از همه دستگاه\u200cها"));
+            QVERIFY(button);
+            s.reveal(button);
+            click(&s.scene.view, button);
+            QTRY_VERIFY(findShown(s.scene.view.contentItem(), QStringLiteral("confirmDialogCancel")).size() == 1);
+        };
+        auto dialogItem = [&s](const char *name) { return findShown(s.scene.view.contentItem(), QString::fromLatin1(name)).value(0); };
+        auto sent = [&] { return account.logouts + account.signedOutDevices.size(); };
+
+        ask();
+        QCOMPARE(dialogItem("confirmDialogMessage")->property("text").toString(), question);
+        QQuickItem *no = dialogItem("confirmDialogCancel");
+        QQuickItem *yes = dialogItem("confirmDialogConfirm");
+        QCOMPARE(no->property("text").toString(), QStringLiteral("خیر"));
+        QCOMPARE(no->property("role").toString(), QStringLiteral("accent"));
+        QCOMPARE(yes->property("text").toString(), QStringLiteral("بله"));
+        QCOMPARE(yes->property("role").toString(), QStringLiteral("danger"));
+        QCOMPARE(yes->property("ink").value<QColor>(), QColor(VelmoraColors::redColor));
+        // "خیر" first: on the right in this layout.
+        QVERIFY(no->mapToScene(QPointF()).x() > yes->mapToScene(QPointF()).x());
+        Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("profile_confirm_") + QString(action).replace(' ', '_'));
+        click(&s.scene.view, no);
+        QTRY_COMPARE(openPopups(&s.scene.view), 0);
+        QTest::qWait(50);
+        QCOMPARE(sent(), 0);
+
+        ask();
+        click(&s.scene.view, dialogItem("confirmDialogConfirm"));
+        QTRY_COMPARE(sent(), 1);
+        if (action == QLatin1String("sign out"))
+            QCOMPARE(account.logouts, 1);
+        else
+            QCOMPARE(account.signedOutDevices, QList<qint64>{action == QLatin1String("one device") ? 1 : -1});
     }
 
     // A picked image shows at once from its local file (a "#" in its name included) and

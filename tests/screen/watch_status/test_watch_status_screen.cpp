@@ -205,6 +205,34 @@ private Q_SLOTS:
         }
         QCOMPARE(shelves.asked.size(), 1); // no reload
     }
+
+    // The dialog's buttons over posters: a click answers the dialog and opens no title.
+    void aDialogButtonKeepsItsClick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("confirm") << "shelfDeleteConfirm";
+        QTest::newRow("cancel") << "shelfDeleteCancel";
+    }
+    void aDialogButtonKeepsItsClick()
+    {
+        QFETCH(QString, button);
+        Shelves shelves;
+        ShelfScene s(shelves, QSize(1280, 720));
+        s.open(QVariant());
+        QTRY_COMPARE(s.cards().size(), 20);
+        click(&s.scene.view, findShown(s.cards()[0], QStringLiteral("removeButton")).value(0));
+        QTRY_VERIFY(s.overlayShown(qPrintable(button)));
+        QQuickItem *answer = s.overlayShown(qPrintable(button));
+        // Over the grid of posters.
+        QTRY_VERIFY(s.grid()->mapRectToScene(s.grid()->boundingRect()).contains(centreOf(answer)));
+        const QPoint at = centreOf(answer);
+        QTest::mouseMove(&s.scene.view, at);
+        click(&s.scene.view, answer);
+        QTRY_VERIFY(!s.overlayShown("shelfDeleteDialog"));
+        QTest::qWait(300);
+        QCOMPARE(s.scene.router().location(), QStringLiteral("/watch-status-posts"));
+        QCOMPARE(shelves.removed.size(), button == QLatin1String("shelfDeleteConfirm") ? 1 : 0);
+    }
 };
 
 QTEST_MAIN(TestWatchStatusScreen)

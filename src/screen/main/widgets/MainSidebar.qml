@@ -32,11 +32,23 @@ Item {
         border.color: Theme.desktopSidebarBorderColor
     }
 
+    // The wheel scrolls the items wherever the pointer is over the sidebar (over the items
+    // the scrolling area takes it itself).
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: (wheel) => {
+            const delta = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y : wheel.angleDelta.y / 2
+            const most = Math.max(0, flick.contentHeight - flick.height)
+            flick.contentY = Math.max(0, Math.min(most, flick.contentY - delta))
+        }
+    }
+
+    // The items span the whole width, their side padding inside them, so a row keeps the
+    // pointer while the sidebar widens under a press.
     Item {
         id: inner
         anchors.fill: parent
-        anchors.leftMargin: sidebar.sidePadding
-        anchors.rightMargin: sidebar.sidePadding
         anchors.topMargin: 16
         anchors.bottomMargin: 16
 
@@ -47,6 +59,8 @@ Item {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
+            anchors.leftMargin: sidebar.sidePadding
+            anchors.rightMargin: sidebar.sidePadding
             height: 54
 
             Image {
@@ -101,10 +115,25 @@ Item {
                         iconSource: modelData.icon
                         route: modelData.route
                         labelOpacity: sidebar.labelOpacity
+                        sideInset: sidebar.sidePadding
                         selected: ShellNav.isSelected(sidebar.path, modelData.route)
                     }
                 }
             }
+        }
+
+        // Shown for as long as the items are taller than their area: a thin bar along the
+        // side that faces the page, as long and as far down as the part in view.
+        Rectangle {
+            objectName: "sidebarScrollIndicator"
+            LayoutMirroring.enabled: false
+            visible: flick.interactive
+            x: 3
+            y: flick.y + flick.visibleArea.yPosition * flick.height
+            width: 3
+            height: flick.visibleArea.heightRatio * flick.height
+            radius: 1.5
+            color: flick.moving ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(1, 1, 1, 0.28)
         }
 
         Column {
@@ -126,6 +155,7 @@ Item {
                     iconSource: modelData.icon
                     route: modelData.route
                     labelOpacity: sidebar.labelOpacity
+                    sideInset: sidebar.sidePadding
                     selected: ShellNav.isSelected(sidebar.path, modelData.route)
                 }
             }

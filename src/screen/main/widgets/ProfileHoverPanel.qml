@@ -15,6 +15,13 @@ Popup {
 
     readonly property var vipInfo: TempDb.vipInfo
     readonly property bool haveVip: vipInfo ? vipInfo.haveVip : false
+    // Anywhere over the panel: its face or one of its controls, whose own hover takes the
+    // pointer from the face beneath.
+    readonly property bool pointerInside: faceHover.hovered || renew.hovered || renewHover.hovered
+                                          || profileEntry.pointerOver || watchlistEntry.pointerOver
+                                          || recentEntry.pointerOver || listsEntry.pointerOver
+                                          || supportEntry.pointerOver || logoutEntry.pointerOver
+    onPointerInsideChanged: pointerInside ? pointerEntered() : pointerLeft()
 
     width: 280
     modal: false
@@ -40,9 +47,7 @@ Popup {
             transparentBorder: true
         }
 
-        HoverHandler {
-            onHoveredChanged: hovered ? panel.pointerEntered() : panel.pointerLeft()
-        }
+        HoverHandler { id: faceHover }
     }
 
     // Popups live in the window's overlay, outside the application view's mirroring.
@@ -93,7 +98,7 @@ Popup {
                     text: panel.haveVip ? "تمدید اشتراک" : "خرید اشتراک"
                     onClicked: panel.navigate("/subscription")
 
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    HoverHandler { id: renewHover; cursorShape: Qt.PointingHandCursor }
 
                     background: Rectangle {
                         radius: 10
@@ -179,36 +184,42 @@ Popup {
         }
 
         ProfileMenuItem {
+            id: profileEntry
             Layout.fillWidth: true
             label: "حساب کاربری"
             iconSource: "qrc:/qt/qml/Velmora/assets/img/player/player_settings_outline.svg"
             onClicked: panel.navigate("/profile")
         }
         ProfileMenuItem {
+            id: watchlistEntry
             Layout.fillWidth: true
             label: "علاقه مندی ها"
             iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_heart.svg"
             onClicked: panel.navigate("/watchlist")
         }
         ProfileMenuItem {
+            id: recentEntry
             Layout.fillWidth: true
             label: "مشاهده های اخیر"
             iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_eye.svg"
             onClicked: panel.navigate("/recently-viewed")
         }
         ProfileMenuItem {
+            id: listsEntry
             Layout.fillWidth: true
             label: "لیست های من"
             iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_bookmark.svg"
             onClicked: panel.navigate("/user-lists")
         }
         ProfileMenuItem {
+            id: supportEntry
             Layout.fillWidth: true
             label: "پشتیبانی"
             iconSource: "qrc:/qt/qml/Velmora/assets/img/sidebar/ic_support.svg"
             onClicked: panel.navigate("/tickets")
         }
         ProfileMenuItem {
+            id: logoutEntry
             objectName: "logoutItem"
             Layout.fillWidth: true
             label: "خروج"

@@ -12,7 +12,10 @@ AbstractButton {
     padding: 10
     focusPolicy: Qt.NoFocus
 
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    // The pointer is over the entry (its own hover handler takes it from the panel beneath).
+    readonly property bool pointerOver: hovered || pointer.hovered
+
+    HoverHandler { id: pointer; cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
         radius: 10

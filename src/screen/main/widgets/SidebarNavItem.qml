@@ -11,10 +11,16 @@ AbstractButton {
     property string route
     property real labelOpacity: 0
     property bool selected: false
+    // The sidebar's side padding, drawn inside the entry.
+    property real sideInset: 0
     readonly property color tint: selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.7)
 
     focusPolicy: Qt.NoFocus
     padding: 8
+    leftPadding: 8 + sideInset
+    rightPadding: 8 + sideInset
+    leftInset: sideInset
+    rightInset: sideInset
     implicitHeight: 30 + topPadding + bottomPadding
     onClicked: ShellNav.go(item.route)
 

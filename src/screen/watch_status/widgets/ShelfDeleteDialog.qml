@@ -36,31 +36,6 @@ Popup {
             dialog.choice.choose(index)
     }
 
-    component DialogButton: Rectangle {
-        id: button
-        property string label
-        property color backgroundColor
-        property color labelColor
-        property color borderColor
-        property var tapAction: null
-        implicitHeight: 48
-        radius: 12
-        color: hover.hovered ? Qt.lighter(backgroundColor, 1.15) : backgroundColor
-        border.width: 1
-        border.color: borderColor
-
-        Text {
-            anchors.centerIn: parent
-            text: button.label
-            color: button.labelColor
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodyMedium
-            font.weight: Font.DemiBold
-        }
-        HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: if (button.tapAction) button.tapAction() }
-    }
-
     background: Rectangle {
         radius: 20
         color: Qt.rgba(0.07, 0.08, 0.11, 0.82)

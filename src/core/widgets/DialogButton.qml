@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A dialog's button: a label on a coloured, bordered face. A control, so its press is its
+// own and never reaches what lies under the dialog.
+AbstractButton {
+    id: button
+    property string label
+    property color backgroundColor: Qt.rgba(1, 1, 1, 0.09)
+    property color borderColor: Qt.rgba(1, 1, 1, 0.2)
+    property color labelColor: "white"
+    property var tapAction: null
+
+    focusPolicy: Qt.NoFocus
+    implicitHeight: 48
+    text: label
+    onClicked: if (button.tapAction) button.tapAction()
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: Rectangle {
+        radius: 12
+        color: button.hovered ? Qt.lighter(button.backgroundColor, 1.15) : button.backgroundColor
+        border.width: 1
+        border.color: button.borderColor
+    }
+    contentItem: Text {
+        text: button.label
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: button.labelColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodyMedium
+        font.weight: Font.DemiBold
+    }
+}
