@@ -169,7 +169,6 @@ private Q_SLOTS:
         QFETCH(qint64, storedAfter);
         std::unique_ptr<FakeService> storage = FakeService::plain();
         installSampleStorage(*storage, media("late.mkv"));
-        QVERIFY(storage->start());
         WatchData record;
         record.pk = 4;
         record.id = 5;

@@ -402,6 +402,7 @@ void TestPlayerOpening::leavingWaitsForTheLastSave()
     *page.fake.catchUpMs = 600; // the upload of unsent records hangs a while
     page.start();
     page.player->reportDuration(7'200'000);
+    QTRY_VERIFY(page.state->isOpeningDone());
     page.player->reportPosition(40'000);
     QSignalSpy left(page.state.get(), &PlayerScreenState::leaveFinished);
 
@@ -434,6 +435,7 @@ void TestPlayerOpening::goingAwayFlushesThenEndsThePlayer()
     *page.fake.catchUpMs = 200;
     page.start();
     page.player->reportDuration(7'200'000);
+    QTRY_VERIFY(page.state->isOpeningDone());
     page.player->reportPosition(65'000);
     QPointer<FakePlayer> player = page.player;
     page.state.reset();

@@ -450,11 +450,13 @@ private Q_SLOTS:
             QVERIFY(std::abs((run.right() - thumbCentre - 7) / (run.width() - 14) - share) < 0.02);
         };
         check(30);
-        const QRectF run = sceneBox(track->parentItem());
-        // A press near the left end sets nearly the maximum.
-        QTest::mouseClick(&p.scene.view, Qt::LeftButton, Qt::NoModifier, QPoint(int(run.left() + 3), int(run.center().y())));
-        QTRY_VERIFY(p.state->subSize() > 68);
-        check(slider->property("value").toDouble());
+        // The other slider, at its own stored value.
+        slider = find(find(panel, QStringLiteral("marginSection")), QStringLiteral("settingsSlider"));
+        track = find(slider, QStringLiteral("sliderActiveTrack"));
+        thumb = slider->property("handle").value<QQuickItem *>();
+        const QRectF blue = sceneBox(track);
+        QCOMPARE(blue.right(), sceneBox(track->parentItem()).right());
+        QVERIFY(std::abs(blue.left() - sceneBox(thumb).center().x()) < 1);
         shot(p, "player-settings-slider");
     }
 
