@@ -210,6 +210,62 @@ private slots:
         QCOMPARE(get(storage->origin() + QStringLiteral("/etc/passwd")).first, 404);
     }
 
+    // The media storage answers ranges as a file host does, so a player can seek in a stream.
+    void storageAnswersRanges_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("length");
+        const qint64 size = 1 << 20; // the filler file
+        QTest::newRow("none: the whole file") << QByteArray() << 200 << QByteArray() << qint64(0) << size;
+        QTest::newRow("from an offset") << QByteArray("bytes=1000-") << 206 << QByteArray("bytes 1000-1048575/1048576")
+                                        << qint64(1000) << size - 1000;
+        QTest::newRow("closed") << QByteArray("bytes=10-19") << 206 << QByteArray("bytes 10-19/1048576")
+                                << qint64(10) << qint64(10);
+        QTest::newRow("end past the file") << QByteArray("bytes=1048570-2000000") << 206
+                                           << QByteArray("bytes 1048570-1048575/1048576") << qint64(1048570) << qint64(6);
+        QTest::newRow("last bytes") << QByteArray("bytes=-4") << 206 << QByteArray("bytes 1048572-1048575/1048576")
+                                    << qint64(1048572) << qint64(4);
+        QTest::newRow("past the end") << QByteArray("bytes=1048576-") << 416 << QByteArray("bytes */1048576")
+                                      << qint64(0) << qint64(-1);
+        QTest::newRow("backwards") << QByteArray("bytes=20-10") << 416 << QByteArray("bytes */1048576") << qint64(0)
+                                   << qint64(-1);
+        QTest::newRow("several: the whole file") << QByteArray("bytes=0-1,5-6") << 200 << QByteArray() << qint64(0)
+                                                 << size;
+    }
+
+    void storageAnswersRanges()
+    {
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentRange);
+        QFETCH(qint64, first);
+        QFETCH(qint64, length);
+        std::unique_ptr<FakeService> storage = FakeService::plain();
+        installSampleStorage(*storage);
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(storage->origin() + QStringLiteral("/media/clip.mkv")));
+        if (!range.isEmpty())
+            request.setRawHeader("Range", range);
+        QNetworkReply *reply = manager.get(request);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(10000));
+        reply->deleteLater();
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        QCOMPARE(reply->rawHeader("Content-Range"), contentRange);
+        if (status != 416)
+            QCOMPARE(reply->rawHeader("Accept-Ranges"), QByteArray("bytes"));
+        if (length < 0)
+            return;
+        const QByteArray body = reply->readAll();
+        QCOMPARE(body.size(), length);
+        // The filler's bytes are n * 31 % 251 at offset n.
+        for (qint64 n : {qint64(0), length - 1})
+            QCOMPARE(body[n], char((first + n) * 31 % 251));
+    }
+
     void signInNeedsTheSampleAccount()
     {
         const DataState<AuthResponse> wrong =

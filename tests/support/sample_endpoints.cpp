@@ -180,6 +180,41 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
     return missing;
 }
 
+// A media file answered as a file host does: a single "bytes=" range gets 206 with its
+// Content-Range, one past the end 416; no range, or one this host does not read (several
+// ranges, another unit), gets the whole file.
+namespace {
+FakeAnswer mediaAnswer(const FakeRequest &request, const QByteArray &media)
+{
+    const qint64 size = media.size();
+    const QByteArray whole = "bytes */" + QByteArray::number(size);
+    const std::optional<QByteArray> range = request.header("Range");
+    static const QRegularExpression single(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch match =
+        range ? single.match(QString::fromLatin1(range->trimmed())) : QRegularExpressionMatch();
+    if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(2) == 0))
+        return FakeAnswer::bytes(200, media, "video/x-matroska").withHeader("Accept-Ranges", "bytes");
+    bool firstOk = true;
+    bool lastOk = true;
+    qint64 first = match.capturedView(1).toLongLong(&firstOk);
+    qint64 last = match.capturedView(2).toLongLong(&lastOk);
+    if (match.capturedLength(1) == 0) {
+        // The last n bytes.
+        firstOk = lastOk;
+        first = std::max<qint64>(0, size - last);
+        last = size - 1;
+    } else if (match.capturedLength(2) == 0 || !lastOk || last >= size) {
+        last = size - 1;
+    }
+    if (!firstOk || first >= size || first > last)
+        return FakeAnswer::text(416, "range not satisfiable").withHeader("Content-Range", whole);
+    return FakeAnswer::bytes(206, media.mid(first, last - first + 1), "video/x-matroska")
+        .withHeader("Accept-Ranges", "bytes")
+        .withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                         + QByteArray::number(size));
+}
+} // namespace
+
 void installSampleStorage(FakeService &storage, const QString &mediaFile)
 {
     QByteArray media;
@@ -194,7 +229,7 @@ void installSampleStorage(FakeService &storage, const QString &mediaFile)
     storage.setFallback([media](const FakeRequest &request) {
         const QString path = QString::fromUtf8(request.path);
         if (path.startsWith(QStringLiteral("/media/")))
-            return FakeAnswer::bytes(200, media, "video/x-matroska");
+            return mediaAnswer(request, media);
         const QByteArray image = sampleImage(path);
         if (image.isEmpty())
             return FakeAnswer::text(404, "no such file");

@@ -116,9 +116,24 @@ Rectangle {
         function onResumePromptRequested() { resumeAlert.open() }
     }
 
+    // The topmost of the page's own popups, if one is open: it takes Escape, not the page.
+    function closeTopmostPopup() {
+        if (resumeAlert.visible)
+            resumeAlert.putAside()
+        else if (anchorMenu.visible)
+            anchorMenu.close()
+        else if (seasonsAlert.visible)
+            seasonsAlert.closeTopmost()
+        else
+            return false
+        return true
+    }
+
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
-            if (page.controller && page.controller.isFullScreen)
+            if (page.closeTopmostPopup())
+                ;
+            else if (page.controller && page.controller.isFullScreen)
                 page.controller.toggleFullScreenRequested()
             else
                 page.leave()
@@ -150,136 +165,146 @@ Rectangle {
         onTapped: page.fullScreenByPointer()
     }
 
-    // 1. The picture, placed by the fit mode inside the page.
+    // What the tooltips blur behind them: the picture.
+    readonly property Item playerBackdrop: videoFrame
+
+    // Layers 1 to 4, which the settings panel and the menus blur behind them.
     Item {
-        id: videoFrame
+        id: scenery
+        objectName: "playerScenery"
         anchors.fill: parent
-        clip: true
-        Loader {
-            objectName: "videoLoader"
-            readonly property rect box: PlayerViewRules.fitRect(page.controls ? page.controls.fit : 0,
-                                                                page.player ? page.player.videoSize : Qt.size(0, 0),
-                                                                Qt.size(videoFrame.width, videoFrame.height))
-            x: box.x
-            y: box.y
-            width: box.width
-            height: box.height
-            active: page.controller !== null && GraphicsInfo.api === GraphicsInfo.OpenGL
-            sourceComponent: MpvVideoItem {
-                objectName: "videoItem"
-                player: page.controller.player
-            }
-        }
-    }
 
-    // 2. The subtitles.
-    PlayerSubtitleLayer {
-        anchors.fill: parent
-        text: page.controller ? page.controller.subtitleText : ""
-        textColor: page.controller ? page.controller.subTextColorValue : "white"
-        backgroundColor: page.controller ? page.controller.subBgColorValue : "transparent"
-        fontSize: page.controller ? page.controller.subSize * 1.4 : 42
-        fontFamily: page.controller ? page.controller.subFontFamily : Theme.fontFamily
-        bottomInset: (page.controller ? page.controller.subMargin : 69)
-                     + (page.controls && page.controls.showControls && !page.locked ? 52 : 0)
-    }
-
-    // 3. Taps on the picture, also through the middle of the controls.
-    Item {
-        objectName: "playerTapArea"
-        anchors.fill: parent
-        TapHandler {
-            onSingleTapped: {
-                page.forceActiveFocus()
-                if (page.controls)
-                    page.controls.togglePlayPause()
-            }
-            onDoubleTapped: page.fullScreenByPointer()
-        }
-    }
-
-    // 4. The controls overlay; not there at all while locked.
-    Item {
-        id: overlay
-        objectName: "playerControls"
-        anchors.fill: parent
-        visible: !page.locked && opacity > 0
-        enabled: page.controls !== null && page.controls.showControls
-        opacity: page.controls && page.controls.showControls ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 220 } }
-
-        Rectangle {
-            anchors.top: parent.top
-            width: parent.width
-            height: 160
-            gradient: Gradient {
-                GradientStop { position: 0; color: "#B3000000" }
-                GradientStop { position: 1; color: "transparent" }
-            }
-        }
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 220
-            gradient: Gradient {
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: "#CC000000" }
-            }
-        }
-
-        Column {
+        // 1. The picture, placed by the fit mode inside the page.
+        Item {
+            id: videoFrame
             anchors.fill: parent
-            anchors.margins: 24
-
-            PlayerHeader {
-                id: header
-                width: parent.width
-                title: page.controller ? page.controller.displayTitle : ""
-                subtitle: page.controller ? page.controller.displaySubtitle : ""
-                onBack: page.leave()
-                // Taps beside its buttons do nothing.
-                MouseArea { anchors.fill: parent; z: -1 }
+            clip: true
+            Loader {
+                objectName: "videoLoader"
+                readonly property rect box: PlayerViewRules.fitRect(page.controls ? page.controls.fit : 0,
+                                                                    page.player ? page.player.videoSize : Qt.size(0, 0),
+                                                                    Qt.size(videoFrame.width, videoFrame.height))
+                x: box.x
+                y: box.y
+                width: box.width
+                height: box.height
+                active: page.controller !== null && GraphicsInfo.api === GraphicsInfo.OpenGL
+                sourceComponent: MpvVideoItem {
+                    objectName: "videoItem"
+                    player: page.controller.player
+                }
             }
+        }
 
-            Item {
-                id: toast
+        // 2. The subtitles.
+        PlayerSubtitleLayer {
+            anchors.fill: parent
+            text: page.controller ? page.controller.subtitleText : ""
+            textColor: page.controller ? page.controller.subTextColorValue : "white"
+            backgroundColor: page.controller ? page.controller.subBgColorValue : "transparent"
+            fontSize: page.controller ? page.controller.subSize * 1.4 : 42
+            fontFamily: page.controller ? page.controller.subFontFamily : Theme.fontFamily
+            bottomInset: (page.controller ? page.controller.subMargin : 69)
+                         + (page.controls && page.controls.showControls && !page.locked ? 52 : 0)
+        }
+
+        // 3. Taps on the picture, also through the middle of the controls.
+        Item {
+            objectName: "playerTapArea"
+            anchors.fill: parent
+            TapHandler {
+                onSingleTapped: {
+                    page.forceActiveFocus()
+                    if (page.controls)
+                        page.controls.togglePlayPause()
+                }
+                onDoubleTapped: page.fullScreenByPointer()
+            }
+        }
+
+        // 4. The controls overlay; not there at all while locked.
+        Item {
+            id: overlay
+            objectName: "playerControls"
+            anchors.fill: parent
+            visible: !page.locked && opacity > 0
+            enabled: page.controls !== null && page.controls.showControls
+            opacity: page.controls && page.controls.showControls ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 220 } }
+
+            Rectangle {
+                anchors.top: parent.top
                 width: parent.width
-                height: toastText.text.length > 0 ? toastText.implicitHeight + 12 : 0
-                Text {
-                    id: toastText
-                    objectName: "playerToast"
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: !page.controls || !page.controller ? ""
-                          : page.controls.aspectToast.length > 0 ? page.controls.aspectToast
-                          : page.controller.timeToast
-                    color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
-                    textFormat: Text.PlainText
+                height: 160
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "#B3000000" }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 220
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: "#CC000000" }
                 }
             }
 
-            // Taps here reach the picture's tap area below.
-            Item {
-                objectName: "playerMiddle"
-                width: parent.width
-                height: parent.height - header.height - toast.height - bottomBar.height
-            }
+            Column {
+                anchors.fill: parent
+                anchors.margins: 24
 
-            PlayerBottomBar {
-                id: bottomBar
-                width: parent.width
-                state: page.controller
-                controls: page.controls
-                onShowSeasons: page.showSeasonsDialog()
-                onShowSpeed: page.showSpeedDialog()
-                onShowSubtitles: page.showSubtitleDialog()
-                onShowAudio: page.showAudioDialog()
-                onShowQualities: page.showQualitiesDialog()
-                MouseArea { anchors.fill: parent; z: -1 }
+                PlayerHeader {
+                    id: header
+                    width: parent.width
+                    title: page.controller ? page.controller.displayTitle : ""
+                    subtitle: page.controller ? page.controller.displaySubtitle : ""
+                    onBack: page.leave()
+                    // Taps beside its buttons do nothing.
+                    MouseArea { anchors.fill: parent; z: -1 }
+                }
+
+                Item {
+                    id: toast
+                    width: parent.width
+                    height: toastText.text.length > 0 ? toastText.implicitHeight + 12 : 0
+                    Text {
+                        id: toastText
+                        objectName: "playerToast"
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: !page.controls || !page.controller ? ""
+                              : page.controls.aspectToast.length > 0 ? page.controls.aspectToast
+                              : page.controller.timeToast
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 18
+                        font.weight: Font.DemiBold
+                        textFormat: Text.PlainText
+                    }
+                }
+
+                // Taps here reach the picture's tap area below.
+                Item {
+                    objectName: "playerMiddle"
+                    width: parent.width
+                    height: parent.height - header.height - toast.height - bottomBar.height
+                }
+
+                PlayerBottomBar {
+                    id: bottomBar
+                    width: parent.width
+                    state: page.controller
+                    controls: page.controls
+                    onShowSeasons: page.showSeasonsDialog()
+                    onShowSpeed: page.showSpeedDialog()
+                    onShowSubtitles: page.showSubtitleDialog()
+                    onShowAudio: page.showAudioDialog()
+                    onShowQualities: page.showQualitiesDialog()
+                    MouseArea { anchors.fill: parent; z: -1 }
+                }
             }
         }
     }
@@ -287,6 +312,7 @@ Rectangle {
     // 5. The settings panel at the right edge.
     PlayerSettingsPanel {
         id: settingsPanel
+        backdrop: scenery
         width: 433
         height: parent.height
         x: page.controls && page.controls.showSettings ? page.width - width : page.width
@@ -333,6 +359,7 @@ Rectangle {
 
     PlayerAnchorMenu {
         id: anchorMenu
+        backdrop: scenery
         onChosen: index => {
             const answer = page._menuAnswer
             page._menuAnswer = null
@@ -359,5 +386,7 @@ Rectangle {
     PlayerResumeAlert {
         id: resumeAlert
         onAnswered: resume => { if (page.controller) page.controller.answerResume(resume) }
+        onKeptAside: if (page.controller) page.controller.setResumeAside()
+        onClosed: page.forceActiveFocus()
     }
 }

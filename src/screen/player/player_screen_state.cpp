@@ -7,19 +7,32 @@
 #include "screen/player/player_view.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 
-// Whether the page is still shown, shared with every task of the page. Its signal wakes
-// the waits of the opening: a duration came, the prompt was answered, or the page went.
-struct PlayerScreenState::Life : QObject
+// Whether the page is still shown, shared with every task of the page. The waits of the
+// opening look again every few milliseconds: a signal emitted twice before its queued wake-up
+// ran would wake a wait that is already gone.
+struct PlayerScreenState::Life
 {
-    Q_OBJECT
-public:
     bool shown = true;
-Q_SIGNALS:
-    void woke();
+
+    // Until ready() holds, the page goes or the limit passes; whether it held.
+    template <class Ready>
+    QCoro::Task<bool> waitUntil(Ready ready, std::chrono::milliseconds limit = std::chrono::hours(24 * 365))
+    {
+        const QDeadlineTimer deadline(limit);
+        while (shown && !ready()) {
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0)
+                co_return false;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(std::min<qint64>(left, 15)));
+        }
+        co_return shown;
+    }
 };
 
 // The one last save of a page; later callers wait for it.
@@ -43,6 +56,12 @@ Q_SIGNALS:
 };
 
 namespace {
+
+// Less than this from where the opening left the file is not yet playback of its own: a
+// first frame past 0, or a seek still landing.
+constexpr qint64 kMovedMs = 1000;
+// A seek has landed once the position reads this close to its target.
+constexpr qint64 kSeekLandedMs = 1500;
 
 template <class F>
 QCoro::Task<> ignoringFailure(F step)
@@ -70,6 +89,7 @@ PlayerScreenState::PlayerScreenState(PlayerArgs args, std::unique_ptr<PlayerBloc
       m_seasonIndex(m_args.seasonIndex()),
       m_episodeIndex(m_args.episodeIndex())
 {
+    m_seekWait = parts.seekWait;
     m_progressTimer.setInterval(parts.progressInterval);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] { spawn(tickWatchProgress()); });
     m_timeToastTimer.setInterval(3000);
@@ -91,9 +111,8 @@ PlayerScreenState::~PlayerScreenState()
 {
     m_controls->stop();
     m_controls.reset();
-    // Every wait of the page wakes and finds the page gone.
+    // Every wait of the page finds the page gone.
     m_life->shown = false;
-    Q_EMIT m_life->woke();
     exitFullScreenIfNeeded();
     m_progressTimer.stop();
     m_timeToastTimer.stop();
@@ -112,7 +131,7 @@ PlayerScreenState::~PlayerScreenState()
         std::optional<WatchData> last;
         if (!isLocal() && !m_thresholdReached) {
             WatchData row = buildWatchData();
-            if (row.time > 0)
+            if (isWorthSaving(row.time, row.duration))
                 last = row;
         }
         if (isLocal()) {
@@ -145,6 +164,9 @@ void PlayerScreenState::setWindow(QWindow *window)
 {
     if (window == m_window)
         return;
+    // The page is leaving its window (it may go before this object does): the window
+    // leaves full screen with it.
+    exitFullScreenIfNeeded();
     m_window = window;
     Q_EMIT windowChanged();
 }
@@ -171,9 +193,12 @@ void PlayerScreenState::start()
             m_videoReady = true;
             spawn(onVideoReady());
         }
-        Q_EMIT m_life->woke();
     });
-    connect(player, &PlayerBackend::positionChanged, this, [this](qint64 position) { m_position = position; });
+    connect(player, &PlayerBackend::positionChanged, this, [this](qint64 position) {
+        m_position = position;
+        if (m_openingDone && !m_moved && std::abs(position - m_openedAt) >= kMovedMs)
+            m_moved = true;
+    });
     connect(player, &PlayerBackend::playingChanged, this, [this](bool playing) {
         m_isPlaying = playing;
         if (m_inhibitor)
@@ -504,6 +529,10 @@ void PlayerScreenState::onEpisodeSelected(int season, int episode, MovieType typ
     m_controls->resetNextEpisode();
     restartProgressTimer();
     m_player->stop();
+    // Played from its start with no question: its own playback counts from 0.
+    m_openingDone = true;
+    m_moved = false;
+    m_openedAt = 0;
     // The new episode starts at its beginning, without the resume question.
     const QString address = openableAddress(getPlayLink());
     Q_EMIT episodeChanged();
@@ -579,30 +608,55 @@ QString PlayerScreenState::openableAddress(const QString &link) const
 QCoro::Task<bool> PlayerScreenState::waitForDuration(std::chrono::milliseconds limit)
 {
     const std::shared_ptr<Life> life = m_life;
-    const QDeadlineTimer deadline(limit);
-    while (life->shown && m_player->duration() <= 0) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0)
-            co_return false;
-        co_await qCoro(life.get(), &Life::woke, std::chrono::milliseconds(left));
-    }
-    co_return life->shown;
+    co_return co_await life->waitUntil([this] { return m_player->duration() > 0; }, limit);
 }
 
-QCoro::Task<bool> PlayerScreenState::askResume()
+QCoro::Task<PlayerScreenState::ResumeAnswer> PlayerScreenState::askResume()
 {
     const std::shared_ptr<Life> life = m_life;
     m_resumeAnswer.reset();
     Q_EMIT resumePromptRequested();
-    while (life->shown && !m_resumeAnswer)
-        co_await qCoro(life.get(), &Life::woke);
-    co_return life->shown && m_resumeAnswer.value_or(false);
+    if (!co_await life->waitUntil([this] { return m_resumeAnswer.has_value(); }))
+        co_return ResumeAnswer::Restart;
+    co_return *m_resumeAnswer;
 }
 
 void PlayerScreenState::answerResume(bool resume)
 {
-    m_resumeAnswer = resume;
-    Q_EMIT m_life->woke();
+    m_resumeAnswer = resume ? ResumeAnswer::Continue : ResumeAnswer::Restart;
+}
+
+void PlayerScreenState::setResumeAside()
+{
+    m_resumeAnswer = ResumeAnswer::Aside;
+}
+
+QCoro::Task<> PlayerScreenState::waitForPositionNear(qint64 target, std::chrono::milliseconds limit)
+{
+    const std::shared_ptr<Life> life = m_life;
+    co_await life->waitUntil([this, target] { return std::abs(m_player->position() - target) <= kSeekLandedMs; },
+                             limit);
+}
+
+void PlayerScreenState::beginOpening()
+{
+    m_openingDone = false;
+    m_moved = false;
+}
+
+void PlayerScreenState::finishOpening()
+{
+    m_openedAt = m_player->position();
+    m_openingDone = true;
+    m_moved = false;
+}
+
+bool PlayerScreenState::isWorthSaving(qint64 time, qint64 duration) const
+{
+    if (!m_openingDone || !m_moved || time <= 0)
+        return false;
+    // A time below duration / 1000 would be read back as seconds.
+    return duration <= 0 || time >= duration / 1000;
 }
 
 QCoro::Task<> PlayerScreenState::initPlayback()
@@ -630,17 +684,19 @@ QCoro::Task<> PlayerScreenState::initPlayback()
         co_await waitForDuration(m_openWait);
         if (!life->shown)
             co_return;
+        qint64 seekedTo = -1;
         if (!isLocal() && m_watchData && m_watchData->time > 0) {
-            const bool resume = m_args.autoResume() ? true : co_await askResume();
+            const ResumeAnswer answer = m_args.autoResume() ? ResumeAnswer::Continue : co_await askResume();
             if (!life->shown)
                 co_return;
-            if (resume) {
+            if (answer == ResumeAnswer::Continue) {
                 const qint64 at = resumePositionFromWatchData(*m_watchData);
                 if (at > 0) {
                     m_player->seek(at);
                     showTime(at);
+                    seekedTo = at;
                 }
-            } else {
+            } else if (answer == ResumeAnswer::Restart) {
                 WatchData reset = *m_watchData;
                 reset.time = 0;
                 reset.id = postId;
@@ -656,6 +712,12 @@ QCoro::Task<> PlayerScreenState::initPlayback()
             }
         }
         m_player->play();
+        if (seekedTo >= 0) {
+            co_await waitForPositionNear(seekedTo, m_seekWait);
+            if (!life->shown)
+                co_return;
+        }
+        finishOpening();
     } catch (...) {
         // A failing step ends the opening; the page stays with its controls.
     }
@@ -702,6 +764,8 @@ QCoro::Task<> PlayerScreenState::onQualityChosen(int index, bool wasPlaying)
     if (address.isEmpty())
         co_return;
     m_defaultTracksChosen = false;
+    const bool wasOpened = m_openingDone;
+    beginOpening();
     m_player->open(address, false, at > 0 ? std::optional<qint64>(at) : std::nullopt);
     if (at > 0) {
         co_await waitForDuration(m_switchWait);
@@ -713,6 +777,14 @@ QCoro::Task<> PlayerScreenState::onQualityChosen(int index, bool wasPlaying)
     m_player->setRate(rate);
     if (wasPlaying)
         m_player->play();
+    if (at > 0) {
+        co_await waitForPositionNear(at, m_seekWait);
+        if (!life->shown)
+            co_return;
+    }
+    // A switch during the first opening leaves that one to finish it.
+    if (wasOpened)
+        finishOpening();
 }
 
 // --- leaving and full screen -----------------------------------------------------------
@@ -728,6 +800,7 @@ QCoro::Task<> PlayerScreenState::leavePlayer()
     co_await flushWatchProgress();
     if (!life->shown)
         co_return;
+    exitFullScreenIfNeeded();
     Q_EMIT leaveFinished();
 }
 
@@ -863,7 +936,7 @@ QCoro::Task<> PlayerScreenState::tickWatchProgress()
             co_await saveWatchData();
             if (!life->shown)
                 co_return;
-            if (isSeries() && !m_thresholdReached) {
+            if (isSeries() && !m_thresholdReached && isWorthSaving(m_player->position(), m_player->duration())) {
                 WatchingEpisode row;
                 if (m_watchingEpisode)
                     row.pk = m_watchingEpisode->pk;
@@ -889,7 +962,7 @@ QCoro::Task<> PlayerScreenState::saveWatchData()
     if (isLocal() || m_thresholdReached)
         co_return;
     const WatchData row = buildWatchData();
-    if (row.time <= 0)
+    if (!isWorthSaving(row.time, row.duration))
         co_return;
     co_await m_calls.saveWatchData(row);
     if (!life->shown)
@@ -995,7 +1068,7 @@ QCoro::Task<> PlayerScreenState::flushWatchProgress()
         std::optional<WatchData> last;
         if (!m_thresholdReached) {
             WatchData row = buildWatchData();
-            if (row.time > 0)
+            if (isWorthSaving(row.time, row.duration))
                 last = row;
         }
         co_await runFlush(m_calls, std::move(last));

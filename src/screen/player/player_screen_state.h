@@ -31,6 +31,7 @@ struct PlayerScreenParts
     std::unique_ptr<ScreenSaverInhibitor> inhibitor; // may be none
     std::chrono::milliseconds openWait{30000};       // for the first duration of a file
     std::chrono::milliseconds switchWait{20000};     // for the duration after a quality switch
+    std::chrono::milliseconds seekWait{5000};        // for a seek of the opening to land
     std::chrono::milliseconds progressInterval{10000};
     PlayerControls::Timing controlsTiming;
 };
@@ -95,6 +96,8 @@ public:
     Q_INVOKABLE void requestLeave();
     // The resume prompt's answer (a dismissal is false).
     Q_INVOKABLE void answerResume(bool resume);
+    // The prompt closed by Escape: played from the start, the record left as it is.
+    Q_INVOKABLE void setResumeAside();
     Q_INVOKABLE void toggleFullScreenRequested();
     // A menu pauses the picture while it is open: the first reports whether it was playing,
     // the second plays again if so.
@@ -178,6 +181,8 @@ public:
     int currentSubtitleTrackIndex() const;
 
     bool isProgressTimerActive() const { return m_progressTimer.isActive(); }
+    // The opening (or a reopening) has played its file where it meant to: saves may start.
+    bool isOpeningDone() const { return m_openingDone; }
     bool thresholdReached() const { return m_thresholdReached; }
     const std::optional<WatchData> &watchData() const { return m_watchData; }
     const std::optional<WatchingEpisode> &watchingEpisode() const { return m_watchingEpisode; }
@@ -236,7 +241,14 @@ private:
     QString qualityCodeFor(int qualityIndex) const;
     WatchData buildWatchData() const;
     QCoro::Task<bool> waitForDuration(std::chrono::milliseconds limit);
-    QCoro::Task<bool> askResume();
+    enum class ResumeAnswer { Continue, Restart, Aside };
+    QCoro::Task<ResumeAnswer> askResume();
+    QCoro::Task<> waitForPositionNear(qint64 target, std::chrono::milliseconds limit);
+    void beginOpening();
+    void finishOpening();
+    // Whether a position is worth storing: the opening is done, playback has really moved
+    // away from where it left the file, and the stored time will read back as itself.
+    bool isWorthSaving(qint64 time, qint64 duration) const;
     void showTime(qint64 ms);
     void stopProgressTimer() { m_progressTimer.stop(); }
     void restartProgressTimer();
@@ -281,7 +293,11 @@ private:
     QString m_timeToast;
     bool m_isFullScreen = false;
     QWindow::Visibility m_visibilityBeforeFullScreen = QWindow::Windowed;
-    std::optional<bool> m_resumeAnswer;
+    std::optional<ResumeAnswer> m_resumeAnswer;
+    std::chrono::milliseconds m_seekWait;
+    bool m_openingDone = false;
+    bool m_moved = false;
+    qint64 m_openedAt = 0;
 
     QList<WatchedEpisode> m_watchedEpisodes;
     std::optional<WatchingEpisode> m_watchingEpisode;

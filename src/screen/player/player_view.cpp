@@ -111,6 +111,25 @@ double volumeToggled(double volume)
     return volume > 0 ? 0 : 100;
 }
 
+int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap)
+{
+    int shown = fixedWidth > 0 ? 1 : 0;
+    double total = fixedWidth;
+    for (double width : optional)
+        if (width > 0) {
+            total += width;
+            ++shown;
+        }
+    total += gap * std::max(0, shown - 1);
+    int dropped = 0;
+    while (total > room && dropped < optional.size()) {
+        const double width = optional[dropped++];
+        if (width > 0)
+            total -= width + gap;
+    }
+    return dropped;
+}
+
 bool nextEpisodeButtonShown(bool locked, bool playing, qint64 positionMs, qint64 durationMs, bool hasNext)
 {
     const qint64 remaining = durationMs - positionMs;

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 struct Season;
@@ -59,6 +60,11 @@ bool nextEpisodeButtonShown(bool locked, bool playing, qint64 positionMs, qint64
 // "MM:SS" below an hour, else "H:MM:SS"; a negative time is "00:00".
 QString formatPlayerDuration(qint64 ms);
 
+// A group of the bottom bar in room pixels: the kept control of fixedWidth and the optional
+// ones, least needed first (0 for one that is not there), gap apart. How many of the
+// optional ones, from the front, go so that the rest fits.
+int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap);
+
 } // namespace PlayerView
 
 // The same rules for the page's QML.
@@ -81,6 +87,13 @@ public:
         return PlayerView::hoverTimeLabel(durationMs, ratio);
     }
     Q_INVOKABLE static double volumeKnobX(double value) { return PlayerView::volumeKnobX(value); }
+    Q_INVOKABLE static int controlsToDrop(double room, double fixedWidth, const QVariantList &optional, double gap)
+    {
+        QList<double> widths;
+        for (const QVariant &width : optional)
+            widths.append(width.toDouble());
+        return PlayerView::controlsToDrop(room, fixedWidth, widths, gap);
+    }
     Q_INVOKABLE static double volumeAt(double x) { return PlayerView::volumeAt(x); }
     Q_INVOKABLE static double subtitleScale(double width, double height);
     Q_INVOKABLE static QRectF fitRect(int mode, QSizeF videoSize, QSizeF viewSize)

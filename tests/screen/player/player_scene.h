@@ -13,21 +13,23 @@
 template <class Player>
 std::function<void(Locator &)> playerRegistry(const FakeCalls &fake, QPointer<Player> &made,
                                               std::function<std::unique_ptr<Player>()> makePlayer,
-                                              PlayerControls::Timing timing = {}, int *blocsMade = nullptr)
+                                              PlayerControls::Timing timing = {}, int *blocsMade = nullptr,
+                                              std::chrono::milliseconds progressInterval = std::chrono::seconds(10))
 {
-    return [&fake, &made, makePlayer, timing, blocsMade](Locator &registry) {
+    return [&fake, &made, makePlayer, timing, blocsMade, progressInterval](Locator &registry) {
         registry.makePlayerBloc = [&fake, blocsMade] {
             if (blocsMade)
                 ++*blocsMade;
             return std::make_unique<PlayerBloc>(fake.calls());
         };
-        registry.makePlayerParts = [&fake, &made, makePlayer, timing] {
+        registry.makePlayerParts = [&fake, &made, makePlayer, timing, progressInterval] {
             PlayerScreenParts parts;
             parts.calls = fake.calls();
             std::unique_ptr<Player> player = makePlayer();
             made = player.get();
             parts.player = std::move(player);
             parts.controlsTiming = timing;
+            parts.progressInterval = progressInterval;
             return parts;
         };
     };

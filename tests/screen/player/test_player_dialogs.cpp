@@ -121,17 +121,19 @@ void TestPlayerDialogs::placement()
 void TestPlayerDialogs::resumeAnswers_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("continue") << "resumeContinue" << true;
-    QTest::newRow("start again") << "resumeRestart" << false;
-    QTest::newRow("tap outside") << "outside" << false;
+    QTest::addColumn<QVariant>("answer"); // none: put aside, no answer
+    QTest::newRow("continue") << "resumeContinue" << QVariant(true);
+    QTest::newRow("start again") << "resumeRestart" << QVariant(false);
+    QTest::newRow("tap outside") << "outside" << QVariant(false);
+    QTest::newRow("escape") << "escape" << QVariant();
 }
 
 void TestPlayerDialogs::resumeAnswers()
 {
     QFETCH(QString, how);
-    QFETCH(bool, answer);
+    QFETCH(QVariant, answer);
     QSignalSpy answered(alert(), SIGNAL(answered(bool)));
+    QSignalSpy aside(alert(), SIGNAL(keptAside()));
     QMetaObject::invokeMethod(alert(), "open");
     QTRY_VERIFY(alert()->property("opened").toBool());
     QCOMPARE(item("resumeQuestion")->property("text").toString(),
@@ -143,10 +145,16 @@ void TestPlayerDialogs::resumeAnswers()
 
     if (how == QLatin1String("outside"))
         QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(view.get(), Qt::Key_Escape);
     else
         click(view.get(), item(how.toLatin1().constData()));
-    QTRY_COMPARE(answered.count(), 1);
-    QCOMPARE(answered[0][0].toBool(), answer);
+    QTRY_VERIFY(!alert()->property("visible").toBool());
+    QTest::qWait(50);
+    QCOMPARE(aside.count(), answer.isValid() ? 0 : 1);
+    QCOMPARE(answered.count(), answer.isValid() ? 1 : 0);
+    if (answer.isValid())
+        QCOMPARE(answered[0][0].toBool(), answer.toBool());
 }
 
 void TestPlayerDialogs::menuWithoutALaidOutAnchorShowsNothing()

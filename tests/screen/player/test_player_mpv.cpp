@@ -2,12 +2,15 @@
 // device drawn by the page's own layer (also one in Windows-1256), and the speed reaching mpv.
 #include "mpv_property.h"
 #include "player_fakes.h"
+#include "player_posts.h"
 #include "player_scene.h"
+#include "support/sample_endpoints.h"
 #include "screen/main/shell_scene.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
@@ -70,22 +73,28 @@ class TestPlayerMpv : public QObject
 
     std::function<void(Locator &)> prepare()
     {
-        return playerRegistry<MpvPlayer>(fake, player, [] {
-            MpvOptions options;
-            options.hwdec = QStringLiteral("no");
-            options.audioOutput = QStringLiteral("null");
-            return std::make_unique<MpvPlayer>(options);
-        });
+        return playerRegistry<MpvPlayer>(
+            fake, player,
+            [] {
+                MpvOptions options;
+                options.hwdec = QStringLiteral("no");
+                options.audioOutput = QStringLiteral("null");
+                return std::make_unique<MpvPlayer>(options);
+            },
+            {}, nullptr, std::chrono::milliseconds(200));
     }
 
     struct Page
     {
         ShellScene scene;
         PlayerScreenState *state = nullptr;
-        explicit Page(TestPlayerMpv *test) : scene(test->prepare())
+        explicit Page(TestPlayerMpv *test)
+            : Page(test, PlayerArgs::localFile(media("clip.mkv"), QString(), "Test clip"))
         {
-            scene.router().open(QStringLiteral("/player"),
-                                QVariant::fromValue(PlayerArgs::localFile(media("clip.mkv"), QString(), "Test clip")));
+        }
+        Page(TestPlayerMpv *test, const PlayerArgs &args) : scene(test->prepare())
+        {
+            scene.router().open(QStringLiteral("/player"), QVariant::fromValue(args));
             scene.settle();
             if (QQuickItem *page = scene.item("playerScreen"))
                 state = page->property("controller").value<PlayerScreenState *>();
@@ -139,7 +148,74 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(media("extra.srt")));
     }
 
+    void init() { fake = FakeCalls(); }
     void cleanup() { QVERIFY(MpvPlayer::waitForDisposals(10000)); }
+
+    // A streamed film watched to 40 s before, whose first frame sits at 0.021 s: the paused
+    // opening and the prompt left up past two ticks store nothing, and each answer leaves the
+    // record as it should. Continuing seeks the stream there at once (its host answers ranges).
+    void storedPositionSurvivesTheOpening_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<qint64>("storedAfter");
+        QTest::newRow("escape puts it aside") << "escape" << qint64(40'000);
+        QTest::newRow("continue") << "resumeContinue" << qint64(40'000);
+        QTest::newRow("start again") << "resumeRestart" << qint64(0);
+        QTest::newRow("tap outside") << "outside" << qint64(0);
+    }
+    void storedPositionSurvivesTheOpening()
+    {
+        QFETCH(QString, answer);
+        QFETCH(qint64, storedAfter);
+        std::unique_ptr<FakeService> storage = FakeService::plain();
+        installSampleStorage(*storage, media("late.mkv"));
+        WatchData record;
+        record.pk = 4;
+        record.id = 5;
+        record.season = -1;
+        record.episode = -1;
+        record.time = 40'000;
+        record.duration = 60'021;
+        *fake.stored = record;
+        const QString link = storage->origin() + QStringLiteral("/media/late.mkv");
+        Page page(this, PlayerArgs(playerFilm(5, {link, link, link}), MovieType::subtitle, 0, -1));
+        QVERIFY(page.state);
+        QQuickWindow &view = page.scene.view;
+        auto prompt = [&page] { return find(page.scene.view.contentItem(), QStringLiteral("resumeQuestion")); };
+        QTRY_VERIFY_WITH_TIMEOUT(prompt() && prompt()->isVisible(), 15000);
+        QVERIFY(player->position() > 0); // the paused first frame, not 0
+        QTest::qWait(700);               // three ticks of the progress timer
+        QCOMPARE(fake.log->filter(QStringLiteral("saveWatchData")), QStringList());
+
+        if (answer == QLatin1String("escape")) {
+            QTest::keyClick(&view, Qt::Key_Escape);
+        } else if (answer == QLatin1String("outside")) {
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 360));
+        } else {
+            QQuickItem *button = find(view.contentItem(), answer);
+            QVERIFY(button);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(!prompt()->isVisible());
+        QVERIFY(page.scene.item("playerScreen")); // the page stays
+        if (answer == QLatin1String("resumeContinue")) {
+            QElapsedTimer clock;
+            clock.start();
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(player->position() - 40'000) < 1000, 2000);
+            qInfo("resumed at %lld ms after %lld ms", qint64(player->position()), qint64(clock.elapsed()));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 5000);
+            QVERIFY(player->position() < 2000);
+        }
+        // Left at once: too little played to count.
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.scene.item("playerScreen"), 10000);
+        QVERIFY(fake.stored->has_value());
+        QCOMPARE(fake.stored->value().time, storedAfter);
+        for (const QString &call : fake.log->filter(QStringLiteral("saveWatchData")))
+            QCOMPARE(call, QStringLiteral("saveWatchData time=0 pk=4"));
+    }
 
     void switchesAudioAndSpeed()
     {

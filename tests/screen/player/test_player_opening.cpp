@@ -103,6 +103,7 @@ private Q_SLOTS:
     void opensPausedThenResumesByItself();
     void asksAndContinues();
     void startingAgainResetsTheRecord();
+    void nothingStoredBeforeTheOpeningEnds();
     void noRecordNoPrompt();
     void localFileTouchesNoTable();
     void waitsForTheDurationAtMostTheLimit();
@@ -209,6 +210,40 @@ void TestPlayerOpening::startingAgainResetsTheRecord()
     QCOMPARE(written.qualityCode, QStringLiteral("q2"));
     QCOMPARE(written.duration, 7'200'000);
     QVERIFY(!page.state->watchData());
+}
+
+void TestPlayerOpening::nothingStoredBeforeTheOpeningEnds()
+{
+    Page page(film(), std::chrono::seconds(30), record(63'221, 7'200'000, 11));
+    page.start();
+    page.player->reportDuration(7'200'000);
+    page.player->reportPosition(21); // the paused first frame
+    QTRY_COMPARE(page.prompts, 1);
+    QCoro::waitFor(page.state->tickWatchProgress());
+    QCoro::waitFor(page.state->tickWatchProgress());
+    QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")), QStringList());
+
+    // Continued, but the engine still reads the first frame: not done until the seek lands.
+    page.player->seekReportsPosition = false;
+    page.state->answerResume(true);
+    QTRY_VERIFY(page.player->log.contains(QStringLiteral("play")));
+    QCoro::waitFor(page.state->tickWatchProgress());
+    QVERIFY(!page.state->isOpeningDone());
+    page.player->reportPosition(63'221);
+    QTRY_VERIFY(page.state->isOpeningDone());
+    page.player->reportPosition(63'700); // hardly moved
+    QCoro::waitFor(page.state->tickWatchProgress());
+    QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")), QStringList());
+
+    page.player->reportPosition(73'000);
+    QCoro::waitFor(page.state->tickWatchProgress());
+    QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")),
+             QStringList{QStringLiteral("saveWatchData time=73000 pk=11")});
+    // Below duration / 1000 a time would read back as seconds: kept out.
+    page.player->reportPosition(5'000);
+    QCoro::waitFor(page.state->tickWatchProgress());
+    QCoro::waitFor(page.state->leavePlayer());
+    QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")).size(), 1);
 }
 
 void TestPlayerOpening::noRecordNoPrompt()
@@ -367,6 +402,7 @@ void TestPlayerOpening::leavingWaitsForTheLastSave()
     *page.fake.catchUpMs = 600; // the upload of unsent records hangs a while
     page.start();
     page.player->reportDuration(7'200'000);
+    QTRY_VERIFY(page.state->isOpeningDone());
     page.player->reportPosition(40'000);
     QSignalSpy left(page.state.get(), &PlayerScreenState::leaveFinished);
 
@@ -399,6 +435,7 @@ void TestPlayerOpening::goingAwayFlushesThenEndsThePlayer()
     *page.fake.catchUpMs = 200;
     page.start();
     page.player->reportDuration(7'200'000);
+    QTRY_VERIFY(page.state->isOpeningDone());
     page.player->reportPosition(65'000);
     QPointer<FakePlayer> player = page.player;
     page.state.reset();

@@ -9,6 +9,8 @@
 #include "screen/player/player_screen_state.h"
 
 #include <QDir>
+#include <cmath>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QPointer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -59,12 +61,13 @@ class TestPlayerScreen : public QObject
         void click(QQuickItem *item)
         {
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            // Apart from any earlier click, so it never reads as a double click.
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
             // The pointer comes first, as a user's does, and wakes hidden controls.
             QTest::mouseMove(&scene.view, centre.toPoint());
             QTest::qWait(50);
-            QTest::mouseClick(&scene.view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            // Apart from any earlier click, also by the events' own clock (which a real wait
+            // does not move), so it never reads as a double click.
+            QTest::mouseClick(&scene.view, Qt::LeftButton, Qt::NoModifier, centre.toPoint(),
+                              QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         }
     };
 
@@ -297,6 +300,296 @@ private Q_SLOTS:
         QTest::mouseClick(&p.scene.view, Qt::LeftButton, Qt::NoModifier, centre);
         QTRY_VERIFY(p.item("menuPanel") && p.item("menuPanel")->isVisible());
         QVERIFY(!bubble->isVisible());
+    }
+
+    // Escape closes whatever is on top; only with nothing open does it leave the page.
+    void escapeClosesTheTopmostPopup_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("speed menu") << "speed";
+        QTest::newRow("seasons dialog") << "seasons";
+        QTest::newRow("seasons sheet over the dialog") << "sheet";
+        QTest::newRow("resume prompt") << "prompt";
+    }
+    void escapeClosesTheTopmostPopup()
+    {
+        QFETCH(QString, open);
+        WatchData stored;
+        stored.pk = 3;
+        stored.id = 7;
+        stored.season = 0;
+        stored.episode = 1;
+        stored.time = 63'221;
+        stored.duration = 1'500'000;
+        if (open == QLatin1String("prompt"))
+            *fake.stored = stored;
+        Page p(this, PlayerArgs(playerSeries(), MovieType::subtitle, 0, 1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->reportDuration(1'500'000);
+        player->setPlaying(false);
+        QSignalSpy left(p.state, &PlayerScreenState::leaveFinished);
+        auto shown = [&p](const char *name) {
+            QQuickItem *item = p.item(name);
+            return item && item->isVisible();
+        };
+        const char *top = "menuPanel";
+        if (open == QLatin1String("speed")) {
+            p.click(p.item("speedButton"));
+        } else if (open == QLatin1String("prompt")) {
+            top = "resumeQuestion";
+        } else {
+            p.click(p.item("episodesButton"));
+            top = "seasonsCard";
+            if (open == QLatin1String("sheet")) {
+                QTRY_VERIFY(shown("seasonsCard"));
+                QTest::qWait(250); // the fade-in over
+                p.click(p.item("seasonPill"));
+                top = "sheetRowText";
+            }
+        }
+        QTRY_VERIFY(shown(top));
+        QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(top));
+        if (open == QLatin1String("sheet")) {
+            QVERIFY(shown("seasonsCard")); // one layer at a time
+            QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+            QTRY_VERIFY(!shown("seasonsCard"));
+        }
+        if (open == QLatin1String("prompt")) {
+            // Put aside: played from the start, the stored position left as it was.
+            QTRY_VERIFY(player->playing);
+            QVERIFY(player->log.filter("seek").isEmpty());
+            QCOMPARE(fake.log->filter("saveWatchData"), QStringList());
+        }
+        QTest::qWait(300);
+        QCOMPARE(left.count(), 0);
+        QVERIFY(p.scene.item("playerScreen"));
+
+        // Nothing open now: Escape is back.
+        QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+        QTRY_COMPARE(left.count(), 1);
+        QTRY_VERIFY(!p.scene.item("playerScreen"));
+        if (open == QLatin1String("prompt"))
+            QCOMPARE(fake.stored->value().time, 63'221);
+    }
+
+    // However the page is left, the window leaves full screen with it.
+    void leavingEndsFullScreen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("back button") << "back" << false;
+        QTest::newRow("escape") << "escape" << false;
+        QTest::newRow("film's end, then back") << "end" << false;
+        QTest::newRow("local file's end, then back") << "end" << true;
+        QTest::newRow("local file, escape") << "escape" << true;
+        QTest::newRow("another page opened over it") << "elsewhere" << false;
+    }
+    void leavingEndsFullScreen()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, local);
+        const PlayerArgs args = local ? PlayerArgs::localFile(QStringLiteral("/tmp/film.mkv"), QString(), QStringLiteral("فیلم"))
+                                      : PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1);
+        Page p(this, args);
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->reportDuration(100'000);
+        player->setPlaying(false);
+        QTest::keyClick(&p.scene.view, Qt::Key_Return);
+        QTRY_VERIFY(p.scene.view.windowStates() & Qt::WindowFullScreen);
+        if (how == QLatin1String("end")) {
+            player->reportPosition(100'000);
+            player->reportCompleted();
+            QTest::qWait(100);
+            QVERIFY(p.scene.view.windowStates() & Qt::WindowFullScreen); // the end alone does not leave
+        }
+        if (how == QLatin1String("escape")) {
+            // The first Escape leaves full screen, the second the page.
+            QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+            QTRY_VERIFY(!(p.scene.view.windowStates() & Qt::WindowFullScreen));
+            QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+        } else if (how == QLatin1String("elsewhere")) {
+            p.scene.router().go(QStringLiteral("/main"));
+        } else {
+            p.click(p.item("playerBack"));
+        }
+        QTRY_VERIFY(!p.scene.item("playerScreen"));
+        QVERIFY(!(p.scene.view.windowStates() & Qt::WindowFullScreen));
+        QVERIFY(p.scene.item("mainScreen")->isVisible());
+    }
+
+    static QRectF sceneBox(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // The blue part runs from the minimum's end (the right one in this right-to-left panel)
+    // to the thumb, wherever the thumb is put.
+    void sliderActiveTrackEndsAtTheThumb()
+    {
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->setPlaying(false);
+        p.click(p.item("settingsButton"));
+        QQuickItem *panel = p.item("playerSettingsPanel");
+        QTRY_COMPARE(panel->x(), 1280.0 - 433);
+        QQuickItem *slider = find(find(panel, QStringLiteral("sizeSection")), QStringLiteral("settingsSlider"));
+        QVERIFY(slider);
+        QQuickItem *track = find(slider, QStringLiteral("sliderActiveTrack"));
+        QQuickItem *thumb = slider->property("handle").value<QQuickItem *>();
+        QVERIFY(track && thumb);
+        auto check = [&](double value) {
+            QTRY_COMPARE(slider->property("value").toDouble(), value);
+            const QRectF blue = sceneBox(track);
+            const QRectF run = sceneBox(track->parentItem());
+            const double thumbCentre = sceneBox(thumb).center().x();
+            QCOMPARE(blue.right(), run.right());
+            QVERIFY2(std::abs(blue.left() - thumbCentre) < 1, qPrintable(QStringLiteral("%1 %2").arg(blue.left()).arg(thumbCentre)));
+            // The share of the run the minimum's end covers.
+            const double share = (value - 10) / (72 - 10);
+            QVERIFY(std::abs((run.right() - thumbCentre - 7) / (run.width() - 14) - share) < 0.02);
+        };
+        check(30);
+        // The other slider, at its own stored value.
+        slider = find(find(panel, QStringLiteral("marginSection")), QStringLiteral("settingsSlider"));
+        track = find(slider, QStringLiteral("sliderActiveTrack"));
+        thumb = slider->property("handle").value<QQuickItem *>();
+        const QRectF blue = sceneBox(track);
+        QCOMPARE(blue.right(), sceneBox(track->parentItem()).right());
+        QVERIFY(std::abs(blue.left() - sceneBox(thumb).center().x()) < 1);
+        shot(p, "player-settings-slider");
+    }
+
+    // The sheets read right to left; the empty list's text shows whole in the list's middle;
+    // the cells are a third of the row even in a version of two episodes.
+    void seasonsDialogLayout()
+    {
+        PostDetails post = playerSeries();
+        (*post.seriesDlbox)[0].items.subtitle[0].episodes.removeLast();
+        Page p(this, PlayerArgs(post, MovieType::subtitle, 0, 1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->setPlaying(false);
+        p.click(p.item("episodesButton"));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = p.item("seasonsCard")) && card->isVisible());
+        QTRY_COMPARE(shownOpacity(card), 1.0);
+
+        QList<QQuickItem *> cells;
+        QTRY_COMPARE((cells = findShown(card, QStringLiteral("episodeCell"))).size(), 2);
+        QQuickItem *grid = cells[0]->parentItem();
+        const double third = (grid->width() - 16) / 3;
+        for (QQuickItem *cell : cells)
+            QCOMPARE(cell->width(), third);
+        // Right to left: the first episode at the right.
+        QVERIFY(sceneBox(cells[0]).x() > sceneBox(cells[1]).x());
+        QCOMPARE(sceneBox(cells[0]).right(), sceneBox(grid).right());
+        shot(p, "player-seasons-two-cells");
+
+        p.click(p.item("seasonPill"));
+        QList<QQuickItem *> rows;
+        QTRY_VERIFY((rows = findShown(p.scene.view.contentItem(), QStringLiteral("sheetRowText"))).size() >= 2);
+        QTest::qWait(300);
+        for (QQuickItem *row : rows) {
+            QCOMPARE(row->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+            QVERIFY(row->property("contentWidth").toDouble() < row->width());
+        }
+        shot(p, "player-seasons-sheet");
+        QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(findShown(p.scene.view.contentItem(), QStringLiteral("sheetRowText")).isEmpty());
+
+        // Dubbed only: this series has none.
+        p.click(p.item("dubbedToggle"));
+        QQuickItem *empty = p.item("seasonsEmpty");
+        QTRY_VERIFY(empty->isVisible());
+        QCOMPARE(empty->property("text").toString(), QStringLiteral("قسمتی برای پخش موجود نیست"));
+        const QRectF text = sceneBox(empty);
+        const QRectF list = sceneBox(empty->parentItem());
+        QVERIFY(list.contains(text));
+        QVERIFY(std::abs(text.center().y() - list.center().y()) < 1);
+        QVERIFY(std::abs(text.center().x() - list.center().x()) < 1);
+        shot(p, "player-seasons-empty");
+    }
+
+    // The three groups of the bottom bar never overlap, however narrow the window; what a
+    // narrow window drops is the least needed, never play or full screen.
+    void bottomBarGroupsNeverOverlap_data()
+    {
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<int>("width");
+        for (bool series : {false, true})
+            for (int width : {1920, 1280, 980, 900, 760, 640, 480, 360, 280})
+                QTest::addRow("%s %d", series ? "series" : "film", width) << series << width;
+    }
+    void bottomBarGroupsNeverOverlap()
+    {
+        QFETCH(bool, series);
+        QFETCH(int, width);
+        Page p(this, series ? PlayerArgs(playerSeries(), MovieType::subtitle, 0, 1)
+                            : PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->setPlaying(false);
+        player->audio << PlayerTrack{QStringLiteral("1"), {}, QStringLiteral("per"), true}
+                      << PlayerTrack{QStringLiteral("2"), {}, QStringLiteral("eng"), false};
+        player->reportTracks();
+        p.scene.view.resize(width, 720);
+        QTRY_COMPARE(p.page->width(), double(width));
+        QTest::qWait(50);
+        auto shownBox = [&](const char *group) {
+            QRectF box;
+            for (QQuickItem *child : p.item(group)->childItems())
+                if (child->isVisible())
+                    box = box.united(sceneBox(child));
+            return box;
+        };
+        const QRectF left = shownBox("leftGroup");
+        const QRectF centre = shownBox("centreGroup");
+        const QRectF right = shownBox("rightGroup");
+        QVERIFY2(left.right() < centre.left() && centre.right() < right.left(),
+                 qPrintable(QStringLiteral("%1-%2 %3-%4 %5-%6").arg(left.left()).arg(left.right()).arg(centre.left())
+                                .arg(centre.right()).arg(right.left()).arg(right.right())));
+        QVERIFY(right.right() <= width);
+        QVERIFY(left.left() >= 0);
+        for (const char *kept : {"playPauseButton", "fullScreenButton", "volumeButton"})
+            QVERIFY2(p.item(kept)->isVisible(), kept);
+        if (width >= 1280) {
+            for (const char *all : {"lockButton", "fitButton", "volumeSlider", "speedButton", "subtitleButton",
+                                    "audioButton", "qualityButton", "settingsButton", "replayButton", "forwardButton"})
+                QVERIFY2(p.item(all)->isVisible(), all);
+            QCOMPARE(p.item("episodesButton")->isVisible(), series);
+        }
+        if (width == 640 || width == 1920 || width == 360)
+            shot(p, QByteArray("player-bar-") + QByteArray::number(width) + (series ? "-series" : "-film"));
+    }
+
+    // A tooltip stays inside the window, its arrow still under the control.
+    void tooltipsStayInsideTheWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("full screen, at the right edge") << "fullScreenButton";
+        QTest::newRow("lock, at the left edge") << "lockButton";
+        QTest::newRow("play, in the middle") << "playPauseButton";
+    }
+    void tooltipsStayInsideTheWindow()
+    {
+        QFETCH(QString, button);
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->setPlaying(false);
+        QQuickItem *control = p.item(button.toLatin1().constData());
+        QQuickItem *bubble = find(control, QStringLiteral("playerTooltip"));
+        QVERIFY(bubble);
+        const QPoint centre = sceneBox(control).center().toPoint();
+        QTest::mouseMove(&p.scene.view, centre - QPoint(0, 80));
+        QTest::mouseMove(&p.scene.view, centre - QPoint(0, 10));
+        QTest::mouseMove(&p.scene.view, centre);
+        QTRY_VERIFY(bubble->isVisible());
+        const QRectF box = sceneBox(bubble);
+        QVERIFY2(box.left() >= 8 && box.right() <= p.scene.view.width() - 8,
+                 qPrintable(QStringLiteral("%1-%2").arg(box.left()).arg(box.right())));
+        QQuickItem *arrow = find(bubble->parentItem(), QStringLiteral("tooltipArrow"));
+        QVERIFY(std::abs(sceneBox(arrow).center().x() - centre.x()) <= 1);
+        if (button == QLatin1String("fullScreenButton"))
+            shot(p, "player-tooltip-edge");
     }
 
     void filmHasNoEpisodeControls()

@@ -12,6 +12,32 @@ class TestPlayerView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void controlsToDrop_data()
+    {
+        QTest::addColumn<double>("room");
+        QTest::addColumn<QList<double>>("optional");
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<int>("dropped");
+        const QList<double> left{120, 48, 48, 48};
+        // 48 + 264 + 4 gaps of 8 = 344.
+        QTest::newRow("room to spare") << 536.0 << left << 8.0 << 0;
+        QTest::newRow("exactly") << 344.0 << left << 8.0 << 0;
+        QTest::newRow("a pixel short: the first goes") << 343.0 << left << 8.0 << 1;
+        QTest::newRow("tight gaps fit in less") << 320.0 << left << 2.0 << 0;
+        QTest::newRow("three go") << 100.0 << left << 2.0 << 3;
+        QTest::newRow("absent ones cost nothing") << 200.0 << QList<double>{0, 0, 48, 48} << 8.0 << 0;
+        QTest::newRow("an absent one counts as gone first") << 110.0 << QList<double>{0, 48, 48} << 8.0 << 2;
+        QTest::newRow("no room at all: everything optional goes") << 10.0 << left << 2.0 << 4;
+    }
+    void controlsToDrop()
+    {
+        QFETCH(double, room);
+        QFETCH(QList<double>, optional);
+        QFETCH(double, gap);
+        QFETCH(int, dropped);
+        QCOMPARE(PlayerView::controlsToDrop(room, 48, optional, gap), dropped);
+    }
+
     void durations_data()
     {
         QTest::addColumn<qint64>("ms");

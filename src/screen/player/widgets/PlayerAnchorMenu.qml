@@ -16,11 +16,15 @@ Popup {
     property bool hasFooter: false
     property real itemGap: 2
     property rect anchorBox
+    // What lies under the menu, blurred behind its surface; none shows the surface alone.
+    property Item backdrop: null
     property var _choice: null
 
     parent: Overlay.overlay
     modal: true
     dim: false
+    // Takes the keys while open, so Escape closes it and never reaches the page.
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 8
     Overlay.modal: Item {}
@@ -65,9 +69,23 @@ Popup {
     // Grows about its bottom centre, towards the button.
     transformOrigin: Popup.Bottom
 
-    background: Rectangle {
-        radius: 24
-        color: Qt.rgba(0.08, 0.08, 0.08, 0.86)
+    background: Item {
+        Loader {
+            objectName: "menuBlur"
+            anchors.fill: parent
+            active: menu.backdrop !== null && menu.visible && GraphicsInfo.api !== GraphicsInfo.Software
+            sourceComponent: PosterBlur {
+                source: menu.backdrop
+                sourceRect: menu.backdrop.mapFromItem(menu.parent, Qt.rect(menu.x, menu.y, menu.width, menu.height))
+                amount: 0.8
+                radius: 24
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 24
+            color: Qt.rgba(0.08, 0.08, 0.08, 0.86)
+        }
     }
 
     component MenuItem: AbstractButton {

@@ -28,6 +28,31 @@ Item {
 
     implicitHeight: column.implicitHeight
 
+    // The centre group stays in the middle; each side group gets half of what is left, less a
+    // clearance. A group too wide for it first closes its gaps, then drops its least needed
+    // controls, so the groups never overlap.
+    readonly property real _centreWidth: 3 * 48 + 2 * 8
+    readonly property bool _centreFull: width >= _centreWidth + 2 * (48 + 12)
+    readonly property real _sideRoom: (width - (_centreFull ? _centreWidth : 48)) / 2 - 12
+    // Least needed first: the slider (the icon still mutes), the fit mode, the next episode
+    // (its own button shows near the end), the lock.
+    readonly property var _leftOptional: [120, 48, _series ? 48 : 0, 48]
+    // The speed (also in the settings panel), the dub, the subtitles, the episodes, the
+    // quality, the settings; full screen always stays.
+    readonly property var _rightOptional: [48,
+        state !== null && state.tracksReady && state.usableAudioCount >= 2 ? 48 : 0,
+        state !== null && state.tracksReady ? 48 : 0,
+        _series ? 48 : 0,
+        state !== null && !state.isLocal ? 48 : 0,
+        48]
+    function _gap(optional) {
+        return PlayerViewRules.controlsToDrop(_sideRoom, 48, optional, 8) === 0 ? 8 : 2
+    }
+    readonly property real _leftGap: _gap(_leftOptional)
+    readonly property real _rightGap: _gap(_rightOptional)
+    readonly property int _leftDropped: PlayerViewRules.controlsToDrop(_sideRoom, 48, _leftOptional, _leftGap)
+    readonly property int _rightDropped: PlayerViewRules.controlsToDrop(_sideRoom, 48, _rightOptional, _rightGap)
+
     Column {
         id: column
         width: parent.width
@@ -72,15 +97,17 @@ Item {
                 id: leftGroup
                 objectName: "leftGroup"
                 anchors.left: parent.left
-                spacing: 8
+                spacing: root._leftGap
                 PlayerIconButton {
                     objectName: "lockButton"
+                    visible: root._leftDropped <= 3
                     asset: "player_lock"
                     tooltip: "قفل"
                     onClicked: root.controls.changeLockState()
                 }
                 PlayerIconButton {
                     objectName: "fitButton"
+                    visible: root._leftDropped <= 1
                     asset: "player_aspect_ratio"
                     tooltip: "حالت تصویر"
                     onClicked: root.controls.cycleAspectRatio()
@@ -92,13 +119,14 @@ Item {
                     onClicked: root.controls.toggleMute()
                 }
                 VolumeSlider {
+                    visible: root._leftDropped <= 0
                     anchors.verticalCenter: parent.verticalCenter
                     value: root.controls ? root.controls.volume / 100 : 0
                     onChanged: v => root.controls.setVolume(v * 100)
                 }
                 PlayerIconButton {
                     objectName: "nextEpisodeControl"
-                    visible: root._series
+                    visible: root._series && root._leftDropped <= 2
                     asset: "player_skip_next"
                     tooltip: "قسمت بعد"
                     onClicked: root.state.skipToNextEpisode()
@@ -111,6 +139,7 @@ Item {
                 spacing: 8
                 PlayerIconButton {
                     objectName: "replayButton"
+                    visible: root._centreFull
                     asset: "player_rewind_10"
                     size: 25
                     tooltip: "۱۰ ثانیه عقب | ←"
@@ -125,6 +154,7 @@ Item {
                 }
                 PlayerIconButton {
                     objectName: "forwardButton"
+                    visible: root._centreFull
                     asset: "player_forward_10"
                     iconWidth: 26
                     iconHeight: 25
@@ -136,10 +166,10 @@ Item {
             Row {
                 objectName: "rightGroup"
                 anchors.right: parent.right
-                spacing: 8
+                spacing: root._rightGap
                 PlayerIconButton {
                     objectName: "episodesButton"
-                    visible: root._series
+                    visible: root._series && root._rightDropped <= 3
                     asset: "player_layers"
                     tooltip: "قسمت ها"
                     onClicked: root.showSeasons()
@@ -147,6 +177,7 @@ Item {
                 PlayerIconButton {
                     id: speedButton
                     objectName: "speedButton"
+                    visible: root._rightDropped <= 0
                     asset: "player_speed"
                     tooltip: "سرعت"
                     onClicked: root.showSpeed()
@@ -154,7 +185,7 @@ Item {
                 PlayerIconButton {
                     id: subtitleButton
                     objectName: "subtitleButton"
-                    visible: root.state !== null && root.state.tracksReady
+                    visible: root.state !== null && root.state.tracksReady && root._rightDropped <= 2
                     asset: "player_subtitles"
                     tooltip: "زیرنویس"
                     onClicked: root.showSubtitles()
@@ -163,18 +194,20 @@ Item {
                     id: audioButton
                     objectName: "audioButton"
                     visible: root.state !== null && root.state.tracksReady && root.state.usableAudioCount >= 2
+                             && root._rightDropped <= 1
                     asset: "player_mic"
                     tooltip: "دوبله"
                     onClicked: root.showAudio()
                 }
                 QualityButton {
                     id: qualityButton
-                    visible: root.state !== null && !root.state.isLocal
+                    visible: root.state !== null && !root.state.isLocal && root._rightDropped <= 4
                     label: root.state ? root.state.qualityCode : ""
                     onClicked: root.showQualities()
                 }
                 PlayerIconButton {
                     objectName: "settingsButton"
+                    visible: root._rightDropped <= 5
                     asset: "player_settings"
                     tooltip: "تنظیمات"
                     onClicked: root.controls.setShowSettings(!root.controls.showSettings)

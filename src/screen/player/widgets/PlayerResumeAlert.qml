@@ -4,23 +4,41 @@ import QtQuick.Layouts
 import Velmora
 
 // Whether a title watched before continues where it stopped. "پخش از ادامه" answers true;
-// "پخش از ابتدا", a tap outside and Escape answer false.
+// "پخش از ابتدا" and a tap outside answer false. Escape only puts the question aside:
+// keptAside, and the stored position stays for the next time.
 Popup {
     id: dialog
     objectName: "playerResumeAlert"
     signal answered(bool resume)
+    signal keptAside()
     property bool _resume: false
+    property bool _aside: false
 
     modal: true
     dim: true
-    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    // Takes the keys while open, so Escape reaches it and not the page.
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     padding: 24
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
 
-    onAboutToShow: _resume = false
-    onClosed: answered(_resume)
+    onAboutToShow: {
+        _resume = false
+        _aside = false
+    }
+    onClosed: {
+        if (_aside)
+            keptAside()
+        else
+            answered(_resume)
+    }
+
+    function putAside() {
+        dialog._aside = true
+        dialog.close()
+    }
 
     function _answer(resume) {
         dialog._resume = resume
@@ -34,6 +52,8 @@ Popup {
 
     // Popups live in the window's overlay, outside the application view's mirroring.
     contentItem: ColumnLayout {
+        focus: true
+        Keys.onEscapePressed: dialog.putAside()
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
         spacing: 24

@@ -22,7 +22,10 @@ Popup {
     modal: true
     dim: false
     padding: 0
-    closePolicy: Popup.CloseOnEscape
+    // Takes the keys while open: Escape closes the sheet on top first (its own), then the
+    // dialog (the card's handler), never both at once.
+    focus: true
+    closePolicy: Popup.NoAutoClose
     background: Item {}
 
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
@@ -41,6 +44,14 @@ Popup {
         dialog.page = state
         seasonsModel.resetFrom(state)
         dialog.open()
+    }
+
+    // Escape's step: the sheet when it is open, else the dialog.
+    function closeTopmost() {
+        if (sheet.visible)
+            sheet.close()
+        else
+            dialog.close()
     }
 
     component CircleButton: Rectangle {
@@ -204,6 +215,7 @@ Popup {
         property var answer: null
         parent: Overlay.overlay
         modal: true
+        focus: true
         width: Math.min(parent ? parent.width : 0, 560)
         x: ((parent ? parent.width : 0) - width) / 2
         y: (parent ? parent.height : 0) - height
@@ -224,14 +236,19 @@ Popup {
             anchors.fill: parent
             clip: true
             model: sheet.labels
+            // Popups live outside the page's mirroring: the rows read right to left here.
             LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
             delegate: Item {
+                objectName: "sheetRow"
                 required property int index
                 required property string modelData
                 width: ListView.view.width
                 height: 48
                 Text {
+                    objectName: "sheetRowText"
                     anchors.fill: parent
+                    anchors.leftMargin: 8
                     anchors.rightMargin: 8
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignLeft
@@ -288,6 +305,8 @@ Popup {
         x: (parent.width - width) / 2
         y: 48
         radius: 32
+        focus: true
+        Keys.onEscapePressed: dialog.closeTopmost()
         color: "#E6161620"
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.08)
@@ -363,6 +382,7 @@ Popup {
             }
 
             Flickable {
+                id: seasonsList
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
@@ -370,8 +390,10 @@ Popup {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
+                // Centred in the list's visible box, not on its (empty) content.
                 Text {
                     objectName: "seasonsEmpty"
+                    parent: seasonsList
                     visible: seasonsModel.seasons.length === 0
                     anchors.centerIn: parent
                     text: "قسمتی برای پخش موجود نیست"
@@ -476,7 +498,10 @@ Popup {
                                                     onClicked: seasonsModel.toggleVersion(seasonCard.seasonIndex, versionCard.modelData.position)
                                                 }
                                             }
-                                            GridLayout {
+                                            // Three per row, every cell a third wide, however few
+                                            // the version has.
+                                            Grid {
+                                                id: episodeGrid
                                                 visible: versionCard.modelData.open
                                                 width: parent.width
                                                 columns: 3
@@ -486,8 +511,8 @@ Popup {
                                                     model: versionCard.modelData.open ? versionCard.modelData.cells : []
                                                     delegate: EpisodePlayButton {
                                                         required property var modelData
-                                                        Layout.fillWidth: true
-                                                        Layout.preferredWidth: 1
+                                                        width: (episodeGrid.width - 2 * episodeGrid.columnSpacing) / 3
+                                                        height: implicitHeight
                                                         label: modelData.label
                                                         current: modelData.current
                                                         watched: modelData.watched

@@ -14,6 +14,8 @@ Item {
     property int subSize: 30
     property int subMargin: 69
     property int speedIndex: 1
+    // What lies under the panel, blurred behind its surface; none shows the surface alone.
+    property Item backdrop: null
 
     signal subTextColorChosen(int index)
     signal subBgColorChosen(int index)
@@ -32,7 +34,20 @@ Item {
     // Taps outside the controls stop here.
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
 
-    // Square on the window's edge, round by 28 px on the other.
+    // Square on the window's edge, round by 28 px on the other: the blur's right corners
+    // lie past that edge.
+    Loader {
+        objectName: "panelBlur"
+        width: parent.width + 28
+        height: parent.height
+        active: root.backdrop !== null && root.visible && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: PosterBlur {
+            source: root.backdrop
+            sourceRect: Qt.rect(root.x, root.y, root.width + 28, root.height)
+            amount: 0.8
+            radius: 28
+        }
+    }
     Rectangle {
         anchors.fill: parent
         color: "#CC131321"
@@ -192,9 +207,12 @@ Item {
                 width: slider.availableWidth
                 height: 3
                 Rectangle { anchors.fill: parent; radius: 1.5; color: Qt.rgba(1, 1, 1, 0.12) }
+                // From the minimum's end (the right one when mirrored) to the thumb's centre.
                 Rectangle {
-                    width: slider.visualPosition * parent.width
-                    x: slider.mirrored ? parent.width - width : 0
+                    objectName: "sliderActiveTrack"
+                    readonly property real thumbCentre: slider.visualPosition * (parent.width - 14) + 7
+                    x: slider.mirrored ? thumbCentre : 0
+                    width: slider.mirrored ? parent.width - thumbCentre : thumbCentre
                     height: parent.height
                     radius: 1.5
                     color: Theme.blueColor

@@ -2,7 +2,9 @@ import QtQuick
 import Velmora
 
 // The hover bubble of a player control: above its target (arrow down) or below it (arrow up),
-// centred on it, 56 px from the target's far edge. It takes no pointer input.
+// centred on it, 56 px from the target's far edge, but moved sideways to stay 8 px inside the
+// window; the arrow keeps pointing at the target. Over a blur of the picture behind it (the
+// page's playerBackdrop). It takes no pointer input.
 Item {
     id: root
     property Item target
@@ -16,7 +18,16 @@ Item {
     enabled: false
     width: bubble.width
     height: bubble.height + arrow.height
-    x: target ? (target.width - width) / 2 : 0
+    // Read when it shows: a control does not move under a still pointer.
+    readonly property real _centred: target ? (target.width - width) / 2 : 0
+    readonly property real _shift: {
+        if (!visible || !target || !Window.window)
+            return 0
+        const left = target.mapToItem(null, _centred, 0).x
+        const kept = Math.max(8, Math.min(left, Window.width - 8 - width))
+        return kept - left
+    }
+    x: _centred + _shift
     y: !target ? 0 : below ? 56 : target.height - 56 - height
     z: 100
 
@@ -45,20 +56,47 @@ Item {
         objectName: "tooltipArrow"
         width: 12
         height: 5.5
-        x: (root.width - width) / 2
+        x: Math.max(10, Math.min(root.width - 10 - width, (root.width - width) / 2 - root._shift))
         y: root.below ? 0 : bubble.height
         color: root.bubbleColor
         pointsUp: root.below
     }
 
-    Rectangle {
+    // The page's picture, found when the bubble shows.
+    readonly property Item _backdrop: {
+        if (!visible)
+            return null
+        for (let item = root.parent; item; item = item.parent)
+            if (item.playerBackdrop !== undefined)
+                return item.playerBackdrop
+        return null
+    }
+
+    Item {
         id: bubble
         objectName: "playerTooltip"
         y: root.below ? arrow.height : 0
         width: label.implicitWidth + 20
         height: label.implicitHeight + 12
-        radius: 12
-        color: root.bubbleColor
+        Loader {
+            objectName: "tooltipBlur"
+            anchors.fill: parent
+            active: root._backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
+            sourceComponent: PosterBlur {
+                source: root._backdrop
+                sourceRect: {
+                    void root.x // again when the bubble moves to stay inside the window
+                    return root._backdrop.mapFromItem(bubble, Qt.rect(0, 0, bubble.width, bubble.height))
+                }
+                amount: 1.2
+                radius: 12
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: root.bubbleColor
+        }
         Text {
             id: label
             anchors.centerIn: parent
