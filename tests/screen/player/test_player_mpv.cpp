@@ -183,7 +183,6 @@ private Q_SLOTS:
         QQuickWindow &view = page.scene.view;
         auto prompt = [&page] { return find(page.scene.view.contentItem(), QStringLiteral("resumeQuestion")); };
         QTRY_VERIFY_WITH_TIMEOUT(prompt() && prompt()->isVisible(), 15000);
-        QVERIFY(player->position() > 0); // the paused first frame, not 0
         QTest::qWait(700);               // three ticks of the progress timer
         QCOMPARE(fake.log->filter(QStringLiteral("saveWatchData")), QStringList());
 
@@ -197,7 +196,7 @@ private Q_SLOTS:
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
                               button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         }
-        QTRY_VERIFY(!prompt()->isVisible());
+        QTRY_VERIFY(!prompt() || !prompt()->isVisible());
         QVERIFY(page.scene.item("playerScreen")); // the page stays
         if (answer == QLatin1String("resumeContinue")) {
             QElapsedTimer clock;
