@@ -733,7 +733,7 @@ private slots:
     // until the namespace is granted, and the server's disconnect.
     void framesWithoutASocket()
     {
-        SocketIoClient client(QUrl(QStringLiteral("http://s.test/qr")), quickOptions());
+        SocketIoClient client(QUrl(QStringLiteral("https://s.test/qr")), quickOptions());
         Recorder seen;
         seen.attach(&client);
         client.receiveTextFrame(QStringLiteral(R"(42["qr_code",1])")); // before the engine opened: dropped

@@ -142,6 +142,10 @@ void PopupEscape::install()
 bool PopupEscape::closeTopmost(QQuickWindow *window)
 {
     for (QObject *popup : openPopups(window)) {
+        // A popup that answers the key itself (putting a question aside, closing one layer of
+        // its own) gets it as it comes.
+        if (popup->property("handlesEscape").toBool())
+            return false;
         if (popup->property("closePolicy").toInt() & kCloseOnEscape) {
             QMetaObject::invokeMethod(popup, "close");
             return true;

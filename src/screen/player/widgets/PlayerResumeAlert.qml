@@ -18,6 +18,8 @@ Popup {
     dim: true
     // Takes the keys while open, so Escape reaches it and not the page.
     focus: true
+    // Escape reaches its own handler, past the window's filter for popups.
+    readonly property bool handlesEscape: true
     closePolicy: Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     padding: 24

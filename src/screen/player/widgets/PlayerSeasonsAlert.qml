@@ -25,6 +25,8 @@ Popup {
     // Takes the keys while open: Escape closes the sheet on top first (its own), then the
     // dialog (the card's handler), never both at once.
     focus: true
+    // Escape reaches its own handler, past the window's filter for popups.
+    readonly property bool handlesEscape: true
     closePolicy: Popup.NoAutoClose
     background: Item {}
 
