@@ -8,6 +8,7 @@
 // that has drawn pictures but no video. The client's own case for its first file is the last
 // with the window's warm-up: the player drawn once out of sight and handed to the page.
 // Run under Xvfb:  xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_player [clip] [rounds]
+#include "bench_clip.h"
 #include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
@@ -222,16 +223,10 @@ int main(int argc, char **argv)
     MpvLoader::load();
 
     QTemporaryDir dir;
-    QString clip = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString clip = benchClip(argc, argv, dir, QStringLiteral("clip.mkv"));
+    if (clip.isEmpty())
+        return 1;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
-    if (clip.isEmpty()) {
-        const QString script = QStringLiteral(VELMORA_SOURCE_DIR "/tests/support/make-clips");
-        if (QProcess::execute(QStringLiteral("bash"), {script, dir.path()}) != 0) {
-            std::fprintf(stderr, "could not make the clip\n");
-            return 1;
-        }
-        clip = dir.filePath(QStringLiteral("clip.mkv"));
-    }
 
     std::vector<double> refFresh, refWarmed, oursCold, oursDrawn, oursClient, oursUsed, oursWarm, warmUp, stallCold, stallWarm;
     for (int i = 0; i < rounds; ++i) {

@@ -3,6 +3,7 @@
 // between two frames drawn meanwhile, with the blur and without it (the surface alone), in
 // turns on the same window and the same playing file.
 // Run under Xvfb:  xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_player_blur [clip] [rounds]
+#include "bench_clip.h"
 #include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
@@ -116,16 +117,10 @@ int main(int argc, char **argv)
     MpvLoader::load();
 
     QTemporaryDir dir;
-    QString clip = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString clip = benchClip(argc, argv, dir, QStringLiteral("late.mkv"));
+    if (clip.isEmpty())
+        return 1;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
-    if (clip.isEmpty()) {
-        const QString script = QStringLiteral(VELMORA_SOURCE_DIR "/tests/support/make-clips");
-        if (QProcess::execute(QStringLiteral("bash"), {script, dir.path()}) != 0) {
-            std::fprintf(stderr, "could not make the clip\n");
-            return 1;
-        }
-        clip = dir.filePath(QStringLiteral("late.mkv"));
-    }
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
