@@ -1,6 +1,4 @@
 #pragma once
-#include "core/paging/paging.h"
-
 #include <QAbstractListModel>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -61,24 +59,6 @@ public:
         for (const T &value : values)
             rows.append(QVariant::fromValue(value));
         return rows;
-    }
-
-    // A page's answer applied to the items held and to these rows: a first page replaces
-    // both, a later one is appended. False for a stale answer, which changes nothing.
-    template <class T, class IdOf>
-    bool takePage(Paging &paging, const Paging::Request &request, const QList<T> &page, QList<T> &held, IdOf idOf)
-    {
-        const std::optional<QList<T>> added = paging.take(request, page, idOf);
-        if (!added)
-            return false;
-        if (request.first) {
-            held = *added;
-            replace(rowsOf(*added));
-        } else {
-            held.append(*added);
-            append(rowsOf(*added));
-        }
-        return true;
     }
 
 Q_SIGNALS:

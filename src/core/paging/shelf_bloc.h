@@ -1,7 +1,6 @@
 #pragma once
 #include "core/bloc.h"
-#include "core/paging/paged_list_model.h"
-#include "core/paging/paging.h"
+#include "core/paging/paged_feed.h"
 #include "utils/data_state.h"
 
 #include <QCoroTask>
@@ -121,23 +120,20 @@ public:
     using RemoveCall = std::function<QCoro::Task<DataState<NoData>>(qint64 postId)>;
     using IdOf = qint64 (*)(const Item &);
 
-    PagedListModel *items() const { return m_model; }
-    bool reachedEnd() const { return m_paging.reachedEnd(); }
-    const QList<Item> &held() const { return m_items; }
+    PagedListModel *items() const { return m_feed.model(); }
+    bool reachedEnd() const { return m_feed.reachedEnd(); }
+    const QList<Item> &held() const { return m_feed.items(); }
 
 protected:
     ShelfBloc(PagingRules rules, IdOf idOf, PageCall page, RemoveCall remove, QObject *parent)
-        : Bloc<State>(State::initial(), parent), m_model(new PagedListModel(this)), m_paging(rules),
-          m_idOf(idOf), m_page(std::move(page)), m_remove(std::move(remove))
+        : Bloc<State>(State::initial(), parent), m_feed(rules, idOf, new PagedListModel(this)), m_idOf(idOf),
+          m_page(std::move(page)), m_remove(std::move(remove))
     {
     }
 
     QCoro::Task<> loadFirst()
     {
-        const Paging::Request first = m_paging.startFirst();
-        m_items.clear();
-        if (m_model->count() > 0)
-            m_model->replace({});
+        const Paging::Request first = m_feed.startOver();
         this->emitState(State::loading());
         co_await fetch(first);
     }
@@ -145,7 +141,7 @@ protected:
     // From page 1 again without a loading state: what the service still holds.
     QCoro::Task<> reloadQuietly()
     {
-        const Paging::Request first = m_paging.startFirst();
+        const Paging::Request first = m_feed.startReload();
         co_await fetch(first);
     }
 
@@ -153,10 +149,10 @@ protected:
     {
         if (this->state().isLoadingKind())
             co_return;
-        const std::optional<Paging::Request> next = m_paging.startNext();
+        const std::optional<Paging::Request> next = m_feed.startNext();
         if (!next)
             co_return;
-        this->emitState(State::loadingMore(m_items));
+        this->emitState(State::loadingMore(m_feed.items()));
         co_await fetch(*next);
     }
 
@@ -178,8 +174,7 @@ protected:
             co_return;
         }
         const IdOf idOf = m_idOf;
-        m_items.removeIf([idOf, postId](const Item &item) { return idOf(item) == postId; });
-        m_model->removeIf([idOf, postId](const QVariant &row) { return idOf(row.value<Item>()) == postId; });
+        m_feed.removeIf([idOf, postId](const Item &item) { return idOf(item) == postId; });
         showHeld();
     }
 
@@ -206,21 +201,16 @@ protected:
     // Everything is gone: nothing held, paging ended, and the confirmation.
     void showEmptied(const QString &confirmation)
     {
-        m_paging.reset();
-        m_paging.restore(0, {});
-        m_items.clear();
-        m_model->replace({});
+        m_feed.empty();
         typename State::Changes done;
         done.feedbackMessage = confirmation;
         done.feedbackIsError = false;
         this->emitState(State::success({}, false).copyWith(done));
     }
 
-    void showHeld() { this->emitState(State::success(m_items, m_paging.hasMore())); }
+    void showHeld() { this->emitState(State::success(m_feed.items(), m_feed.hasMore())); }
 
-    PagedListModel *m_model;
-    Paging m_paging;
-    QList<Item> m_items;
+    PagedFeed<Item> m_feed;
     IdOf m_idOf;
     PageCall m_page;
     RemoveCall m_remove;
@@ -228,34 +218,22 @@ protected:
 private:
     QCoro::Task<> fetch(Paging::Request ask)
     {
-        const BlocGuard alive = this->guard();
-        QCoro::Task<DataState<QList<Item>>> pending = m_page(ask.page);
-        const DataState<QList<Item>> answer = co_await std::move(pending);
-        if (!alive)
+        QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_page(ask.page), this->guard());
+        const PageOutcome outcome = co_await std::move(taking);
+        switch (outcome.kind) {
+        case PageOutcome::Stale:
             co_return;
-        if (answer.isError()) {
-            if (!m_paging.failed(ask))
-                co_return;
-            if (ask.first) {
-                this->emitState(State::error(answer.message()));
-            } else {
-                State kept = State::success(m_items, m_paging.hasMore());
-                kept.laterPageFailed = true;
-                this->emitState(kept);
-            }
+        case PageOutcome::FirstPageFailed:
+            this->emitState(State::error(outcome.message));
+            co_return;
+        case PageOutcome::LaterPageFailed: {
+            State kept = State::success(m_feed.items(), m_feed.hasMore());
+            kept.laterPageFailed = true;
+            this->emitState(kept);
             co_return;
         }
-        const QList<Item> page = answer.data().value_or(QList<Item>());
-        const std::optional<QList<Item>> added = m_paging.take(ask, page, m_idOf);
-        if (!added)
-            co_return;
-        if (ask.first) {
-            m_items = *added;
-            m_model->replace(PagedListModel::rowsOf(*added));
-        } else {
-            m_items.append(*added);
-            m_model->append(PagedListModel::rowsOf(*added));
+        case PageOutcome::Added:
+            showHeld();
         }
-        showHeld();
     }
 };

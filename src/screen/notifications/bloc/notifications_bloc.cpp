@@ -6,6 +6,9 @@
 namespace {
 // Only an empty page ends; short pages and repeats go on, and nothing is filtered.
 constexpr PagingRules noticePaging{0, false, false};
+
+// Notices have no ids: the paging rules keep every one.
+qint64 noId(const Notification &) { return 0; }
 } // namespace
 
 NotificationsCalls NotificationsCalls::over(AppRepository *repository)
@@ -16,8 +19,8 @@ NotificationsCalls NotificationsCalls::over(AppRepository *repository)
 }
 
 NotificationsBloc::NotificationsBloc(NotificationsCalls calls, QObject *parent)
-    : Bloc(NotificationsState::initial(), parent), m_calls(std::move(calls)), m_model(new PagedListModel(this)),
-      m_paging(noticePaging)
+    : Bloc(NotificationsState::initial(), parent), m_calls(std::move(calls)),
+      m_feed(noticePaging, &noId, new PagedListModel(this))
 {
     on(&NotificationsBloc::onNotificationsLoad);
     on(&NotificationsBloc::onNotificationsLoadMore);
@@ -31,10 +34,7 @@ QString NotificationsBloc::formatDiffTime(qint64 minutes) const
 QCoro::Task<> NotificationsBloc::onNotificationsLoad(NotificationsLoadEvent)
 {
     // A new generation: the answer to anything asked before is dropped.
-    const Paging::Request first = m_paging.startFirst();
-    m_items.clear();
-    if (m_model->count() > 0)
-        m_model->replace({});
+    const Paging::Request first = m_feed.startOver();
     emitState(NotificationsState::loading());
     co_await fetch(first);
 }
@@ -43,40 +43,31 @@ QCoro::Task<> NotificationsBloc::onNotificationsLoadMore(NotificationsLoadMoreEv
 {
     if (state().kind == NotificationsKinds::Loading || state().kind == NotificationsKinds::LoadingMore)
         co_return;
-    const std::optional<Paging::Request> next = m_paging.startNext();
+    const std::optional<Paging::Request> next = m_feed.startNext();
     if (!next)
         co_return;
-    emitState(NotificationsState::loadingMore(m_items));
+    emitState(NotificationsState::loadingMore(m_feed.items()));
     co_await fetch(*next);
 }
 
 QCoro::Task<> NotificationsBloc::fetch(Paging::Request ask)
 {
-    const BlocGuard alive = guard();
-    QCoro::Task<DataState<QList<Notification>>> pending = m_calls.getAllNotifications(ask.page);
-    const DataState<QList<Notification>> answer = co_await std::move(pending);
-    if (!alive)
+    QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_calls.getAllNotifications(ask.page), guard());
+    const PageOutcome outcome = co_await std::move(taking);
+    switch (outcome.kind) {
+    case PageOutcome::Stale:
         co_return;
-    if (answer.isError()) {
-        if (!m_paging.failed(ask))
-            co_return;
-        emitState(ask.first ? NotificationsState::error(answer.message()) : NotificationsState::success(m_items, true));
+    case PageOutcome::FirstPageFailed:
+        emitState(NotificationsState::error(outcome.message));
         co_return;
+    case PageOutcome::LaterPageFailed:
+        emitState(NotificationsState::success(m_feed.items(), true));
+        co_return;
+    case PageOutcome::Added:
+        if (ask.first)
+            TempDb::setHaveUnreadNotif(false);
+        emitState(NotificationsState::success(m_feed.items()));
     }
-    const QList<Notification> page = answer.data().value_or(QList<Notification>());
-    // Notices have no ids: the paging rules keep every one.
-    const std::optional<QList<Notification>> added = m_paging.take(ask, page, [](const Notification &) { return 0; });
-    if (!added)
-        co_return;
-    if (ask.first) {
-        m_items = *added;
-        m_model->replace(PagedListModel::rowsOf(*added));
-        TempDb::setHaveUnreadNotif(false);
-    } else {
-        m_items.append(*added);
-        m_model->append(PagedListModel::rowsOf(*added));
-    }
-    emitState(NotificationsState::success(m_items));
 }
 
 QString formatDiffTime(qint64 minutes)

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/bloc.h"
-#include "core/paging/paged_list_model.h"
-#include "core/paging/paging.h"
+#include "core/paging/paged_feed.h"
 #include "screen/notifications/bloc/notifications_event.h"
 #include "screen/notifications/bloc/notifications_state.h"
 #include "utils/data_state.h"
@@ -35,8 +34,8 @@ public:
 
     explicit NotificationsBloc(NotificationsCalls calls, QObject *parent = nullptr);
 
-    PagedListModel *items() const { return m_model; }
-    bool reachedEnd() const { return m_paging.reachedEnd(); }
+    PagedListModel *items() const { return m_feed.model(); }
+    bool reachedEnd() const { return m_feed.reachedEnd(); }
 
     Q_INVOKABLE void load() { add(NotificationsLoadEvent{}); }
     Q_INVOKABLE void loadMore() { add(NotificationsLoadMoreEvent{}); }
@@ -49,9 +48,7 @@ private:
     QCoro::Task<> fetch(Paging::Request request);
 
     NotificationsCalls m_calls;
-    PagedListModel *m_model;
-    Paging m_paging;
-    QList<Notification> m_items;
+    PagedFeed<Notification> m_feed;
 };
 
 // "همین الان", or the age in whole minutes, hours, days, months or years (each division

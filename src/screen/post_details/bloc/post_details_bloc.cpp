@@ -14,15 +14,6 @@ qint64 commentId(const Comment &comment)
     return comment.id;
 }
 
-QList<qint64> idsOf(const QList<Comment> &comments)
-{
-    QList<qint64> ids;
-    ids.reserve(comments.size());
-    for (const Comment &comment : comments)
-        ids.append(comment.id);
-    return ids;
-}
-
 } // namespace
 
 PostDetailsCalls PostDetailsCalls::over(VideoRepository *repository)
@@ -47,7 +38,8 @@ PostDetailsCalls PostDetailsCalls::over(VideoRepository *repository)
 }
 
 PostDetailsBloc::PostDetailsBloc(PostDetailsCalls calls, QObject *parent)
-    : Bloc(PostDetailsState::initial(), parent), m_calls(std::move(calls)), m_commentsPaging(commentsPaging)
+    : Bloc(PostDetailsState::initial(), parent), m_calls(std::move(calls)),
+      m_comments(commentsPaging, &commentId, nullptr)
 {
     on(&PostDetailsBloc::onLoadPostDetails);
     on(&PostDetailsBloc::onLoadMoreComments);
@@ -90,7 +82,7 @@ QCoro::Task<> PostDetailsBloc::onLoadPostDetails(LoadPostDetailsEvent event)
 {
     const BlocGuard alive = guard();
     const qint64 postId = event.post.id;
-    const Paging::Request firstPage = m_commentsPaging.startFirst();
+    const Paging::Request firstPage = m_comments.startOver();
     emitView(PostDetailsState::loading(std::move(event.post)));
 
     // All three start now; their results are folded in this fixed order.
@@ -123,27 +115,24 @@ QCoro::Task<> PostDetailsBloc::onLoadPostDetails(LoadPostDetailsEvent event)
     DataState<QList<Comment>> comments = co_await std::move(commentsCall);
     if (!alive || !state().isView())
         co_return;
-    if (comments.isError()) {
-        if (m_commentsPaging.failed(firstPage))
-            emitView(state().copyWith({.comments = QList<Comment>(),
-                                       .commentsPage = 0,
-                                       .hasMoreComments = false,
-                                       .isCommentsLoading = false}));
-        else
-            emitView(state().copyWith({.isCommentsLoading = false}));
-        co_return;
-    }
-    const QList<Comment> page = comments.data().value_or(QList<Comment>());
-    const auto taken = m_commentsPaging.take(firstPage, page, commentId);
-    if (!taken) {
+    switch (m_comments.take(firstPage, comments).kind) {
+    case PageOutcome::Stale:
         // A submission's reload took over; only the first-page flag is this step's.
         emitView(state().copyWith({.isCommentsLoading = false}));
         co_return;
+    case PageOutcome::FirstPageFailed:
+    case PageOutcome::LaterPageFailed:
+        emitView(state().copyWith({.comments = QList<Comment>(),
+                                   .commentsPage = 0,
+                                   .hasMoreComments = false,
+                                   .isCommentsLoading = false}));
+        co_return;
+    case PageOutcome::Added:
+        emitView(state().copyWith({.comments = m_comments.items(),
+                                   .commentsPage = 1,
+                                   .hasMoreComments = !m_comments.items().isEmpty(),
+                                   .isCommentsLoading = false}));
     }
-    emitView(state().copyWith({.comments = *taken,
-                               .commentsPage = 1,
-                               .hasMoreComments = !taken->isEmpty(),
-                               .isCommentsLoading = false}));
 }
 
 QCoro::Task<> PostDetailsBloc::onLoadMoreComments(LoadMoreCommentsEvent event)
@@ -151,40 +140,36 @@ QCoro::Task<> PostDetailsBloc::onLoadMoreComments(LoadMoreCommentsEvent event)
     const PostDetailsState &current = state();
     if (!current.isView() || current.isCommentsLoading || current.isLoadingMoreComments || !current.hasMoreComments)
         co_return;
-    const std::optional<Paging::Request> next = m_commentsPaging.startNext();
+    const std::optional<Paging::Request> next = m_comments.startNext();
     if (!next)
         co_return;
     const BlocGuard alive = guard();
     const int taken = current.commentsPage;
     emitView(current.copyWith({.isLoadingMoreComments = true}));
 
-    DataState<QList<Comment>> answer = co_await m_calls.getComments(event.postId, taken + 1);
+    QCoro::Task<DataState<QList<Comment>>> pending = m_calls.getComments(event.postId, taken + 1);
+    DataState<QList<Comment>> answer = co_await std::move(pending);
     if (!alive || !state().isView())
         co_return;
-    if (answer.isError()) {
-        if (m_commentsPaging.failed(*next))
-            emitView(state().copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
-        else
-            emitView(state().copyWith({.isLoadingMoreComments = false}));
-        co_return;
-    }
-    const QList<Comment> page = answer.data().value_or(QList<Comment>());
-    const auto added = m_commentsPaging.take(*next, page, commentId);
-    if (!added) {
+    switch (m_comments.take(*next, answer).kind) {
+    case PageOutcome::Stale:
         // A reload after a submission replaced the list meanwhile.
         emitView(state().copyWith({.isLoadingMoreComments = false}));
         co_return;
-    }
-    if (page.isEmpty()) {
+    case PageOutcome::FirstPageFailed:
+    case PageOutcome::LaterPageFailed:
         emitView(state().copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
         co_return;
+    case PageOutcome::Added:
+        // Only an empty page ends the comments.
+        if (m_comments.reachedEnd())
+            emitView(state().copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
+        else
+            emitView(state().copyWith({.comments = m_comments.items(),
+                                       .commentsPage = taken + 1,
+                                       .hasMoreComments = true,
+                                       .isLoadingMoreComments = false}));
     }
-    QList<Comment> comments = state().comments;
-    comments.append(*added);
-    emitView(state().copyWith({.comments = std::move(comments),
-                               .commentsPage = taken + 1,
-                               .hasMoreComments = true,
-                               .isLoadingMoreComments = false}));
 }
 
 QCoro::Task<> PostDetailsBloc::onSubmitComment(SubmitCommentEvent event)
@@ -205,18 +190,20 @@ QCoro::Task<> PostDetailsBloc::onSubmitComment(SubmitCommentEvent event)
         co_return;
     }
 
-    const Paging::Request reload = m_commentsPaging.startFirst();
-    DataState<QList<Comment>> fresh = co_await m_calls.getComments(event.postId, 1);
+    const Paging::Request reload = m_comments.startReload();
+    QCoro::Task<DataState<QList<Comment>>> pending = m_calls.getComments(event.postId, 1);
+    DataState<QList<Comment>> fresh = co_await std::move(pending);
     if (!alive || !state().isView())
         co_return;
+    // An answer without its list keeps what is shown, as a failed one does.
+    if (fresh.isSuccess() && !fresh.data())
+        fresh = DataError<QList<Comment>>(QString());
     QList<Comment> comments = state().comments;
-    std::optional<QList<Comment>> taken;
-    if (fresh.isSuccess() && fresh.data())
-        taken = m_commentsPaging.take(reload, *fresh.data(), commentId);
-    if (taken)
-        comments = *taken;
-    else if (m_commentsPaging.isCurrent(reload))
-        m_commentsPaging.restore(1, idsOf(comments));
+    const PageOutcome outcome = m_comments.take(reload, fresh);
+    if (outcome.kind == PageOutcome::Added)
+        comments = m_comments.items();
+    else if (outcome.kind != PageOutcome::Stale)
+        m_comments.keepHeld(1);
     emitView(state().copyWith({.comments = comments,
                                .commentsPage = 1,
                                .hasMoreComments = !comments.isEmpty(),

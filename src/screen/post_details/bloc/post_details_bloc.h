@@ -1,6 +1,6 @@
 #pragma once
 #include "core/bloc.h"
-#include "core/paging/paging.h"
+#include "core/paging/paged_feed.h"
 #include "data/local/database/model/watch_data.h"
 #include "data/remote/model/comment/comment.h"
 #include "data/remote/model/videos/post_details.h"
@@ -79,5 +79,6 @@ private:
     QCoro::Task<std::optional<WatchData>> latestWatchData(qint64 postId) const;
 
     PostDetailsCalls m_calls;
-    Paging m_commentsPaging;
+    // The comments the state shows, and their paging.
+    PagedFeed<Comment> m_comments;
 };

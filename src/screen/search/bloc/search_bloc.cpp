@@ -8,6 +8,8 @@ namespace {
 // or one without a new id ends the search.
 constexpr PagingRules searchPaging{10, true, true};
 
+qint64 postIdOf(const Post &post) { return post.id; }
+
 AdvancedSearchFilters requestFilters(const SearchFilters &filters)
 {
     AdvancedSearchFilters out;
@@ -38,8 +40,8 @@ SearchCalls SearchCalls::over(VideoRepository *repository)
 }
 
 SearchBloc::SearchBloc(SearchCalls calls, QObject *parent)
-    : Bloc(SearchState::initial(), parent), m_calls(std::move(calls)), m_model(new PagedListModel(this)),
-      m_paging(searchPaging)
+    : Bloc(SearchState::initial(), parent), m_calls(std::move(calls)),
+      m_feed(searchPaging, &postIdOf, new PagedListModel(this))
 {
     on(&SearchBloc::onSearchReset);
     on(&SearchBloc::onSearchQuery);
@@ -77,11 +79,8 @@ void SearchBloc::cancelInFlight()
 void SearchBloc::onSearchReset(SearchResetEvent event)
 {
     // A new generation with nothing in flight: a new search may start at once.
-    m_paging.reset();
+    m_feed.reset();
     cancelInFlight();
-    m_posts.clear();
-    if (m_model->count() > 0)
-        m_model->replace({});
     m_query.clear();
     m_isFilterSearch = false;
     if (event.filters)
@@ -122,59 +121,40 @@ QCoro::Task<> SearchBloc::onSearchLoadMore(SearchLoadMoreEvent)
     if (!hasSomethingToSearch() || state().kind == SearchKinds::Loading)
         co_return;
     // None at the end, while a request is in flight, or before a first page.
-    const std::optional<Paging::Request> next = m_paging.startNext();
+    const std::optional<Paging::Request> next = m_feed.startNext();
     if (!next)
         co_return;
-    emitState(SearchState::success(m_posts, m_paging.hasMore(), true));
+    emitState(SearchState::success(m_feed.items(), m_feed.hasMore(), true));
     co_await fetch(*next);
 }
 
 QCoro::Task<> SearchBloc::startSearch()
 {
     cancelInFlight();
-    const Paging::Request first = m_paging.startFirst();
-    m_posts.clear();
-    if (m_model->count() > 0)
-        m_model->replace({});
+    const Paging::Request first = m_feed.startOver();
     emitState(SearchState::loading());
     co_await fetch(first);
 }
 
 QCoro::Task<> SearchBloc::fetch(Paging::Request ask)
 {
-    const BlocGuard alive = guard();
     CancelToken token;
     m_cancelToken = token;
-    QCoro::Task<DataState<QList<Post>>> pending = m_calls.search(m_query, token, ask.page, m_filters);
-    std::optional<DataState<QList<Post>>> answer;
-    try {
-        answer.emplace(co_await std::move(pending));
-    } catch (...) {
-        if (alive)
-            m_paging.failed(ask);
-        throw;
-    }
-    if (!alive)
+    // A cancelled search was replaced or reset first, so its answer is stale even when it
+    // had already arrived.
+    QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_calls.search(m_query, token, ask.page, m_filters), guard());
+    const PageOutcome outcome = co_await std::move(taking);
+    switch (outcome.kind) {
+    case PageOutcome::Stale:
         co_return;
-    // A cancelled request is dropped even when its answer had already arrived.
-    if (token.isCancelled()) {
-        m_paging.failed(ask);
-        co_return;
-    }
-
-    if (answer->isError()) {
-        // A stale failure is as silent as a stale page.
-        if (!m_paging.failed(ask))
-            co_return;
-        if (!ask.first && !m_posts.isEmpty())
-            emitState(SearchState::success(m_posts, m_paging.hasMore(), false, true));
+    case PageOutcome::FirstPageFailed:
+    case PageOutcome::LaterPageFailed:
+        if (outcome.kind == PageOutcome::LaterPageFailed && !m_feed.items().isEmpty())
+            emitState(SearchState::success(m_feed.items(), m_feed.hasMore(), false, true));
         else
-            emitState(SearchState::error(answer->message()));
+            emitState(SearchState::error(outcome.message));
         co_return;
+    case PageOutcome::Added:
+        emitState(SearchState::success(m_feed.items(), m_feed.hasMore(), false));
     }
-
-    const QList<Post> page = answer->data().value_or(QList<Post>());
-    if (!m_model->takePage(m_paging, ask, page, m_posts, [](const Post &post) { return post.id; }))
-        co_return;
-    emitState(SearchState::success(m_posts, m_paging.hasMore(), false));
 }

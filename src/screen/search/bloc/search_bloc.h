@@ -1,8 +1,7 @@
 #pragma once
 #include "config/cancel_token.h"
 #include "core/bloc.h"
-#include "core/paging/paged_list_model.h"
-#include "core/paging/paging.h"
+#include "core/paging/paged_feed.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/search/bloc/search_event.h"
 #include "screen/search/bloc/search_state.h"
@@ -44,13 +43,13 @@ public:
 
     explicit SearchBloc(SearchCalls calls, QObject *parent = nullptr);
 
-    PagedListModel *posts() const { return m_model; }
+    PagedListModel *posts() const { return m_feed.model(); }
     const SearchFilters &filters() const { return m_filters; }
     const QString &query() const { return m_query; }
     bool isFilterSearch() const { return m_isFilterSearch; }
-    bool isFetching() const { return m_paging.inFlight(); }
-    bool hasReachedEnd() const { return m_paging.reachedEnd(); }
-    int page() const { return m_paging.pagesReceived(); }
+    bool isFetching() const { return m_feed.paging().inFlight(); }
+    bool hasReachedEnd() const { return m_feed.reachedEnd(); }
+    int page() const { return m_feed.paging().pagesReceived(); }
 
     Q_INVOKABLE void reset() { add(SearchResetEvent{}); }
     Q_INVOKABLE void resetWithFilters(const SearchFilters &filters) { add(SearchResetEvent{filters}); }
@@ -82,9 +81,7 @@ private:
     QCoro::Task<> fetch(Paging::Request request);
 
     SearchCalls m_calls;
-    PagedListModel *m_model;
-    Paging m_paging;
-    QList<Post> m_posts;
+    PagedFeed<Post> m_feed;
     QString m_query;
     SearchFilters m_filters;
     bool m_isFilterSearch = false;

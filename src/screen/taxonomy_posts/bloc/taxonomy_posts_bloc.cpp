@@ -8,6 +8,8 @@ namespace {
 // page does not, and repeats stay in the list.
 constexpr PagingRules taxonomyPaging{0, true, false};
 
+qint64 postIdOf(const Post &post) { return post.id; }
+
 const QString &genresTaxonomy()
 {
     static const QString genres = QStringLiteral("genres");
@@ -38,8 +40,7 @@ TaxonomyPostsBloc::TaxonomyPostsBloc(TaxonomyPostsCalls calls, TaxonomyPostsArgs
     : Bloc(TaxonomyPostsState::initial(), parent),
       m_calls(std::move(calls)),
       m_args(std::move(args)),
-      m_model(new PagedListModel(this)),
-      m_paging(taxonomyPaging),
+      m_feed(taxonomyPaging, &postIdOf, new PagedListModel(this)),
       m_orderBy(m_args.orderBy)
 {
     on(&TaxonomyPostsBloc::onTaxonomyPostsLoad);
@@ -73,10 +74,10 @@ QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsLoadMore(TaxonomyPostsLoadMoreEv
 {
     if (state().isLoading() || state().isLoadingMore())
         co_return;
-    const std::optional<Paging::Request> next = m_paging.startNext();
+    const std::optional<Paging::Request> next = m_feed.startNext();
     if (!next)
         co_return;
-    emitState(TaxonomyPostsState::loadingMore(m_posts, filtersView()));
+    emitState(TaxonomyPostsState::loadingMore(m_feed.items(), filtersView()));
     co_await fetch(*next);
 }
 
@@ -93,10 +94,7 @@ QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsFiltersChanged(TaxonomyPostsFilt
 QCoro::Task<> TaxonomyPostsBloc::startOver()
 {
     // A new generation: answers to anything asked before are dropped from here on.
-    const Paging::Request first = m_paging.startFirst();
-    m_posts.clear();
-    if (m_model->count() > 0)
-        m_model->replace({});
+    const Paging::Request first = m_feed.startOver();
     emitState(TaxonomyPostsState::loading(filtersView()));
     co_await fetch(first);
 }
@@ -114,30 +112,23 @@ QCoro::Task<DataState<QList<Post>>> TaxonomyPostsBloc::request(int page) const
 
 QCoro::Task<> TaxonomyPostsBloc::fetch(Paging::Request ask)
 {
-    const BlocGuard alive = guard();
-    QCoro::Task<DataState<QList<Post>>> pending = request(ask.page);
-    DataState<QList<Post>> answer = co_await std::move(pending);
-    if (!alive)
+    QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, request(ask.page), guard());
+    const PageOutcome outcome = co_await std::move(taking);
+    switch (outcome.kind) {
+    case PageOutcome::Stale:
         co_return;
-
-    if (answer.isError()) {
-        // A stale failure is as silent as a stale page.
-        if (!m_paging.failed(ask))
-            co_return;
-        if (ask.first)
-            emitState(TaxonomyPostsState::error(answer.message(), filtersView()));
-        else {
-            TaxonomyPostsState kept = TaxonomyPostsState::success(m_posts, m_paging.hasMore(), filtersView());
-            kept.laterPageFailed = true;
-            emitState(kept);
-        }
+    case PageOutcome::FirstPageFailed:
+        emitState(TaxonomyPostsState::error(outcome.message, filtersView()));
+        co_return;
+    case PageOutcome::LaterPageFailed: {
+        TaxonomyPostsState kept = TaxonomyPostsState::success(m_feed.items(), m_feed.hasMore(), filtersView());
+        kept.laterPageFailed = true;
+        emitState(kept);
         co_return;
     }
-
-    const QList<Post> page = answer.data().value_or(QList<Post>());
-    if (!m_model->takePage(m_paging, ask, page, m_posts, [](const Post &post) { return post.id; }))
-        co_return;
-    emitState(TaxonomyPostsState::success(m_posts, m_paging.hasMore(), filtersView()));
+    case PageOutcome::Added:
+        emitState(TaxonomyPostsState::success(m_feed.items(), m_feed.hasMore(), filtersView()));
+    }
 }
 
 qint64 TaxonomyPostsBloc::effectiveGenreId() const

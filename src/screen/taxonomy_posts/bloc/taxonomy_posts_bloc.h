@@ -1,7 +1,6 @@
 #pragma once
 #include "core/bloc.h"
-#include "core/paging/paged_list_model.h"
-#include "core/paging/paging.h"
+#include "core/paging/paged_feed.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_event.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_state.h"
@@ -48,7 +47,7 @@ public:
 
     TaxonomyPostsBloc(TaxonomyPostsCalls calls, TaxonomyPostsArgs args, QObject *parent = nullptr);
 
-    PagedListModel *posts() const { return m_model; }
+    PagedListModel *posts() const { return m_feed.model(); }
     const TaxonomyPostsArgs &args() const { return m_args; }
     bool lockGenre() const;
 
@@ -72,9 +71,7 @@ private:
 
     TaxonomyPostsCalls m_calls;
     TaxonomyPostsArgs m_args;
-    PagedListModel *m_model;
-    Paging m_paging;
-    QList<Post> m_posts;
+    PagedFeed<Post> m_feed;
     std::optional<PostType> m_type;
     qint64 m_genreId = 0;
     QString m_orderBy;

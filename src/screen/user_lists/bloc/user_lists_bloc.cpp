@@ -26,8 +26,7 @@ UserListsCalls UserListsCalls::over(UserRepository *user, VideoRepository *video
 UserListsBloc::UserListsBloc(UserListsCalls calls, QObject *parent)
     : Bloc(UserListsState::initial(), parent),
       m_calls(std::move(calls)),
-      m_model(new PagedListModel(this)),
-      m_paging(userListsPaging)
+      m_feed(userListsPaging, &listIdOf, new PagedListModel(this))
 {
     on(&UserListsBloc::onUserListsLoad);
     on(&UserListsBloc::onUserListsLoadMore);
@@ -37,10 +36,7 @@ UserListsBloc::UserListsBloc(UserListsCalls calls, QObject *parent)
 
 QCoro::Task<> UserListsBloc::onUserListsLoad(UserListsLoadEvent)
 {
-    const Paging::Request first = m_paging.startFirst();
-    m_lists.clear();
-    if (m_model->count() > 0)
-        m_model->replace({});
+    const Paging::Request first = m_feed.startOver();
     emitState(UserListsState::loading());
     co_await fetch(first);
 }
@@ -49,54 +45,56 @@ QCoro::Task<> UserListsBloc::onUserListsLoadMore(UserListsLoadMoreEvent)
 {
     if (state().isLoadingKind())
         co_return;
-    const std::optional<Paging::Request> next = m_paging.startNext();
+    const std::optional<Paging::Request> next = m_feed.startNext();
     if (!next)
         co_return;
-    emitState(UserListsState::loadingMore(m_lists));
+    emitState(UserListsState::loadingMore(m_feed.items()));
     co_await fetch(*next);
 }
 
 QCoro::Task<> UserListsBloc::fetch(Paging::Request ask)
 {
     const BlocGuard alive = guard();
-    QCoro::Task<DataState<QList<UserList>>> pending = m_calls.getUserLists(ask.page);
-    const DataState<QList<UserList>> answer = co_await std::move(pending);
-    if (!alive)
+    QCoro::Task<DataState<QList<UserList>>> enriched =
+        withPreviews(m_calls.getUserLists(ask.page), m_calls.getListPosts, alive);
+    // A load started meanwhile makes this answer stale: the feed drops it.
+    QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, std::move(enriched), alive);
+    const PageOutcome outcome = co_await std::move(taking);
+    switch (outcome.kind) {
+    case PageOutcome::Stale:
         co_return;
-    if (answer.isError()) {
-        if (!m_paging.failed(ask))
-            co_return;
-        if (ask.first) {
-            emitState(UserListsState::error(answer.message()));
-        } else {
-            UserListsState kept = UserListsState::success(m_lists, m_paging.hasMore());
-            kept.laterPageFailed = true;
-            emitState(kept);
-        }
+    case PageOutcome::FirstPageFailed:
+        emitState(UserListsState::error(outcome.message));
+        co_return;
+    case PageOutcome::LaterPageFailed: {
+        UserListsState kept = UserListsState::success(m_feed.items(), m_feed.hasMore());
+        kept.laterPageFailed = true;
+        emitState(kept);
         co_return;
     }
-    QCoro::Task<QList<UserList>> enriching = enrichLists(answer.data().value_or(QList<UserList>()));
-    const QList<UserList> page = co_await std::move(enriching);
-    if (!alive)
-        co_return;
-    // A load started meanwhile makes this answer stale: take() drops it.
-    if (!m_model->takePage(m_paging, ask, page, m_lists, &listIdOf))
-        co_return;
-    showHeld();
+    case PageOutcome::Added:
+        showHeld();
+    }
 }
 
-QCoro::Task<QList<UserList>> UserListsBloc::enrichLists(QList<UserList> page)
+QCoro::Task<DataState<QList<UserList>>> UserListsBloc::withPreviews(
+    QCoro::Task<DataState<QList<UserList>>> pending,
+    std::function<QCoro::Task<DataState<QList<Post>>>(qint64, int)> getListPosts, BlocGuard alive)
 {
+    DataState<QList<UserList>> answer = co_await std::move(pending);
+    if (!alive || answer.isError())
+        co_return answer;
+    const QList<UserList> page = answer.data().value_or(QList<UserList>());
     // Tasks start at once, so every preview request is on its way before the first is awaited.
     std::vector<QCoro::Task<UserList>> running;
     running.reserve(page.size());
     for (const UserList &list : page)
-        running.push_back(enrichList(list, m_calls.getListPosts));
+        running.push_back(enrichList(list, getListPosts));
     QList<UserList> enriched;
     enriched.reserve(page.size());
     for (QCoro::Task<UserList> &task : running)
         enriched.append(co_await std::move(task));
-    co_return enriched;
+    co_return DataSuccess<QList<UserList>>(std::move(enriched));
 }
 
 QCoro::Task<UserList> UserListsBloc::enrichList(UserList list,
@@ -147,9 +145,8 @@ QCoro::Task<> UserListsBloc::onUserListsDelete(UserListsDeleteEvent event)
         co_return;
     }
     const qint64 id = event.listId;
-    m_lists.removeIf([id](const UserList &list) { return list.id == id; });
-    m_model->removeIf([id](const QVariant &row) { return row.value<UserList>().id == id; });
-    UserListsState done = UserListsState::success(m_lists, m_paging.hasMore());
+    m_feed.removeIf([id](const UserList &list) { return list.id == id; });
+    UserListsState done = UserListsState::success(m_feed.items(), m_feed.hasMore());
     done.feedbackMessage = QStringLiteral("لیست حذف شد");
     done.feedbackIsError = false;
     emitState(done);
@@ -166,12 +163,12 @@ void UserListsBloc::onUserListsClearFeedback(UserListsClearFeedbackEvent)
 
 void UserListsBloc::showHeld()
 {
-    emitState(UserListsState::success(m_lists, m_paging.hasMore()));
+    emitState(UserListsState::success(m_feed.items(), m_feed.hasMore()));
 }
 
 const UserList *UserListsBloc::held(qint64 listId) const
 {
-    for (const UserList &list : m_lists) {
+    for (const UserList &list : m_feed.items()) {
         if (list.id == listId)
             return &list;
     }

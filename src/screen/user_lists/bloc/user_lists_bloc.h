@@ -1,7 +1,6 @@
 #pragma once
 #include "core/bloc.h"
-#include "core/paging/paged_list_model.h"
-#include "core/paging/paging.h"
+#include "core/paging/paged_feed.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/user_lists/bloc/user_lists_event.h"
 #include "screen/user_lists/bloc/user_lists_state.h"
@@ -38,7 +37,7 @@ class UserListsBloc : public Bloc<UserListsState>
 public:
     explicit UserListsBloc(UserListsCalls calls, QObject *parent = nullptr);
 
-    PagedListModel *lists() const { return m_model; }
+    PagedListModel *lists() const { return m_feed.model(); }
 
     Q_INVOKABLE void load() { add(UserListsLoadEvent{}); }
     Q_INVOKABLE void loadMore() { add(UserListsLoadMoreEvent{}); }
@@ -63,13 +62,14 @@ private:
     void onUserListsClearFeedback(UserListsClearFeedbackEvent);
 
     QCoro::Task<> fetch(Paging::Request ask);
-    // Every list of the page through enrichList at the same time, in the page's order.
-    QCoro::Task<QList<UserList>> enrichLists(QList<UserList> page);
+    // The page's answer with every list through enrichList at the same time, in the page's
+    // order; a failed answer, or one the owner no longer waits for, as it came.
+    static QCoro::Task<DataState<QList<UserList>>> withPreviews(
+        QCoro::Task<DataState<QList<UserList>>> pending,
+        std::function<QCoro::Task<DataState<QList<Post>>>(qint64, int)> getListPosts, BlocGuard alive);
     void showHeld();
     const UserList *held(qint64 listId) const;
 
     UserListsCalls m_calls;
-    PagedListModel *m_model;
-    Paging m_paging;
-    QList<UserList> m_lists;
+    PagedFeed<UserList> m_feed;
 };

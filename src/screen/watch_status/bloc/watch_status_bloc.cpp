@@ -6,6 +6,8 @@
 namespace {
 // A page under 20 titles is the last; titles a later page repeats are shown again.
 constexpr PagingRules shelfPaging{20, false, false, false};
+
+qint64 postIdOf(const Post &post) { return post.id; }
 } // namespace
 
 WatchStatusCalls WatchStatusCalls::over(UserRepository *repository)
@@ -21,8 +23,8 @@ WatchStatusCalls WatchStatusCalls::over(UserRepository *repository)
 }
 
 WatchStatusBloc::WatchStatusBloc(WatchStatusCalls calls, QObject *parent)
-    : Bloc(WatchStatusState::initial(), parent), m_calls(std::move(calls)), m_model(new PagedListModel(this)),
-      m_paging(shelfPaging)
+    : Bloc(WatchStatusState::initial(), parent), m_calls(std::move(calls)),
+      m_feed(shelfPaging, &postIdOf, new PagedListModel(this))
 {
     on(&WatchStatusBloc::onWatchStatusLoad);
     on(&WatchStatusBloc::onWatchStatusSelectFilter);
@@ -64,50 +66,42 @@ QCoro::Task<> WatchStatusBloc::onWatchStatusLoadMore(WatchStatusLoadMoreEvent)
 {
     if (state().kind == WatchStatusKinds::Loading || state().kind == WatchStatusKinds::LoadingMore)
         co_return;
-    const std::optional<Paging::Request> next = m_paging.startNext();
+    const std::optional<Paging::Request> next = m_feed.startNext();
     if (!next)
         co_return;
-    emitState(WatchStatusState::loadingMore(m_posts, m_filter));
+    emitState(WatchStatusState::loadingMore(m_feed.items(), m_filter));
     co_await fetch(*next);
 }
 
 QCoro::Task<> WatchStatusBloc::startOver()
 {
     // A new generation: pages still on their way for any shelf are dropped.
-    const Paging::Request first = m_paging.startFirst();
+    const Paging::Request first = m_feed.startOver();
     ++m_shelfGeneration;
-    m_posts.clear();
-    if (m_model->count() > 0)
-        m_model->replace({});
     emitState(WatchStatusState::loading(m_filter));
     co_await fetch(first);
 }
 
 QCoro::Task<> WatchStatusBloc::fetch(Paging::Request ask)
 {
-    const BlocGuard alive = guard();
     QCoro::Task<DataState<QList<Post>>> pending = m_calls.getWatchStatusPosts(watchStatusFilterSegment(m_filter), ask.page);
-    DataState<QList<Post>> answer = co_await std::move(pending);
-    if (!alive)
+    QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, std::move(pending), guard());
+    const PageOutcome outcome = co_await std::move(taking);
+    switch (outcome.kind) {
+    case PageOutcome::Stale:
         co_return;
-
-    if (answer.isError()) {
-        if (!m_paging.failed(ask))
-            co_return;
-        if (ask.first)
-            emitState(WatchStatusState::error(answer.message(), m_filter));
-        else {
-            WatchStatusState kept = WatchStatusState::success(m_posts, m_filter, m_paging.hasMore());
-            kept.laterPageFailed = true;
-            emitState(kept);
-        }
+    case PageOutcome::FirstPageFailed:
+        emitState(WatchStatusState::error(outcome.message, m_filter));
+        co_return;
+    case PageOutcome::LaterPageFailed: {
+        WatchStatusState kept = WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore());
+        kept.laterPageFailed = true;
+        emitState(kept);
         co_return;
     }
-
-    const QList<Post> page = answer.data().value_or(QList<Post>());
-    if (!m_model->takePage(m_paging, ask, page, m_posts, [](const Post &post) { return post.id; }))
-        co_return;
-    emitState(WatchStatusState::success(m_posts, m_filter, m_paging.hasMore()));
+    case PageOutcome::Added:
+        emitState(WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore()));
+    }
 }
 
 QCoro::Task<> WatchStatusBloc::onWatchStatusDelete(WatchStatusDeleteEvent event)
@@ -126,13 +120,12 @@ QCoro::Task<> WatchStatusBloc::onWatchStatusDelete(WatchStatusDeleteEvent event)
         co_return;
 
     if (answer.isError()) {
-        WatchStatusState back = WatchStatusState::success(m_posts, m_filter, m_paging.hasMore());
+        WatchStatusState back = WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore());
         emitState(back.copyWith(std::nullopt, true, answer.message(), false, true));
         co_return;
     }
-    m_posts.removeIf([&](const Post &post) { return post.id == event.postId; });
-    m_model->removeIf([&](const QVariant &row) { return row.value<Post>().id == event.postId; });
-    emitState(WatchStatusState::success(m_posts, m_filter, m_paging.hasMore()));
+    m_feed.removeIf([&](const Post &post) { return post.id == event.postId; });
+    emitState(WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore()));
 }
 
 void WatchStatusBloc::onWatchStatusClearFeedback(WatchStatusClearFeedbackEvent)

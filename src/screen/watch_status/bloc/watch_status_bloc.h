@@ -1,7 +1,6 @@
 #pragma once
 #include "core/bloc.h"
-#include "core/paging/paged_list_model.h"
-#include "core/paging/paging.h"
+#include "core/paging/paged_feed.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/watch_status/bloc/watch_status_event.h"
 #include "screen/watch_status/bloc/watch_status_state.h"
@@ -39,7 +38,7 @@ class WatchStatusBloc : public Bloc<WatchStatusState>
 public:
     explicit WatchStatusBloc(WatchStatusCalls calls, QObject *parent = nullptr);
 
-    PagedListModel *posts() const { return m_model; }
+    PagedListModel *posts() const { return m_feed.model(); }
     WatchStatusFilter currentFilter() const { return m_filter; }
 
     // filter: a WatchStatusFilter, or anything else (undefined) for the current shelf.
@@ -60,10 +59,8 @@ private:
     QCoro::Task<> fetch(Paging::Request request);
 
     WatchStatusCalls m_calls;
-    PagedListModel *m_model;
-    Paging m_paging;
+    PagedFeed<Post> m_feed;
     WatchStatusFilter m_filter = WatchStatusFilter::notWatched;
-    QList<Post> m_posts;
     // Grows with every switch of shelf or reload; a removal answered after one is dropped.
     quint64 m_shelfGeneration = 0;
 };
