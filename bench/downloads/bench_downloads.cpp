@@ -1,7 +1,7 @@
 // Downloads URLs with the download engine into a folder, all at once, and prints the wall
 // time from the enqueue until the last one is done.
 //   bench_downloads <folder> <url>...
-#include "repository/download_repository.h"
+#include "repository/downloads/download_repository.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

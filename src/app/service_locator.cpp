@@ -13,7 +13,7 @@
 #include "data/remote/api_service/user_api_service.h"
 #include "data/remote/api_service/video_api_service.h"
 #include "repository/app_repository.h"
-#include "repository/download_repository.h"
+#include "repository/downloads/download_repository.h"
 #include "repository/ticket_repository.h"
 #include "repository/url_repository.h"
 #include "repository/user_repository.h"

@@ -3,7 +3,7 @@
 
 #include "fuzz_support.h"
 
-#include "repository/content_range.h"
+#include "repository/downloads/content_range.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 // temporary folder, plus helpers to seed a stored queue and wait for task states.
 #include "data/local/download_queue_file.h"
 #include "data/local/shared_preference_helper.h"
-#include "repository/download_repository.h"
+#include "repository/downloads/download_repository.h"
 #include "repository/repository_fixture.h"
 #include "support/fake_secret_store.h"
 

@@ -2,9 +2,9 @@
 // file names, speed sampling, the answer rules, enqueue reuse, init and delete.
 #include "download_fixture.h"
 #include "fault_server.h"
-#include "repository/content_range.h"
-#include "repository/download_file_names.h"
-#include "repository/download_transfer.h"
+#include "repository/downloads/content_range.h"
+#include "repository/downloads/download_file_names.h"
+#include "repository/downloads/download_transfer.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The downloads controller over the real engine: a temporary queue file and download
 // folder, files served by a plain local service, and a recording notifier.
 #include "data/local/shared_preference_helper.h"
-#include "repository/download_repository.h"
+#include "repository/downloads/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "support/fake_notifier.h"
 #include "support/fake_secret_store.h"

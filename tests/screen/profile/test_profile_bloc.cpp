@@ -1,7 +1,7 @@
 // ProfileBloc over the real repositories, the fake HTTPS service and a download engine in a
 // temporary folder: every event's request, the states it leaves, and its failure text.
+#include "repository/downloads/download_repository.h"
 #include "repository/repository_fixture.h"
-#include "repository/download_repository.h"
 #include "screen/profile/bloc/profile_bloc.h"
 #include "support/persian_texts.h"
 

@@ -1,6 +1,6 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 
-#include "repository/download_repository.h"
+#include "repository/downloads/download_repository.h"
 #include "utils/download_completion_notifier.h"
 
 DownloadManagerCalls DownloadManagerCalls::over(DownloadRepository *repository)

@@ -1,7 +1,7 @@
 #include "screen/profile/bloc/profile_bloc.h"
 
 #include "repository/app_repository.h"
-#include "repository/download_repository.h"
+#include "repository/downloads/download_repository.h"
 #include "repository/user_repository.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "repository/content_range.h"
+#include "repository/downloads/content_range.h"
 
 #include <limits>
 

@@ -15,8 +15,8 @@
 class SharedPreferenceHelper;
 
 // The download engine: the task list (newest first, one task per URL), the queue file,
-// the download folder, the concurrency limit and the scheduler over a plain HTTP client of
-// its own. Each run is one DownloadTransfer, whose bytes go to disk on a thread of its own;
+// the concurrency limit and the scheduler over a plain HTTP client of its own; the folder
+// the files go to is a DownloadFolder. Each run is one DownloadTransfer, whose bytes go to disk on a thread of its own;
 // the task list changes only here, on the engine's thread. The reason a run failed goes to
 // the velmora.downloads log.
 class DownloadRepository : public QObject

@@ -1,21 +1,19 @@
-#include "repository/download_repository.h"
+#include "repository/downloads/download_repository.h"
 
 #include "config/network_timeout.h"
 #include "data/local/download_limit.h"
 #include "data/local/download_queue_file.h"
 #include "data/local/shared_preference_helper.h"
-#include "repository/download_file_names.h"
-#include "repository/download_transfer.h"
+#include "repository/downloads/download_file_names.h"
+#include "repository/downloads/download_folder.h"
+#include "repository/downloads/download_transfer.h"
 #include "utils/service_url.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -35,14 +33,15 @@ const QString revealFailedMessage = QStringLiteral("پوشه دانلود باز
 
 struct DownloadRepository::Private
 {
+    explicit Private(SharedPreferenceHelper *preferences) : preferences(preferences), folder(preferences) {}
+
     DownloadRepository *q = nullptr;
     SharedPreferenceHelper *preferences = nullptr;
 
     QList<DownloadTask> tasks;
     std::optional<DownloadQueueFile> queue; // set by init; nothing is written before
     QString queuePath;
-    QString documentsOverride;
-    QString folder;
+    DownloadFolder folder;
     bool initialized = false;
     int limit = 2;
     std::chrono::milliseconds connectTimeout = defaultNetworkTimeout;
@@ -130,46 +129,12 @@ struct DownloadRepository::Private
         persist();
     }
 
-    QString defaultFolder() const
-    {
-        QString documents = documentsOverride;
-        if (documents.isEmpty())
-            documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (documents.isEmpty()) {
-            QString home = qEnvironmentVariable("HOME");
-            if (home.isEmpty())
-                home = qEnvironmentVariable("USERPROFILE");
-            if (home.isEmpty())
-                home = QStringLiteral(".");
-            documents = QDir(home).filePath(QStringLiteral("Documents"));
-        }
-        return QDir(documents).filePath(QStringLiteral("velmora"));
-    }
-
-    // The folder made (with its parents) and as an absolute path; nothing when it cannot be.
-    static std::optional<QString> makeFolder(const QString &path)
-    {
-        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        if (!QDir().mkpath(absolute) || !QFileInfo(absolute).isDir())
-            return std::nullopt;
-        return absolute;
-    }
-
-    std::optional<QString> resolveFolder()
-    {
-        const QString stored = preferences ? preferences->getDownloadDirectory().trimmed() : QString();
-        auto made = makeFolder(stored.isEmpty() ? defaultFolder() : stored);
-        if (made)
-            folder = *made;
-        return made;
-    }
-
     DataState<NoData> initNow()
     {
         if (initialized)
             return DataSuccess<NoData>();
         DownloadQueueFile file(queuePath);
-        if (!resolveFolder())
+        if (!folder.resolve())
             return DataError<NoData>(badFolderMessage);
         if (preferences)
             limit = preferences->getMaxConcurrentDownloads();
@@ -199,9 +164,10 @@ struct DownloadRepository::Private
     // A path in the folder that no other task uses and no file occupies.
     std::optional<QString> buildFilePath(const QString &url, const QString &ownId)
     {
-        if (folder.isEmpty() && !resolveFolder())
+        const std::optional<QString> directory = folder.current();
+        if (!directory)
             return std::nullopt;
-        return DownloadFileNames::uniquePath(folder, url, [this, &ownId](const QString &path) {
+        return DownloadFileNames::uniquePath(*directory, url, [this, &ownId](const QString &path) {
             return std::any_of(tasks.cbegin(), tasks.cend(), [&](const DownloadTask &task) {
                 return task.id() != ownId && task.filePath() == path;
             });
@@ -340,10 +306,9 @@ struct DownloadRepository::Private
 };
 
 DownloadRepository::DownloadRepository(SharedPreferenceHelper *preferences, QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>())
+    : QObject(parent), d(std::make_unique<Private>(preferences))
 {
     d->q = this;
-    d->preferences = preferences;
 }
 
 DownloadRepository::~DownloadRepository()
@@ -479,13 +444,7 @@ QCoro::Task<DataState<NoData>> DownloadRepository::deleteMany(QStringList ids)
 
 QCoro::Task<DataState<NoData>> DownloadRepository::revealInFileManager(QString filePath)
 {
-    if (filePath.isEmpty())
-        co_return DataSuccess<NoData>();
-    const QFileInfo file(filePath);
-    const QString folder = file.absolutePath();
-    if (!file.exists() || !QFileInfo(folder).isDir())
-        co_return DataSuccess<NoData>();
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {folder}))
+    if (!DownloadFolder::reveal(filePath))
         co_return DataError<NoData>(revealFailedMessage);
     co_return DataSuccess<NoData>();
 }
@@ -510,25 +469,19 @@ QCoro::Task<DataState<QString>> DownloadRepository::getDownloadsDirectoryPath()
     const DataState<NoData> ready = co_await init();
     if (ready.isError())
         co_return DataError<QString>(ready.message());
-    if (d->folder.isEmpty() && !d->resolveFolder())
+    const std::optional<QString> folder = d->folder.current();
+    if (!folder)
         co_return DataError<QString>(badFolderMessage);
-    co_return DataSuccess<QString>(d->folder);
+    co_return DataSuccess<QString>(*folder);
 }
 
 QCoro::Task<DataState<NoData>> DownloadRepository::setDownloadsDirectory(QString path)
 {
-    path = path.trimmed();
-    // Stored only once the folder exists, so a bad choice cannot hide the queue at the
-    // next start.
-    const auto made = Private::makeFolder(path.isEmpty() ? d->defaultFolder() : path);
-    if (!made)
+    if (!d->folder.choose(path.trimmed()))
         co_return DataError<NoData>(badFolderMessage);
-    if (d->preferences)
-        d->preferences->setDownloadDirectory(path);
-    d->folder = *made;
     co_return DataSuccess<NoData>();
 }
 
 void DownloadRepository::setQueueFilePath(const QString &path) { d->queuePath = path; }
-void DownloadRepository::setDocumentsDirectory(const QString &path) { d->documentsOverride = path; }
+void DownloadRepository::setDocumentsDirectory(const QString &path) { d->folder.setDocumentsDirectory(path); }
 void DownloadRepository::setConnectTimeout(std::chrono::milliseconds timeout) { d->connectTimeout = timeout; }

@@ -1,4 +1,4 @@
-#include "repository/download_file_names.h"
+#include "repository/downloads/download_file_names.h"
 
 #include "utils/file_names.h"
 

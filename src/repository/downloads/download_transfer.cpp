@@ -1,6 +1,6 @@
-#include "repository/download_transfer.h"
+#include "repository/downloads/download_transfer.h"
 
-#include "repository/content_range.h"
+#include "repository/downloads/content_range.h"
 
 #include <QElapsedTimer>
 #include <QFile>
