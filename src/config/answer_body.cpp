@@ -1,6 +1,6 @@
 #include "config/answer_body.h"
 
-#include "data/remote/model/json_parse.h"
+#include "utils/json/json_parse.h"
 
 bool contentTypeSaysJson(const QString &contentType)
 {

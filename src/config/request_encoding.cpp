@@ -1,6 +1,6 @@
 #include "config/request_encoding.h"
 
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 #include <QFile>
 #include <QHttpMultiPart>

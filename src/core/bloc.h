@@ -1,5 +1,5 @@
 #pragma once
-#include "core/copy_with.h"
+#include "utils/copy_with.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "core/route_extra.h"
 
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 #include <QJSValue>
 #include <QVariantMap>

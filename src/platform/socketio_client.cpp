@@ -1,6 +1,6 @@
 #include "platform/socketio_client.h"
 
-#include "data/remote/model/json_parse.h"
+#include "utils/json/json_parse.h"
 #include "utils/service_url.h"
 
 #include <QRandomGenerator>

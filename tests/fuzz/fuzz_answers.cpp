@@ -14,7 +14,6 @@
 #include "data/remote/model/app/ticket.h"
 #include "data/remote/model/app/vip_info.h"
 #include "data/remote/model/comment/comment.h"
-#include "data/remote/model/json_parse.h"
 #include "data/remote/model/user/device.h"
 #include "data/remote/model/user/play_status.h"
 #include "data/remote/model/user/request.h"
@@ -26,6 +25,7 @@
 #include "data/remote/model/videos/post_details.h"
 #include "data/remote/model/videos/taxonomy.h"
 #include "screen/post_details/chooser/chooser_filter_state.h"
+#include "utils/json/json_parse.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "screen/home/home_logic.h"
 
 #include "core/widgets/view_format.h"
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 namespace HomeLogic {
 

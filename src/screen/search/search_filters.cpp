@@ -1,6 +1,6 @@
 #include "screen/search/search_filters.h"
 
-#include "core/copy_with.h"
+#include "utils/copy_with.h"
 
 SearchFilters SearchFilters::copyWith(Changes changes) const
 {

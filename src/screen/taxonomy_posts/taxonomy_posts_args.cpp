@@ -1,7 +1,7 @@
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 
 #include "core/route_extra.h"
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 namespace {
 const QString archiveTitle = QStringLiteral("آرشیو");

@@ -1,6 +1,6 @@
 #include "data/local/model/download_task.h"
 
-#include "core/copy_with.h"
+#include "utils/copy_with.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
-#include "data/remote/model/json_rules.h"
 #include "utils/data_state.h"
+#include "utils/json/json_rules.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/copy_with.h"
 #include "data/local/model/download_task.h"
+#include "utils/copy_with.h"
 
 #include <QList>
 #include <QObject>

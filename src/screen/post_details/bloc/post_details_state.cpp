@@ -1,9 +1,9 @@
 #include "screen/post_details/bloc/post_details_state.h"
 
-#include "core/copy_with.h"
 #include "data/local/temp_db.h"
 #include "screen/post_details/play_flows.h"
 #include "screen/post_details/post_details_view.h"
+#include "utils/copy_with.h"
 #include "utils/service_url.h"
 
 #include <QVariantMap>

@@ -1,8 +1,8 @@
 #include "screen/post_details/report/report_cubit.h"
 
-#include "core/copy_with.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
+#include "utils/copy_with.h"
 
 ReportCalls ReportCalls::over(AppRepository *repository)
 {

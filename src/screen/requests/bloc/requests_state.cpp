@@ -1,6 +1,6 @@
 #include "screen/requests/bloc/requests_state.h"
 
-#include "core/copy_with.h"
+#include "utils/copy_with.h"
 
 QString requestTypeApiValue(RequestType type)
 {

@@ -1,6 +1,6 @@
 #include "screen/subscription/bloc/subscription_state.h"
 
-#include "core/copy_with.h"
+#include "utils/copy_with.h"
 #include "utils/service_url.h"
 
 #include <QVariantMap>

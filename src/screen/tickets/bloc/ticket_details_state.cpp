@@ -1,9 +1,9 @@
 #include "screen/tickets/bloc/ticket_details_state.h"
 
 #include "config/color.h"
-#include "core/copy_with.h"
 #include "data/local/temp_db.h"
 #include "screen/tickets/bloc/tickets_state.h"
+#include "utils/copy_with.h"
 
 TicketDetailsState TicketDetailsState::copyWith(Changes changes) const
 {

@@ -1,6 +1,6 @@
 #include "screen/tickets/bloc/tickets_state.h"
 
-#include "core/copy_with.h"
+#include "utils/copy_with.h"
 
 QString ticketsListTypeName(TicketsListType type)
 {

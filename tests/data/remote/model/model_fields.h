@@ -1,6 +1,6 @@
 #pragma once
 // Models shown as flat "field -> text" maps, so that table rows can name the fields they check.
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,8 +1,8 @@
 #pragma once
 #include "data/remote/model/app/vip_info.h"
-#include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/genre.h"
 #include "data/remote/model/videos/post.h"
+#include "utils/json/json_rules.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
-#include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/post.h"
+#include "utils/json/json_rules.h"
 
 #include <QObject>
 #include <QString>

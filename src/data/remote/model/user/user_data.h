@@ -1,6 +1,6 @@
 #pragma once
 #include "data/remote/model/app/vip_info.h"
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 #include <QString>
 #include <optional>

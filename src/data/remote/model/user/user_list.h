@@ -1,5 +1,5 @@
 #pragma once
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
-#include "data/remote/model/json_rules.h"
 #include "data/remote/model/videos/download_box.h"
 #include "data/remote/model/videos/post.h"
+#include "utils/json/json_rules.h"
 
 #include <QList>
 #include <QObject>

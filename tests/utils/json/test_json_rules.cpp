@@ -1,4 +1,4 @@
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
 #include <QtTest>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "data/remote/model/json_rules.h"
+#include "utils/json/json_rules.h"
 
-#include "data/remote/model/json_parse.h"
+#include "utils/json/json_parse.h"
 
 #include <charconv>
 #include <cmath>
