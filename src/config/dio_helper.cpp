@@ -1,6 +1,7 @@
 #include "config/dio_helper.h"
 
 #include "config/certificate_pin.h"
+#include "config/generic_error.h"
 #include "config/network_failure.h"
 #include "data/remote/url_helper.h"
 #include "utils/connection_checker.h"
@@ -292,7 +293,7 @@ void DioHelper::setSslConfiguration(const QSslConfiguration &configuration)
 
 QNetworkAccessManager *DioHelper::downloadManager() const { return m_downloadSlot->nam; }
 
-QString DioHelper::refusedPathText() { return QStringLiteral("خطایی رخ داده است"); }
+QString DioHelper::refusedPathText() { return genericErrorText(); }
 
 QString DioHelper::timedOutText() { return NetworkFailure::text(NetworkFailure::Kind::timedOut); }
 

@@ -1,6 +1,7 @@
 #include "repository/app_repository.h"
 
 #include "config/app_settings.h"
+#include "config/generic_error.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
@@ -24,7 +25,7 @@ AppRepository::AppRepository(AppApiService *apiService, SharedPreferenceHelper *
 {
 }
 
-QString AppRepository::errorText() { return QStringLiteral("خطایی رخ داده است"); }
+QString AppRepository::errorText() { return genericErrorText(); }
 
 QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
 {

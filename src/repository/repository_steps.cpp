@@ -1,11 +1,12 @@
 #include "repository/repository_steps.h"
 
 #include "config/dio_helper.h"
+#include "config/generic_error.h"
 
 QString RepositorySteps::errorText(const std::exception &error)
 {
     const QString text = QString::fromUtf8(error.what());
-    return text.isEmpty() ? QStringLiteral("خطایی رخ داده است") : text;
+    return text.isEmpty() ? genericErrorText() : text;
 }
 
 bool RepositorySteps::namesNoSegment(const QString &value)

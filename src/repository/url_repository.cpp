@@ -1,5 +1,6 @@
 #include "repository/url_repository.h"
 
+#include "config/generic_error.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/remote/api_service/url_api_service.h"
 #include "data/remote/url_helper.h"
@@ -7,7 +8,7 @@
 namespace {
 constexpr int kAttemptsPerPass = 5;
 constexpr int kPasses = 2;
-QString failureText() { return QStringLiteral("خطایی رخ داده است"); }
+QString failureText() { return genericErrorText(); }
 } // namespace
 
 QCoro::Task<bool> UrlRepository::attempt(int tryCount)

@@ -1,5 +1,6 @@
 #include "core/widgets/dialogs.h"
 
+#include "config/generic_error.h"
 #include "core/widgets/popup_escape.h"
 #include "core/widgets/velmora_snackbar.h"
 #include "core/widgets/view_format.h"
@@ -90,7 +91,7 @@ bool openFileDialog(QObject *dialog)
         QQmlComponent probe(engine, QUrl(QStringLiteral("qrc") + file), QQmlComponent::PreferSynchronous);
         if (probe.isError()) {
             qWarning().noquote() << "the" << type << "cannot be built:" << probe.errorString();
-            showVelmoraSnackbar(dialog, QStringLiteral("خطایی رخ داده است"));
+            showVelmoraSnackbar(dialog, genericErrorText());
             return false;
         }
     }

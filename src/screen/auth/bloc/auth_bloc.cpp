@@ -1,5 +1,6 @@
 #include "screen/auth/bloc/auth_bloc.h"
 
+#include "config/generic_error.h"
 #include "data/local/temp_db.h"
 #include "repository/user_repository.h"
 
@@ -100,7 +101,7 @@ bool AuthBloc::isValidOtp(const QString &text) { return matchesWhole(text, "[0-9
 QString AuthBloc::fallbackMessage(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("خطایی رخ داده است") : trimmed;
+    return trimmed.isEmpty() ? genericErrorText() : trimmed;
 }
 
 void AuthBloc::onClose()

@@ -1,5 +1,6 @@
 #include "screen/profile/bloc/profile_bloc.h"
 
+#include "config/generic_error.h"
 #include "repository/app_repository.h"
 #include "repository/downloads/download_repository.h"
 #include "repository/user_repository.h"
@@ -169,7 +170,7 @@ QCoro::Task<> ProfileBloc::onProfileLogout(ProfileLogoutEvent)
         co_await m_calls.logout();
     } catch (...) {
         if (alive)
-            emitState(ProfileState::of(ProfileKinds::Error, QStringLiteral("خطایی رخ داده است")));
+            emitState(ProfileState::of(ProfileKinds::Error, genericErrorText()));
         co_return;
     }
     if (alive)

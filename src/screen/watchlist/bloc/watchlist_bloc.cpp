@@ -1,5 +1,6 @@
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 
+#include "config/generic_error.h"
 #include "repository/video_repository.h"
 
 #include <QSet>
@@ -12,7 +13,7 @@ qint64 postIdOf(const Post &post) { return post.id; }
 
 const QString &somethingWentWrong()
 {
-    static const QString text = QStringLiteral("خطایی رخ داده است");
+    static const QString text = genericErrorText();
     return text;
 }
 } // namespace
