@@ -59,7 +59,7 @@ void prepareApplication()
 // The components stay with the engine: the compiled types stay cached with them.
 void warmFirstViews(QQmlEngine &engine)
 {
-    for (const char *view : {"core/VelmoraApp.qml", "screen/splash/SplashScreen.qml", "screen/main/MainScreen.qml",
+    for (const char *view : {"app/VelmoraApp.qml", "screen/splash/SplashScreen.qml", "screen/main/MainScreen.qml",
                              "screen/home/HomeScreen.qml"})
         new QQmlComponent(&engine, Routes::modulePage(view), QQmlComponent::Asynchronous, &engine);
 }
@@ -126,7 +126,7 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installImageNetworkAccess(engine);
     engine.setInitialProperties({{QStringLiteral("bootstrap"), QVariant::fromValue(bootstrap)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/AppWindow.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/app/AppWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return nullptr;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

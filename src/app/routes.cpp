@@ -1,5 +1,6 @@
 #include "app/routes.h"
 
+#include "app/route_names.h"
 #include "core/route_extra.h"
 #include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
@@ -166,7 +167,7 @@ RouteTable velmoraRoutes(Locator &registry)
              }
              return page;
          }},
-        {QStringLiteral("/main"), shell, [](const QVariant &) { return RoutePage{Routes::modulePage("screen/home/HomeScreen.qml")}; }},
+        {RouteNames::home(), shell, [](const QVariant &) { return RoutePage{Routes::modulePage("screen/home/HomeScreen.qml")}; }},
         {QStringLiteral("/search"), shell,
          [&registry](const QVariant &extra) {
              const auto args = RouteExtra::as<SearchLaunchArgs>(extra);
@@ -311,7 +312,7 @@ RouteTable velmoraRoutes(Locator &registry)
         top250Route("/top-250/series", Top250Type::series, QStringLiteral("۲۵۰ سریال برتر"), registry),
         taxonomyRoute("/post-type-archive", registry),
         // A fresh title controller per opening, already loading the route's post.
-        {QStringLiteral("/post-details"), shell,
+        {RouteNames::postDetails(), shell,
          [&registry](const QVariant &extra) {
              const auto post = RouteExtra::as<Post>(extra);
              if (!post)

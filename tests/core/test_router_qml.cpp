@@ -116,7 +116,7 @@ private Q_SLOTS:
         LocatorOverride scope(registry);
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/VelmoraApp.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/app/VelmoraApp.qml")));
         view.resize(640, 400);
         view.show();
         QCOMPARE(view.status(), QQuickView::Ready);

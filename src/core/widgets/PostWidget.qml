@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 
 // The poster card of every grid and row: the framed poster, then the title and the genres.
-// A tap on the poster or on the text runs tapAction when given, else pushes "/post-details"
+// A tap on the poster or on the text runs tapAction when given, else pushes the title page
 // with the post. removeAction, when given, puts the remove button on the poster.
 Item {
     id: card
@@ -48,7 +48,7 @@ Item {
         if (card.tapAction)
             card.tapAction()
         else
-            Router.push("/post-details", card.post)
+            Router.push(Routes.postDetails, card.post)
     }
 
     HoverHandler {

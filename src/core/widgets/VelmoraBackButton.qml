@@ -15,7 +15,7 @@ AbstractButton {
         if (Router.canPop)
             Router.pop()
         else
-            Router.go("/main")
+            Router.go(Routes.home)
     }
 
     onClicked: _handleTap()

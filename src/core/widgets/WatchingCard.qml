@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Velmora
 
 // The continue-watching card of a PlayStatus: image, play icon, progress from the start edge,
-// the title and the remaining time. A tap pushes "/post-details" with the card's post.
+// the title and the remaining time. A tap pushes the title page with the card's post.
 AbstractButton {
     id: card
     objectName: "watchingCard"
@@ -19,7 +19,7 @@ AbstractButton {
     focusPolicy: Qt.NoFocus
     implicitWidth: 280
     implicitHeight: 220
-    onClicked: Router.push("/post-details", card.post)
+    onClicked: Router.push(Routes.postDetails, card.post)
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 

@@ -32,7 +32,7 @@ struct ShellScene
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(size);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/VelmoraApp.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/app/VelmoraApp.qml")));
         view.show();
         QTest::qWaitForWindowExposed(&view);
         router().go(QStringLiteral("/main"));
