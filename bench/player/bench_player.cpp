@@ -73,7 +73,7 @@ double referenceFirstFrameMs(const QString &clip, bool warmed)
     MpvPlayer::applyOptions(api, h, benchOptions(false, false));
     api.initialize(h);
     if (warmed) {
-        const char *warm[] = {"loadfile", MpvPlayer::warmUpSource(), "replace", "pause=yes", nullptr};
+        const char *warm[] = {"loadfile", MpvWarmUpPicture::source(), "replace", "pause=yes", nullptr};
         api.command(h, warm);
         waitFor(api, h, MPV_EVENT_PLAYBACK_RESTART, 5000);
         const char *stop[] = {"stop", nullptr};
@@ -232,23 +232,23 @@ int main(int argc, char **argv)
     for (int i = 0; i < rounds; ++i) {
         refFresh.push_back(referenceFirstFrameMs(clip, false));
         const Ours cold = oursFirstFrame(clip, false);
-        MpvPlayer::waitForDisposals(10000);
+        MpvCore::waitForDisposals(10000);
         refWarmed.push_back(referenceFirstFrameMs(clip, true));
         const Ours warm = oursFirstFrame(clip, true);
-        MpvPlayer::waitForDisposals(10000);
+        MpvCore::waitForDisposals(10000);
         {
             // A window in which the player has drawn before, as the page's from its second time
             // on; it goes with the round, so that no window outlives it into the others.
             QQuickWindow usedWindow;
             oursFirstFrame(clip, false, &usedWindow);
-            MpvPlayer::waitForDisposals(10000);
+            MpvCore::waitForDisposals(10000);
             oursUsed.push_back(oursFirstFrame(clip, false, &usedWindow).firstFrameMs);
-            MpvPlayer::waitForDisposals(10000);
+            MpvCore::waitForDisposals(10000);
         }
         oursDrawn.push_back(oursInDrawnWindow(clip, false).firstFrameMs);
-        MpvPlayer::waitForDisposals(10000);
+        MpvCore::waitForDisposals(10000);
         oursClient.push_back(oursInDrawnWindow(clip, true).firstFrameMs);
-        MpvPlayer::waitForDisposals(10000);
+        MpvCore::waitForDisposals(10000);
         oursCold.push_back(cold.firstFrameMs);
         stallCold.push_back(cold.longestStallMs);
         oursWarm.push_back(warm.firstFrameMs);

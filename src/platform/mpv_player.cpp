@@ -5,12 +5,10 @@
 
 #include <QByteArray>
 #include <QLoggingCategory>
-#include <QThreadPool>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -32,11 +30,9 @@ enum PropertyId : quint64 {
     propVideoHeight,
 };
 
+// The command reply of a file's load (the warm-up picture answers to its own).
 constexpr quint64 loadReply = 1;
-constexpr quint64 warmUpReply = 2;
-
-Q_GLOBAL_STATIC(QThreadPool, disposalPool)
-std::atomic<int> liveCores{0};
+static_assert(loadReply != MpvWarmUpPicture::reply);
 
 qint64 toMs(double seconds)
 {
@@ -94,33 +90,6 @@ void readTracks(const mpv_node &list, QList<PlayerTrack> &audio, QList<PlayerTra
 
 } // namespace
 
-MpvCore::MpvCore(const MpvApi &api, mpv_handle *handle)
-    : m_api(api), m_handle(handle), m_signals(new MpvRenderSignals)
-{
-    liveCores.fetch_add(1);
-}
-
-int MpvCore::liveCount()
-{
-    return liveCores.load();
-}
-
-MpvCore::~MpvCore()
-{
-    liveCores.fetch_sub(1);
-    m_signals->deleteLater();
-    if (!m_handle)
-        return;
-    auto destroy = m_api.terminate_destroy;
-    mpv_handle *handle = m_handle;
-    disposalPool()->start([destroy, handle] { destroy(handle); });
-}
-
-bool MpvPlayer::waitForDisposals(int timeoutMs)
-{
-    return disposalPool()->waitForDone(timeoutMs);
-}
-
 MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent), m_options(std::move(options))
 {
     // Normally mapped already, when the page that opened this one did so in the background.
@@ -155,10 +124,10 @@ MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent
     if (!m_options.videoSurface)
         startReporting();
     connect(m_core->renderSignals(), &MpvRenderSignals::renderReady, this, [this] {
-        if (m_reporting || m_warming)
+        if (m_reporting || m_warmUp.isRunning())
             return;
         if (m_options.warmUp && !m_pendingOpen) {
-            startWarmUp();
+            m_warmUp.start(*m_core);
             return;
         }
         // A file already waiting would only be delayed by a warm-up.
@@ -194,12 +163,6 @@ void MpvPlayer::applyOptions(const MpvApi &api, mpv_handle *handle, const MpvOpt
     set("sub-codepage", QStringLiteral("cp1256"));
 }
 
-const char *MpvPlayer::warmUpSource()
-{
-    // One black 4:2:0 frame, the layout nearly every stream decodes to.
-    return "av://lavfi:color=c=black:s=64x64:d=0.04,format=yuv420p";
-}
-
 bool MpvPlayer::isReadyToOpen() const
 {
     return m_core && m_reporting;
@@ -227,56 +190,8 @@ void MpvPlayer::startReporting()
     api.observe_property(handle, propVideoHeight, "dheight", MPV_FORMAT_INT64);
 }
 
-// mpv compiles its shaders, tests its framebuffer formats and makes its textures on the first
-// picture it draws, which on a software renderer costs more than the decoding. That first
-// picture is drawn here, before the page has a file, and nothing of it reaches the page:
-// properties are observed only once it is over, and an open meanwhile waits for its end.
-void MpvPlayer::startWarmUp()
+void MpvPlayer::afterWarmUp()
 {
-    m_warming = true;
-    m_warmStarted = false;
-    m_warmCut = false;
-    if (loadFile(warmUpSource(), "pause=yes", warmUpReply) < 0)
-        finishWarmUp();
-}
-
-void MpvPlayer::handleWarmUp(const mpv_event &event)
-{
-    switch (event.event_id) {
-    case MPV_EVENT_COMMAND_REPLY:
-        if (event.reply_userdata == warmUpReply && event.error < 0)
-            finishWarmUp();
-        break;
-    case MPV_EVENT_START_FILE:
-        m_warmStarted = true;
-        if (m_warmCut)
-            command({"stop"});
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        // The renderer holds the frame by now; its draw ends without the file.
-        cutWarmUp();
-        break;
-    case MPV_EVENT_END_FILE:
-        finishWarmUp();
-        break;
-    default:
-        break;
-    }
-}
-
-void MpvPlayer::cutWarmUp()
-{
-    if (m_warmCut)
-        return;
-    m_warmCut = true;
-    // A stop before the file has started could leave it unstarted with no end reported.
-    if (m_warmStarted)
-        command({"stop"});
-}
-
-void MpvPlayer::finishWarmUp()
-{
-    m_warming = false;
     startReporting();
     if (auto pending = std::exchange(m_pendingOpen, std::nullopt))
         startOpen(*pending);
@@ -306,8 +221,8 @@ void MpvPlayer::open(const QString &address, bool play, std::optional<qint64> st
     // during the warm-up waits for its end.
     if (!m_reporting) {
         m_pendingOpen = request;
-        if (m_warming)
-            cutWarmUp();
+        if (m_warmUp.isRunning())
+            m_warmUp.cut();
         return;
     }
     startOpen(request);
@@ -323,46 +238,15 @@ void MpvPlayer::startOpen(const PendingOpen &request)
     if (request.address.startsWith(QLatin1Char('/')))
         options.append("access-references=no");
     m_eof = false;
-    const int rc = loadFile(request.address.toUtf8(), options.join(','), loadReply);
+    const int rc = m_core->loadFile(request.address.toUtf8(), options.join(','), loadReply);
     if (rc < 0)
         Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(rc)));
 }
 
-int MpvPlayer::loadFile(const QByteArray &url, const QByteArray &options, quint64 reply)
-{
-    // Named arguments, so a later positional parameter of loadfile cannot shift them; the
-    // address is one argument, never parsed as a command line.
-    std::vector<char *> keys{const_cast<char *>("name"), const_cast<char *>("url"), const_cast<char *>("flags")};
-    std::vector<mpv_node> values(3);
-    values[0].format = MPV_FORMAT_STRING;
-    values[0].u.string = const_cast<char *>("loadfile");
-    values[1].format = MPV_FORMAT_STRING;
-    values[1].u.string = const_cast<char *>(url.constData());
-    values[2].format = MPV_FORMAT_STRING;
-    values[2].u.string = const_cast<char *>("replace");
-    if (!options.isEmpty()) {
-        keys.push_back(const_cast<char *>("options"));
-        mpv_node option;
-        option.format = MPV_FORMAT_STRING;
-        option.u.string = const_cast<char *>(options.constData());
-        values.push_back(option);
-    }
-    mpv_node_list list{static_cast<int>(values.size()), values.data(), keys.data()};
-    mpv_node args;
-    args.format = MPV_FORMAT_NODE_MAP;
-    args.u.list = &list;
-    return m_core->api().command_node_async(m_core->handle(), reply, &args);
-}
-
 void MpvPlayer::command(std::initializer_list<QByteArray> args)
 {
-    if (!m_core)
-        return;
-    std::vector<const char *> argv;
-    for (const QByteArray &arg : args)
-        argv.push_back(arg.constData());
-    argv.push_back(nullptr);
-    m_core->api().command_async(m_core->handle(), 0, argv.data());
+    if (m_core)
+        m_core->command(args);
 }
 
 void MpvPlayer::setFlag(const char *name, bool value)
@@ -414,8 +298,8 @@ void MpvPlayer::playOrPause()
 void MpvPlayer::stop()
 {
     m_pendingOpen.reset();
-    if (m_warming) {
-        cutWarmUp();
+    if (m_warmUp.isRunning()) {
+        m_warmUp.cut();
         return;
     }
     command({"stop"});
@@ -472,8 +356,8 @@ void MpvPlayer::drain()
 
 void MpvPlayer::handle(const mpv_event &event)
 {
-    if (m_warming && event.event_id != MPV_EVENT_LOG_MESSAGE) {
-        handleWarmUp(event);
+    if (m_warmUp.isRunning() && event.event_id != MPV_EVENT_LOG_MESSAGE) {
+        m_warmUp.handle(event);
         return;
     }
     switch (event.event_id) {

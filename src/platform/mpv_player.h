@@ -1,16 +1,16 @@
 #pragma once
+#include "platform/mpv_core.h"
+#include "platform/mpv_warm_up_picture.h"
 #include "platform/player_backend.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <memory>
 #include <optional>
 
 struct MpvApi;
 struct mpv_handle;
-struct mpv_render_context;
 struct mpv_event;
 struct mpv_event_property;
 
@@ -19,50 +19,7 @@ struct MpvOptions
     QString hwdec = QStringLiteral("auto-safe");
     QString audioOutput;          // empty: the engine's default
     bool videoSurface = true;     // false: no picture at all (vo=null), files open at once
-    bool warmUp = true;           // draw one picture before the first file (see startWarmUp)
-};
-
-// Signals of the render side, delivered on the UI thread.
-class MpvRenderSignals : public QObject
-{
-    Q_OBJECT
-Q_SIGNALS:
-    void frameRequested();
-    void renderReady();
-};
-
-// The mpv handle, shared by the player, the video item's renderer and whatever outlives the
-// page. The last owner's release destroys the handle on a worker thread, since that can
-// block on a stuck network stream. The render context must be gone by then.
-class MpvCore
-{
-public:
-    MpvCore(const MpvApi &api, mpv_handle *handle);
-    ~MpvCore();
-    MpvCore(const MpvCore &) = delete;
-    MpvCore &operator=(const MpvCore &) = delete;
-
-    const MpvApi &api() const { return m_api; }
-    mpv_handle *handle() const { return m_handle; }
-    MpvRenderSignals *renderSignals() const { return m_signals; }
-    // Handles made and not yet released by their last owner.
-    static int liveCount();
-
-    // Set on the render thread once the render context exists; video may load from then on.
-    std::atomic<bool> renderReady{false};
-    std::atomic<quint64> framesRendered{0};
-
-    // Render thread only. The render context, made by the first renderer that draws this
-    // handle and shared by a later one in the same OpenGL context (a warmed-up handle handed
-    // to a page's item keeps its shaders); the last of them frees it.
-    mpv_render_context *renderContext = nullptr;
-    const void *renderContextOwner = nullptr;
-    int renderers = 0;
-
-private:
-    const MpvApi &m_api;
-    mpv_handle *m_handle;
-    MpvRenderSignals *m_signals;
+    bool warmUp = true;           // draw one picture before the first file (MpvWarmUpPicture)
 };
 
 // PlayerBackend over libmpv (mapped by MpvLoader on first use). mpv is locked down: no user
@@ -83,17 +40,11 @@ public:
 
     // The locked-down option set, applied to a handle before mpv_initialize.
     static void applyOptions(const MpvApi &api, mpv_handle *handle, const MpvOptions &options);
-    // The picture drawn once before the first file: a constant made inside the engine,
-    // never an outside address.
-    static const char *warmUpSource();
     // From the render context's arrival until the warm-up picture's file has ended; an open
     // meanwhile waits for that end.
-    bool isWarmingUp() const { return m_warming; }
+    bool isWarmingUp() const { return m_warmUp.isRunning(); }
     // A file opened now starts at once.
     bool isReadyToOpen() const;
-
-    // Waits for handles released earlier to be destroyed (tests, exit).
-    static bool waitForDisposals(int timeoutMs);
 
     void open(const QString &address, bool play, std::optional<qint64> startMs = std::nullopt) override;
     void play() override;
@@ -130,14 +81,11 @@ private:
 
     void drain();
     void handle(const mpv_event &event);
-    void handleWarmUp(const mpv_event &event);
-    void startWarmUp();
-    void cutWarmUp();
-    void finishWarmUp();
+    // The warm-up picture is over: reports start and a waiting file opens.
+    void afterWarmUp();
     void startReporting();
     void handleProperty(const mpv_event_property &property);
     void startOpen(const PendingOpen &request);
-    int loadFile(const QByteArray &url, const QByteArray &options, quint64 reply);
     void command(std::initializer_list<QByteArray> args);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
@@ -152,9 +100,7 @@ private:
     QString m_startError;
     std::optional<PendingOpen> m_pendingOpen;
     bool m_reporting = false;
-    bool m_warming = false;
-    bool m_warmStarted = false;
-    bool m_warmCut = false;
+    MpvWarmUpPicture m_warmUp{[this] { afterWarmUp(); }};
 
     bool m_loaded = false;
     bool m_paused = true;

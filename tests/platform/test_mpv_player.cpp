@@ -130,7 +130,7 @@ void TestMpvPlayer::initTestCase()
 
 void TestMpvPlayer::cleanup()
 {
-    QVERIFY(MpvPlayer::waitForDisposals(10000));
+    QVERIFY(MpvCore::waitForDisposals(10000));
 }
 
 void TestMpvPlayer::opensPausedAndReadsTheFile()
@@ -296,7 +296,7 @@ void TestMpvPlayer::logsNoQueries()
         QVERIFY(failed.wait(10000));
         QTest::qWait(200);
     }
-    QVERIFY(MpvPlayer::waitForDisposals(10000));
+    QVERIFY(MpvCore::waitForDisposals(10000));
     QVERIFY(!service->requests().isEmpty());
     QVERIFY2(std::any_of(log.lines.cbegin(), log.lines.cend(),
                          [](const QString &line) { return line.contains(QLatin1String("/v.mkv")); }),
@@ -452,7 +452,7 @@ void TestMpvPlayer::handsTheWindowsWarmedUpPlayerToAPage()
         QVERIFY(!sizes.contains(QSize(64, 64)));
         QVERIFY(failed.isEmpty());
     }
-    QVERIFY(MpvPlayer::waitForDisposals(10000));
+    QVERIFY(MpvCore::waitForDisposals(10000));
     QCOMPARE(MpvCore::liveCount(), before);
 }
 
@@ -488,7 +488,7 @@ void TestMpvPlayer::isDestroyedCleanlyManyTimes()
             QVERIFY(QTest::qWaitFor([&] { return stage.item->framesRendered() > 2; }, 10000));
         }
     }
-    QVERIFY(MpvPlayer::waitForDisposals(10000));
+    QVERIFY(MpvCore::waitForDisposals(10000));
     QCOMPARE(MpvCore::liveCount(), before);
 }
 

@@ -1,7 +1,7 @@
 #include "screen/player/player_view.h"
 
 #include "data/remote/model/videos/download_box.h"
-#include "screen/player/player_tracks.h"
+#include "screen/player/bloc/player_subtitles.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -153,5 +153,5 @@ QString formatPlayerDuration(qint64 ms)
 
 double PlayerViewRules::subtitleScale(double width, double height)
 {
-    return PlayerTracks::subtitleScale(width, height);
+    return PlayerSubtitles::subtitleScale(width, height);
 }

@@ -71,7 +71,7 @@ private Q_SLOTS:
         m_faults.reset();
         m_nginx.reset();
     }
-    void cleanup() { QVERIFY(MpvPlayer::waitForDisposals(10000)); }
+    void cleanup() { QVERIFY(MpvCore::waitForDisposals(10000)); }
 
     void pausedFinishedAndFailedTiles()
     {

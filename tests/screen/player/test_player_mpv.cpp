@@ -149,7 +149,7 @@ private Q_SLOTS:
     }
 
     void init() { fake = FakeCalls(); }
-    void cleanup() { QVERIFY(MpvPlayer::waitForDisposals(10000)); }
+    void cleanup() { QVERIFY(MpvCore::waitForDisposals(10000)); }
 
     // A streamed film watched to 40 s before, whose first frame sits at 0.021 s: the paused
     // opening and the prompt left up past two ticks store nothing, and each answer leaves the

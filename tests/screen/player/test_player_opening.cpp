@@ -3,7 +3,9 @@
 #include "player_fakes.h"
 #include "player_posts.h"
 #include "screen/player/bloc/player_bloc.h"
+#include "screen/player/bloc/player_next_episode.h"
 #include "screen/player/player_screen_state.h"
+#include "screen/player/player_view.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -147,7 +149,7 @@ void TestPlayerOpening::resumePosition()
     QFETCH(qint64, time);
     QFETCH(qint64, duration);
     QFETCH(qint64, expected);
-    QCOMPARE(PlayerScreenState::resumePositionFromWatchData(record(time, duration)), expected);
+    QCOMPARE(PlayerOpening::resumePositionFromWatchData(record(time, duration)), expected);
 }
 
 void TestPlayerOpening::formatsTimes_data()
@@ -166,7 +168,7 @@ void TestPlayerOpening::formatsTimes()
 {
     QFETCH(qint64, ms);
     QFETCH(QString, text);
-    QCOMPARE(PlayerScreenState::formatPlayerDuration(ms), text);
+    QCOMPARE(PlayerView::formatPlayerDuration(ms), text);
 }
 
 void TestPlayerOpening::opensPausedThenResumesByItself()
@@ -209,7 +211,7 @@ void TestPlayerOpening::startingAgainResetsTheRecord()
     QCOMPARE(written.isSavedRemotely, false);
     QCOMPARE(written.qualityCode, QStringLiteral("q2"));
     QCOMPARE(written.duration, 7'200'000);
-    QVERIFY(!page.state->watchData());
+    QVERIFY(!page.state->progress()->watchData());
 }
 
 void TestPlayerOpening::nothingStoredBeforeTheOpeningEnds()
@@ -219,29 +221,29 @@ void TestPlayerOpening::nothingStoredBeforeTheOpeningEnds()
     page.player->reportDuration(7'200'000);
     page.player->reportPosition(21); // the paused first frame
     QTRY_COMPARE(page.prompts, 1);
-    QCoro::waitFor(page.state->tickWatchProgress());
-    QCoro::waitFor(page.state->tickWatchProgress());
+    QCoro::waitFor(page.state->progress()->tickWatchProgress());
+    QCoro::waitFor(page.state->progress()->tickWatchProgress());
     QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")), QStringList());
 
     // Continued, but the engine still reads the first frame: not done until the seek lands.
     page.player->seekReportsPosition = false;
     page.state->answerResume(true);
     QTRY_VERIFY(page.player->log.contains(QStringLiteral("play")));
-    QCoro::waitFor(page.state->tickWatchProgress());
-    QVERIFY(!page.state->isOpeningDone());
+    QCoro::waitFor(page.state->progress()->tickWatchProgress());
+    QVERIFY(!page.state->progress()->isOpeningDone());
     page.player->reportPosition(63'221);
-    QTRY_VERIFY(page.state->isOpeningDone());
+    QTRY_VERIFY(page.state->progress()->isOpeningDone());
     page.player->reportPosition(63'700); // hardly moved
-    QCoro::waitFor(page.state->tickWatchProgress());
+    QCoro::waitFor(page.state->progress()->tickWatchProgress());
     QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")), QStringList());
 
     page.player->reportPosition(73'000);
-    QCoro::waitFor(page.state->tickWatchProgress());
+    QCoro::waitFor(page.state->progress()->tickWatchProgress());
     QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")),
              QStringList{QStringLiteral("saveWatchData time=73000 pk=11")});
     // Below duration / 1000 a time would read back as seconds: kept out.
     page.player->reportPosition(5'000);
-    QCoro::waitFor(page.state->tickWatchProgress());
+    QCoro::waitFor(page.state->progress()->tickWatchProgress());
     QCoro::waitFor(page.state->leavePlayer());
     QCOMPARE(page.fake.log->filter(QStringLiteral("saveWatchData")).size(), 1);
 }
@@ -269,7 +271,7 @@ void TestPlayerOpening::localFileTouchesNoTable()
 
     // Ticks, the end and leaving: still nothing stored.
     page.player->reportPosition(7'000'000);
-    QCoro::waitFor(page.state->tickWatchProgress());
+    QCoro::waitFor(page.state->progress()->tickWatchProgress());
     page.player->reportCompleted();
     QCoro::waitFor(page.state->leavePlayer());
     QCOMPARE(page.storeCalls(), QStringList());
@@ -361,15 +363,15 @@ void TestPlayerOpening::qualitySwitch()
 
     // The file already playing only resumes, and only when it was playing.
     page.player->log.clear();
-    QCoro::waitFor(page.state->onQualityChosen(2, false));
-    QCoro::waitFor(page.state->onQualityChosen(2, true));
+    QCoro::waitFor(page.state->opening()->onQualityChosen(2, false));
+    QCoro::waitFor(page.state->opening()->onQualityChosen(2, true));
     QCOMPARE(withoutRates(page.player->log), QStringList{QStringLiteral("play")});
     QCOMPARE(page.player->opens.size(), 1);
 
     // At position 0: no start position and no wait.
     page.player->log.clear();
     page.player->reportPosition(0);
-    QCoro::waitFor(page.state->onQualityChosen(1, false));
+    QCoro::waitFor(page.state->opening()->onQualityChosen(1, false));
     QCOMPARE(page.player->opens.size(), 2);
     QCOMPARE(page.player->opens[1].address, QStringLiteral("https://files.example/film-1.mkv"));
     QVERIFY(!page.player->opens[1].startMs);
@@ -382,7 +384,7 @@ void TestPlayerOpening::qualitySwitch()
     page.player->log.clear();
     bool done = false;
     fireAndForget([](PlayerScreenState *state, bool *done) -> QCoro::Task<> {
-        co_await state->onQualityChosen(0, true);
+        co_await state->opening()->onQualityChosen(0, true);
         *done = true;
     }(page.state.get(), &done));
     QCOMPARE(page.player->opens.size(), 3);
@@ -402,7 +404,7 @@ void TestPlayerOpening::leavingWaitsForTheLastSave()
     *page.fake.catchUpMs = 600; // the upload of unsent records hangs a while
     page.start();
     page.player->reportDuration(7'200'000);
-    QTRY_VERIFY(page.state->isOpeningDone());
+    QTRY_VERIFY(page.state->progress()->isOpeningDone());
     page.player->reportPosition(40'000);
     QSignalSpy left(page.state.get(), &PlayerScreenState::leaveFinished);
 
@@ -435,7 +437,7 @@ void TestPlayerOpening::goingAwayFlushesThenEndsThePlayer()
     *page.fake.catchUpMs = 200;
     page.start();
     page.player->reportDuration(7'200'000);
-    QTRY_VERIFY(page.state->isOpeningDone());
+    QTRY_VERIFY(page.state->progress()->isOpeningDone());
     page.player->reportPosition(65'000);
     QPointer<FakePlayer> player = page.player;
     page.state.reset();
@@ -514,7 +516,7 @@ void TestPlayerOpening::nextEpisode()
     QCOMPARE(page.player->opens[1].address, address);
     QVERIFY(page.player->opens[1].play);
     QVERIFY(!page.player->opens[1].startMs);
-    QVERIFY(page.state->isProgressTimerActive());
+    QVERIFY(page.state->progress()->isProgressTimerActive());
 }
 
 void TestPlayerOpening::sameEpisodeInAnotherVersionChangesNothing()
@@ -570,7 +572,7 @@ void TestPlayerOpening::nextEpisodeTargetStaysInTheVersion()
     QFETCH(int, episode);
     QFETCH(int, nextSeason);
     QFETCH(int, nextEpisode);
-    const auto target = PlayerScreenState::nextEpisodeTarget(seasons, MovieType(type), season, episode);
+    const auto target = PlayerNextEpisode::target(seasons, MovieType(type), season, episode);
     QCOMPARE(target.has_value(), nextSeason >= 0);
     if (target)
         QCOMPARE(*target, std::make_pair(nextSeason, nextEpisode));

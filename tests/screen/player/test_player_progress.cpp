@@ -5,6 +5,7 @@
 #include "player_posts.h"
 #include "repository/repository_fixture.h"
 #include "screen/player/bloc/player_bloc.h"
+#include "screen/player/bloc/player_tracks.h"
 #include "screen/player/player_screen_state.h"
 
 #include <QPointer>
@@ -110,7 +111,7 @@ void TestPlayerProgress::threshold()
     QFETCH(qint64, duration);
     QFETCH(qint64, position);
     QFETCH(bool, reached);
-    QCOMPARE(PlayerScreenState::isAtWatchThreshold(duration, position), reached);
+    QCOMPARE(PlayerWatchProgress::isAtWatchThreshold(duration, position), reached);
 }
 
 void TestPlayerProgress::roundedSeconds_data()
@@ -127,7 +128,7 @@ void TestPlayerProgress::roundedSeconds()
 {
     QFETCH(qint64, ms);
     QFETCH(qint64, seconds);
-    QCOMPARE(PlayerScreenState::roundedSeconds(ms), seconds);
+    QCOMPARE(PlayerWatchProgress::roundedSeconds(ms), seconds);
 }
 
 void TestPlayerProgress::trackIndexes_data()
@@ -148,8 +149,8 @@ void TestPlayerProgress::trackIndexes()
                                     PlayerTrack{QStringLiteral("11"), {}, QStringLiteral("eng"), false},
                                     PlayerTrack{QStringLiteral("12"), QStringLiteral("دوبله"), QStringLiteral("per"), true},
                                     PlayerTrack{QStringLiteral("13"), {}, {}, true}};
-    QCOMPARE(PlayerScreenState::usableTrackIndex(tracks, current), index);
-    QCOMPARE(PlayerScreenState::usableTrackIndex({PlayerTrack::automatic(), PlayerTrack::none()}, current), -1);
+    QCOMPARE(PlayerTracks::usableTrackIndex(tracks, current), index);
+    QCOMPARE(PlayerTracks::usableTrackIndex({PlayerTrack::automatic(), PlayerTrack::none()}, current), -1);
 }
 
 void TestPlayerProgress::mergesWatchedMarks()
@@ -162,7 +163,7 @@ void TestPlayerProgress::mergesWatchedMarks()
         return row;
     };
     const QList<WatchedEpisode> merged =
-        PlayerScreenState::mergeWatchedEpisodes({mark(0, 1, 1), mark(0, 2, 2)}, {mark(1, 0, 3), mark(0, 1, 4)});
+        PlayerWatchProgress::mergeWatchedEpisodes({mark(0, 1, 1), mark(0, 2, 2)}, {mark(1, 0, 3), mark(0, 1, 4)});
     QCOMPARE(merged, (QList<WatchedEpisode>{mark(0, 1, 4), mark(0, 2, 2), mark(1, 0, 3)}));
 }
 
@@ -173,7 +174,7 @@ void TestPlayerProgress::ticksSaveTheResumeRecord()
     player->subs.append(PlayerTrack{QStringLiteral("3"), {}, QStringLiteral("per"), false});
     player->sid = QStringLiteral("3");
     player->reportPosition(61'234);
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     const std::optional<WatchData> row = stored(7, 1, 2);
     QVERIFY(row);
     QCOMPARE(row->time, 61'234);
@@ -182,13 +183,13 @@ void TestPlayerProgress::ticksSaveTheResumeRecord()
     QCOMPARE(row->qualityCode, QStringLiteral("s720"));
     QCOMPARE(row->audioTrack, 0);
     QCOMPARE(row->subtitleTrack, 0);
-    QVERIFY(state->watchData());
-    QCOMPARE(state->watchData()->pk, row->pk);
+    QVERIFY(state->progress()->watchData());
+    QCOMPARE(state->progress()->watchData()->pk, row->pk);
 
     // The in-progress row follows through the controller; the next tick keeps the pk.
-    QTRY_VERIFY(state->watchingEpisode());
+    QTRY_VERIFY(state->progress()->watchingEpisode());
     player->reportPosition(71'000);
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     QTRY_COMPARE(await(f->video->getWatchingEpisode(7, 1, 2)).data()->time, 71'000);
     QCOMPARE(stored(7, 1, 2)->pk, row->pk);
     QVERIFY(playStatusPosts().isEmpty());
@@ -197,7 +198,7 @@ void TestPlayerProgress::ticksSaveTheResumeRecord()
 void TestPlayerProgress::tickAtPositionZeroWritesNothing()
 {
     open(film(), 7'200'000);
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     QVERIFY(!stored(5, -1, -1));
 }
 
@@ -214,20 +215,20 @@ void TestPlayerProgress::signedInThresholdSendsThePlayStatus()
 
     open(series(1, 2), 1'500'400);
     player->reportPosition(1'200'500);
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     QCOMPARE(playStatusPosts().size(), 1);
     QCOMPARE(playStatusOf(playStatusPosts()[0]),
              QStringLiteral("post_id=7,season_id=2,episode_id=3,current_time=1201,duration=1500"));
     QVERIFY(!stored(7, 1, 2));
     QVERIFY(!stored(7, 0, 1));
-    QVERIFY(state->thresholdReached());
-    QVERIFY(!state->isProgressTimerActive());
+    QVERIFY(state->progress()->thresholdReached());
+    QVERIFY(!state->progress()->isProgressTimerActive());
     const QList<WatchedEpisode> marks = *await(f->video->getWatchedEpisodes(7)).data();
     QCOMPARE(marks.size(), 1);
     QCOMPARE(marks[0].type, MovieType::subtitle);
 
     // Later ticks write nothing more.
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     QVERIFY(!stored(7, 1, 2));
     QCOMPARE(playStatusPosts().size(), 1);
 }
@@ -236,8 +237,8 @@ void TestPlayerProgress::signedOutThresholdSendsNothing()
 {
     open(film(), 1'000'000);
     player->reportPosition(999'000);
-    QCoro::waitFor(state->tickWatchProgress());
-    QVERIFY(state->thresholdReached());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
+    QVERIFY(state->progress()->thresholdReached());
     QVERIFY(!stored(5, -1, -1));
     QCOMPARE(f->api->requests().size(), 0);
 }
@@ -247,7 +248,7 @@ void TestPlayerProgress::filmSendsZeroes()
     TempDb::setIsLoggedIn(true);
     open(film(), 7'200'500);
     player->reportPosition(95'999);
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     const std::optional<WatchData> row = stored(5, -1, -1);
     QVERIFY(row);
     QCOMPARE(row->season, -1);
@@ -256,7 +257,7 @@ void TestPlayerProgress::filmSendsZeroes()
     QCOMPARE(row->quality, QStringLiteral("720p x264"));
 
     player->reportPosition(6'000'000);
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     QCOMPARE(playStatusOf(playStatusPosts().value(0)),
              QStringLiteral("post_id=5,season_id=0,episode_id=0,current_time=6000,duration=7201"));
 }
@@ -267,10 +268,10 @@ void TestPlayerProgress::completedBeforeTheThresholdRunsTheStepsOnce()
     open(film(), 8'000);
     player->reportPosition(5'000);
     // The end report and a tick at the same moment.
-    fireAndForget(state->tickWatchProgress());
+    fireAndForget(state->progress()->tickWatchProgress());
     player->reportCompleted();
-    fireAndForget(state->tickWatchProgress());
-    QTRY_VERIFY(state->thresholdReached());
+    fireAndForget(state->progress()->tickWatchProgress());
+    QTRY_VERIFY(state->progress()->thresholdReached());
     QTest::qWait(300);
     QCOMPARE(playStatusPosts().size(), 1);
     QCOMPARE(playStatusOf(playStatusPosts()[0]),
@@ -302,7 +303,7 @@ void TestPlayerProgress::leavingAfterTheThresholdStillCatchesUp()
 
     open(film(), 1'000'000);
     player->reportPosition(900'000);
-    QCoro::waitFor(state->tickWatchProgress());
+    QCoro::waitFor(state->progress()->tickWatchProgress());
     QCOMPARE(playStatusPosts().size(), 1);
     QCoro::waitFor(state->leavePlayer());
     QVERIFY(!stored(5, -1, -1)); // no last save past the threshold

@@ -66,7 +66,11 @@ private Q_SLOTS:
         QCOMPARE(blocsMade, 1);
         QTRY_COMPARE(player->opens.size(), 1);
         player->reportDuration(7'200'000);
-        QTRY_VERIFY(scene.item("playerScreen")->property("controller").value<PlayerScreenState *>()->isOpeningDone());
+        QTRY_VERIFY(scene.item("playerScreen")
+                        ->property("controller")
+                        .value<PlayerScreenState *>()
+                        ->progress()
+                        ->isOpeningDone());
         player->reportPosition(30'000);
 
         scene.router().pop(); // back: the page runs its last save first

@@ -1,11 +1,13 @@
 // Track labels, default tracks, speeds and the subtitle look, as tables.
-#include "screen/player/player_tracks.h"
+#include "screen/player/bloc/player_subtitles.h"
+#include "screen/player/bloc/player_tracks.h"
 
 #include <QGlyphRun>
 #include <QTest>
 #include <QTextLayout>
 #include <algorithm>
 
+using namespace PlayerSubtitles;
 using namespace PlayerTracks;
 
 class TestPlayerTracks : public QObject

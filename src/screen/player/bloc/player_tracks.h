@@ -1,13 +1,12 @@
 #pragma once
 #include "platform/player_backend.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// The player's pure rules for tracks, subtitles and speeds.
+// The player's pure rules for audio and subtitle tracks and for speeds.
 namespace PlayerTracks {
 
 // "fa"/"per" → "فارسی" and the rest of the table; exact and case-sensitive; "" otherwise.
@@ -19,6 +18,9 @@ QList<PlayerTrack> usable(const QList<PlayerTrack> &tracks);
 // The track to select when a file's tracks first arrive: the first default-flagged one, else
 // the first Persian one ("fa" or "per"); none leaves the engine's choice.
 std::optional<QString> defaultTrackId(const QList<PlayerTrack> &tracks);
+// The position among the usable tracks: "auto" is the first default one, "no" or an unknown
+// id is -1.
+int usableTrackIndex(const QList<PlayerTrack> &tracks, const QString &currentId);
 
 // The seven speeds of the menu and their labels.
 const QList<double> &menuSpeeds();
@@ -29,19 +31,5 @@ double storedSpeed(int index);
 std::optional<int> storedIndexOf(double rate);
 // The menu entry to highlight for a rate: the first within 0.01, else "1.0x".
 int speedMenuIndex(double rate);
-
-QColor subTextColor(int index);
-QColor subBgColor(int index);
-QString subFontFamily(int index);
-
-// A subtitle file by its extension: srt, vtt, ass, ssa or sub, in any case.
-bool isSubtitleFileName(const QString &path);
-// The file dialog's filter for those.
-QStringList subtitleFileFilters();
-
-// The subtitle block's scale for a view: the square root of its share of 1920 × 1080, at most 1.
-double subtitleScale(double width, double height);
-// The lines trimmed, blank ones dropped, each opened by a right-to-left mark, joined by "\n".
-QString subtitleText(const QStringList &lines);
 
 } // namespace PlayerTracks
