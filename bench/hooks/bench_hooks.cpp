@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <ctime>
 
 #include <algorithm>
 #include <functional>
@@ -54,6 +55,13 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
         if (QQuickItem *found = findItem(child, name))
             return found;
     return nullptr;
+}
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 using BenchMemory::peakResidentKiB;
@@ -597,16 +605,25 @@ void openFirstTitle(QQuickWindow *window)
     auto gap = std::make_shared<LongestGap>();
     gap->lastNs = 0;
     auto mappedAt = std::make_shared<qint64>(-1);
+    // The UI thread's own CPU time between two ticks: what the machine's load does not stretch.
+    auto busy = std::make_shared<LongestGap>();
+    busy->lastNs = threadCpuNs();
     QObject::connect(tick, &QTimer::timeout, window, [=] {
         const qint64 now = clock->nsecsElapsed();
         gap->tick(now);
+        const double before = busy->ms;
+        busy->tick(threadCpuNs());
+        if (busy->ms != before)
+            busy->atMs = double(now) / 1e6;
         if (*mappedAt < 0 && MpvLoader::isLoaded())
             *mappedAt = now / 1000000;
         if (now < 4000LL * 1000000)
             return;
         tick->stop();
-        std::fprintf(stdout, "title-stall-max-ms %.1f\ntitle-stall-max-at-ms %.0f\ntitle-libmpv-mapped-ms %lld\ntitle-rss-kib %ld\n",
-                     gap->ms, gap->atMs, static_cast<long long>(*mappedAt), residentKiB());
+        std::fprintf(stdout, "title-stall-max-ms %.1f\ntitle-stall-max-at-ms %.0f\ntitle-busy-max-cpu-ms %.1f\n"
+                     "title-busy-max-at-ms %.0f\ntitle-libmpv-mapped-ms %lld\ntitle-rss-kib %ld\n",
+                     gap->ms, gap->atMs, busy->ms + LongestGap::tickMs, busy->atMs, static_cast<long long>(*mappedAt),
+                     residentKiB());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });

@@ -85,122 +85,146 @@ Rectangle {
                 onDownloadRequested: TitlePlayFlows.showPostDownloadOverlay(page, page.controller)
             }
 
-            ColumnLayout {
+            // The cast, the comments and the related titles are made after the page's first
+            // frame, in slices between frames, so the entry shows the hero at once.
+            Loader {
+                objectName: "postDetailsLower"
                 Layout.fillWidth: true
                 Layout.leftMargin: 72
                 Layout.rightMargin: 72
                 Layout.topMargin: 34
                 Layout.bottomMargin: 80
-                spacing: 0
+                asynchronous: true
+                active: page.firstFrameShown
+                sourceComponent: lowerSectionsView
+            }
+        }
+    }
 
-                // Cast.
+    // Set by the first frame that shows the page.
+    property bool firstFrameShown: false
+    Connections {
+        target: page.Window.window
+        enabled: !page.firstFrameShown && page.visible
+        function onFrameSwapped() { page.firstFrameShown = true }
+    }
+
+    Component {
+        id: lowerSectionsView
+        ColumnLayout {
+            id: lowerColumn
+            objectName: "postDetailsLowerSections"
+            // Inside the comments section "page" names its own property.
+            readonly property Item titlePage: page
+            spacing: 0
+
+            // Cast.
+            Text {
+                text: "لیست بازیگران"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.preferredHeight: 180
+                readonly property var cast: castRows.value
+                StableList {
+                    id: castRows
+                    source: page.blocState ? page.blocState.cast : []
+                }
+
+                ListView {
+                    id: castList
+                    objectName: "castList"
+                    anchors.fill: parent
+                    orientation: ListView.Horizontal
+                    spacing: 16
+                    cacheBuffer: 2000
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: page.detailsLoading ? 8 : parent.cast
+                    delegate: page.detailsLoading ? castShimmer : castItem
+                }
                 Text {
-                    text: "لیست بازیگران"
-                    color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 20
-                    font.weight: Font.Bold
-                }
-                Item {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 24
-                    Layout.preferredHeight: 180
-                    readonly property var cast: castRows.value
-                    StableList {
-                        id: castRows
-                        source: page.blocState ? page.blocState.cast : []
-                    }
-
-                    ListView {
-                        id: castList
-                        objectName: "castList"
-                        anchors.fill: parent
-                        orientation: ListView.Horizontal
-                        spacing: 16
-                        cacheBuffer: 2000
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        model: page.detailsLoading ? 8 : parent.cast
-                        delegate: page.detailsLoading ? castShimmer : castItem
-                    }
-                    Text {
-                        objectName: "noCast"
-                        visible: !page.detailsLoading && parent.cast.length === 0
-                        anchors.left: parent.left
-                        text: "بازیگری ثبت نشده است"
-                        color: "grey"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
-                    }
-                }
-
-                PostDetailsCommentsSection {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 30
-                    view: page.blocState
-                    page: page
-                    onSubmit: function (text) { page.controller.submitComment(page.blocState.postId, text) }
-                    onMore: page.controller.loadMoreComments(page.blocState.postId)
-                }
-
-                Text {
-                    objectName: "detailsError"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    visible: text !== ""
-                    text: page.blocState ? page.blocState.detailsError : ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    color: Theme.failedColor
+                    objectName: "noCast"
+                    visible: !page.detailsLoading && parent.cast.length === 0
+                    anchors.left: parent.left
+                    text: "بازیگری ثبت نشده است"
+                    color: "grey"
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                 }
+            }
 
-                // Related titles.
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 30
-                    Layout.preferredHeight: 1
-                    color: Qt.rgba(1, 1, 1, 0.08)
+            PostDetailsCommentsSection {
+                Layout.fillWidth: true
+                Layout.topMargin: 30
+                view: lowerColumn.titlePage.blocState
+                page: lowerColumn.titlePage
+                onSubmit: function (text) { lowerColumn.titlePage.controller.submitComment(lowerColumn.titlePage.blocState.postId, text) }
+                onMore: lowerColumn.titlePage.controller.loadMoreComments(lowerColumn.titlePage.blocState.postId)
+            }
+
+            Text {
+                objectName: "detailsError"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                visible: text !== ""
+                text: page.blocState ? page.blocState.detailsError : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Theme.failedColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+
+            // Related titles.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 30
+                Layout.preferredHeight: 1
+                color: Qt.rgba(1, 1, 1, 0.08)
+            }
+            Text {
+                Layout.topMargin: 26
+                text: "محتوای مشابه"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.Bold
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                Layout.preferredHeight: 250
+                readonly property var related: relatedRows.value
+                StableList {
+                    id: relatedRows
+                    source: page.blocState ? page.blocState.related : []
+                }
+
+                ListView {
+                    objectName: "relatedList"
+                    anchors.fill: parent
+                    orientation: ListView.Horizontal
+                    spacing: 16
+                    cacheBuffer: 2000
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: page.detailsLoading ? 5 : parent.related
+                    delegate: page.detailsLoading ? relatedShimmer : relatedItem
                 }
                 Text {
-                    Layout.topMargin: 26
-                    text: "محتوای مشابه"
-                    color: "white"
+                    objectName: "noRelated"
+                    visible: !page.detailsLoading && parent.related.length === 0
+                    anchors.left: parent.left
+                    text: "محتوای مشابهی یافت نشد"
+                    color: "grey"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 17
-                    font.weight: Font.Bold
-                }
-                Item {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14
-                    Layout.preferredHeight: 250
-                    readonly property var related: relatedRows.value
-                    StableList {
-                        id: relatedRows
-                        source: page.blocState ? page.blocState.related : []
-                    }
-
-                    ListView {
-                        objectName: "relatedList"
-                        anchors.fill: parent
-                        orientation: ListView.Horizontal
-                        spacing: 16
-                        cacheBuffer: 2000
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        model: page.detailsLoading ? 5 : parent.related
-                        delegate: page.detailsLoading ? relatedShimmer : relatedItem
-                    }
-                    Text {
-                        objectName: "noRelated"
-                        visible: !page.detailsLoading && parent.related.length === 0
-                        anchors.left: parent.left
-                        text: "محتوای مشابهی یافت نشد"
-                        color: "grey"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
-                    }
+                    font.pixelSize: 13
                 }
             }
         }

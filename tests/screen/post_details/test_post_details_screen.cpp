@@ -62,10 +62,12 @@ struct TitleScene
     QQuickItem *item(const char *name) { return find(page(), QString::fromLatin1(name)); }
     QList<QQuickItem *> shown(const char *name) { return findShown(page(), QString::fromLatin1(name)); }
     PostDetailsBloc *bloc() { return page()->property("controller").value<PostDetailsBloc *>(); }
+    // Loaded and shown whole: the cast, comments and related titles come after the hero.
     void waitLoaded()
     {
         QTRY_VERIFY(bloc()->state().details);
         QTRY_VERIFY(!bloc()->state().isCommentsLoading);
+        QTRY_VERIFY(item("postDetailsLowerSections"));
         QTest::qWait(50);
     }
     void scrollTo(QQuickItem *target)
