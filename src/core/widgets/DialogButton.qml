@@ -20,7 +20,7 @@ AbstractButton {
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
-        radius: 12
+        radius: 16
         color: button.hovered ? Qt.lighter(button.backgroundColor, 1.15) : button.backgroundColor
         border.width: 1
         border.color: button.borderColor
@@ -30,8 +30,8 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: button.labelColor
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.bodyMedium
-        font.weight: Font.DemiBold
+        font.family: "vazir"
+        font.pixelSize: 16
+        font.weight: Font.Bold
     }
 }

@@ -18,14 +18,8 @@ Rectangle {
     property bool isLoginTab: true
     property bool usePassword: true
     property bool otpSent: false
-    property bool termsAccepted: false
     property bool qrExpanded: true
-    property bool obscureLoginPassword: true
-    property bool obscureSignupPassword: true
-    property bool lastWayGoogle: false
     property string otpPhone: ""
-    property string easyLoginToken: ""
-    property int resendSeconds: 0
     property var loadingDialog: null
     property var devicesDialog: null
 
@@ -38,8 +32,6 @@ Rectangle {
         objectName: "qrLogin"
         onQrShown: page.qrExpanded = true
         onEasyLoginToken: function (token) {
-            page.easyLoginToken = token
-            page.lastWayGoogle = false
             if (page.controller)
                 page.controller.loginWithToken(token)
         }
@@ -55,24 +47,8 @@ Rectangle {
         onFailed: function (message) { Snackbar.showVelmoraSnackbar(page, message) }
     }
 
-    Timer {
-        id: resendTimer
-        objectName: "resendTimer"
-        interval: 1000
-        repeat: true
-        onTriggered: {
-            if (page.resendSeconds > 1) {
-                page.resendSeconds -= 1
-            } else {
-                stop()
-                page.resendSeconds = 0
-            }
-        }
-    }
-
     Component.onCompleted: qr.connectSocket()
     Component.onDestruction: {
-        resendTimer.stop()
         qr.close()
         if (page.loadingDialog)
             page.loadingDialog.close()
@@ -104,14 +80,17 @@ Rectangle {
             page._showDevices(state.devices)
             break
         case AuthBloc.DeviceDeleted:
-            page._retryAfterDeviceDeleted()
+            // The controller repeats the way in; Google's needs the browser again.
+            if (state.repeatsGoogle)
+                page._signInWithGoogle()
+            else
+                page.controller.repeatSignIn()
             break
         case AuthBloc.OtpSent:
             page.otpSent = true
             page.otpPhone = state.phone
-            loginPhoneField.text = state.phone
-            otpBoxes.clear()
-            page._startOtpResendCooldown()
+            otpForm.phone = state.phone
+            otpForm.clearCode()
             break
         case AuthBloc.Success:
             Router.go("/main")
@@ -140,52 +119,32 @@ Rectangle {
     }
     function _beforeSubmit() {
         page.forceActiveFocus()
-        page.easyLoginToken = ""
-        page.lastWayGoogle = false
     }
     function _submitLogin() {
         page._beforeSubmit()
-        page.controller.loginWithUsername(loginUsernameField.text, loginPasswordField.text)
+        page.controller.loginWithUsername(passwordForm.username, passwordForm.password)
     }
     function _submitRegister() {
-        if (!page.termsAccepted)
+        if (!signupForm.termsAccepted)
             return
         page._beforeSubmit()
-        page.controller.registerUser(signupEmailField.text, signupUsernameField.text, signupPasswordField.text,
-                                     signupPhoneField.text)
+        page.controller.registerUser(signupForm.email, signupForm.username, signupForm.password, signupForm.phone)
     }
     function _submitSendOtp() {
-        if (page.resendSeconds > 0)
+        if (!page.controller.otpResendAllowed)
             return
         page._beforeSubmit()
-        page.controller.sendOtp(loginPhoneField.text)
+        page.controller.sendOtp(otpForm.phone)
     }
     function _submitVerifyOtp() {
         page._beforeSubmit()
-        const phone = page.otpPhone.length > 0 ? page.otpPhone : loginPhoneField.text.trim()
-        page.controller.verifyOtp(phone, otpBoxes.code())
-    }
-    function _startOtpResendCooldown() {
-        resendTimer.stop()
-        page.resendSeconds = AuthForms.resendSeconds
-        resendTimer.start()
+        const phone = page.otpPhone.length > 0 ? page.otpPhone : otpForm.phone.trim()
+        page.controller.verifyOtp(phone, otpForm.code())
     }
     function _signInWithGoogle() {
         if (google.busy)
             return
-        page.lastWayGoogle = true
-        page.easyLoginToken = ""
         google.start()
-    }
-    function _retryAfterDeviceDeleted() {
-        if (page.lastWayGoogle)
-            page._signInWithGoogle()
-        else if (page.easyLoginToken.length > 0)
-            page.controller.loginWithToken(page.easyLoginToken)
-        else if (page.usePassword || !page.otpSent)
-            page._submitLogin()
-        else
-            page._submitVerifyOtp()
     }
     function _goBack() {
         if (Router.canPop)
@@ -263,138 +222,36 @@ Rectangle {
                             page.usePassword = true
                             page.otpSent = false
                             page.otpPhone = ""
-                            otpBoxes.clear()
+                            otpForm.clearCode()
                         }
                         onOtpChosen: page.usePassword = false
                     }
 
-                    // The password method.
-                    ColumnLayout {
+                    PasswordLoginForm {
+                        id: passwordForm
                         visible: page.usePassword
                         Layout.fillWidth: true
                         Layout.topMargin: 18
-                        spacing: 0
-                        FieldLabel { text: "نام کاربری" }
-                        AuthField {
-                            id: loginUsernameField
-                            objectName: "loginUsernameField"
-                            Layout.fillWidth: true
-                            placeholderText: "نام کاربری خود را وارد کنید"
-                            onAccepted: loginPasswordField.forceActiveFocus()
-                        }
-                        FieldLabel { text: "رمز عبور"; Layout.topMargin: 14 }
-                        AuthField {
-                            id: loginPasswordField
-                            objectName: "loginPasswordField"
-                            Layout.fillWidth: true
-                            placeholderText: "رمز عبور خود را وارد کنید"
-                            hidden: page.obscureLoginPassword
-                            showEyeButton: true
-                            onEyeClicked: page.obscureLoginPassword = !page.obscureLoginPassword
-                            onAccepted: if (!page.loading) page._submitLogin()
-                        }
-                        TextButton {
-                            objectName: "forgotPasswordButton"
-                            Layout.topMargin: 8
-                            text: "فراموشی رمز عبور؟"
-                            enabled: !page.loading
-                            onClicked: page._showForgotPasswordDialog()
-                        }
-                        AuthPrimaryButton {
-                            objectName: "loginButton"
-                            Layout.fillWidth: true
-                            Layout.topMargin: 14
-                            text: "ورود"
-                            enabled: !page.loading
-                            onClicked: page._submitLogin()
-                        }
+                        loading: page.loading
+                        onSubmitted: page._submitLogin()
+                        onForgotPasswordRequested: page._showForgotPasswordDialog()
                     }
 
-                    // The mobile number and one-time code method.
-                    ColumnLayout {
+                    OtpLoginForm {
+                        id: otpForm
                         visible: !page.usePassword
                         Layout.fillWidth: true
                         Layout.topMargin: 18
-                        spacing: 0
-                        FieldLabel { text: "شماره موبایل" }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 8
-                            AuthField {
-                                id: loginPhoneField
-                                objectName: "loginPhoneField"
-                                Layout.fillWidth: true
-                                placeholderText: "۰۹۱۲۳۴۵۶۷۸۹"
-                                inputMethodHints: Qt.ImhDialableCharactersOnly
-                                onAccepted: if (!page.loading) page._submitSendOtp()
-                            }
-                            AbstractButton {
-                                id: sendOtpButton
-                                objectName: "sendOtpButton"
-                                implicitHeight: 46
-                                implicitWidth: 110
-                                focusPolicy: Qt.NoFocus
-                                text: "دریافت کد"
-                                // Always tappable; inert while busy or counting down.
-                                onClicked: if (!page.loading) page._submitSendOtp()
-                                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                                background: Rectangle {
-                                    radius: 12
-                                    color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.15)
-                                    border.width: 1
-                                    border.color: Theme.blueColor
-                                }
-                                contentItem: Text {
-                                    text: sendOtpButton.text
-                                    color: "white"
-                                    horizontalAlignment: Text.AlignHCenter
-                                    verticalAlignment: Text.AlignVCenter
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.bodyMedium
-                                }
-                            }
-                        }
-                        ColumnLayout {
-                            visible: page.otpSent
-                            Layout.fillWidth: true
-                            spacing: 0
-                            FieldLabel { text: "کد تایید"; Layout.topMargin: 14 }
-                            OtpBoxes {
-                                id: otpBoxes
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: 50
-                                onCompleted: if (!page.loading) page._submitVerifyOtp()
-                            }
-                            RowLayout {
-                                Layout.fillWidth: true
-                                Layout.topMargin: 8
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: "کد را دریافت نکردید؟"
-                                    color: Theme.desktopMutedColor
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.bodySmall
-                                }
-                                TextButton {
-                                    objectName: "resendButton"
-                                    text: AuthForms.resendLabel(page.resendSeconds)
-                                    enabled: !page.loading && page.resendSeconds <= 0
-                                    onClicked: page._submitSendOtp()
-                                }
-                            }
-                            AuthPrimaryButton {
-                                objectName: "verifyOtpButton"
-                                Layout.fillWidth: true
-                                Layout.topMargin: 14
-                                text: "ورود"
-                                enabled: !page.loading
-                                onClicked: page._submitVerifyOtp()
-                            }
-                        }
+                        loading: page.loading
+                        codeSent: page.otpSent
+                        resendSeconds: page.controller ? page.controller.resendSeconds : 0
+                        resendAllowed: page.controller ? page.controller.otpResendAllowed : true
+                        onSendRequested: page._submitSendOtp()
+                        onVerifyRequested: page._submitVerifyOtp()
                     }
 
-                    OrDivider { text: "یا ورود با"; Layout.fillWidth: true; Layout.topMargin: 22 }
-                    SocialButtons {
+                    AuthOrDivider { text: "یا ورود با"; Layout.fillWidth: true; Layout.topMargin: 22 }
+                    AuthGoogleButton {
                         Layout.fillWidth: true
                         Layout.topMargin: 14
                         onClicked: page._signInWithGoogle()
@@ -419,136 +276,15 @@ Rectangle {
                 }
             }
 
-            ColumnLayout {
+            SignUpForm {
+                id: signupForm
                 objectName: "signupPanel"
                 visible: !page.isLoginTab
                 Layout.topMargin: 30
                 Layout.fillWidth: true
-                spacing: 0
-
-                FieldLabel { text: "نام کاربری" }
-                AuthField {
-                    id: signupUsernameField
-                    objectName: "signupUsernameField"
-                    Layout.fillWidth: true
-                    placeholderText: "یک نام کاربری انتخاب کنید"
-                }
-                FieldLabel { text: "ایمیل"; Layout.topMargin: 14 }
-                AuthField {
-                    id: signupEmailField
-                    objectName: "signupEmailField"
-                    Layout.fillWidth: true
-                    placeholderText: "example@mail.com"
-                    inputMethodHints: Qt.ImhEmailCharactersOnly
-                    LayoutMirroring.enabled: false
-                    horizontalAlignment: TextInput.AlignLeft
-                }
-                FieldLabel { text: "رمز عبور"; Layout.topMargin: 14 }
-                AuthField {
-                    id: signupPasswordField
-                    objectName: "signupPasswordField"
-                    Layout.fillWidth: true
-                    placeholderText: "حداقل ۸ کاراکتر"
-                    hidden: page.obscureSignupPassword
-                    showEyeButton: true
-                    onEyeClicked: page.obscureSignupPassword = !page.obscureSignupPassword
-                }
-                Row {
-                    Layout.topMargin: 14
-                    Layout.bottomMargin: 6
-                    spacing: 4
-                    Text {
-                        text: "شماره موبایل "
-                        color: Theme.desktopMutedColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bodySmall
-                    }
-                    Text {
-                        text: "(اختیاری)"
-                        color: Qt.rgba(1, 1, 1, 0.35)
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bodySmall
-                    }
-                }
-                AuthField {
-                    id: signupPhoneField
-                    objectName: "signupPhoneField"
-                    Layout.fillWidth: true
-                    placeholderText: "۰۹۱۲۳۴۵۶۷۸۹"
-                    inputMethodHints: Qt.ImhDialableCharactersOnly
-                }
-                AbstractButton {
-                    id: termsRow
-                    objectName: "termsRow"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    focusPolicy: Qt.NoFocus
-                    onClicked: page.termsAccepted = !page.termsAccepted
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    contentItem: Row {
-                        spacing: 10
-                        Rectangle {
-                            width: 20
-                            height: 20
-                            radius: 6
-                            anchors.verticalCenter: parent.verticalCenter
-                            border.width: page.termsAccepted ? 0 : 1.5
-                            border.color: Qt.rgba(1, 1, 1, 0.4)
-                            gradient: Gradient {
-                                orientation: Gradient.Horizontal
-                                GradientStop { position: 0; color: page.termsAccepted ? Theme.blueColor : "transparent" }
-                                GradientStop { position: 1; color: page.termsAccepted ? Theme.desktopAccentDarkColor : "transparent" }
-                            }
-                            Text {
-                                anchors.centerIn: parent
-                                visible: page.termsAccepted
-                                text: "✓"
-                                color: "white"
-                                font.pixelSize: 14
-                                font.weight: Font.Bold
-                            }
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            textFormat: Text.StyledText
-                            text: "قوانین و مقررات و " + "<font color=\"" + Theme.blueColor + "\"><b>حریم خصوصی</b></font>"
-                                  + " ولمورا را می‌پذیرم"
-                            color: Theme.desktopInkColor
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.bodySmall
-                        }
-                    }
-                }
-                AuthPrimaryButton {
-                    objectName: "registerButton"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 18
-                    text: "ایجاد حساب کاربری"
-                    enabled: page.termsAccepted
-                    onClicked: page._submitRegister()
-                }
-                OrDivider { text: "یا ثبت‌نام با"; Layout.fillWidth: true; Layout.topMargin: 22 }
-                SocialButtons {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14
-                    onClicked: page._signInWithGoogle()
-                }
-                Row {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 18
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "قبلاً حساب کاربری ساخته‌اید؟ "
-                        color: Theme.desktopMutedColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bodySmall
-                    }
-                    TextButton {
-                        objectName: "toLoginButton"
-                        text: "ورود"
-                        onClicked: page._chooseTab(true)
-                    }
-                }
+                onRegisterRequested: page._submitRegister()
+                onGoogleRequested: page._signInWithGoogle()
+                onLoginRequested: page._chooseTab(true)
             }
         }
     }
@@ -606,29 +342,17 @@ Rectangle {
         }
     }
 
-    component Pill: AbstractButton {
-        id: pill
-        property bool chosen: false
+    // The two tab pills: wider and rounder than the page's other pills, a bold label that
+    // does not change, no hover tint.
+    component TabPill: PillButton {
         implicitWidth: 120
         implicitHeight: 40
-        focusPolicy: Qt.NoFocus
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle {
-            radius: 20
-            color: pill.chosen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.04)
-            border.width: pill.chosen ? 0 : 1
-            border.color: Qt.rgba(1, 1, 1, 0.1)
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Text {
-            text: pill.text
-            color: pill.chosen ? "white" : Theme.desktopMutedColor
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodyLarge
-            font.weight: Font.Bold
-        }
+        radius: 20
+        idleInk: Theme.desktopMutedColor
+        labelSize: Theme.bodyLarge
+        labelWeight: Font.Bold
+        hoverTint: false
+        fades: true
     }
 
     component TabPills: Row {
@@ -636,36 +360,36 @@ Rectangle {
         property bool loginTab: true
         signal tabChosen(bool login)
         spacing: 8
-        Pill {
+        TabPill {
             objectName: "loginTabPill"
             text: "ورود"
-            chosen: pills.loginTab
+            selected: pills.loginTab
             onClicked: pills.tabChosen(true)
         }
-        Pill {
+        TabPill {
             objectName: "signupTabPill"
             text: "ثبت‌نام"
-            chosen: !pills.loginTab
+            selected: !pills.loginTab
             onClicked: pills.tabChosen(false)
         }
     }
 
     component MethodChip: AbstractButton {
         id: chip
-        property bool chosen: false
+        property bool selected: false
         implicitHeight: 40
         focusPolicy: Qt.NoFocus
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: 12
-            color: chip.chosen ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.18)
+            color: chip.selected ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.18)
                                : Qt.rgba(1, 1, 1, 0.04)
             border.width: 1
-            border.color: chip.chosen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+            border.color: chip.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
         }
         contentItem: Text {
             text: chip.text
-            color: chip.chosen ? "white" : Theme.desktopMutedColor
+            color: chip.selected ? "white" : Theme.desktopMutedColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.family: Theme.fontFamily
@@ -683,95 +407,16 @@ Rectangle {
             objectName: "passwordMethodChip"
             Layout.fillWidth: true
             text: "نام کاربری و رمز عبور"
-            chosen: methods.usePassword
+            selected: methods.usePassword
             onClicked: methods.passwordChosen()
         }
         MethodChip {
             objectName: "otpMethodChip"
             Layout.fillWidth: true
             text: "موبایل و کد تایید"
-            chosen: !methods.usePassword
+            selected: !methods.usePassword
             onClicked: methods.otpChosen()
         }
     }
 
-    component FieldLabel: Text {
-        Layout.bottomMargin: 6
-        color: Theme.desktopMutedColor
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.bodySmall
-    }
-
-    component TextButton: AbstractButton {
-        id: textButton
-        focusPolicy: Qt.NoFocus
-        implicitHeight: 28
-        HoverHandler { cursorShape: textButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
-        contentItem: Text {
-            text: textButton.text
-            color: textButton.enabled ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.3)
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodySmall
-        }
-    }
-
-    component OrDivider: RowLayout {
-        id: divider
-        property string text
-        spacing: 10
-        Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.1) }
-        Text {
-            text: divider.text
-            color: Theme.desktopMutedColor
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodySmall
-        }
-        Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.1) }
-    }
-
-    component SocialButtons: AbstractButton {
-        id: googleButton
-        objectName: "googleButton"
-        implicitHeight: 46
-        focusPolicy: Qt.NoFocus
-        text: "گوگل"
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle {
-            radius: 12
-            color: googleButton.hovered ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.04)
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.1)
-        }
-        contentItem: Item {
-            Row {
-                anchors.centerIn: parent
-                spacing: 10
-                GoogleMark { anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: googleButton.text
-                    color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyMedium
-                }
-            }
-        }
-    }
-
-    // A small circle in the four Google colours.
-    component GoogleMark: Canvas {
-        width: 20
-        height: 20
-        onPaint: {
-            const ctx = getContext("2d")
-            const colours = ["#4285F4", "#34A853", "#FBBC05", "#EA4335"]
-            ctx.lineWidth = 4
-            for (let i = 0; i < 4; ++i) {
-                ctx.beginPath()
-                ctx.strokeStyle = colours[i]
-                ctx.arc(10, 10, 7, i * Math.PI / 2, (i + 1) * Math.PI / 2)
-                ctx.stroke()
-            }
-        }
-    }
 }

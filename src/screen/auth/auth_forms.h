@@ -7,21 +7,17 @@ class QQmlEngine;
 class QJSEngine;
 
 // The sign-in page's small rules, kept in C++ so they are tested: the code boxes' input
-// filter, the resend label, and the column widths.
+// filter, the resend label, and the column widths. The resend wait itself is the
+// controller's (OtpResendCooldown).
 class AuthForms : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(int resendSeconds READ resendCountdown CONSTANT)
     Q_PROPERTY(int qrBesideWidth READ qrBesideColumnWidth CONSTANT)
 
 public:
     static AuthForms *create(QQmlEngine *, QJSEngine *);
-
-    // Seconds before another code may be asked for.
-    static constexpr int resendSeconds = 120;
-    int resendCountdown() const { return resendSeconds; }
 
     // The narrowest login column that holds the login panel and the QR panel side by side:
     // the open QR panel's 280 px, the 22 px between, and room for the two method chips and

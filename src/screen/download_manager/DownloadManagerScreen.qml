@@ -50,7 +50,7 @@ Rectangle {
         id: pill
         property int filter
         property string label
-        readonly property bool current: page.controller && page.controller.filter === filter
+        readonly property bool selected: page.controller && page.controller.filter === filter
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 40
@@ -58,17 +58,17 @@ Rectangle {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: 20
-            color: pill.current ? Theme.blueColor : "transparent"
-            border.color: pill.current ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.18)
+            color: pill.selected ? Theme.blueColor : "transparent"
+            border.color: pill.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.18)
         }
         contentItem: Text {
             text: pill.label
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: pill.current ? "#0f1015" : Qt.rgba(1, 1, 1, 0.75)
+            color: pill.selected ? "#0f1015" : Qt.rgba(1, 1, 1, 0.75)
             font.family: Theme.fontFamily
             font.pixelSize: 14
-            font.weight: pill.current ? Font.Bold : Font.Normal
+            font.weight: pill.selected ? Font.Bold : Font.Normal
         }
     }
 

@@ -24,7 +24,7 @@ Rectangle {
 
     readonly property var blocState: controller ? controller.state : null
     readonly property int kind: blocState ? blocState.kind : SearchKinds.Initial
-    readonly property bool showEmptyHint: !filterSearch && lastText.trim().length < 2
+    readonly property bool showEmptyHint: !filterSearch && !(controller && controller.isQuery(lastText))
     readonly property bool hintShown: showEmptyHint || kind === SearchKinds.Initial
     readonly property int postCount: controller ? controller.posts.count : 0
 
@@ -50,7 +50,7 @@ Rectangle {
 
     function _onQueryChanged(text) {
         page.lastText = text
-        if (text.trim().length >= 2)
+        if (page.controller && page.controller.isQuery(text))
             page.filterSearch = false
         debounce.pendingText = text
         debounce.restart()

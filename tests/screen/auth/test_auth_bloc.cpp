@@ -3,7 +3,9 @@
 // service's texts, and silence after the page has gone.
 #include "repository/repository_fixture.h"
 #include "screen/auth/bloc/auth_bloc.h"
+#include "screen/auth/bloc/otp_resend_cooldown.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 
@@ -367,6 +369,119 @@ private slots:
         QTRY_COMPARE(f->api->requestsTo(QString::fromLatin1(path)).size(), before + 1);
         QCOMPARE(f->api->requestsTo(QString::fromLatin1(path)).last().header("VELMORA-API-KEY").value_or("-"),
                  QByteArray("Bearer "));
+    }
+
+    // The wait before another code: 120 s from the last code sent, down by one each second;
+    // a new code starts it again from the full length.
+    void resendCooldown_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("no code yet") << false << 0 << 0 << true;
+        QTest::newRow("no code yet, ticking") << false << 3 << 0 << true;
+        QTest::newRow("just sent") << true << 0 << 120 << false;
+        QTest::newRow("a second later") << true << 1 << 119 << false;
+        QTest::newRow("one second before the end") << true << 119 << 1 << false;
+        QTest::newRow("over") << true << 120 << 0 << true;
+        QTest::newRow("long over") << true << 200 << 0 << true;
+    }
+    void resendCooldown()
+    {
+        QFETCH(bool, started);
+        QFETCH(int, ticks);
+        QFETCH(int, left);
+        QFETCH(bool, allowed);
+        OtpResendCooldown cooldown;
+        if (started)
+            cooldown.start();
+        for (int i = 0; i < ticks; ++i)
+            cooldown.tick();
+        QCOMPARE(cooldown.secondsLeft(), left);
+        QCOMPARE(cooldown.allowsResend(), allowed);
+        cooldown.start();
+        QCOMPARE(cooldown.secondsLeft(), OtpResendCooldown::seconds);
+    }
+
+    // A sent code starts the wait; while it runs another request sends nothing and changes
+    // no state. A refused request starts no wait.
+    void codeRequestWaitsForTheCooldown_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("code sent") << true;
+        QTest::newRow("request refused") << false;
+    }
+    void codeRequestWaitsForTheCooldown()
+    {
+        QFETCH(bool, sent);
+        f->api->on("POST", "/send-otp", sent ? envelope("null") : refusal("later"));
+        QSignalSpy changed(bloc.get(), &AuthBloc::resendSecondsChanged);
+        bloc->sendOtp(QStringLiteral("09123456789"));
+        QVERIFY(settle(2));
+        QCOMPARE(bloc->resendSeconds(), sent ? 120 : 0);
+        QCOMPARE(bloc->otpResendAllowed(), !sent);
+        QCOMPARE(changed.size(), sent ? 1 : 0);
+        bloc->sendOtp(QStringLiteral("09123456789"));
+        QTest::qWait(100);
+        QCOMPARE(f->api->requestsTo(QStringLiteral("/send-otp")).size(), sent ? 1 : 2);
+        QCOMPARE(states.size(), sent ? 2 : 4);
+    }
+
+    // After a device was signed out, the last way in goes again as it was sent; Google's
+    // way is left to the page, which needs a fresh token from the browser.
+    void repeatAfterDeviceDeleted_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("path");      // where the repeat goes; empty: nowhere
+        QTest::addColumn<QStringList>("fields");   // the repeat's fields before the device's
+        QTest::addColumn<bool>("repeatsGoogle");
+        QTest::newRow("password") << "login" << QByteArray("/login") << QStringList{"username=sara", "password=pw1"}
+                                  << false;
+        QTest::newRow("easy-login token") << "token" << QByteArray("/easy-login") << QStringList{"token=elt"} << false;
+        QTest::newRow("code check") << "verifyOtp" << QByteArray("/verify-otp")
+                                    << QStringList{"phone=09123456789", "code=123456"} << false;
+        QTest::newRow("google") << "google" << QByteArray() << QStringList{} << true;
+    }
+    void repeatAfterDeviceDeleted()
+    {
+        QFETCH(QString, way);
+        QFETCH(QByteArray, path);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, repeatsGoogle);
+        for (const char *route : {"/login", "/easy-login", "/login-google", "/verify-otp", "/register"})
+            f->api->on("POST", QLatin1String(route), envelope(authLimited));
+        f->api->on("GET", "/devices", envelope(fixture("devices.json")));
+        f->api->on("DELETE", "/devices/0", envelope("null"));
+        if (way == "login")
+            bloc->loginWithUsername(QStringLiteral(" sara "), QStringLiteral("pw1"));
+        else if (way == "token")
+            bloc->loginWithToken(QStringLiteral("elt"));
+        else if (way == "verifyOtp")
+            bloc->verifyOtp(QStringLiteral("09123456789"), QStringLiteral("123456"));
+        else if (way == "register")
+            bloc->registerUser(QStringLiteral("a@b.co"), QStringLiteral("sara"), QStringLiteral("pw"), QString());
+        else if (way == "google")
+            bloc->loginWithGoogle(QStringLiteral("h.p.s"));
+        QVERIFY(settle(2));
+        QCOMPARE(states.last().kind, AuthState::DeviceLimit);
+        bloc->deleteDevice(0);
+        QVERIFY(settle(4));
+        QCOMPARE(states.last().kind, AuthState::DeviceDeleted);
+        QCOMPARE(states.last().repeatsGoogle, repeatsGoogle);
+
+        const qsizetype before = path.isEmpty() ? 0 : f->api->requestsTo(QString::fromLatin1(path)).size();
+        const qsizetype requests = f->api->requests().size();
+        bloc->repeatSignIn();
+        if (path.isEmpty()) {
+            QTest::qWait(100);
+            QCOMPARE(f->api->requests().size(), requests);
+            QCOMPARE(states.size(), 4);
+            return;
+        }
+        QTRY_COMPARE(f->api->requestsTo(QString::fromLatin1(path)).size(), before + 1);
+        const QStringList sentFields = fieldsOf(f->api->requestsTo(QString::fromLatin1(path)).last());
+        QCOMPARE(sentFields.mid(0, fields.size()), fields);
     }
 
     void deviceListFails()

@@ -64,6 +64,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, asks);
         QFETCH(QString, sent);
+        QCOMPARE(SearchBloc::isQuery(typed), asks);
         bloc->submitFilters(QString(), dubbed());
         fake.last().succeed({1, 2});
         QCOMPARE(state().kind, SearchKinds::Success);

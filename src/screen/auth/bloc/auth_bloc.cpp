@@ -85,8 +85,10 @@ AuthBloc::AuthBloc(AuthCalls calls, QObject *parent) : Bloc(AuthState::initial()
     on(&AuthBloc::onVerifyOtp);
     on(&AuthBloc::onDeleteDevice);
     on(&AuthBloc::onLeaveDevices);
+    on(&AuthBloc::onRepeatSignIn);
     on(&AuthBloc::onRegister);
     on(&AuthBloc::onForgotPassword);
+    connect(&m_resend, &OtpResendCooldown::secondsLeftChanged, this, &AuthBloc::resendSecondsChanged);
 }
 
 bool AuthBloc::isValidEmail(const QString &text)
@@ -106,6 +108,7 @@ QString AuthBloc::fallbackMessage(const QString &text)
 
 void AuthBloc::onClose()
 {
+    m_resend.stop();
     dropPendingKey();
 }
 
@@ -164,6 +167,7 @@ QCoro::Task<> AuthBloc::handleAuthFailure(QString message)
 QCoro::Task<> AuthBloc::onLoginWithUsername(AuthLoginWithUsernameEvent event)
 {
     dropPendingKey();
+    m_lastWay = {WayIn::Password, event.username, event.password};
     const QString username = event.username.trimmed();
     const QString password = event.password.trimmed();
     if (username.isEmpty() || password.isEmpty()) {
@@ -177,6 +181,7 @@ QCoro::Task<> AuthBloc::onLoginWithUsername(AuthLoginWithUsernameEvent event)
 QCoro::Task<> AuthBloc::onLoginWithToken(AuthLoginWithTokenEvent event)
 {
     dropPendingKey();
+    m_lastWay = {WayIn::Token, event.token, {}};
     const QString token = event.token.trimmed();
     if (token.isEmpty()) {
         emitState(AuthState::error(QStringLiteral("کد ورود نامعتبر است")));
@@ -189,6 +194,7 @@ QCoro::Task<> AuthBloc::onLoginWithToken(AuthLoginWithTokenEvent event)
 QCoro::Task<> AuthBloc::onLoginWithGoogle(AuthLoginWithGoogleEvent event)
 {
     dropPendingKey();
+    m_lastWay = {WayIn::Google, {}, {}};
     const QString idToken = event.idToken.trimmed();
     if (idToken.isEmpty()) {
         emitState(AuthState::error(QStringLiteral("دریافت توکن گوگل ناموفق بود")));
@@ -200,6 +206,9 @@ QCoro::Task<> AuthBloc::onLoginWithGoogle(AuthLoginWithGoogleEvent event)
 
 QCoro::Task<> AuthBloc::onSendOtp(AuthSendOtpEvent event)
 {
+    // Counting down since the last code: the request does nothing at all.
+    if (!m_resend.allowsResend())
+        co_return;
     dropPendingKey();
     const QString phone = event.phone.trimmed();
     if (!isValidPhone(phone)) {
@@ -209,13 +218,17 @@ QCoro::Task<> AuthBloc::onSendOtp(AuthSendOtpEvent event)
     emitState(AuthState::loading());
     // Made before the await: GCC 12 destroys a temporary argument of an awaited call twice.
     QCoro::Task<> sent = request<NoData>(m_calls.sendOtp(phone),
-                             [phone](const DataState<NoData> &) { return AuthState::otpSent(phone); });
+                             [this, phone](const DataState<NoData> &) {
+                                 m_resend.start();
+                                 return AuthState::otpSent(phone);
+                             });
     co_await std::move(sent);
 }
 
 QCoro::Task<> AuthBloc::onVerifyOtp(AuthVerifyOtpEvent event)
 {
     dropPendingKey();
+    m_lastWay = {WayIn::Code, event.phone, event.code};
     const QString code = event.code.trimmed();
     if (!isValidOtp(code)) {
         emitState(AuthState::error(QStringLiteral("کد تأیید باید ۶ رقم باشد")));
@@ -237,12 +250,32 @@ QCoro::Task<> AuthBloc::onDeleteDevice(AuthDeleteDeviceEvent event)
         co_return;
     // The recovery ends here either way; the repeated sign-in gets a key of its own.
     dropPendingKey();
-    emitState(result.isSuccess() ? AuthState::deviceDeleted() : AuthState::error(fallbackMessage(result.message())));
+    emitState(result.isSuccess() ? AuthState::deviceDeleted(m_lastWay.way == WayIn::Google)
+                                 : AuthState::error(fallbackMessage(result.message())));
+}
+
+void AuthBloc::onRepeatSignIn(AuthRepeatSignInEvent)
+{
+    switch (m_lastWay.way) {
+    case WayIn::Password:
+        add(AuthLoginWithUsernameEvent{m_lastWay.first, m_lastWay.second});
+        break;
+    case WayIn::Token:
+        add(AuthLoginWithTokenEvent{m_lastWay.first});
+        break;
+    case WayIn::Code:
+        add(AuthVerifyOtpEvent{m_lastWay.first, m_lastWay.second});
+        break;
+    case WayIn::Google: // needs a fresh token from the browser, which the page starts
+    case WayIn::None:
+        break;
+    }
 }
 
 QCoro::Task<> AuthBloc::onRegister(AuthRegisterEvent event)
 {
     dropPendingKey();
+    m_lastWay = {WayIn::Password, event.username, event.password};
     const QString email = event.email.trimmed();
     const QString username = event.username.trimmed();
     const QString password = event.password.trimmed();

@@ -3,6 +3,7 @@
 #include "data/remote/model/user/device.h"
 #include "data/remote/model/user/user_data.h"
 #include "screen/auth/bloc/auth_event.h"
+#include "screen/auth/bloc/otp_resend_cooldown.h"
 #include "screen/auth/bloc/auth_state.h"
 #include "utils/data_state.h"
 
@@ -36,15 +37,19 @@ struct AuthCalls
 };
 
 // The sign-in page's controller: checks what was typed, signs in, registers, sends codes
-// and reset mails, and carries the device-limit recovery. It keeps nothing between events;
-// the key a device-limit answer leaves serves that recovery alone and is dropped when the
-// devices dialog is left or another attempt starts.
+// and reset mails, and carries the device-limit recovery. Between events it keeps the last
+// way in (to repeat it once a device made room) and the wait before another code; the key
+// a device-limit answer leaves serves that recovery alone and is dropped when the devices
+// dialog is left or another attempt starts.
 class AuthBloc : public Bloc<AuthState>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the registry")
     Q_PROPERTY(AuthState state READ state NOTIFY stateChanged)
+    // Seconds before another code may be asked for; 0 when one may.
+    Q_PROPERTY(int resendSeconds READ resendSeconds NOTIFY resendSecondsChanged)
+    Q_PROPERTY(bool otpResendAllowed READ otpResendAllowed NOTIFY resendSecondsChanged)
 
 public:
     enum Kind {
@@ -71,6 +76,7 @@ public:
     Q_INVOKABLE void verifyOtp(const QString &phone, const QString &code) { add(AuthVerifyOtpEvent{phone, code}); }
     Q_INVOKABLE void deleteDevice(int index) { add(AuthDeleteDeviceEvent{index}); }
     Q_INVOKABLE void leaveDevices() { add(AuthLeaveDevicesEvent{}); }
+    Q_INVOKABLE void repeatSignIn() { add(AuthRepeatSignInEvent{}); }
     Q_INVOKABLE void registerUser(const QString &email, const QString &username, const QString &password,
                                   const QString &phone)
     {
@@ -86,6 +92,12 @@ public:
 
     static QString deviceLimitMessage() { return QStringLiteral("device_limit"); }
 
+    int resendSeconds() const { return m_resend.secondsLeft(); }
+    bool otpResendAllowed() const { return m_resend.allowsResend(); }
+
+Q_SIGNALS:
+    void resendSecondsChanged();
+
 protected:
     void onClose() override;
 
@@ -97,6 +109,7 @@ private:
     QCoro::Task<> onVerifyOtp(AuthVerifyOtpEvent event);
     QCoro::Task<> onDeleteDevice(AuthDeleteDeviceEvent event);
     void onLeaveDevices(AuthLeaveDevicesEvent) { dropPendingKey(); }
+    void onRepeatSignIn(AuthRepeatSignInEvent);
     QCoro::Task<> onRegister(AuthRegisterEvent event);
     QCoro::Task<> onForgotPassword(AuthForgotPasswordEvent event);
 
@@ -111,5 +124,16 @@ private:
     QCoro::Task<> handleAuthFailure(QString message);
     void dropPendingKey();
 
+    // The last sign-in the page asked for, as it was sent. A registration counts as signing
+    // in with its user name and password: the account exists by then.
+    struct WayIn
+    {
+        enum Way { None, Password, Token, Google, Code } way = None;
+        QString first;  // user name, token or number
+        QString second; // password or code
+    };
+
     AuthCalls m_calls;
+    WayIn m_lastWay;
+    OtpResendCooldown m_resend;
 };

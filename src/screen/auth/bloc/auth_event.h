@@ -30,6 +30,8 @@ struct AuthDeleteDeviceEvent
 };
 // The devices dialog closed without a choice: the recovery is over.
 struct AuthLeaveDevicesEvent {};
+// A device was signed out to make room: the last way in again, as it was sent.
+struct AuthRepeatSignInEvent {};
 struct AuthRegisterEvent
 {
     QString email;

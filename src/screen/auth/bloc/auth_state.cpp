@@ -30,6 +30,13 @@ AuthState AuthState::deviceLimit(QList<Device> devices)
     return state;
 }
 
+AuthState AuthState::deviceDeleted(bool repeatsGoogle)
+{
+    AuthState state = of(DeviceDeleted);
+    state.repeatsGoogle = repeatsGoogle;
+    return state;
+}
+
 AuthState AuthState::forgotPasswordSent(QString message)
 {
     AuthState state = of(ForgotPasswordSent);

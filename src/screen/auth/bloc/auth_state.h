@@ -16,6 +16,7 @@ struct AuthState
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(QString phone MEMBER phone)
     Q_PROPERTY(QVariantList devices READ deviceRows)
+    Q_PROPERTY(bool repeatsGoogle MEMBER repeatsGoogle)
 
 public:
     enum Kind { Initial, Loading, Success, Error, OtpSent, DeviceLimit, DeviceDeleted, ForgotPasswordSent };
@@ -25,6 +26,9 @@ public:
     QString message;       // Error, ForgotPasswordSent
     QString phone;         // OtpSent: the trimmed number the code went to
     QList<Device> devices; // DeviceLimit, in the service's order
+    // DeviceDeleted: the way in to repeat is Google's, which the page starts (the browser
+    // opens again for a fresh token); any other way the controller repeats itself.
+    bool repeatsGoogle = false;
 
     bool isLoading() const { return kind == Loading; }
     QVariantList deviceRows() const;
@@ -35,7 +39,7 @@ public:
     static AuthState error(QString message);
     static AuthState otpSent(QString phone);
     static AuthState deviceLimit(QList<Device> devices);
-    static AuthState deviceDeleted() { return of(DeviceDeleted); }
+    static AuthState deviceDeleted(bool repeatsGoogle);
     static AuthState forgotPasswordSent(QString message);
 
 private:

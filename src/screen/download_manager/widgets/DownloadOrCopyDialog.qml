@@ -80,46 +80,24 @@ Popup {
             Layout.fillWidth: true
             spacing: 8
 
-            component DialogButton: Button {
-                id: button
-                property color fill
-                property color edge: "transparent"
-                property color labelColor: "white"
-                property string label
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                implicitHeight: 48
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle {
-                    radius: 16
-                    color: button.hovered ? Qt.lighter(button.fill, 1.15) : button.fill
-                    border.width: 1
-                    border.color: button.edge
-                }
-                contentItem: Text {
-                    text: button.label
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: button.labelColor
-                    font.family: "vazir"
-                    font.pixelSize: 16
-                    font.weight: Font.Bold
-                }
-            }
-
             DialogButton {
                 objectName: "downloadOrCopyDownload"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 label: "دانلود"
-                fill: Theme.blueColor
-                onClicked: dialog._choose(0)
+                backgroundColor: Theme.blueColor
+                borderColor: "transparent"
+                tapAction: function () { dialog._choose(0) }
             }
             DialogButton {
                 objectName: "downloadOrCopyCopy"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 label: "کپی لینک"
-                fill: Qt.rgba(1, 1, 1, 0.09)
-                edge: Qt.rgba(1, 1, 1, 0.2)
+                backgroundColor: Qt.rgba(1, 1, 1, 0.09)
+                borderColor: Qt.rgba(1, 1, 1, 0.2)
                 labelColor: Qt.rgba(1, 1, 1, 0.75)
-                onClicked: dialog._choose(1)
+                tapAction: function () { dialog._choose(1) }
             }
         }
     }

@@ -92,7 +92,7 @@ QCoro::Task<> SearchBloc::onSearchQuery(SearchQueryEvent event)
 {
     const QString query = event.query.trimmed();
     m_isFilterSearch = false;
-    if (query.size() < 2) {
+    if (!isQuery(query)) {
         onSearchReset({});
         co_return;
     }

@@ -51,6 +51,10 @@ public:
     bool hasReachedEnd() const { return m_feed.reachedEnd(); }
     int page() const { return m_feed.paging().pagesReceived(); }
 
+    // A typed query is searched from two characters on, spaces around not counted.
+    static constexpr int minQueryLength = 2;
+    Q_INVOKABLE static bool isQuery(const QString &text) { return text.trimmed().size() >= minQueryLength; }
+
     Q_INVOKABLE void reset() { add(SearchResetEvent{}); }
     Q_INVOKABLE void resetWithFilters(const SearchFilters &filters) { add(SearchResetEvent{filters}); }
     Q_INVOKABLE void search(const QString &query) { add(SearchQueryEvent{query}); }

@@ -1,0 +1,11 @@
+import QtQuick
+import Velmora
+
+// The profile page's body text: plain, wrapped, 14 px.
+Text {
+    color: Theme.desktopInkColor
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
+    textFormat: Text.PlainText
+    wrapMode: Text.WordWrap
+}
