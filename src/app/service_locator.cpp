@@ -1,6 +1,7 @@
 #include "app/service_locator.h"
 
 #include "core/router.h"
+#include "app/flow_calls.h"
 #include "app/routes.h"
 #include "data/local/database/velmora_db.h"
 #include "data/local/shared_preference_helper.h"
@@ -51,9 +52,11 @@ namespace {
 std::optional<Locator> s_locator;
 Locator *s_override = nullptr;
 
-// QML's Router singleton is the router of the registry in force when QML first asks.
+// QML's Router singleton is the router of the registry in force when QML first asks; the
+// flow objects' calls reach the registry in force when each action starts.
 const bool s_routerHandedIn = [] {
     Router::setInstanceProvider([] { return &locator().router(); });
+    bindFlowCalls();
     return true;
 }();
 } // namespace

@@ -438,3 +438,11 @@ Navigator *Router::popTarget() const
         return m_shell;
     return nullptr;
 }
+
+std::function<void(const QString &location)> routerGo(Router *router)
+{
+    return [router = QPointer<Router>(router)](const QString &location) {
+        if (router)
+            router->go(location);
+    };
+}

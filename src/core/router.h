@@ -248,3 +248,6 @@ private:
     QPointer<RouteEntry> m_shellEntry;
     QString m_lastAppLocation;
 };
+
+// Replaces the location of this router while it lives; nothing once it has gone.
+std::function<void(const QString &location)> routerGo(Router *router);

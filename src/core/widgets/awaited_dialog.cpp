@@ -30,6 +30,7 @@ QCoro::Task<std::optional<int>> awaitDialogChoice(DialogHost host, QUrl componen
         co_return std::nullopt;
     }
     choice->setParent(popup);
-    co_await awaitDialogClosed(popup);
+    QCoro::Task<> closed = awaitDialogClosed(popup);
+    co_await std::move(closed);
     co_return *answer;
 }

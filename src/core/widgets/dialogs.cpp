@@ -1,6 +1,8 @@
 #include "core/widgets/dialogs.h"
 
 #include "config/generic_error.h"
+#include "core/router.h"
+#include "core/widgets/awaited_dialog.h"
 #include "core/widgets/popup_escape.h"
 #include "core/widgets/velmora_snackbar.h"
 #include "core/widgets/view_format.h"
@@ -103,7 +105,59 @@ bool openFileDialog(QObject *dialog)
     return QMetaObject::invokeMethod(dialog, "open");
 }
 
+namespace {
+QString roleName(Role role)
+{
+    switch (role) {
+    case Role::accent: return QStringLiteral("accent");
+    case Role::muted: return QStringLiteral("muted");
+    case Role::danger: return QStringLiteral("danger");
+    }
+    return QString();
+}
+} // namespace
+
+QCoro::Task<std::optional<bool>> confirm(DialogHost host, Question question)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("message"), question.message);
+    properties.insert(QStringLiteral("confirmLabel"), question.confirmLabel);
+    properties.insert(QStringLiteral("cancelLabel"), question.cancelLabel);
+    properties.insert(QStringLiteral("confirmRole"), roleName(question.confirmRole));
+    properties.insert(QStringLiteral("cancelRole"), roleName(question.cancelRole));
+    const QUrl face = question.face.isEmpty() ? componentUrl("ConfirmDialog.qml") : question.face;
+    QCoro::Task<std::optional<int>> dialog = awaitDialogChoice(std::move(host), face, std::move(properties));
+    const std::optional<int> chosen = co_await std::move(dialog);
+    if (!chosen)
+        co_return std::nullopt;
+    co_return *chosen == 1;
+}
+
+Confirm confirmOver(DialogHost host)
+{
+    return [host](Question question) { return confirm(host, std::move(question)); };
+}
+
+QCoro::Task<bool> confirmOnPage(Confirm ask, QPointer<QObject> page, Question question)
+{
+    if (!ask)
+        co_return false;
+    QCoro::Task<std::optional<bool>> asking = ask(std::move(question));
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer.value_or(false) && pageStillShown(page);
+}
+
 } // namespace Dialogs
+
+bool pageStillShown(const QPointer<QObject> &page)
+{
+    if (!page)
+        return false;
+    // A popped page may still animate out; its route has ended all the same.
+    if (auto *entry = qobject_cast<RouteEntry *>(page->property("routeEntry").value<QObject *>()))
+        return !entry->isDone();
+    return true;
+}
 
 DialogHandle::DialogHandle(QObject *popup, QObject *parent) : QObject(parent), m_popup(popup)
 {

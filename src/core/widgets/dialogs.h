@@ -1,6 +1,7 @@
 #pragma once
 #include "data/remote/model/user/device.h"
 
+#include <QCoroTask>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -12,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 class QQmlEngine;
 class QQuickItem;
@@ -40,7 +42,38 @@ QUrl componentUrl(const char *file);
 // its own from QML at open(), and a missing piece of it takes the client down; so those
 // pieces are tried first, and when they fail to load the user reads a snackbar instead.
 bool openFileDialog(QObject *dialog);
+
+// How a button of a yes/no question is drawn: the filled accent button, muted text, or red
+// text. The accent button comes first in reading order.
+enum class Role { accent, muted, danger };
+
+struct Question
+{
+    QString message;
+    QString confirmLabel;
+    QString cancelLabel;
+    Role confirmRole = Role::accent;
+    Role cancelRole = Role::muted;
+    // The popup that asks: ConfirmDialog.qml when empty, or another of the same properties
+    // (message, confirmLabel, cancelLabel, confirmRole, cancelRole, choice).
+    QUrl face;
+};
+
+// Asks a yes/no question over the host's window. The answer is none when the dialog was
+// dismissed (a tap outside, Escape) or could not be shown.
+QCoro::Task<std::optional<bool>> confirm(DialogHost host, Question question);
+
+// How a flow asks its questions: Dialogs::confirm over a window in the program, fakes in tests.
+using Confirm = std::function<QCoro::Task<std::optional<bool>>(Question question)>;
+Confirm confirmOver(DialogHost host);
+
+// The question a page asks before it acts: true only for the confirm button, and only while
+// the page is still shown once the dialog closed.
+QCoro::Task<bool> confirmOnPage(Confirm ask, QPointer<QObject> page, Question question);
 } // namespace Dialogs
+
+// Whether a page may still act: it exists, and its route (when it has one) has not left.
+bool pageStillShown(const QPointer<QObject> &page);
 
 // The handle of an open dialog: close() closes it; closed() reports the end, however it came.
 class DialogHandle : public QObject

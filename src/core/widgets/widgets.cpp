@@ -22,6 +22,18 @@ Device deviceFrom(const QVariant &value)
     return device;
 }
 
+Dialogs::Role roleFrom(const QVariant &name, Dialogs::Role fallback)
+{
+    const QString role = name.toString();
+    if (role == QLatin1String("accent"))
+        return Dialogs::Role::accent;
+    if (role == QLatin1String("muted"))
+        return Dialogs::Role::muted;
+    if (role == QLatin1String("danger"))
+        return Dialogs::Role::danger;
+    return fallback;
+}
+
 QObject *handleFor(QObject *popup)
 {
     if (!popup)
@@ -92,4 +104,16 @@ QObject *Widgets::showDevicesAlert(QObject *context, const QVariantList &devices
         if (callback.isCallable())
             callback.call({QJSValue(index)});
     }));
+}
+
+QCoro::QmlTask Widgets::confirm(QObject *page, const QVariantMap &question)
+{
+    Dialogs::Question asked;
+    asked.message = question.value(QStringLiteral("message")).toString();
+    asked.confirmLabel = question.value(QStringLiteral("confirmLabel")).toString();
+    asked.cancelLabel = question.value(QStringLiteral("cancelLabel")).toString();
+    asked.confirmRole = roleFrom(question.value(QStringLiteral("confirmRole")), Dialogs::Role::accent);
+    asked.cancelRole = roleFrom(question.value(QStringLiteral("cancelRole")), Dialogs::Role::muted);
+    asked.face = question.value(QStringLiteral("face")).toUrl();
+    return Dialogs::confirmOnPage(Dialogs::confirmOver(DialogHost::of(page)), QPointer<QObject>(page), std::move(asked));
 }

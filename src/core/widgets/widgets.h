@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoroQmlTask>
 #include <QJSValue>
 #include <QObject>
 #include <QRectF>
@@ -6,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -41,6 +43,12 @@ public:
     // showDevicesAlert(context, devices, onSelect): devices are Device values or maps with
     // "name" and "type"; onSelect(index) after the dialog closed, -1 for all devices.
     Q_INVOKABLE QObject *showDevicesAlert(QObject *context, const QVariantList &devices, const QJSValue &onSelect);
+    // Every yes/no question of the pages: Widgets.confirm(page, {message, confirmLabel,
+    // cancelLabel, confirmRole, cancelRole, face}).then(function (yes) { ... }). Roles are
+    // "accent" (the default of confirm), "muted" (of cancel) or "danger"; face a popup of the
+    // same properties, else the shared ConfirmDialog. True only for the confirm button while
+    // the page is still shown.
+    Q_INVOKABLE QCoro::QmlTask confirm(QObject *page, const QVariantMap &question);
 
 private:
     explicit Widgets(QObject *parent = nullptr) : QObject(parent) {}

@@ -1,6 +1,6 @@
 #include "screen/download_manager/download_local_player.h"
 
-#include "app/service_locator.h"
+#include "core/bound_calls.h"
 #include "core/router.h"
 #include "core/widgets/awaited_dialog.h"
 #include "core/widgets/velmora_snackbar.h"
@@ -80,6 +80,17 @@ double barValue(const DownloadTask &task)
 
 } // namespace DownloadTray
 
+DownloadCenterCalls DownloadCenterCalls::over(DownloadManagerBloc *manager, Router *router)
+{
+    DownloadCenterCalls calls;
+    calls.manager = [manager = QPointer<DownloadManagerBloc>(manager)] { return manager.data(); };
+    calls.push = [router = QPointer<Router>(router)](const QString &location, const QVariant &extra) {
+        if (router)
+            router->push(location, extra);
+    };
+    return calls;
+}
+
 DownloadCenter::DownloadCenter(DownloadManagerBloc *manager, QObject *parent) : QObject(parent), m_manager(manager)
 {
     m_trayRefresh.setSingleShot(true);
@@ -96,7 +107,8 @@ DownloadCenter::DownloadCenter(DownloadManagerBloc *manager, QObject *parent) : 
 
 DownloadCenter *DownloadCenter::create(QQmlEngine *, QJSEngine *)
 {
-    return new DownloadCenter(locator().downloadManagerBloc.get());
+    const DownloadCenterCalls calls = BoundCalls<DownloadCenterCalls>::now();
+    return new DownloadCenter(calls.manager ? calls.manager() : nullptr);
 }
 
 void DownloadCenter::refreshTrayRows()
@@ -135,7 +147,10 @@ void DownloadCenter::playDownloadedTask(QObject *context, const QString &taskId)
         return page && (!item || item->window());
     };
     calls.exists = [](const QString &path) { return QFileInfo(path).isFile(); };
-    calls.push = [](const PlayerArgs &args) { locator().router().push(QStringLiteral("/player"), QVariant::fromValue(args)); };
+    calls.push = [push = BoundCalls<DownloadCenterCalls>::now().push](const PlayerArgs &args) {
+        if (push)
+            push(QStringLiteral("/player"), QVariant::fromValue(args));
+    };
     calls.snackbar = [page](const QString &message) { showPlainSnackbar(page, message); };
     ::playDownloadedTask(calls, *found);
 }
@@ -148,5 +163,6 @@ void DownloadCenter::openTitle(qint64 postId, const QString &title, const QStrin
     post.id = postId;
     post.title = title;
     post.thumbnail = posterUrl;
-    locator().router().push(QStringLiteral("/post-details"), QVariant::fromValue(post));
+    if (const DownloadCenterCalls calls = BoundCalls<DownloadCenterCalls>::now(); calls.push)
+        calls.push(QStringLiteral("/post-details"), QVariant::fromValue(post));
 }

@@ -18,6 +18,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class Router;
 
 enum class DownloadOrCopyAction { download, copy };
 
@@ -49,7 +50,18 @@ QString statusText(const DownloadTask &task);
 double barValue(const DownloadTask &task);
 } // namespace DownloadTray
 
+// What the downloads for QML reach: the one controller and the pages they open.
+struct DownloadCenterCalls
+{
+    std::function<DownloadManagerBloc *()> manager;
+    // Opens a page over the current one.
+    std::function<void(const QString &location, const QVariant &extra)> push;
+
+    static DownloadCenterCalls over(DownloadManagerBloc *manager, Router *router);
+};
+
 // The downloads for QML: the one controller, the tray's rows, and playing a finished file.
+// Its calls are BoundCalls<DownloadCenterCalls>, bound in app/.
 class DownloadCenter : public QObject
 {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "screen/main/main_shell.h"
 
+#include "core/bound_calls.h"
 #include "core/router.h"
-#include "app/service_locator.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -91,6 +91,13 @@ QVariantList toMaps(const QList<MainShell::SidebarItem> &items)
 }
 } // namespace
 
+ShellNavCalls ShellNavCalls::over(Router *router)
+{
+    ShellNavCalls calls;
+    calls.go = routerGo(router);
+    return calls;
+}
+
 ShellNav *ShellNav::create(QQmlEngine *, QJSEngine *)
 {
     return new ShellNav();
@@ -120,6 +127,7 @@ bool ShellNav::go(const QString &route) const
 {
     if (!MainShell::isShellDestination(route))
         return false;
-    locator().router().go(route);
+    if (const ShellNavCalls calls = BoundCalls<ShellNavCalls>::now(); calls.go)
+        calls.go(route);
     return true;
 }

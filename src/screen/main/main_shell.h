@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The shell's navigation rules: the sidebar's items, which of them show, which is selected,
 // and where the shell may go.
@@ -36,8 +37,19 @@ bool isShellDestination(const QString &route);
 
 class QQmlEngine;
 class QJSEngine;
+class Router;
+
+// Where the shell goes.
+struct ShellNavCalls
+{
+    // Replaces the current location.
+    std::function<void(const QString &location)> go;
+
+    static ShellNavCalls over(Router *router);
+};
 
 // The rules above for the shell's QML: items as maps with label, icon, route, requiresLogin.
+// Its calls are BoundCalls<ShellNavCalls>, bound in app/.
 class ShellNav : public QObject
 {
     Q_OBJECT

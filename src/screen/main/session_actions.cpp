@@ -1,18 +1,29 @@
 #include "screen/main/session_actions.h"
 
 #include "core/bloc.h"
+#include "core/bound_calls.h"
 #include "core/router.h"
 #include "core/widgets/dialogs.h"
 #include "data/local/temp_db.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
-#include "app/service_locator.h"
 
 #include <QDebug>
 #include <QJSEngine>
 #include <QPointer>
 #include <exception>
 
+
+SessionActionsCalls SessionActionsCalls::over(VideoRepository *videos, UserRepository *users, Router *router)
+{
+    SessionActionsCalls calls;
+    if (videos)
+        calls.saveUnsavedRemotelyData = [videos] { return videos->saveUnsavedRemotelyData(); };
+    if (users)
+        calls.logout = [users] { return users->logout(); };
+    calls.go = routerGo(router);
+    return calls;
+}
 
 SessionActions *SessionActions::instance()
 {
@@ -37,10 +48,10 @@ void SessionActions::setLoggingOut(bool value)
 
 void SessionActions::saveUnsavedRemotelyData()
 {
-    VideoRepository *videos = locator().videoRepository.get();
-    if (!videos)
+    const SessionActionsCalls calls = BoundCalls<SessionActionsCalls>::now();
+    if (!calls.saveUnsavedRemotelyData)
         return;
-    fireAndForget(videos->saveUnsavedRemotelyData(),
+    fireAndForget(calls.saveUnsavedRemotelyData(),
                   [](std::exception_ptr) { qDebug() << "saveUnsavedRemotelyData failed"; });
 }
 
@@ -53,18 +64,17 @@ QCoro::Task<> SessionActions::logoutTask(QObject *context)
 {
     if (m_loggingOut)
         co_return;
-    UserRepository *users = locator().userRepository.get();
-    if (!users) {
+    // Taken first: the calling button leaves the header while the sign-out runs.
+    const SessionActionsCalls calls = BoundCalls<SessionActionsCalls>::now();
+    if (!calls.logout) {
         qDebug() << "logout: no account service";
         co_return;
     }
-    // Taken first: the calling button leaves the header while the sign-out runs.
-    QPointer<Router> router(&locator().router());
     LoadingDialogScope dialog(DialogHost::of(context));
     setLoggingOut(true);
     bool failed = false;
     try {
-        QCoro::Task<> task = users->logout();
+        QCoro::Task<> task = calls.logout();
         co_await std::move(task);
     } catch (...) {
         failed = true;
@@ -77,7 +87,7 @@ QCoro::Task<> SessionActions::logoutTask(QObject *context)
         qDebug() << "logout: clearing the local sign-in failed";
         co_return;
     }
-    if (router)
-        router->go(QStringLiteral("/main"));
+    if (calls.go)
+        calls.go(QStringLiteral("/main"));
     Q_EMIT loggedOut();
 }

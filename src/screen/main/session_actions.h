@@ -2,13 +2,29 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
+class Router;
+class UserRepository;
+class VideoRepository;
+
+// What the shell's session actions call; an empty call means the service is not there.
+struct SessionActionsCalls
+{
+    std::function<QCoro::Task<>()> saveUnsavedRemotelyData;
+    std::function<QCoro::Task<>()> logout;
+    // Replaces the current location.
+    std::function<void(const QString &location)> go;
+
+    static SessionActionsCalls over(VideoRepository *videos, UserRepository *users, Router *router);
+};
 
 // The shell's two service calls, run from C++ so that they outlive the views that start them:
 // the one-time upload of unsent watch progress when the shell opens, and the sign-out of the
-// profile menu (the menu's button goes away while it runs).
+// profile menu (the menu's button goes away while it runs). Its calls are
+// BoundCalls<SessionActionsCalls>, bound in app/.
 class SessionActions : public QObject
 {
     Q_OBJECT

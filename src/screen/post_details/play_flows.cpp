@@ -1,12 +1,11 @@
 #include "screen/post_details/play_flows.h"
 
+#include "core/bound_calls.h"
 #include "core/router.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/media_access.h"
-#include "screen/post_details/chooser/title_chooser.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
-#include "app/service_locator.h"
 
 #include <QPointer>
 
@@ -90,6 +89,31 @@ std::optional<WatchData> optimisticWatchDataFromPlayerArgs(const PlayerArgs &arg
 
 } // namespace PlayFlows
 
+namespace {
+QCoro::Task<> pushPlayerOver(QPointer<Router> router, PlayerArgs args)
+{
+    if (!router)
+        co_return;
+    QCoro::Task<QVariant> page = router->pushAndWait(QStringLiteral("/player"), QVariant::fromValue(args));
+    co_await std::move(page);
+}
+} // namespace
+
+TitlePlayFlowsCalls TitlePlayFlowsCalls::over(Router *router, AppRepository *app, VideoRepository *video,
+                                              DownloadManagerBloc *downloads)
+{
+    TitlePlayFlowsCalls calls;
+    const QPointer<Router> guarded(router);
+    calls.go = routerGo(router);
+    calls.pushPlayer = [guarded](PlayerArgs args) { return pushPlayerOver(guarded, std::move(args)); };
+    if (app)
+        calls.defaultPlaybackQuality = [app] { return app->getDefaultPlaybackQuality(); };
+    if (video)
+        calls.watchedEpisodes = [video](qint64 postId) { return video->getWatchedEpisodes(postId); };
+    calls.chooser = TitleChooserCalls::over(router, downloads);
+    return calls;
+}
+
 TitlePlayFlows *TitlePlayFlows::create(QQmlEngine *, QJSEngine *)
 {
     return new TitlePlayFlows;
@@ -111,7 +135,7 @@ QCoro::Task<> openContinueWatch(PlayFlowCalls calls, QPointer<PostDetailsBloc> b
         co_return;
     }
     MediaAccessRoute route;
-    route.dialogs = calls.dialogs;
+    route.confirm = calls.confirm;
     route.go = calls.go;
     QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("ادامه تماشا"));
     const bool allowed = co_await std::move(gate);
@@ -146,32 +170,24 @@ QCoro::Task<> openOnlinePlay(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc
 
 namespace {
 
-struct WindowPlayCalls
-{
-    PopupDialogPresenter dialogs;
-};
-
-QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetails details)
+QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetails details, TitlePlayFlowsCalls flows)
 {
     const bool isSeries = details.isSeries();
-    auto *chooser = new TitleChooser(TitleChooser::Mode::play, details, isSeries);
+    auto *chooser = new TitleChooser(TitleChooser::Mode::play, details, isSeries, flows.chooser);
     QPointer<TitleChooser> alive(chooser);
     // Neither read is awaited before the picker shows; each lands only while it is open.
-    [](QPointer<TitleChooser> chooser) -> QCoro::Task<> {
-        AppRepository *app = locator().appRepository.get();
-        if (!app)
-            co_return;
-        QCoro::Task<int> read = app->getDefaultPlaybackQuality();
-        const int preference = co_await std::move(read);
-        if (chooser && chooser->isOpen())
-            chooser->applyDefaultQuality(preference);
-    }(alive);
-    if (isSeries) {
-        [](QPointer<TitleChooser> chooser, qint64 postId) -> QCoro::Task<> {
-            VideoRepository *video = locator().videoRepository.get();
-            if (!video)
-                co_return;
-            auto read = video->getWatchedEpisodes(postId);
+    if (flows.defaultPlaybackQuality) {
+        [](QPointer<TitleChooser> chooser, std::function<QCoro::Task<int>()> readQuality) -> QCoro::Task<> {
+            QCoro::Task<int> read = readQuality();
+            const int preference = co_await std::move(read);
+            if (chooser && chooser->isOpen())
+                chooser->applyDefaultQuality(preference);
+        }(alive, flows.defaultPlaybackQuality);
+    }
+    if (isSeries && flows.watchedEpisodes) {
+        [](QPointer<TitleChooser> chooser, qint64 postId,
+           std::function<QCoro::Task<DataState<QList<WatchedEpisode>>>(qint64)> readWatched) -> QCoro::Task<> {
+            auto read = readWatched(postId);
             const auto records = co_await std::move(read);
             if (!chooser || !chooser->isOpen() || !records.isSuccess() || !records.data())
                 co_return;
@@ -179,7 +195,7 @@ QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetai
             for (const WatchedEpisode &record : *records.data())
                 keys.insert(QString::number(record.season) + QLatin1Char(':') + QString::number(record.episode));
             chooser->setWatchedEpisodes(keys);
-        }(alive, details.id);
+        }(alive, details.id, flows.watchedEpisodes);
     }
     QCoro::Task<> shown = showChooser(host, chooser);
     co_await std::move(shown);
@@ -191,25 +207,15 @@ QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetai
     co_return result;
 }
 
-PlayFlowCalls windowCalls(const DialogHost &host, std::shared_ptr<WindowPlayCalls> &keep)
-{
-    keep = std::make_shared<WindowPlayCalls>(WindowPlayCalls{PopupDialogPresenter(host)});
-    PlayFlowCalls calls;
-    calls.dialogs = &keep->dialogs;
-    calls.go = [](const QString &location) { locator().router().go(location); };
-    calls.pushPlayer = [](PlayerArgs args) -> QCoro::Task<> {
-        QCoro::Task<QVariant> page = locator().router().pushAndWait(QStringLiteral("/player"), QVariant::fromValue(args));
-        co_await std::move(page);
-    };
-    return calls;
-}
-
 QCoro::Task<> continueWatchOver(DialogHost host, QPointer<PostDetailsBloc> bloc, bool online)
 {
-    std::shared_ptr<WindowPlayCalls> keep;
-    PlayFlowCalls calls = windowCalls(host, keep);
+    const TitlePlayFlowsCalls flows = BoundCalls<TitlePlayFlowsCalls>::now();
+    PlayFlowCalls calls;
+    calls.confirm = Dialogs::confirmOver(host);
+    calls.go = flows.go;
+    calls.pushPlayer = flows.pushPlayer;
     const PostDetails details = bloc && bloc->state().details ? *bloc->state().details : PostDetails();
-    calls.pickOnline = [host, details]() { return pickOnlineOver(host, details); };
+    calls.pickOnline = [host, details, flows]() { return pickOnlineOver(host, details, flows); };
     QCoro::Task<> flow = online ? PlayFlows::openOnlinePlay(std::move(calls), bloc)
                                 : PlayFlows::openContinueWatch(std::move(calls), bloc);
     co_await std::move(flow);
@@ -222,7 +228,7 @@ QCoro::Task<> downloadBoxOver(DialogHost host, QPointer<PostDetailsBloc> bloc)
         co_return;
     const PostDetailsState &state = bloc->state();
     auto *chooser = new TitleChooser(TitleChooser::Mode::download, state.details.value_or(PostDetails()),
-                                     state.isSeries());
+                                     state.isSeries(), BoundCalls<TitlePlayFlowsCalls>::now().chooser);
     chooser->setBoxTitle({state.mainTitle(), state.post.id, state.posterUrl()});
     QPointer<TitleChooser> alive(chooser);
     QCoro::Task<> shown = showChooser(host, chooser);

@@ -1,8 +1,12 @@
 #pragma once
+#include "core/widgets/dialogs.h"
 #include "data/local/database/model/watch_data.h"
+#include "data/local/database/model/watched_episode.h"
 #include "data/remote/model/videos/download_box.h"
 #include "data/remote/model/videos/post_details.h"
 #include "screen/player/player_args.h"
+#include "screen/post_details/chooser/title_chooser.h"
+#include "utils/data_state.h"
 
 #include <QCoroQmlTask>
 #include <QObject>
@@ -12,7 +16,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class AppRepository;
+class DownloadManagerBloc;
 class PostDetailsBloc;
+class Router;
+class VideoRepository;
 class QQmlEngine;
 class QJSEngine;
 
@@ -31,12 +39,10 @@ bool canContinueWatch(const PostDetails *details, const std::optional<WatchData>
 std::optional<WatchData> optimisticWatchDataFromPlayerArgs(const PlayerArgs &args, bool isSeries);
 } // namespace PlayFlows
 
-class DialogPresenter;
-
-// What the play flows call: the gate's dialogs and way out, the player page and the picker.
+// What the play flows call: the gate's question and way out, the player page and the picker.
 struct PlayFlowCalls
 {
-    DialogPresenter *dialogs = nullptr;
+    Dialogs::Confirm confirm;
     std::function<void(const QString &location)> go;
     // Opens "/player" and completes when it closed.
     std::function<QCoro::Task<>(PlayerArgs args)> pushPlayer;
@@ -52,7 +58,23 @@ QCoro::Task<> openContinueWatch(PlayFlowCalls calls, QPointer<PostDetailsBloc> b
 QCoro::Task<> openOnlinePlay(PlayFlowCalls calls, QPointer<PostDetailsBloc> bloc);
 } // namespace PlayFlows
 
-// The play flows for QML.
+// What the play flows for QML reach beyond the window: the navigation, the picker's two
+// reads, and the choosers' own calls.
+struct TitlePlayFlowsCalls
+{
+    std::function<void(const QString &location)> go;
+    // Opens "/player" and completes when it closed.
+    std::function<QCoro::Task<>(PlayerArgs args)> pushPlayer;
+    // The picker's default quality (0: 720, 1: 1080, 2: 480).
+    std::function<QCoro::Task<int>()> defaultPlaybackQuality;
+    std::function<QCoro::Task<DataState<QList<WatchedEpisode>>>(qint64 postId)> watchedEpisodes;
+    TitleChooserCalls chooser;
+
+    static TitlePlayFlowsCalls over(Router *router, AppRepository *app, VideoRepository *video,
+                                    DownloadManagerBloc *downloads);
+};
+
+// The play flows for QML; its calls are BoundCalls<TitlePlayFlowsCalls>, bound in app/.
 class TitlePlayFlows : public QObject
 {
     Q_OBJECT

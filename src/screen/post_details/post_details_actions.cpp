@@ -1,13 +1,21 @@
 #include "screen/post_details/post_details_actions.h"
 
+#include "core/bound_calls.h"
 #include "core/widgets/dialogs.h"
 #include "screen/post_details/report/report_cubit.h"
 #include "screen/search/search_filters.h"
-#include "app/service_locator.h"
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+PostDetailsActionsCalls PostDetailsActionsCalls::over(AppRepository *app)
+{
+    PostDetailsActionsCalls calls;
+    if (app)
+        calls.makeReportCubit = [app](qint64 postId) { return std::make_unique<ReportCubit>(ReportCalls::over(app), postId); };
+    return calls;
+}
 
 PostDetailsActions *PostDetailsActions::create(QQmlEngine *, QJSEngine *)
 {
@@ -48,9 +56,10 @@ bool PostDetailsActions::copyText(const QString &text) const
 
 QObject *PostDetailsActions::showPostReportDialog(QObject *context, qint64 postId) const
 {
-    if (!locator().appRepository)
+    const PostDetailsActionsCalls calls = BoundCalls<PostDetailsActionsCalls>::now();
+    if (!calls.makeReportCubit)
         return nullptr;
-    auto *cubit = new ReportCubit(ReportCalls::over(locator().appRepository.get()), postId);
+    ReportCubit *cubit = calls.makeReportCubit(postId).release();
     QObject *popup = Dialogs::open(DialogHost::of(context), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/report/PostReportDialog.qml")),
                                    {{QStringLiteral("cubit"), QVariant::fromValue<QObject *>(cubit)}});
     if (!popup) {

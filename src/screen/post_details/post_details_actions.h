@@ -1,5 +1,7 @@
 #pragma once
 #include <QObject>
+#include <functional>
+#include <memory>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -8,9 +10,20 @@ class QQmlEngine;
 class QJSEngine;
 
 struct SearchLaunchArgs;
+class AppRepository;
+class ReportCubit;
+
+// What the title page's small actions reach: the report form's controller.
+struct PostDetailsActionsCalls
+{
+    // Empty without the service.
+    std::function<std::unique_ptr<ReportCubit>(qint64 postId)> makeReportCubit;
+
+    static PostDetailsActionsCalls over(AppRepository *app);
+};
 
 // The title page's small actions for QML: the route arguments its links open with, and the
-// clipboard.
+// clipboard. Its calls are BoundCalls<PostDetailsActionsCalls>, bound in app/.
 class PostDetailsActions : public QObject
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "screen/post_details/poster_saver.h"
 
 #include "config/dio_helper.h"
+#include "core/bound_calls.h"
 #include "screen/post_details/post_details_view.h"
-#include "app/service_locator.h"
 #include "utils/service_url.h"
 
 #include <QCoroNetworkReply>
@@ -57,6 +57,13 @@ QCoro::Task<bool> save(QNetworkAccessManager *manager, QString address, QString 
 
 } // namespace PosterSave
 
+PosterSaverCalls PosterSaverCalls::over(DioHelper *dio)
+{
+    PosterSaverCalls calls;
+    calls.downloadManager = [dio]() -> QNetworkAccessManager * { return dio ? dio->downloadManager() : nullptr; };
+    return calls;
+}
+
 PosterSaver *PosterSaver::create(QQmlEngine *, QJSEngine *)
 {
     return new PosterSaver;
@@ -82,6 +89,7 @@ QString PosterSaver::extension(const QString &address) const
 
 QCoro::QmlTask PosterSaver::save(const QString &address, const QUrl &target)
 {
-    QNetworkAccessManager *manager = locator().dioHelper ? locator().dioHelper->downloadManager() : nullptr;
+    const PosterSaverCalls calls = BoundCalls<PosterSaverCalls>::now();
+    QNetworkAccessManager *manager = calls.downloadManager ? calls.downloadManager() : nullptr;
     return PosterSave::save(manager, address, target.isLocalFile() ? target.toLocalFile() : QString());
 }

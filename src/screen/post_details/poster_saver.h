@@ -5,7 +5,9 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
+class DioHelper;
 class QNetworkAccessManager;
 class QQmlEngine;
 class QJSEngine;
@@ -21,7 +23,16 @@ inline constexpr qint64 maxBytes = 50LL * 1024 * 1024;
 QCoro::Task<bool> save(QNetworkAccessManager *manager, QString address, QString path, qint64 cap = maxBytes);
 } // namespace PosterSave
 
-// The poster save for QML.
+// Where the poster save fetches from: the client's plain download manager.
+struct PosterSaverCalls
+{
+    // Null without the HTTP client.
+    std::function<QNetworkAccessManager *()> downloadManager;
+
+    static PosterSaverCalls over(DioHelper *dio);
+};
+
+// The poster save for QML; its calls are BoundCalls<PosterSaverCalls>, bound in app/.
 class PosterSaver : public QObject
 {
     Q_OBJECT

@@ -210,7 +210,9 @@ Rectangle {
     }
 
     function _confirmLogout() {
-        ProfileDialogs.confirm(page, "آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟", "بله", "خیر").then(function (yes) {
+        // "خیر" is the accent button and "بله" red text, as in the header's sign-out question.
+        Widgets.confirm(page, { message: "آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟", confirmLabel: "بله",
+                                cancelLabel: "خیر", confirmRole: "danger", cancelRole: "accent" }).then(function (yes) {
             if (yes && page.controller)
                 page.controller.logout()
         })
@@ -225,7 +227,8 @@ Rectangle {
 
     function _confirmDevice(index) {
         const question = index === -1 ? "آیا می\u200cخواهید از همه دستگاه\u200cها خارج شوید؟" : "آیا می\u200cخواهید از این دستگاه خارج شوید؟"
-        ProfileDialogs.confirm(page, question, "بله", "خیر").then(function (yes) {
+        Widgets.confirm(page, { message: question, confirmLabel: "بله", cancelLabel: "خیر",
+                                confirmRole: "danger", cancelRole: "accent" }).then(function (yes) {
             if (yes && page.controller)
                 page.controller.deleteDevice(index)
         })

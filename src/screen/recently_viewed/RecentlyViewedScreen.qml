@@ -48,7 +48,7 @@ Rectangle {
     }
 
     function _onClearAllTap() {
-        ShelfDelete.confirm(page, ShelfDelete.question(ShelfDelete.RecentlyViewedClearAll)).then(function (yes) {
+        Widgets.confirm(page, ShelfDelete.ask(ShelfDelete.question(ShelfDelete.RecentlyViewedClearAll))).then(function (yes) {
             if (yes && page.controller)
                 page.controller.clearAll()
         })
@@ -56,8 +56,8 @@ Rectangle {
 
     function _onDeleteTap(entry) {
         const id = entry.post.id
-        ShelfDelete.confirm(page, ShelfDelete.question(ShelfDelete.RecentlyViewedRemove, entry.post.faTitle,
-                                                       entry.post.title)).then(function (yes) {
+        Widgets.confirm(page, ShelfDelete.ask(ShelfDelete.question(ShelfDelete.RecentlyViewedRemove, entry.post.faTitle,
+                                                       entry.post.title))).then(function (yes) {
             if (yes && page.controller)
                 page.controller.remove(id)
         })

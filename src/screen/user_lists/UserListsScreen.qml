@@ -69,7 +69,7 @@ Rectangle {
 
     function _onDeleteTap(list) {
         const id = list.id
-        ShelfDelete.confirm(page, ShelfDelete.question(ShelfDelete.UserListDelete, list.title)).then(function (yes) {
+        Widgets.confirm(page, ShelfDelete.ask(ShelfDelete.question(ShelfDelete.UserListDelete, list.title))).then(function (yes) {
             if (yes && page.controller)
                 page.controller.remove(id)
         })

@@ -54,7 +54,7 @@ Rectangle {
     function _onDeleteTap(post) {
         const question = ShelfDelete.question(ShelfDelete.ShelfRemove, post.faTitle, post.title)
         const id = post.id
-        ShelfDelete.confirm(page, question).then(function (yes) {
+        Widgets.confirm(page, ShelfDelete.ask(question)).then(function (yes) {
             if (yes && page.controller)
                 page.controller.deletePost(id)
         })

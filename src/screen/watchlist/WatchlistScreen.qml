@@ -48,7 +48,7 @@ Rectangle {
     }
 
     function _onClearAllTap() {
-        ShelfDelete.confirm(page, ShelfDelete.question(ShelfDelete.WatchlistClearAll)).then(function (yes) {
+        Widgets.confirm(page, ShelfDelete.ask(ShelfDelete.question(ShelfDelete.WatchlistClearAll))).then(function (yes) {
             if (yes && page.controller)
                 page.controller.clearAll()
         })
@@ -56,7 +56,7 @@ Rectangle {
 
     function _onDeleteTap(post) {
         const id = post.id
-        ShelfDelete.confirm(page, ShelfDelete.question(ShelfDelete.WatchlistRemove, post.faTitle, post.title)).then(function (yes) {
+        Widgets.confirm(page, ShelfDelete.ask(ShelfDelete.question(ShelfDelete.WatchlistRemove, post.faTitle, post.title))).then(function (yes) {
             if (yes && page.controller)
                 page.controller.remove(id)
         })

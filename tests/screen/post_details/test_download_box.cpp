@@ -26,13 +26,15 @@ QualityInfo quality(const QString &label, QList<MovieInfo> episodes, const QStri
     return info;
 }
 
-struct FakeGate : DialogPresenter
+struct FakeGate
 {
     int asked = 0;
-    QCoro::Task<std::optional<bool>> confirm(Question) override
+    Dialogs::Confirm confirm()
     {
-        ++asked;
-        co_return false;
+        return [this](Dialogs::Question) -> QCoro::Task<std::optional<bool>> {
+            ++asked;
+            co_return false;
+        };
     }
 };
 
@@ -51,7 +53,7 @@ struct Recorder
     DownloadBoxCalls calls()
     {
         DownloadBoxCalls c;
-        c.gateDialogs = &gate;
+        c.gateConfirm = gate.confirm();
         c.closeBox = [this] { open = false; };
         c.go = [](const QString &) {};
         c.isOpen = [this] { return open; };

@@ -10,15 +10,17 @@
 namespace {
 
 // Answers every question with what the test set, and keeps the questions.
-struct FakeDialogs : DialogPresenter
+struct FakeDialogs
 {
     std::optional<bool> answer;
-    QList<Question> asked;
+    QList<Dialogs::Question> asked;
 
-    QCoro::Task<std::optional<bool>> confirm(Question question) override
+    Dialogs::Confirm confirm()
     {
-        asked.append(question);
-        co_return answer;
+        return [this](Dialogs::Question question) -> QCoro::Task<std::optional<bool>> {
+            asked.append(question);
+            co_return answer;
+        };
     }
 };
 
@@ -82,7 +84,7 @@ private Q_SLOTS:
             dialogs.answer = answer == 1;
         QStringList steps;
         MediaAccessRoute route;
-        route.dialogs = &dialogs;
+        route.confirm = dialogs.confirm();
         route.closeCaller = [&steps] { steps.append(QStringLiteral("close")); };
         route.go = [&steps](const QString &to) { steps.append(to); };
 
@@ -106,7 +108,7 @@ private Q_SLOTS:
         TempDb::setVipInfo(VipInfo());
         FakeDialogs dialogs;
         MediaAccessRoute route;
-        route.dialogs = &dialogs;
+        route.confirm = dialogs.confirm();
         QVERIFY(!run(ensureMediaAccess(route, QStringLiteral("دانلود"))));
         VipInfo vip;
         vip.haveVip = true;

@@ -17,17 +17,29 @@ using namespace QuickItems;
 namespace {
 
 // Answers when the test chooses, and keeps the question.
-struct PendingDialogs : DialogPresenter
+struct PendingDialogs
 {
     std::shared_ptr<PendingAnswer<std::optional<bool>>> pending = std::make_shared<PendingAnswer<std::optional<bool>>>();
-    QList<Question> asked;
+    QList<Dialogs::Question> asked;
 
-    QCoro::Task<std::optional<bool>> confirm(Question question) override
+    Dialogs::Confirm confirm()
+    {
+        return [this](Dialogs::Question question) { return ask(std::move(question)); };
+    }
+
+    QCoro::Task<std::optional<bool>> ask(Dialogs::Question question)
     {
         asked.append(question);
-        co_return co_await answerOf(pending);
+        QCoro::Task<std::optional<bool>> answer = answerOf(pending);
+        co_return co_await std::move(answer);
     }
 };
+
+// The shelf's question as the collection pages ask it.
+QCoro::Task<bool> askShelf(PendingDialogs &dialogs, QObject *page, const QString &message)
+{
+    return Dialogs::confirmOnPage(dialogs.confirm(), QPointer<QObject>(page), ShelfDelete::confirmation(message));
+}
 
 RouteTable twoPages()
 {
@@ -119,7 +131,7 @@ private Q_SLOTS:
     {
         PendingDialogs dialogs;
         QObject page;
-        auto task = showShelfDeleteConfirmDialog(dialogs, &page, QStringLiteral("سؤال"));
+        auto task = askShelf(dialogs, &page, QStringLiteral("سؤال"));
         QCOMPARE(dialogs.asked.size(), 1);
         QCOMPARE(dialogs.asked[0].message, QStringLiteral("سؤال"));
         QCOMPARE(dialogs.asked[0].confirmLabel, QStringLiteral("پاکش کن"));
@@ -201,7 +213,7 @@ private Q_SLOTS:
         router.root()->adopt(entry, &page);
         page.setProperty("routeEntry", QVariant::fromValue<QObject *>(entry.data()));
         PendingDialogs dialogs;
-        auto task = showShelfDeleteConfirmDialog(dialogs, &page, QStringLiteral("سؤال"));
+        auto task = askShelf(dialogs, &page, QStringLiteral("سؤال"));
         if (leaves) {
             router.pop();
             QVERIFY(entry && entry->isDone());

@@ -38,7 +38,7 @@ bool boxIsOpen(const DownloadBoxCalls &calls)
 QCoro::Task<bool> passGate(const DownloadBoxCalls &calls)
 {
     MediaAccessRoute route;
-    route.dialogs = calls.gateDialogs;
+    route.confirm = calls.gateConfirm;
     route.closeCaller = calls.closeBox;
     route.go = calls.go;
     QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("دانلود"));

@@ -30,7 +30,7 @@ struct EpisodeChoice
 // the window's in the program and fakes in tests.
 struct DownloadBoxCalls
 {
-    DialogPresenter *gateDialogs = nullptr;
+    Dialogs::Confirm gateConfirm;
     // The gate's way to "/auth" or "/subscription": it closes the box first.
     std::function<void()> closeBox;
     std::function<void(const QString &location)> go;

@@ -1,6 +1,5 @@
 #include "screen/post_details/chooser/title_chooser.h"
 
-#include "app/service_locator.h"
 #include "core/router.h"
 #include "core/widgets/awaited_dialog.h"
 #include "core/widgets/velmora_snackbar.h"
@@ -36,8 +35,19 @@ int fullIndexOf(const QList<MovieInfo> &files, const MovieInfo &file)
 
 } // namespace
 
-TitleChooser::TitleChooser(Mode mode, PostDetails details, bool isSeries, QObject *parent)
-    : QObject(parent), m_mode(mode), m_details(std::move(details)), m_isSeries(isSeries)
+TitleChooserCalls TitleChooserCalls::over(Router *router, DownloadManagerBloc *downloads)
+{
+    TitleChooserCalls calls;
+    calls.go = routerGo(router);
+    calls.enqueue = [downloads = QPointer<DownloadManagerBloc>(downloads)](const DownloadEnqueued &event) {
+        if (downloads)
+            downloads->add(event);
+    };
+    return calls;
+}
+
+TitleChooser::TitleChooser(Mode mode, PostDetails details, bool isSeries, TitleChooserCalls calls, QObject *parent)
+    : QObject(parent), m_mode(mode), m_details(std::move(details)), m_isSeries(isSeries), m_calls(std::move(calls))
 {
 }
 
@@ -299,7 +309,7 @@ QCoro::Task<> TitleChooser::openPlayer(std::optional<PlayerArgs> args, QString l
     QPointer<TitleChooser> self(this);
     DownloadBoxCalls calls = downloadCalls();
     MediaAccessRoute route;
-    route.dialogs = calls.gateDialogs;
+    route.confirm = calls.gateConfirm;
     route.closeCaller = calls.closeBox;
     route.go = calls.go;
     QCoro::Task<bool> gate = ensureMediaAccess(std::move(route), QStringLiteral("پخش آنلاین"));
@@ -384,35 +394,24 @@ void TitleChooser::close()
         Dialogs::close(m_popup);
 }
 
-namespace {
-// The window's dialogs for one chooser; kept alive with the chooser's calls.
-struct WindowDialogs
-{
-    PopupDialogPresenter presenter;
-};
-} // namespace
-
 DownloadBoxCalls TitleChooser::downloadCalls()
 {
-    if (m_makeCalls)
-        return m_makeCalls();
     const DialogHost host = DialogHost::of(m_popup ? m_popup.data() : this);
-    auto dialogs = std::make_shared<WindowDialogs>(WindowDialogs{PopupDialogPresenter(host)});
     QPointer<TitleChooser> self(this);
     DownloadBoxCalls calls;
-    calls.gateDialogs = &dialogs->presenter;
-    calls.closeBox = [self, dialogs] {
+    calls.gateConfirm = Dialogs::confirmOver(host);
+    calls.closeBox = [self] {
         if (self)
             self->close();
     };
-    calls.go = [](const QString &location) { locator().router().go(location); };
+    calls.go = m_calls.go;
     calls.isOpen = [self] { return self && self->isOpen(); };
     calls.menu = [host](QStringList labels) { return showDarkMenu(host, std::move(labels)); };
     calls.downloadOrCopy = [host] { return showDownloadOrCopyDialog(host); };
     calls.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
-    calls.enqueue = [](const DownloadEnqueued &event) {
-        if (DownloadManagerBloc *manager = locator().downloadManagerBloc.get())
-            manager->add(event);
+    calls.enqueue = [enqueue = m_calls.enqueue](const DownloadEnqueued &event) {
+        if (enqueue)
+            enqueue(event);
     };
     calls.snackbar = [](const QString &message) { showPlainSnackbar(nullptr, message); };
     return calls;

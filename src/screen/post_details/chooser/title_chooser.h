@@ -11,6 +11,19 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class Router;
+class DownloadManagerBloc;
+
+// What a chooser's actions reach beyond its window: the way out of the gate and the queue.
+struct TitleChooserCalls
+{
+    // Replaces the current location.
+    std::function<void(const QString &location)> go;
+    std::function<void(const DownloadEnqueued &event)> enqueue;
+
+    static TitleChooserCalls over(Router *router, DownloadManagerBloc *downloads);
+};
+
 // One open chooser for QML: the online-play picker or the download box of one title. It
 // holds the filter state and hands the view its rows, built afresh on every change.
 class TitleChooser : public QObject
@@ -36,7 +49,8 @@ class TitleChooser : public QObject
 public:
     enum class Mode { play, download };
 
-    TitleChooser(Mode mode, PostDetails details, bool isSeries, QObject *parent = nullptr);
+    TitleChooser(Mode mode, PostDetails details, bool isSeries, TitleChooserCalls calls = {},
+                 QObject *parent = nullptr);
 
     bool isSeries() const { return m_isSeries; }
     bool isPlay() const { return m_mode == Mode::play; }
@@ -97,9 +111,6 @@ public:
     // The one quality of a season's version card as shown.
     std::optional<QualityInfo> shownQuality(int season, MovieType type) const;
 
-    // Test hooks: what the actions use instead of the window's dialogs and the registry.
-    void setDownloadCalls(std::function<DownloadBoxCalls()> make) { m_makeCalls = std::move(make); }
-
 Q_SIGNALS:
     void changed();
 
@@ -122,7 +133,7 @@ private:
     bool m_hadPopup = false;
     bool m_hiding = false;
     std::optional<PlayerArgs> m_result;
-    std::function<DownloadBoxCalls()> m_makeCalls;
+    TitleChooserCalls m_calls;
     DownloadBoxTitle m_boxTitle;
 };
 

@@ -1,6 +1,5 @@
 #include "screen/watch_status/widgets/shelf_delete_dialog.h"
 
-#include "core/router.h"
 
 namespace {
 const QString kAsk = QStringLiteral("آیا می\u200cخواهید «");
@@ -42,36 +41,21 @@ QString ShelfDelete::question(Action action, const QString &faTitle, const QStri
     return QString();
 }
 
-bool pageStillShown(const QPointer<QObject> &page)
+Dialogs::Question ShelfDelete::confirmation(const QString &message)
 {
-    if (!page)
-        return false;
-    // A popped page may still animate out; its route has ended all the same.
-    if (auto *entry = qobject_cast<RouteEntry *>(page->property("routeEntry").value<QObject *>()))
-        return !entry->isDone();
-    return true;
-}
-
-QCoro::Task<bool> showShelfDeleteConfirmDialog(DialogPresenter &dialogs, QPointer<QObject> page, QString message)
-{
-    DialogPresenter::Question question;
-    question.message = std::move(message);
+    Dialogs::Question question;
+    question.message = message;
     question.confirmLabel = QStringLiteral("پاکش کن");
     question.cancelLabel = QStringLiteral("نه ولش کن!");
-    QCoro::Task<std::optional<bool>> asking = dialogs.confirm(std::move(question));
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false) && pageStillShown(page);
+    question.face = QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/watch_status/widgets/ShelfDeleteDialog.qml"));
+    return question;
 }
 
-QCoro::Task<bool> showShelfDeleteConfirmDialog(QObject *context, QString message)
+QVariantMap ShelfDelete::ask(const QString &message)
 {
-    PopupDialogPresenter dialogs(DialogHost::of(context),
-                                 QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/watch_status/widgets/ShelfDeleteDialog.qml")));
-    QCoro::Task<bool> asking = showShelfDeleteConfirmDialog(dialogs, QPointer<QObject>(context), std::move(message));
-    co_return co_await std::move(asking);
-}
-
-QCoro::QmlTask ShelfDelete::confirm(QObject *page, const QString &message)
-{
-    return showShelfDeleteConfirmDialog(page, message);
+    const Dialogs::Question question = confirmation(message);
+    return {{QStringLiteral("message"), question.message},
+            {QStringLiteral("confirmLabel"), question.confirmLabel},
+            {QStringLiteral("cancelLabel"), question.cancelLabel},
+            {QStringLiteral("face"), question.face}};
 }

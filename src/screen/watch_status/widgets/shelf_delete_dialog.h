@@ -1,18 +1,16 @@
 #pragma once
-#include "screen/post_details/media_access.h"
+#include "core/widgets/dialogs.h"
 
-#include <QCoroQmlTask>
-#include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
 
-// The one confirmation before anything leaves the user's collections. Pages ask it and send
-// their own event on true.
+// The one confirmation before anything leaves the user's collections. Pages ask it through
+// Widgets.confirm(page, ShelfDelete.ask(message)) and send their own event on true.
 class ShelfDelete : public QObject
 {
     Q_OBJECT
@@ -38,15 +36,8 @@ public:
     Q_INVOKABLE static QString question(ShelfDelete::Action action, const QString &faTitle = QString(),
                                         const QString &title = QString());
 
-    // ShelfDelete.confirm(page, message).then(function (yes) { if (yes) ... }): true only
-    // for the confirm button, and only while the page is still shown once the dialog closed.
-    Q_INVOKABLE QCoro::QmlTask confirm(QObject *page, const QString &message);
+    // The question in the shelf's own dialog: the red "پاکش کن" and the muted "نه ولش کن!".
+    static Dialogs::Question confirmation(const QString &message);
+    // The same for Widgets.confirm.
+    Q_INVOKABLE static QVariantMap ask(const QString &message);
 };
-
-// Whether a page may still act: it exists, and its route (when it has one) has not left.
-bool pageStillShown(const QPointer<QObject> &page);
-
-// The dialog through a presenter; the page is checked after the dialog closed.
-QCoro::Task<bool> showShelfDeleteConfirmDialog(DialogPresenter &dialogs, QPointer<QObject> page, QString message);
-// The dialog over the page's window.
-QCoro::Task<bool> showShelfDeleteConfirmDialog(QObject *context, QString message);

@@ -13,7 +13,7 @@ Item {
     property Item page: pageItem
 
     function ask(message) {
-        ShelfDelete.confirm(scene.page, message).then(function (yes) {
+        Widgets.confirm(scene.page, ShelfDelete.ask(message)).then(function (yes) {
             scene.answers = scene.answers.concat([yes])
         })
     }
