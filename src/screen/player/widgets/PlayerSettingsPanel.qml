@@ -52,7 +52,9 @@ Item {
         anchors.fill: parent
         color: "#CC131321"
         radius: 28
-        Rectangle { anchors.right: parent.right; width: 28; height: parent.height; color: parent.color }
+        // Squares the corners on the window's edge. Placed by x: the panel's mirroring would
+        // turn a right anchor into a left one and double the surface there.
+        Rectangle { x: parent.width - width; width: 28; height: parent.height; color: parent.color }
     }
 
     component CircleIconButton: Item {
