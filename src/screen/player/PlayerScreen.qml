@@ -141,6 +141,9 @@ Rectangle {
     }
 
     Keys.onPressed: event => {
+        // The file dialog does not take the keys from the page; they are not the player's then.
+        if (subtitleFileDialog.visible)
+            return
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             if (page.closeTopmostPopup())
                 ;

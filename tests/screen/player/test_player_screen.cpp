@@ -284,6 +284,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((dialog = openFileDialogItem(&p.scene.view)), 60'000);
         QTRY_VERIFY(dialog->width() > 200);
         QVERIFY(!menu->property("visible").toBool());
+        // The player's keys do nothing behind the dialog.
+        QTRY_VERIFY(player->playing);
+        player->log.clear();
+        QTest::keyClick(&p.scene.view, Qt::Key_Return);
+        QTest::keyClick(&p.scene.view, Qt::Key_Right);
+        QVERIFY(!(p.scene.view.windowStates() & Qt::WindowFullScreen));
+        QVERIFY(player->log.filter("seek").isEmpty());
+        QVERIFY(openFileDialogItem(&p.scene.view));
         QTest::keyClick(&p.scene.view, Qt::Key_Escape);
         QTRY_VERIFY(!openFileDialogItem(&p.scene.view));
         QTest::qWait(100);
@@ -716,7 +724,7 @@ private Q_SLOTS:
         auto near = [](QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) == 0 && std::abs(qBlue(a) - qBlue(b)) == 0; };
         auto text = [](QRgb c) { return QStringLiteral("%1,%2,%3").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); };
         const QRgb inside = shot.pixel(left + 120, 360);
-        for (int x : {left + 4, left + 14, left + 27}) {
+        for (int x : {left + 4, left + 14, left + 27, 1280 - 27, 1280 - 14, 1280 - 1}) {
             const QRgb edge = shot.pixel(x, 360);
             QVERIFY2(near(edge, inside), qPrintable(QStringLiteral("x %1: %2 against %3").arg(x).arg(text(edge), text(inside))));
         }

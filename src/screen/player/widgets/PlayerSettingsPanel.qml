@@ -48,13 +48,17 @@ Item {
             radius: 28
         }
     }
-    Rectangle {
+    // One layer, round by 28 px on the left; its right corners lie past the window's edge
+    // and are cut off, so the edge stays square.
+    Item {
         anchors.fill: parent
-        color: "#CC131321"
-        radius: 28
-        // Squares the corners on the window's edge. Placed by x: the panel's mirroring would
-        // turn a right anchor into a left one and double the surface there.
-        Rectangle { x: parent.width - width; width: 28; height: parent.height; color: parent.color }
+        clip: true
+        Rectangle {
+            width: parent.width + 28
+            height: parent.height
+            color: "#CC131321"
+            radius: 28
+        }
     }
 
     component CircleIconButton: Item {
