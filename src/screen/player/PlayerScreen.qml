@@ -116,6 +116,17 @@ Rectangle {
         function onResumePromptRequested() { resumeAlert.open() }
     }
 
+    // A popup that closes on a click leaves the second click of a double click to the picture
+    // under it; that click still belongs to the answer, so the picture ignores it.
+    property real _popupClosedAt: 0
+    function _popupClosed() {
+        page._popupClosedAt = Date.now()
+        page.forceActiveFocus()
+    }
+    function _tapFollowsAPopup() {
+        return Date.now() - page._popupClosedAt < Qt.styleHints.mouseDoubleClickInterval
+    }
+
     // The topmost of the page's own popups, if one is open: it takes Escape, not the page.
     function closeTopmostPopup() {
         if (resumeAlert.visible)
@@ -130,6 +141,9 @@ Rectangle {
     }
 
     Keys.onPressed: event => {
+        // The file dialog does not take the keys from the page; they are not the player's then.
+        if (subtitleFileDialog.visible)
+            return
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             if (page.closeTopmostPopup())
                 ;
@@ -214,11 +228,13 @@ Rectangle {
             anchors.fill: parent
             TapHandler {
                 onSingleTapped: {
+                    if (page._tapFollowsAPopup())
+                        return
                     page.forceActiveFocus()
                     if (page.controls)
                         page.controls.togglePlayPause()
                 }
-                onDoubleTapped: page.fullScreenByPointer()
+                onDoubleTapped: if (!page._tapFollowsAPopup()) page.fullScreenByPointer()
             }
         }
 
@@ -365,7 +381,7 @@ Rectangle {
             page._menuAnswer = null
             if (answer)
                 answer(index)
-            page.forceActiveFocus()
+            page._popupClosed()
         }
     }
 
@@ -380,13 +396,13 @@ Rectangle {
     PlayerSeasonsAlert {
         id: seasonsAlert
         backdrop: videoFrame
-        onClosed: page.forceActiveFocus()
+        onClosed: page._popupClosed()
     }
 
     PlayerResumeAlert {
         id: resumeAlert
         onAnswered: resume => { if (page.controller) page.controller.answerResume(resume) }
         onKeptAside: if (page.controller) page.controller.setResumeAside()
-        onClosed: page.forceActiveFocus()
+        onClosed: page._popupClosed()
     }
 }

@@ -7,6 +7,7 @@
 #include "screen/main/shell_scene.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
+#include "support/file_dialogs.h"
 
 #include <QDir>
 #include <cmath>
@@ -68,6 +69,14 @@ class TestPlayerScreen : public QObject
             // does not move), so it never reads as a double click.
             QTest::mouseClick(&scene.view, Qt::LeftButton, Qt::NoModifier, centre.toPoint(),
                               QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        }
+        // The settings panel, opened by its button and waited for until it has slid in.
+        QQuickItem *openSettings()
+        {
+            click(item("settingsButton"));
+            QQuickItem *panel = item("playerSettingsPanel");
+            QTest::qWaitFor([&] { return panel->x() == scene.view.width() - panel->width(); });
+            return panel;
         }
     };
 
@@ -245,6 +254,50 @@ private Q_SLOTS:
         QCOMPARE(player->opens[1].address, QStringLiteral("https://files.example/s0e2.mkv"));
         QCOMPARE(p.state->episodeIndex(), 2);
         QTRY_VERIFY(!p.item("seasonsCard") || !p.item("seasonsCard")->isVisible());
+    }
+
+    // "بارگذاری از دستگاه" under the subtitle menu opens the file dialog; Escape closes the
+    // dialog alone and the page stays. Each step waits for what it needs on screen (the menu
+    // fully in, the dialog built), never for a time: building the dialog is slow on a busy
+    // machine.
+    void subtitleFromTheDeviceOpensTheFileDialog()
+    {
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->reportDuration(100'000);
+        player->setPlaying(true);
+        player->subs << PlayerTrack{QStringLiteral("3"), {}, QStringLiteral("per"), true};
+        player->reportTracks();
+        QQuickItem *button = p.item("subtitleButton");
+        QTRY_VERIFY(button->isVisible());
+        QSignalSpy left(p.state, &PlayerScreenState::leaveFinished);
+        p.click(button);
+        QQuickItem *footer = nullptr;
+        QTRY_VERIFY((footer = p.item("menuFooter")) && footer->isVisible());
+        QObject *menu = p.page->findChild<QObject *>(QStringLiteral("playerAnchorMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool()); // its entrance over: the footer stands still
+        QVERIFY(!player->playing);                        // the menu holds the picture
+        QCOMPARE(footer->property("text").toString(), QStringLiteral("بارگذاری از دستگاه"));
+        p.click(footer);
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = openFileDialogItem(&p.scene.view)), 60'000);
+        QTRY_VERIFY(dialog->width() > 200);
+        QVERIFY(!menu->property("visible").toBool());
+        // The player's keys do nothing behind the dialog.
+        QTRY_VERIFY(player->playing);
+        player->log.clear();
+        QTest::keyClick(&p.scene.view, Qt::Key_Return);
+        QTest::keyClick(&p.scene.view, Qt::Key_Right);
+        QVERIFY(!(p.scene.view.windowStates() & Qt::WindowFullScreen));
+        QVERIFY(player->log.filter("seek").isEmpty());
+        QVERIFY(openFileDialogItem(&p.scene.view));
+        QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!openFileDialogItem(&p.scene.view));
+        QTest::qWait(100);
+        QCOMPARE(left.count(), 0);
+        QVERIFY(p.scene.item("playerScreen"));
+        QVERIFY(player->log.filter("sub-add").isEmpty());
     }
 
     // Saves the page's views when VELMORA_SHOTS_DIR names a folder.
@@ -430,9 +483,8 @@ private Q_SLOTS:
         Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
         QTRY_COMPARE(player->opens.size(), 1);
         player->setPlaying(false);
-        p.click(p.item("settingsButton"));
-        QQuickItem *panel = p.item("playerSettingsPanel");
-        QTRY_COMPARE(panel->x(), 1280.0 - 433);
+        QQuickItem *panel = p.openSettings();
+        QCOMPARE(panel->x(), 1280.0 - 433);
         QQuickItem *slider = find(find(panel, QStringLiteral("sizeSection")), QStringLiteral("settingsSlider"));
         QVERIFY(slider);
         QQuickItem *track = find(slider, QStringLiteral("sliderActiveTrack"));
@@ -590,6 +642,145 @@ private Q_SLOTS:
         QVERIFY(std::abs(sceneBox(arrow).center().x() - centre.x()) <= 1);
         if (button == QLatin1String("fullScreenButton"))
             shot(p, "player-tooltip-edge");
+    }
+
+    // A double click on a popup's entry is one answer: the second click, landing on the picture
+    // once the popup has gone, neither pauses nor goes full screen.
+    void doubleClickOnAPopupIsOneAnswer_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("resume prompt, continue") << "prompt";
+        QTest::newRow("speed menu entry") << "speed";
+    }
+    void doubleClickOnAPopupIsOneAnswer()
+    {
+        QFETCH(QString, popup);
+        const bool prompt = popup == QLatin1String("prompt");
+        if (prompt) {
+            WatchData stored;
+            stored.pk = 3;
+            stored.id = 9;
+            stored.time = 40'000;
+            stored.duration = 100'000;
+            *fake.stored = stored;
+        }
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->reportDuration(100'000);
+        QQuickItem *target = nullptr;
+        QObject *popupObject = nullptr;
+        if (prompt) {
+            QTRY_VERIFY((target = p.item("resumeContinue")) && target->isVisible());
+            popupObject = p.page->findChild<QObject *>(QStringLiteral("playerResumeAlert"));
+        } else {
+            player->setPlaying(true);
+            p.click(p.item("speedButton"));
+            QTRY_VERIFY((target = p.item("menuItem4")) && target->isVisible());
+            popupObject = p.page->findChild<QObject *>(QStringLiteral("playerAnchorMenu"));
+        }
+        QVERIFY(popupObject);
+        QTRY_VERIFY(popupObject->property("opened").toBool());
+        // A slow double click (the longest the system allows), its second half landing once
+        // the answer has been acted on.
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int interval = hints->mouseDoubleClickInterval();
+        hints->setMouseDoubleClickInterval(1500);
+        const QPoint at = sceneBox(target).center().toPoint();
+        QTest::mouseMove(&p.scene.view, at);
+        QTest::mouseClick(&p.scene.view, Qt::LeftButton, Qt::NoModifier, at, 1600);
+        QTRY_VERIFY(!popupObject->property("visible").toBool());
+        if (prompt)
+            QTRY_COMPARE(player->log.filter("seek").value(0), QStringLiteral("seek 40000"));
+        else
+            QCOMPARE(player->log.filter("rate").last(), QStringLiteral("rate 1.5"));
+        QTRY_VERIFY(player->playing);
+        QTest::mouseClick(&p.scene.view, Qt::LeftButton, Qt::NoModifier, at, 100);
+        // Past the picture's wait for a second tap.
+        QTest::qWait(1700);
+        const bool playing = player->playing;
+        const bool full = p.scene.view.windowStates() & Qt::WindowFullScreen;
+        // A later tap on the picture is the user's again.
+        QTest::mouseClick(&p.scene.view, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300), 1600);
+        const bool pausedByTheLaterTap = !player->playing;
+        hints->setMouseDoubleClickInterval(interval);
+        QVERIFY(playing);
+        QVERIFY(!full);
+        QVERIFY(pausedByTheLaterTap);
+    }
+
+    // The panel's surface is one even layer from its rounded left edge to the window's edge,
+    // where its corners are square.
+    void settingsPanelSurfaceIsEven()
+    {
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->setPlaying(false);
+        QQuickItem *panel = p.openSettings();
+        QCOMPARE(panel->x(), 1280.0 - 433);
+        QTest::qWait(100);
+        const QImage shot = p.scene.view.grabWindow();
+        const int left = int(panel->x());
+        // Over a flat page the surface is one colour; a second layer shows as a step of 1 or 2.
+        auto near = [](QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) == 0 && std::abs(qBlue(a) - qBlue(b)) == 0; };
+        auto text = [](QRgb c) { return QStringLiteral("%1,%2,%3").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); };
+        const QRgb inside = shot.pixel(left + 120, 360);
+        for (int x : {left + 4, left + 14, left + 27, 1280 - 27, 1280 - 14, 1280 - 1}) {
+            const QRgb edge = shot.pixel(x, 360);
+            QVERIFY2(near(edge, inside), qPrintable(QStringLiteral("x %1: %2 against %3").arg(x).arg(text(edge), text(inside))));
+        }
+        const QRgb corner = shot.pixel(1279, 0);
+        const QRgb top = shot.pixel(left + 120, 0);
+        QVERIFY2(near(corner, top), qPrintable(text(corner) + QStringLiteral(" against ") + text(top)));
+    }
+
+    // The time over the seek bar is the tooltip's bubble, blur and all, and follows the pointer.
+    void seekBarTimeIsATooltip()
+    {
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->setPlaying(false);
+        player->reportDuration(100'000);
+        QQuickItem *bar = p.item("playerProgressBar");
+        const QRectF box = sceneBox(bar);
+        QTest::mouseMove(&p.scene.view, (box.center() - QPointF(0, 40)).toPoint());
+        QTest::mouseMove(&p.scene.view, box.center().toPoint());
+        QQuickItem *bubble = find(bar, QStringLiteral("playerTooltip"));
+        QVERIFY(bubble);
+        QTRY_VERIFY(bubble->isVisible());
+        // The tooltip's blur, over the page's picture (drawn wherever the renderer has shaders).
+        QVERIFY(find(bubble->parentItem(), QStringLiteral("tooltipBlur")));
+        QCOMPARE(bubble->parentItem()->property("_backdrop").value<QQuickItem *>(),
+                 p.page->property("playerBackdrop").value<QQuickItem *>());
+        QVERIFY(p.page->property("playerBackdrop").value<QQuickItem *>());
+        QVERIFY(find(bubble->parentItem(), QStringLiteral("tooltipArrow")));
+        QRectF shown = sceneBox(bubble);
+        QVERIFY(std::abs(shown.center().x() - box.center().x()) <= 1);
+        QVERIFY2(shown.bottom() <= box.top() - 4 + 0.5 && shown.bottom() >= box.top() - 4 - 5.5 - 0.5,
+                 qPrintable(QStringLiteral("%1 over %2").arg(shown.bottom()).arg(box.top())));
+        // To the far left: it stays inside the window and its text follows.
+        QTest::mouseMove(&p.scene.view, QPoint(int(box.left()) + 2, int(box.center().y())));
+        QTRY_VERIFY(sceneBox(bubble).left() >= 8);
+        QTRY_COMPARE(find(bubble, QStringLiteral("tooltipText"))->property("text").toString(), QStringLiteral("00:00"));
+    }
+
+    // The season sheet's veil darkens the dialog under it.
+    void seasonsSheetDarkensTheDialog()
+    {
+        Page p(this, PlayerArgs(playerSeries(), MovieType::subtitle, 0, 1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->setPlaying(false);
+        p.click(p.item("episodesButton"));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = p.item("seasonsCard")) && card->isVisible());
+        QTRY_COMPARE(shownOpacity(card), 1.0);
+        const QPoint spot = sceneBox(card).topLeft().toPoint() + QPoint(int(card->width() / 2), 12);
+        const int before = qGray(p.scene.view.grabWindow().pixel(spot));
+        p.click(p.item("seasonPill"));
+        QObject *sheet = p.page->findChild<QObject *>(QStringLiteral("seasonsSheet"));
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        const int after = qGray(p.scene.view.grabWindow().pixel(spot));
+        QVERIFY2(after < before, qPrintable(QStringLiteral("%1 after %2").arg(after).arg(before)));
     }
 
     void filmHasNoEpisodeControls()

@@ -110,6 +110,16 @@ private Q_SLOTS:
         QCOMPARE(menuSpeedLabels().size(), menuSpeeds().size());
     }
 
+    // One filter; its Latin list is not reordered by the Persian word before it.
+    void fileFilterReadsLeftToRight()
+    {
+        const QStringList filters = subtitleFileFilters();
+        QCOMPARE(filters.size(), 1);
+        QVERIFY(!filters[0].isRightToLeft());
+        QVERIFY(filters[0].contains(QStringLiteral("زیرنویس")));
+        QVERIFY(filters[0].endsWith(QStringLiteral(" (*.srt *.vtt *.ass *.ssa *.sub)")));
+    }
+
     void subtitleLook()
     {
         QCOMPARE(subTextColor(1), QColor(0xFF, 0xEB, 0x3B));

@@ -43,7 +43,9 @@ bool isSubtitleFileName(const QString &path)
 
 QStringList subtitleFileFilters()
 {
-    return {QStringLiteral("زیرنویس (*.srt *.vtt *.ass *.ssa *.sub)")};
+    // The dialog lays its filters out left to right; a leading mark keeps the Latin list
+    // whole after the Persian word instead of letting the bidi rules reorder it.
+    return {QStringLiteral("\u200Eزیرنویس (*.srt *.vtt *.ass *.ssa *.sub)")};
 }
 
 double subtitleScale(double width, double height)

@@ -56,45 +56,17 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.55)
     }
 
-    // The time under the pointer, in a bubble like the tooltip's.
+    // The time under the pointer, in the tooltip's bubble (with its blur), 4 px above the bar.
     Item {
-        objectName: "progressHoverTime"
-        visible: root.hovering && root.duration > 0
-        enabled: false
-        width: hoverBubble.width
-        height: hoverBubble.height + 5.5
-        x: root.hoverX - width / 2
-        y: -height - 4
-        Rectangle {
-            id: hoverBubble
-            width: hoverText.implicitWidth + 16
-            height: hoverText.implicitHeight + 8
-            radius: 12
-            color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.24)
-            Text {
-                id: hoverText
-                objectName: "progressHoverLabel"
-                anchors.centerIn: parent
-                text: PlayerViewRules.hoverTimeLabel(root.duration, root.hoverRatio)
-                textFormat: Text.PlainText
-                color: "white"
-                font.family: "dana"
-                font.pixelSize: 12
-                font.bold: true
-            }
-        }
-        Canvas {
-            width: 12
-            height: 5.5
-            x: (parent.width - width) / 2
-            y: hoverBubble.height
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.fillStyle = hoverBubble.color
-                ctx.beginPath(); ctx.moveTo(0, 0); ctx.lineTo(width / 2, height); ctx.lineTo(width, 0); ctx.closePath()
-                ctx.fill()
-            }
+        id: hoverPoint
+        x: root.hoverX
+        height: root.height
+        PlayerTooltip {
+            objectName: "progressHoverTime"
+            target: hoverPoint
+            reach: root.height + 4
+            message: PlayerViewRules.hoverTimeLabel(root.duration, root.hoverRatio)
+            shown: root.hovering && root.duration > 0
         }
     }
 

@@ -223,6 +223,8 @@ Popup {
         y: (parent ? parent.height : 0) - height
         height: Math.min(sheetList.contentHeight + 32, (parent ? parent.height : 0) * 0.6)
         padding: 16
+        // Darkens the dialog under it (the style's own veil is a pale grey).
+        Overlay.modal: Rectangle { objectName: "seasonsSheetVeil"; color: "#66000000" }
         background: Rectangle {
             color: "#16161E"
             radius: 20

@@ -48,11 +48,17 @@ Item {
             radius: 28
         }
     }
-    Rectangle {
+    // One layer, round by 28 px on the left; its right corners lie past the window's edge
+    // and are cut off, so the edge stays square.
+    Item {
         anchors.fill: parent
-        color: "#CC131321"
-        radius: 28
-        Rectangle { anchors.right: parent.right; width: 28; height: parent.height; color: parent.color }
+        clip: true
+        Rectangle {
+            width: parent.width + 28
+            height: parent.height
+            color: "#CC131321"
+            radius: 28
+        }
     }
 
     component CircleIconButton: Item {

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // The hover bubble of a player control: above its target (arrow down) or below it (arrow up),
-// centred on it, 56 px from the target's far edge, but moved sideways to stay 8 px inside the
+// centred on it, reach px from the target's far edge, but moved sideways to stay 8 px inside the
 // window; the arrow keeps pointing at the target. Over a blur of the picture behind it (the
 // page's playerBackdrop). It takes no pointer input.
 Item {
@@ -11,6 +11,8 @@ Item {
     property string message
     property bool below: false
     property bool shown: false
+    // How far from the target's far edge the bubble and its arrow end.
+    property real reach: 56
 
     readonly property color bubbleColor: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.24)
 
@@ -18,17 +20,18 @@ Item {
     enabled: false
     width: bubble.width
     height: bubble.height + arrow.height
-    // Read when it shows: a control does not move under a still pointer.
+    // Read when it shows or its target moves; a control does not move under a still pointer.
     readonly property real _centred: target ? (target.width - width) / 2 : 0
     readonly property real _shift: {
         if (!visible || !target || !Window.window)
             return 0
+        void target.x // again when the target moves (the seek bar's hover point does)
         const left = target.mapToItem(null, _centred, 0).x
         const kept = Math.max(8, Math.min(left, Window.width - 8 - width))
         return kept - left
     }
     x: _centred + _shift
-    y: !target ? 0 : below ? 56 : target.height - 56 - height
+    y: !target ? 0 : below ? reach : target.height - reach - height
     z: 100
 
     component TooltipArrowPainter: Canvas {
@@ -86,6 +89,7 @@ Item {
                 source: root._backdrop
                 sourceRect: {
                     void root.x // again when the bubble moves to stay inside the window
+                    void root.target.x // or with its target
                     return root._backdrop.mapFromItem(bubble, Qt.rect(0, 0, bubble.width, bubble.height))
                 }
                 amount: 1.2
@@ -99,6 +103,7 @@ Item {
         }
         Text {
             id: label
+            objectName: "tooltipText"
             anchors.centerIn: parent
             text: root.message
             textFormat: Text.PlainText
