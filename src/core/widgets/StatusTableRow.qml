@@ -24,6 +24,8 @@ Item {
         y: 4
         text: tableRow.dateText
         textFormat: Text.PlainText
+        // The heading and the dates under it share the column's left edge.
+        horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         color: Qt.rgba(1, 1, 1, tableRow.dim ? 0.45 : 0.7)
         font.family: Theme.fontFamily

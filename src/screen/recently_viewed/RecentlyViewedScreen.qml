@@ -216,10 +216,14 @@ Rectangle {
         }
     }
 
-    // _RecentlyViewedCard: no action of its own, only its two buttons.
+    // _RecentlyViewedCard: no action of its own, only its two buttons. Laid out by physical
+    // right and left, whatever the direction: the poster at the right, the texts and buttons
+    // beside it.
     component RecentlyViewedCard: Rectangle {
         id: card
         objectName: "recentlyViewedCard"
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         property var entry
         property bool removable: false
         signal removeClicked()
@@ -301,11 +305,13 @@ Rectangle {
             }
         }
 
+        // The open button first, from the right; the trash button to its left.
         Row {
             anchors.right: posterImage.visible ? posterImage.left : parent.right
             anchors.rightMargin: 14
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 16
+            layoutDirection: Qt.RightToLeft
             spacing: 8
 
             AbstractButton {
@@ -326,6 +332,7 @@ Rectangle {
                 }
 
                 contentItem: Row {
+                    layoutDirection: Qt.RightToLeft
                     spacing: 6
                     SvgIcon {
                         anchors.verticalCenter: parent.verticalCenter

@@ -170,6 +170,7 @@ Rectangle {
                 }
 
                 StatusTableRow {
+                    objectName: "requestsListHeading"
                     visible: requestsList.requests.length > 0
                     width: parent.width
                     dim: true

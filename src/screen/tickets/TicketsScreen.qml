@@ -80,7 +80,26 @@ Rectangle {
         objectName: "ticketsContent"
         anchors.fill: parent
         visible: page.loaded
-        contentHeight: column.implicitHeight + 48
+        // While a tab loads, the page keeps its height, so the list card does not pull the
+        // page up under the pointer and the new list comes back where the old one stood.
+        readonly property bool listLoading: page.loaded && page.blocState.isListLoading
+        readonly property real naturalHeight: column.implicitHeight + 48
+        property real loadedHeight: 0
+        property real heldHeight: 0
+        onNaturalHeightChanged: if (!listLoading) loadedHeight = naturalHeight
+        onListLoadingChanged: {
+            if (listLoading)
+                heldHeight = loadedHeight
+            else
+                releaseHeight.restart()
+        }
+        contentHeight: Math.max(naturalHeight, heldHeight)
+        // Held a moment past the answer, until the new rows are laid out.
+        Timer {
+            id: releaseHeight
+            interval: 200
+            onTriggered: scroller.heldHeight = 0
+        }
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
@@ -153,10 +172,18 @@ Rectangle {
                 }
 
                 FormLabel { text: "توضیحات تیکت" }
-                ScrollView {
+                // Scrolls inside only once the text outgrows 8 lines; until then the wheel over
+                // it scrolls the page.
+                Flickable {
+                    id: contentScroll
+                    objectName: "ticketContentScroll"
                     width: parent.width
                     height: Math.min(Math.max(contentInput.implicitHeight, 5 * 22 + 24), 8 * 22 + 24)
-                    VelmoraTextArea {
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                    TextArea.flickable: VelmoraTextArea {
                         id: contentInput
                         objectName: "ticketContentInput"
                         placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."

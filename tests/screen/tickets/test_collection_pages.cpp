@@ -228,6 +228,154 @@ private Q_SLOTS:
         QCOMPARE(findShown(scene.root(), QStringLiteral("recentlyViewedCard")).first()->opacity(), 1.0);
     }
 
+    // A recently viewed card reads from the right: the poster at the right edge, the title and
+    // the buttons beside it, "ادامه تماشا" first; without pictures the texts and buttons take
+    // the poster's place. Its trash button asks first.
+    void recentlyViewedCardReadsFromTheRight_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("with pictures") << true;
+        QTest::newRow("without pictures") << false;
+    }
+    void recentlyViewedCardReadsFromTheRight()
+    {
+        QFETCH(bool, pictures);
+        nlohmann::json entries = nlohmann::json::parse(fixture(QStringLiteral("play_status.json")).toStdString());
+        if (!pictures) {
+            entries[0]["thumbnail"] = "";
+            entries[0]["bg_thumbnail"] = "";
+        }
+        f->api->on("GET", QStringLiteral("/recently_viewed"), envelope(QByteArray::fromStdString(entries.dump())));
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 720));
+        scene.go(QStringLiteral("/recently-viewed"));
+        QTRY_COMPARE(findShown(scene.root(), QStringLiteral("recentlyViewedCard")).size(), 2);
+        QQuickItem *card = findShown(scene.root(), QStringLiteral("recentlyViewedCard")).first();
+        const auto left = [](QQuickItem *item) { return item->mapToScene(QPointF()).x(); };
+        const auto right = [](QQuickItem *item) { return item->mapToScene(QPointF(item->width(), 0)).x(); };
+        const QString where = QStringLiteral("card %1..%2").arg(left(card)).arg(right(card));
+        QQuickItem *poster = find(card, "recentlyViewedPoster");
+        QQuickItem *title = find(card, "recentlyViewedTitle");
+        QQuickItem *open = find(card, "recentlyViewedOpen");
+        QQuickItem *trash = find(card, "recentlyViewedRemove");
+        QCOMPARE(poster->isVisible(), pictures);
+        // The texts and the buttons start where the poster ends, or at the card's own edge.
+        const qreal start = pictures ? left(poster) - 14 : right(card) - 14;
+        if (pictures)
+            QVERIFY2(qAbs(right(poster) - (right(card) - 12)) < 1, qPrintable(where));
+        QVERIFY2(qAbs(right(title) - start) < 1, qPrintable(where));
+        QCOMPARE(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        QVERIFY2(qAbs(right(open) - start) < 1, qPrintable(QStringLiteral("open at %1, %2").arg(right(open)).arg(where)));
+        QVERIFY(trash->isVisible());
+        QVERIFY(right(trash) <= left(open));
+
+        QTest::mouseMove(&scene.view, centreOf(open));
+        QTest::mouseMove(&scene.view, centreOf(trash));
+        click(&scene.view, trash);
+        answer(scene, false);
+        QTest::qWait(200);
+        QVERIFY(requestLines("DELETE").isEmpty());
+        Screenshots::save(scene.view.grabWindow(),
+                          QStringLiteral("collections_recently_viewed_card_%1").arg(pictures ? "pictures" : "plain"));
+    }
+
+    // The wheel over the ticket's description scrolls the page while the text fits the field;
+    // a text longer than the field scrolls inside it first.
+    void wheelOverTheTicketDescription_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("longer than the field") << 12;
+    }
+    void wheelOverTheTicketDescription()
+    {
+        QFETCH(int, lines);
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 720));
+        scene.go(QStringLiteral("/tickets"));
+        QQuickItem *page = shown(scene, "ticketsScreen");
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        QQuickItem *pageScroll = find(page, "ticketsContent");
+        QQuickItem *field = find(page, "ticketContentInput");
+        QQuickItem *fieldScroll = find(page, "ticketContentScroll");
+        QVERIFY(fieldScroll);
+        QTest::mouseMove(&scene.view, centreOf(field));
+        click(&scene.view, field);
+        for (int i = 0; i < lines; ++i) {
+            typeText(&scene.view, QStringLiteral("خط %1").arg(i));
+            QTest::keyClick(&scene.view, Qt::Key_Return);
+        }
+        if (lines > 0)
+            QTRY_VERIFY(fieldScroll->property("contentHeight").toReal() > fieldScroll->height());
+        fieldScroll->setProperty("contentY", 0);
+        QTest::qWait(100);
+        const qreal pageAt = pageScroll->property("contentY").toReal();
+        wheelOver(&scene.view, field);
+        if (lines == 0) {
+            QTRY_VERIFY(pageScroll->property("contentY").toReal() > pageAt);
+        } else {
+            QTRY_VERIFY(fieldScroll->property("contentY").toReal() > 0);
+            QCOMPARE(pageScroll->property("contentY").toReal(), pageAt);
+        }
+    }
+
+    // A tab switch seen at the page's end: the page holds still while the list loads.
+    void aTabSwitchKeepsThePageStill()
+    {
+        f->api->on("GET", QStringLiteral("/report/list"),
+                   envelope(fixture(QStringLiteral("tickets.json"))).after(std::chrono::milliseconds(800)));
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 720));
+        scene.go(QStringLiteral("/tickets"));
+        QQuickItem *page = shown(scene, "ticketsScreen");
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        QQuickItem *pageScroll = find(page, "ticketsContent");
+        const qreal end = pageScroll->property("contentHeight").toReal() - pageScroll->height();
+        pageScroll->setProperty("contentY", end);
+        QVERIFY(end > 0);
+        QQuickItem *reportsTab = find(page, "ticketsTabReport");
+        QTest::mouseMove(&scene.view, centreOf(reportsTab));
+        click(&scene.view, reportsTab);
+        QTRY_VERIFY(find(page, "ticketsListLoading")->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(pageScroll->property("contentY").toReal(), end);
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        QCOMPARE(pageScroll->property("contentY").toReal(), end);
+    }
+
+    // The date heading stands over its dates: both start at the date column's left edge.
+    void dateHeadingStandsOverItsDates_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("requests") << "/requests" << "requestsScreen" << "requestsListHeading" << "requestRow";
+        QTest::newRow("tickets") << "/tickets" << "ticketsScreen" << "ticketsListHeading" << "ticketRow";
+    }
+    void dateHeadingStandsOverItsDates()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, page);
+        QFETCH(QString, heading);
+        QFETCH(QString, row);
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 1400));
+        scene.go(location);
+        QQuickItem *shownPage = shown(scene, page.toLatin1().constData());
+        QTRY_VERIFY(findShown(shownPage, row).size() > 0);
+        // Where the painted text starts inside its column.
+        const auto textLeft = [](QQuickItem *text) {
+            const qreal spare = text->width() - text->property("contentWidth").toReal();
+            const int align = text->property("effectiveHorizontalAlignment").toInt();
+            const qreal offset = align == Qt::AlignRight ? spare : align == Qt::AlignHCenter ? spare / 2 : 0;
+            return text->mapToScene(QPointF(offset, 0)).x();
+        };
+        QQuickItem *headingRow = find(shownPage, heading);
+        QVERIFY(headingRow);
+        const qreal headingLeft = textLeft(find(headingRow, "rowDate"));
+        for (QQuickItem *item : findShown(shownPage, row)) {
+            const qreal dateLeft = textLeft(find(item, "rowDate"));
+            QVERIFY2(qAbs(dateLeft - headingLeft) < 1, qPrintable(QStringLiteral("%1 vs %2").arg(dateLeft).arg(headingLeft)));
+        }
+    }
+
     // Clearing the watchlist removes each title once, then shows the empty shelf; no sends nothing.
     void clearingTheWatchlist_data()
     {

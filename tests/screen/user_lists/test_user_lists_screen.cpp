@@ -31,7 +31,7 @@ struct ListsScene
     std::unique_ptr<FakeService> storage = FakeService::plain();
     std::unique_ptr<ShellScene> shell;
 
-    ListsScene()
+    explicit ListsScene(QSize size = QSize(1280, 800))
     {
         installSampleStorage(*storage);
         installSampleEndpoints(*f.api, storage->origin());
@@ -50,7 +50,7 @@ struct ListsScene
                     return std::make_unique<UserListPostsBloc>(UserListPostsCalls::over(f.video.get()), listId);
                 };
             },
-            QSize(1280, 800));
+            size);
     }
     ~ListsScene()
     {
@@ -248,6 +248,56 @@ private Q_SLOTS:
         click(s.window(), s.shown(overlay, "shelfDeleteConfirm"));
         QTRY_COMPARE(s.cards().size(), 3);
         QVERIFY(!s.card(QStringLiteral("شب‌های من")));
+    }
+
+    // A double click on an answer of the delete question: the first click answers, and the
+    // second, arriving after the dialog has gone, does not reach the card button that lay under
+    // the answer.
+    void aDoubleClickOnAnAnswerStaysWithTheDialog_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("cardsLeft");
+        QTest::newRow("delete") << "shelfDeleteConfirm" << 2;
+        QTest::newRow("keep") << "shelfDeleteCancel" << 3;
+    }
+    void aDoubleClickOnAnAnswerStaysWithTheDialog()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, cardsLeft);
+        ListsScene s(QSize(1280, 720));
+        s.shell->go(QStringLiteral("/user-lists"));
+        QTRY_COMPARE(s.cards().size(), 3);
+        QQuickItem *empty = s.card(QStringLiteral("خالی"));
+        QVERIFY(empty);
+        QTest::qWait(400); // the grid settles
+        click(s.window(), find(empty, QStringLiteral("userListCardDelete")));
+        QQuickItem *overlay = s.window()->contentItem();
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = s.shown(overlay, answer.toLatin1().constData())));
+        QTest::qWait(300); // the dialog's opening
+        const QPoint at = centreOf(button);
+        // Under the answer lies a button of a card.
+        QString beneath;
+        for (QQuickItem *card : s.cards()) {
+            for (const char *name : {"userListCardView", "userListCardEdit", "userListCardDelete"}) {
+                QQuickItem *control = find(card, QString::fromLatin1(name));
+                if (QRectF(control->mapToScene(QPointF()), control->size()).contains(at))
+                    beneath = QString::fromLatin1(name);
+            }
+        }
+        QVERIFY2(!beneath.isEmpty(), "no card button under the answer at this size");
+        QTest::mouseMove(s.window(), at);
+        QTest::mouseDClick(s.window(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(s.cards().size(), cardsLeft);
+        QTest::qWait(600);
+        const auto pageOpened = [&] { return s.page("userListEditorScreen") || s.page("userListPostsScreen"); };
+        QVERIFY2(!pageOpened(), qPrintable(beneath));
+        QVERIFY2(!s.shown(overlay, "shelfDeleteDialog"), qPrintable(beneath));
+        // A click a moment later reaches the page again.
+        QVERIFY(findAll(overlay, QStringLiteral("shelfDeletePressCatcher")).isEmpty());
+        QTest::mouseClick(s.window(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(pageOpened() || s.shown(overlay, "shelfDeleteDialog"));
+        s.shell->settle();
     }
 };
 

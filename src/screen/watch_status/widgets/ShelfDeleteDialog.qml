@@ -30,7 +30,28 @@ Popup {
         tint: Qt.rgba(0.02, 0.03, 0.07, 0.75)
     }
 
+    // The second click of a double click on an answer comes after the dialog has gone: a
+    // short-lived catcher over that button's place takes it, so it never reaches the page
+    // beneath. Clicks elsewhere pass. It ends itself (destroy with a delay), as the dialog and
+    // its context are gone by then.
+    Component {
+        id: pressCatcher
+        MouseArea {
+            objectName: "shelfDeletePressCatcher"
+            z: 1e7
+            acceptedButtons: Qt.AllButtons
+        }
+    }
+
     function _choose(index) {
+        const button = index === 1 ? confirmButton : cancelButton
+        const window = button.Window.contentItem
+        if (window) {
+            const place = button.mapToItem(window, 0, 0, button.width, button.height)
+            const catcher = pressCatcher.createObject(window, { "x": place.x, "y": place.y,
+                                                               "width": place.width, "height": place.height })
+            catcher.destroy(Qt.styleHints.mouseDoubleClickInterval)
+        }
         dialog.close()
         if (dialog.choice)
             dialog.choice.choose(index)
@@ -82,6 +103,7 @@ Popup {
             spacing: 12
 
             DialogButton {
+                id: confirmButton
                 objectName: "shelfDeleteConfirm"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -92,6 +114,7 @@ Popup {
                 tapAction: function () { dialog._choose(1) }
             }
             DialogButton {
+                id: cancelButton
                 objectName: "shelfDeleteCancel"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
