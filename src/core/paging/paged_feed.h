@@ -35,8 +35,11 @@ public:
     // A new first page with nothing shown while it loads.
     Paging::Request startOver()
     {
+        // The new generation first: emptying the rows moves the view, and a view that asks
+        // for more meanwhile must find a first page on its way, not the old list's next page.
+        const Paging::Request first = m_paging.startFirst();
         clear();
-        return m_paging.startFirst();
+        return first;
     }
     // A new first page; the items stay until it arrives.
     Paging::Request startReload() { return m_paging.startFirst(); }
