@@ -10,6 +10,9 @@ Rectangle {
     objectName: "profileScreen"
     property var routeEntry
     property ProfileBloc controller
+    // The tabs take the page through their own `page` property; inside them `page` names that
+    // property, so they are handed the page under this other name.
+    readonly property Item profilePage: page
 
     readonly property var blocState: controller ? controller.state : null
     // The state the page is drawn from: busy, failed and succeeded actions keep the view.
@@ -236,22 +239,22 @@ Rectangle {
 
     Component {
         id: overviewTab
-        ProfileOverviewTab { page: page }
+        ProfileOverviewTab { page: profilePage }
     }
     Component {
         id: editTab
-        ProfileEditTab { page: page }
+        ProfileEditTab { page: profilePage }
     }
     Component {
         id: settingsTab
-        ProfileSettingsTab { page: page }
+        ProfileSettingsTab { page: profilePage }
     }
     Component {
         id: playbackTab
-        ProfilePlaybackTab { page: page }
+        ProfilePlaybackTab { page: profilePage }
     }
     Component {
         id: tvTab
-        ProfileTvLoginTab { page: page }
+        ProfileTvLoginTab { page: profilePage }
     }
 }
