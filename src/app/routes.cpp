@@ -323,7 +323,7 @@ RouteTable velmoraRoutes(Locator &registry)
              page.page = Routes::modulePage("screen/post_details/PostDetailsScreen.qml");
              page.args = QVariant::fromValue(*post);
              std::unique_ptr<PostDetailsBloc> bloc = registry.makePostDetailsBloc();
-             bloc->add(LoadPostDetailsEvent{*post});
+             bloc->add(PostDetailsLoadEvent{*post});
              page.owned = std::move(bloc);
              return page;
          }},

@@ -140,7 +140,7 @@ QCoro::Task<> setupLocator()
     AppUpdateHelper::cleanupLeftoverUpdates();
 
     auto downloads = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(r.downloadRepository.get()));
-    downloads->add(DownloadManagerStarted{});
+    downloads->add(DownloadManagerStartedEvent{});
     r.downloadManagerBloc = std::move(downloads);
 
     r.makeSearchBloc = [video = r.videoRepository.get()] {

@@ -55,7 +55,7 @@ enum class Top250Type;
 // its init); the watch database's WatchDao, WatchedEpisodeDao, WatchedMovieDao,
 // WatchingEpisodeDao; DioHelper; the App, Video, User, Ticket and Url API services;
 // the App, Video, User, Ticket, Url and Download repositories; SplashBloc; and
-// DownloadManagerBloc (sent DownloadManagerStarted before it is stored).
+// DownloadManagerBloc (sent DownloadManagerStartedEvent before it is stored).
 //
 // Factories, one per page controller: makeSearchBloc(), makePostDetailsBloc(),
 // makeAuthBloc(), makeProfileBloc(), makeSubscriptionBloc(), makeWatchStatusBloc(),

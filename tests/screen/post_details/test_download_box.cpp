@@ -47,7 +47,7 @@ struct Recorder
     std::optional<DownloadOrCopyAction> action;
     QList<QStringList> menus;
     QStringList copied;
-    QList<DownloadEnqueued> enqueued;
+    QList<DownloadManagerEnqueuedEvent> enqueued;
     QStringList snackbars;
 
     DownloadBoxCalls calls()
@@ -63,7 +63,7 @@ struct Recorder
         };
         c.downloadOrCopy = [this]() -> QCoro::Task<std::optional<DownloadOrCopyAction>> { co_return action; };
         c.copy = [this](const QString &text) { copied.append(text); };
-        c.enqueue = [this](const DownloadEnqueued &event) { enqueued.append(event); };
+        c.enqueue = [this](const DownloadManagerEnqueuedEvent &event) { enqueued.append(event); };
         c.snackbar = [this](const QString &message) { snackbars.append(message); };
         return c;
     }
@@ -115,7 +115,7 @@ private Q_SLOTS:
         file.quality = QStringLiteral("1080p");
         file.encoder = encoder;
         file.size = QStringLiteral("1.2GB");
-        const DownloadEnqueued event = DownloadBox::enqueuedFor(
+        const DownloadManagerEnqueuedEvent event = DownloadBox::enqueuedFor(
             title, file, number ? std::optional<int>(number) : std::nullopt,
             season.isEmpty() ? std::nullopt : std::optional<QString>(season));
         QCOMPARE(event.title, shownTitle);

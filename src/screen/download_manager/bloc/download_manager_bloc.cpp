@@ -66,13 +66,13 @@ void DownloadManagerBloc::changeFilter(int filter)
 {
     if (filter < int(DownloadFilter::all) || filter > int(DownloadFilter::error))
         return;
-    add(DownloadFilterChanged{DownloadFilter(filter)});
+    add(DownloadManagerFilterChangedEvent{DownloadFilter(filter)});
 }
 
 void DownloadManagerBloc::subscribe()
 {
     disconnect(m_subscription);
-    m_subscription = m_calls.subscribe(this, [this](const QList<DownloadTask> &tasks) { add(DownloadTasksUpdated{tasks}); });
+    m_subscription = m_calls.subscribe(this, [this](const QList<DownloadTask> &tasks) { add(DownloadManagerTasksUpdatedEvent{tasks}); });
 }
 
 void DownloadManagerBloc::handToNotifier(const QList<DownloadTask> &tasks)
@@ -130,7 +130,7 @@ void DownloadManagerBloc::syncView()
         Q_EMIT viewChanged();
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadManagerStarted(DownloadManagerStarted)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerStarted(DownloadManagerStartedEvent)
 {
     auto alive = guard();
     // Copies: the frame must not reach into `this` before a guard check.
@@ -145,7 +145,7 @@ QCoro::Task<> DownloadManagerBloc::onDownloadManagerStarted(DownloadManagerStart
     handToNotifier(tasks);
 }
 
-void DownloadManagerBloc::onDownloadTasksUpdated(DownloadTasksUpdated event)
+void DownloadManagerBloc::onDownloadTasksUpdated(DownloadManagerTasksUpdatedEvent event)
 {
     QSet<QString> selected = state().selectedIds;
     if (!selected.isEmpty()) {
@@ -158,7 +158,7 @@ void DownloadManagerBloc::onDownloadTasksUpdated(DownloadTasksUpdated event)
     handToNotifier(event.tasks);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadEnqueued(DownloadEnqueued event)
+QCoro::Task<> DownloadManagerBloc::onDownloadEnqueued(DownloadManagerEnqueuedEvent event)
 {
     auto alive = guard();
     const DownloadManagerCalls calls = m_calls;
@@ -177,32 +177,32 @@ QCoro::Task<> DownloadManagerBloc::onDownloadEnqueued(DownloadEnqueued event)
     emitState(state().copyWith({.enqueueTick = state().enqueueTick + 1}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadPaused(DownloadPaused event)
+QCoro::Task<> DownloadManagerBloc::onDownloadPaused(DownloadManagerPausedEvent event)
 {
     co_await m_calls.pause(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadResumed(DownloadResumed event)
+QCoro::Task<> DownloadManagerBloc::onDownloadResumed(DownloadManagerResumedEvent event)
 {
     co_await m_calls.resume(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadRetried(DownloadRetried event)
+QCoro::Task<> DownloadManagerBloc::onDownloadRetried(DownloadManagerRetriedEvent event)
 {
     co_await m_calls.resume(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadDeleted(DownloadDeleted event)
+QCoro::Task<> DownloadManagerBloc::onDownloadDeleted(DownloadManagerDeletedEvent event)
 {
     co_await m_calls.deleteTask(event.id);
 }
 
-void DownloadManagerBloc::onDownloadFilterChanged(DownloadFilterChanged event)
+void DownloadManagerBloc::onDownloadFilterChanged(DownloadManagerFilterChangedEvent event)
 {
     emitState(state().copyWith({.filter = event.filter}));
 }
 
-void DownloadManagerBloc::onDownloadSelectionModeToggled(DownloadSelectionModeToggled)
+void DownloadManagerBloc::onDownloadSelectionModeToggled(DownloadManagerSelectionModeToggledEvent)
 {
     if (state().selectionMode)
         emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
@@ -210,12 +210,12 @@ void DownloadManagerBloc::onDownloadSelectionModeToggled(DownloadSelectionModeTo
         emitState(state().copyWith({.selectionMode = true}));
 }
 
-void DownloadManagerBloc::onDownloadSelectionCleared(DownloadSelectionCleared)
+void DownloadManagerBloc::onDownloadSelectionCleared(DownloadManagerSelectionClearedEvent)
 {
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-void DownloadManagerBloc::onDownloadItemSelectionToggled(DownloadItemSelectionToggled event)
+void DownloadManagerBloc::onDownloadItemSelectionToggled(DownloadManagerItemSelectionToggledEvent event)
 {
     QSet<QString> selected = state().selectedIds;
     if (!selected.remove(event.id))
@@ -223,7 +223,7 @@ void DownloadManagerBloc::onDownloadItemSelectionToggled(DownloadItemSelectionTo
     emitState(state().copyWith({.selectionMode = true, .selectedIds = selected}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadSelectAllAndDelete(DownloadSelectAllAndDelete)
+QCoro::Task<> DownloadManagerBloc::onDownloadSelectAllAndDelete(DownloadManagerSelectAllAndDeleteEvent)
 {
     auto alive = guard();
     QStringList ids;
@@ -235,7 +235,7 @@ QCoro::Task<> DownloadManagerBloc::onDownloadSelectAllAndDelete(DownloadSelectAl
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadDeleteSelected(DownloadDeleteSelected)
+QCoro::Task<> DownloadManagerBloc::onDownloadDeleteSelected(DownloadManagerDeleteSelectedEvent)
 {
     auto alive = guard();
     const QStringList ids = state().selectedIdList();
@@ -245,7 +245,7 @@ QCoro::Task<> DownloadManagerBloc::onDownloadDeleteSelected(DownloadDeleteSelect
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadOpenCompleted(DownloadOpenCompleted event)
+QCoro::Task<> DownloadManagerBloc::onDownloadOpenCompleted(DownloadManagerOpenCompletedEvent event)
 {
     QString path;
     for (const DownloadTask &task : state().tasks)

@@ -71,25 +71,25 @@ public:
                                  DownloadCompletionNotifier *notifier = nullptr);
     ~DownloadManagerBloc() override;
 
-    Q_INVOKABLE void start() { add(DownloadManagerStarted{}); }
+    Q_INVOKABLE void start() { add(DownloadManagerStartedEvent{}); }
     Q_INVOKABLE void enqueue(const QString &url, const QString &title, qint64 postId, const QString &posterUrl,
                              const QString &quality, const QString &sizeLabel)
     {
-        add(DownloadEnqueued{url, title, postId, posterUrl, quality, sizeLabel});
+        add(DownloadManagerEnqueuedEvent{url, title, postId, posterUrl, quality, sizeLabel});
     }
-    Q_INVOKABLE void pause(const QString &id) { add(DownloadPaused{id}); }
-    Q_INVOKABLE void resume(const QString &id) { add(DownloadResumed{id}); }
-    Q_INVOKABLE void retry(const QString &id) { add(DownloadRetried{id}); }
-    Q_INVOKABLE void deleteTask(const QString &id) { add(DownloadDeleted{id}); }
+    Q_INVOKABLE void pause(const QString &id) { add(DownloadManagerPausedEvent{id}); }
+    Q_INVOKABLE void resume(const QString &id) { add(DownloadManagerResumedEvent{id}); }
+    Q_INVOKABLE void retry(const QString &id) { add(DownloadManagerRetriedEvent{id}); }
+    Q_INVOKABLE void deleteTask(const QString &id) { add(DownloadManagerDeletedEvent{id}); }
     // An index outside 0..4 is ignored.
     Q_INVOKABLE void changeFilter(int filter);
-    Q_INVOKABLE void toggleSelectionMode() { add(DownloadSelectionModeToggled{}); }
-    Q_INVOKABLE void clearSelection() { add(DownloadSelectionCleared{}); }
-    Q_INVOKABLE void toggleItemSelection(const QString &id) { add(DownloadItemSelectionToggled{id}); }
+    Q_INVOKABLE void toggleSelectionMode() { add(DownloadManagerSelectionModeToggledEvent{}); }
+    Q_INVOKABLE void clearSelection() { add(DownloadManagerSelectionClearedEvent{}); }
+    Q_INVOKABLE void toggleItemSelection(const QString &id) { add(DownloadManagerItemSelectionToggledEvent{id}); }
     // Every task and its file, whatever the filter, with no question asked.
-    Q_INVOKABLE void selectAllAndDelete() { add(DownloadSelectAllAndDelete{}); }
-    Q_INVOKABLE void deleteSelected() { add(DownloadDeleteSelected{}); }
-    Q_INVOKABLE void openCompleted(const QString &id) { add(DownloadOpenCompleted{id}); }
+    Q_INVOKABLE void selectAllAndDelete() { add(DownloadManagerSelectAllAndDeleteEvent{}); }
+    Q_INVOKABLE void deleteSelected() { add(DownloadManagerDeleteSelectedEvent{}); }
+    Q_INVOKABLE void openCompleted(const QString &id) { add(DownloadManagerOpenCompletedEvent{id}); }
 
     DownloadTaskListModel *tasksModel() { return &m_model; }
     int filter() const { return state().filterIndex(); }
@@ -117,20 +117,20 @@ protected:
     void onClose() override;
 
 private:
-    QCoro::Task<> onDownloadManagerStarted(DownloadManagerStarted event);
-    void onDownloadTasksUpdated(DownloadTasksUpdated event);
-    QCoro::Task<> onDownloadEnqueued(DownloadEnqueued event);
-    QCoro::Task<> onDownloadPaused(DownloadPaused event);
-    QCoro::Task<> onDownloadResumed(DownloadResumed event);
-    QCoro::Task<> onDownloadRetried(DownloadRetried event);
-    QCoro::Task<> onDownloadDeleted(DownloadDeleted event);
-    void onDownloadFilterChanged(DownloadFilterChanged event);
-    void onDownloadSelectionModeToggled(DownloadSelectionModeToggled event);
-    void onDownloadSelectionCleared(DownloadSelectionCleared event);
-    void onDownloadItemSelectionToggled(DownloadItemSelectionToggled event);
-    QCoro::Task<> onDownloadSelectAllAndDelete(DownloadSelectAllAndDelete event);
-    QCoro::Task<> onDownloadDeleteSelected(DownloadDeleteSelected event);
-    QCoro::Task<> onDownloadOpenCompleted(DownloadOpenCompleted event);
+    QCoro::Task<> onDownloadManagerStarted(DownloadManagerStartedEvent event);
+    void onDownloadTasksUpdated(DownloadManagerTasksUpdatedEvent event);
+    QCoro::Task<> onDownloadEnqueued(DownloadManagerEnqueuedEvent event);
+    QCoro::Task<> onDownloadPaused(DownloadManagerPausedEvent event);
+    QCoro::Task<> onDownloadResumed(DownloadManagerResumedEvent event);
+    QCoro::Task<> onDownloadRetried(DownloadManagerRetriedEvent event);
+    QCoro::Task<> onDownloadDeleted(DownloadManagerDeletedEvent event);
+    void onDownloadFilterChanged(DownloadManagerFilterChangedEvent event);
+    void onDownloadSelectionModeToggled(DownloadManagerSelectionModeToggledEvent event);
+    void onDownloadSelectionCleared(DownloadManagerSelectionClearedEvent event);
+    void onDownloadItemSelectionToggled(DownloadManagerItemSelectionToggledEvent event);
+    QCoro::Task<> onDownloadSelectAllAndDelete(DownloadManagerSelectAllAndDeleteEvent event);
+    QCoro::Task<> onDownloadDeleteSelected(DownloadManagerDeleteSelectedEvent event);
+    QCoro::Task<> onDownloadOpenCompleted(DownloadManagerOpenCompletedEvent event);
 
     // Replaces the subscription to the engine's list, never adding a second one.
     void subscribe();

@@ -6,10 +6,10 @@
 #include <QString>
 
 // Sent by the registry once, at creation.
-struct DownloadManagerStarted {};
+struct DownloadManagerStartedEvent {};
 // The controller's own subscription to the engine's list.
-struct DownloadTasksUpdated { QList<DownloadTask> tasks; };
-struct DownloadEnqueued
+struct DownloadManagerTasksUpdatedEvent { QList<DownloadTask> tasks; };
+struct DownloadManagerEnqueuedEvent
 {
     QString url;
     QString title;
@@ -18,18 +18,18 @@ struct DownloadEnqueued
     QString quality;
     QString sizeLabel;
 };
-struct DownloadPaused { QString id; };
-struct DownloadResumed { QString id; };
+struct DownloadManagerPausedEvent { QString id; };
+struct DownloadManagerResumedEvent { QString id; };
 // A resume of a failed task.
-struct DownloadRetried { QString id; };
+struct DownloadManagerRetriedEvent { QString id; };
 // Removes the file too.
-struct DownloadDeleted { QString id; };
-struct DownloadFilterChanged { DownloadFilter filter; };
-struct DownloadSelectionModeToggled {};
-struct DownloadSelectionCleared {};
-struct DownloadItemSelectionToggled { QString id; };
+struct DownloadManagerDeletedEvent { QString id; };
+struct DownloadManagerFilterChangedEvent { DownloadFilter filter; };
+struct DownloadManagerSelectionModeToggledEvent {};
+struct DownloadManagerSelectionClearedEvent {};
+struct DownloadManagerItemSelectionToggledEvent { QString id; };
 // Every task, whatever the filter and the selection.
-struct DownloadSelectAllAndDelete {};
-struct DownloadDeleteSelected {};
+struct DownloadManagerSelectAllAndDeleteEvent {};
+struct DownloadManagerDeleteSelectedEvent {};
 // Shows the task's file in the file manager.
-struct DownloadOpenCompleted { QString id; };
+struct DownloadManagerOpenCompletedEvent { QString id; };

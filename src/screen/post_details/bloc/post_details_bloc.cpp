@@ -78,7 +78,7 @@ QCoro::Task<std::optional<WatchData>> PostDetailsBloc::latestWatchData(qint64 po
     co_return std::nullopt;
 }
 
-QCoro::Task<> PostDetailsBloc::onLoadPostDetails(LoadPostDetailsEvent event)
+QCoro::Task<> PostDetailsBloc::onLoadPostDetails(PostDetailsLoadEvent event)
 {
     const BlocGuard alive = guard();
     const qint64 postId = event.post.id;
@@ -135,7 +135,7 @@ QCoro::Task<> PostDetailsBloc::onLoadPostDetails(LoadPostDetailsEvent event)
     }
 }
 
-QCoro::Task<> PostDetailsBloc::onLoadMoreComments(LoadMoreCommentsEvent event)
+QCoro::Task<> PostDetailsBloc::onLoadMoreComments(PostDetailsLoadMoreCommentsEvent event)
 {
     const PostDetailsState &current = state();
     if (!current.isView() || current.isCommentsLoading || current.isLoadingMoreComments || !current.hasMoreComments)
@@ -172,7 +172,7 @@ QCoro::Task<> PostDetailsBloc::onLoadMoreComments(LoadMoreCommentsEvent event)
     }
 }
 
-QCoro::Task<> PostDetailsBloc::onSubmitComment(SubmitCommentEvent event)
+QCoro::Task<> PostDetailsBloc::onSubmitComment(PostDetailsSubmitCommentEvent event)
 {
     // The composer already keeps a second send from starting; this guard costs nothing.
     if (!state().isView() || state().isSubmittingComment)
@@ -210,7 +210,7 @@ QCoro::Task<> PostDetailsBloc::onSubmitComment(SubmitCommentEvent event)
                                .isSubmittingComment = false}));
 }
 
-QCoro::Task<> PostDetailsBloc::onLikePost(LikePostEvent event)
+QCoro::Task<> PostDetailsBloc::onLikePost(PostDetailsLikeEvent event)
 {
     if (!state().isView() || state().likeActionLoading || !state().details)
         co_return;
@@ -230,7 +230,7 @@ QCoro::Task<> PostDetailsBloc::onLikePost(LikePostEvent event)
     emitView(state().copyWith({.details = std::move(details), .clearLikeActionLoading = true}));
 }
 
-QCoro::Task<> PostDetailsBloc::onToggleWatchlist(ToggleWatchlistEvent event)
+QCoro::Task<> PostDetailsBloc::onToggleWatchlist(PostDetailsToggleWatchlistEvent event)
 {
     if (!state().isView() || state().isWatchlistLoading || !state().details)
         co_return;
@@ -251,7 +251,7 @@ QCoro::Task<> PostDetailsBloc::onToggleWatchlist(ToggleWatchlistEvent event)
     emitView(state().copyWith({.details = std::move(details), .isWatchlistLoading = false}));
 }
 
-QCoro::Task<> PostDetailsBloc::onSaveWatchStatus(SaveWatchStatusEvent event)
+QCoro::Task<> PostDetailsBloc::onSaveWatchStatus(PostDetailsSaveWatchStatusEvent event)
 {
     if (!state().isView() || state().isWatchStatusLoading || !state().details)
         co_return;
@@ -275,7 +275,7 @@ QCoro::Task<> PostDetailsBloc::onSaveWatchStatus(SaveWatchStatusEvent event)
                                .watchStatusSavedTick = state().watchStatusSavedTick + 1}));
 }
 
-QCoro::Task<> PostDetailsBloc::onRefreshContinueWatch(RefreshContinueWatchEvent event)
+QCoro::Task<> PostDetailsBloc::onRefreshContinueWatch(PostDetailsRefreshContinueWatchEvent event)
 {
     if (!state().isView())
         co_return;
@@ -290,7 +290,7 @@ QCoro::Task<> PostDetailsBloc::onRefreshContinueWatch(RefreshContinueWatchEvent 
         emitView(state());
 }
 
-void PostDetailsBloc::onSetContinueWatch(SetContinueWatchEvent event)
+void PostDetailsBloc::onSetContinueWatch(PostDetailsSetContinueWatchEvent event)
 {
     if (state().isView())
         emitView(state().copyWith({.continueWatchData = event.watchData}));

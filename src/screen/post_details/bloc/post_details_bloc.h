@@ -43,17 +43,17 @@ class PostDetailsBloc : public Bloc<PostDetailsState>
 public:
     explicit PostDetailsBloc(PostDetailsCalls calls, QObject *parent = nullptr);
 
-    Q_INVOKABLE void loadPostDetails(const Post &post) { add(LoadPostDetailsEvent{post}); }
-    Q_INVOKABLE void loadMoreComments(qint64 postId) { add(LoadMoreCommentsEvent{postId}); }
-    Q_INVOKABLE void submitComment(qint64 postId, const QString &text) { add(SubmitCommentEvent{postId, text}); }
-    Q_INVOKABLE void likePost(qint64 postId, const QString &action) { add(LikePostEvent{postId, action}); }
-    Q_INVOKABLE void toggleWatchlist(qint64 postId) { add(ToggleWatchlistEvent{postId}); }
+    Q_INVOKABLE void loadPostDetails(const Post &post) { add(PostDetailsLoadEvent{post}); }
+    Q_INVOKABLE void loadMoreComments(qint64 postId) { add(PostDetailsLoadMoreCommentsEvent{postId}); }
+    Q_INVOKABLE void submitComment(qint64 postId, const QString &text) { add(PostDetailsSubmitCommentEvent{postId, text}); }
+    Q_INVOKABLE void likePost(qint64 postId, const QString &action) { add(PostDetailsLikeEvent{postId, action}); }
+    Q_INVOKABLE void toggleWatchlist(qint64 postId) { add(PostDetailsToggleWatchlistEvent{postId}); }
     Q_INVOKABLE void saveWatchStatus(qint64 postId, const QString &status, qint64 season, qint64 episode)
     {
-        add(SaveWatchStatusEvent{postId, status, season, episode});
+        add(PostDetailsSaveWatchStatusEvent{postId, status, season, episode});
     }
-    Q_INVOKABLE void refreshContinueWatch(qint64 postId) { add(RefreshContinueWatchEvent{postId}); }
-    void setContinueWatch(const WatchData &watchData) { add(SetContinueWatchEvent{watchData}); }
+    Q_INVOKABLE void refreshContinueWatch(qint64 postId) { add(PostDetailsRefreshContinueWatchEvent{postId}); }
+    void setContinueWatch(const WatchData &watchData) { add(PostDetailsSetContinueWatchEvent{watchData}); }
 
 Q_SIGNALS:
     // A vote or watchlist failure, once per failure.
@@ -65,14 +65,14 @@ Q_SIGNALS:
     void watchStatusOutcome(bool saved, const QString &message);
 
 private:
-    QCoro::Task<> onLoadPostDetails(LoadPostDetailsEvent event);
-    QCoro::Task<> onLoadMoreComments(LoadMoreCommentsEvent event);
-    QCoro::Task<> onSubmitComment(SubmitCommentEvent event);
-    QCoro::Task<> onLikePost(LikePostEvent event);
-    QCoro::Task<> onToggleWatchlist(ToggleWatchlistEvent event);
-    QCoro::Task<> onSaveWatchStatus(SaveWatchStatusEvent event);
-    QCoro::Task<> onRefreshContinueWatch(RefreshContinueWatchEvent event);
-    void onSetContinueWatch(SetContinueWatchEvent event);
+    QCoro::Task<> onLoadPostDetails(PostDetailsLoadEvent event);
+    QCoro::Task<> onLoadMoreComments(PostDetailsLoadMoreCommentsEvent event);
+    QCoro::Task<> onSubmitComment(PostDetailsSubmitCommentEvent event);
+    QCoro::Task<> onLikePost(PostDetailsLikeEvent event);
+    QCoro::Task<> onToggleWatchlist(PostDetailsToggleWatchlistEvent event);
+    QCoro::Task<> onSaveWatchStatus(PostDetailsSaveWatchStatusEvent event);
+    QCoro::Task<> onRefreshContinueWatch(PostDetailsRefreshContinueWatchEvent event);
+    void onSetContinueWatch(PostDetailsSetContinueWatchEvent event);
 
     // Emits and raises the one-shot effects the change carries.
     void emitView(PostDetailsState next);

@@ -5,31 +5,31 @@
 #include <QString>
 
 // Opens the page's data: details, the first comments page and the latest watch record.
-struct LoadPostDetailsEvent
+struct PostDetailsLoadEvent
 {
     Post post;
 };
-struct LoadMoreCommentsEvent
+struct PostDetailsLoadMoreCommentsEvent
 {
     qint64 postId = 0;
 };
-struct SubmitCommentEvent
+struct PostDetailsSubmitCommentEvent
 {
     qint64 postId = 0;
     QString text;
 };
 // action: "like" or "dislike".
-struct LikePostEvent
+struct PostDetailsLikeEvent
 {
     qint64 postId = 0;
     QString action;
 };
-struct ToggleWatchlistEvent
+struct PostDetailsToggleWatchlistEvent
 {
     qint64 postId = 0;
 };
 // status: "not_watched", "watching" or "watched"; season and episode 1-based, 0 when not needed.
-struct SaveWatchStatusEvent
+struct PostDetailsSaveWatchStatusEvent
 {
     qint64 postId = 0;
     QString status;
@@ -37,12 +37,12 @@ struct SaveWatchStatusEvent
     qint64 episode = 0;
 };
 // Re-reads the watch record, e.g. after the player closed.
-struct RefreshContinueWatchEvent
+struct PostDetailsRefreshContinueWatchEvent
 {
     qint64 postId = 0;
 };
 // Holds a record in memory only (the optimistic one while the player is open).
-struct SetContinueWatchEvent
+struct PostDetailsSetContinueWatchEvent
 {
     WatchData watchData;
 };

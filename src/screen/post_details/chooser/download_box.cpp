@@ -61,7 +61,7 @@ QCoro::Task<std::optional<int>> chooseAmong(const DownloadBoxCalls &calls, QStri
 
 } // namespace
 
-DownloadEnqueued enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file, std::optional<int> number,
+DownloadManagerEnqueuedEvent enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file, std::optional<int> number,
                              const std::optional<QString> &seasonName)
 {
     QStringList parts{title.title};
@@ -73,7 +73,7 @@ DownloadEnqueued enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &fil
     else if (number)
         parts.append(QStringLiteral("قسمت ") + QString::number(*number));
 
-    DownloadEnqueued event;
+    DownloadManagerEnqueuedEvent event;
     event.url = file.link;
     event.title = parts.join(QStringLiteral(" - "));
     event.postId = title.postId;

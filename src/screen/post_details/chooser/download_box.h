@@ -41,14 +41,14 @@ struct DownloadBoxCalls
     std::function<QCoro::Task<std::optional<DownloadOrCopyAction>>()> downloadOrCopy;
     // Puts the text on the clipboard.
     std::function<void(const QString &text)> copy;
-    std::function<void(const DownloadEnqueued &event)> enqueue;
+    std::function<void(const DownloadManagerEnqueuedEvent &event)> enqueue;
     // A plain snackbar.
     std::function<void(const QString &message)> snackbar;
 };
 
 namespace DownloadBox {
 // The queue's fields for one file; number is the 1-based episode position, when an episode.
-DownloadEnqueued enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file, std::optional<int> number,
+DownloadManagerEnqueuedEvent enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file, std::optional<int> number,
                              const std::optional<QString> &seasonName);
 // The episode with its empty fields taken from its quality.
 MovieInfo enrichEpisode(const MovieInfo &file, const QualityInfo &quality);

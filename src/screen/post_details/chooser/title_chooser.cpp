@@ -39,7 +39,7 @@ TitleChooserCalls TitleChooserCalls::over(Router *router, DownloadManagerBloc *d
 {
     TitleChooserCalls calls;
     calls.go = routerGo(router);
-    calls.enqueue = [downloads = QPointer<DownloadManagerBloc>(downloads)](const DownloadEnqueued &event) {
+    calls.enqueue = [downloads = QPointer<DownloadManagerBloc>(downloads)](const DownloadManagerEnqueuedEvent &event) {
         if (downloads)
             downloads->add(event);
     };
@@ -409,7 +409,7 @@ DownloadBoxCalls TitleChooser::downloadCalls()
     calls.menu = [host](QStringList labels) { return showDarkMenu(host, std::move(labels)); };
     calls.downloadOrCopy = [host] { return showDownloadOrCopyDialog(host); };
     calls.copy = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
-    calls.enqueue = [enqueue = m_calls.enqueue](const DownloadEnqueued &event) {
+    calls.enqueue = [enqueue = m_calls.enqueue](const DownloadManagerEnqueuedEvent &event) {
         if (enqueue)
             enqueue(event);
     };

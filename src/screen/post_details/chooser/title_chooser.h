@@ -19,7 +19,7 @@ struct TitleChooserCalls
 {
     // Replaces the current location.
     std::function<void(const QString &location)> go;
-    std::function<void(const DownloadEnqueued &event)> enqueue;
+    std::function<void(const DownloadManagerEnqueuedEvent &event)> enqueue;
 
     static TitleChooserCalls over(Router *router, DownloadManagerBloc *downloads);
 };

@@ -24,7 +24,7 @@ RequestsBloc::RequestsBloc(RequestsCalls calls, QObject *parent)
 
 void RequestsBloc::selectType(int index)
 {
-    RequestsTypeChanged event;
+    RequestsTypeChangedEvent event;
     if (index == 0 || index == 1)
         event.type = RequestType(index);
     add(event);
@@ -57,7 +57,7 @@ QCoro::Task<> RequestsBloc::onRequestsLoad(RequestsLoadEvent)
     emitState(RequestsState::loaded(answer.data().value_or(QList<Request>())));
 }
 
-void RequestsBloc::onRequestsTypeChanged(RequestsTypeChanged event)
+void RequestsBloc::onRequestsTypeChanged(RequestsTypeChangedEvent event)
 {
     if (!state().isLoaded())
         return;

@@ -45,7 +45,7 @@ public:
 
 private:
     QCoro::Task<> onRequestsLoad(RequestsLoadEvent);
-    void onRequestsTypeChanged(RequestsTypeChanged event);
+    void onRequestsTypeChanged(RequestsTypeChangedEvent event);
     QCoro::Task<> onRequestsSubmit(RequestsSubmitEvent event);
     void onRequestsClearFeedback(RequestsClearFeedbackEvent);
 

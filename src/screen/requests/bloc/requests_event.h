@@ -7,7 +7,7 @@
 // Loads the whole list.
 struct RequestsLoadEvent {};
 // The type picker's choice; none clears it.
-struct RequestsTypeChanged
+struct RequestsTypeChangedEvent
 {
     std::optional<RequestType> type;
 };

@@ -39,7 +39,7 @@ SplashBloc::SplashBloc(SplashCalls calls, QObject *parent)
     on(&SplashBloc::onResetAppUpdateDownload);
 }
 
-QCoro::Task<> SplashBloc::onGetStartupData(GetStartupData)
+QCoro::Task<> SplashBloc::onGetStartupData(SplashGetStartupDataEvent)
 {
     emitState(SplashState::loadingState());
     auto alive = guard();
@@ -113,7 +113,7 @@ QCoro::Task<> SplashBloc::onGetStartupData(GetStartupData)
     emitState(SplashState::success(version));
 }
 
-QCoro::Task<> SplashBloc::onStartAppUpdateDownload(StartAppUpdateDownload)
+QCoro::Task<> SplashBloc::onStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent)
 {
     // A second press while a download runs starts nothing.
     if (state().kind != SplashState::SplashSuccess || state().updateState.kind == UpdateDownloadState::UpdateDownloading)
@@ -136,7 +136,7 @@ QCoro::Task<> SplashBloc::onStartAppUpdateDownload(StartAppUpdateDownload)
     // Made before the wait: GCC 12 mishandles temporaries inside a co_await expression.
     const UpdateProgressCallback report = [self, generation](qint64 received, qint64 total) {
         if (self)
-            self->add(AppUpdateDownloadProgress{received, total, generation});
+            self->add(SplashAppUpdateDownloadProgressEvent{received, total, generation});
     };
     const UpdateDownloadResult result = co_await services.downloadUpdate(link, handle, report);
     if (!result.ok() && services.cleanupUpdates)
@@ -164,7 +164,7 @@ QCoro::Task<> SplashBloc::onStartAppUpdateDownload(StartAppUpdateDownload)
     }
 }
 
-void SplashBloc::onAppUpdateDownloadProgress(AppUpdateDownloadProgress event)
+void SplashBloc::onAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEvent event)
 {
     // Only the running download reports; one that was reset or replaced is stale.
     if (!m_download || event.generation != m_generation || state().kind != SplashState::SplashSuccess)
@@ -175,7 +175,7 @@ void SplashBloc::onAppUpdateDownloadProgress(AppUpdateDownloadProgress event)
     emitUpdateState(UpdateDownloadState::downloading(event.received, event.total));
 }
 
-void SplashBloc::onResetAppUpdateDownload(ResetAppUpdateDownload)
+void SplashBloc::onResetAppUpdateDownload(SplashResetAppUpdateDownloadEvent)
 {
     if (m_download) {
         m_download->cancel();

@@ -65,9 +65,9 @@ class SplashBloc : public Bloc<SplashState>
 public:
     explicit SplashBloc(SplashCalls calls, QObject *parent = nullptr);
 
-    Q_INVOKABLE void getStartupData() { add(GetStartupData{}); }
-    Q_INVOKABLE void startAppUpdateDownload() { add(StartAppUpdateDownload{}); }
-    Q_INVOKABLE void resetAppUpdateDownload() { add(ResetAppUpdateDownload{}); }
+    Q_INVOKABLE void getStartupData() { add(SplashGetStartupDataEvent{}); }
+    Q_INVOKABLE void startAppUpdateDownload() { add(SplashStartAppUpdateDownloadEvent{}); }
+    Q_INVOKABLE void resetAppUpdateDownload() { add(SplashResetAppUpdateDownloadEvent{}); }
     // The page's answer to a ready download. On failure the state turns to the error, which
     // the page shows and resets like any other.
     Q_INVOKABLE void openInstallerAndExit(const QString &path);
@@ -77,10 +77,10 @@ public:
     Q_INVOKABLE int pageAction(bool updateShown) const { return int(actionFor(state(), updateShown)); }
 
 private:
-    QCoro::Task<> onGetStartupData(GetStartupData);
-    QCoro::Task<> onStartAppUpdateDownload(StartAppUpdateDownload);
-    void onAppUpdateDownloadProgress(AppUpdateDownloadProgress event);
-    void onResetAppUpdateDownload(ResetAppUpdateDownload);
+    QCoro::Task<> onGetStartupData(SplashGetStartupDataEvent);
+    QCoro::Task<> onStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent);
+    void onAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEvent event);
+    void onResetAppUpdateDownload(SplashResetAppUpdateDownloadEvent);
     void emitUpdateState(UpdateDownloadState next);
     void cleanupUpdates();
 

@@ -114,7 +114,7 @@ UserListEditorBloc::UserListEditorBloc(UserListEditorCalls calls, const UserList
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounceMs);
-    connect(&m_debounce, &QTimer::timeout, this, [this] { add(UserListEditorSearchRequested{m_pendingQuery}); });
+    connect(&m_debounce, &QTimer::timeout, this, [this] { add(UserListEditorSearchRequestedEvent{m_pendingQuery}); });
 
     on(&UserListEditorBloc::onUserListEditorStarted);
     on(&UserListEditorBloc::onUserListEditorTitleChanged);
@@ -127,7 +127,7 @@ UserListEditorBloc::UserListEditorBloc(UserListEditorCalls calls, const UserList
     on(&UserListEditorBloc::onUserListEditorClearFeedback);
 }
 
-QCoro::Task<> UserListEditorBloc::onUserListEditorStarted(UserListEditorStarted)
+QCoro::Task<> UserListEditorBloc::onUserListEditorStarted(UserListEditorStartedEvent)
 {
     if (!state().isEdit || !state().listId)
         co_return;
@@ -156,21 +156,21 @@ QCoro::Task<> UserListEditorBloc::onUserListEditorStarted(UserListEditorStarted)
     emitState(next);
 }
 
-void UserListEditorBloc::onUserListEditorTitleChanged(UserListEditorTitleChanged event)
+void UserListEditorBloc::onUserListEditorTitleChanged(UserListEditorTitleChangedEvent event)
 {
     UserListEditorState next = state();
     next.title = std::move(event.text);
     emitState(next);
 }
 
-void UserListEditorBloc::onUserListEditorContentChanged(UserListEditorContentChanged event)
+void UserListEditorBloc::onUserListEditorContentChanged(UserListEditorContentChangedEvent event)
 {
     UserListEditorState next = state();
     next.content = std::move(event.text);
     emitState(next);
 }
 
-void UserListEditorBloc::onUserListEditorSearchQueryChanged(UserListEditorSearchQueryChanged event)
+void UserListEditorBloc::onUserListEditorSearchQueryChanged(UserListEditorSearchQueryChangedEvent event)
 {
     m_debounce.stop();
     const QString query = event.text.trimmed();
@@ -191,7 +191,7 @@ void UserListEditorBloc::onUserListEditorSearchQueryChanged(UserListEditorSearch
     m_debounce.start();
 }
 
-QCoro::Task<> UserListEditorBloc::onUserListEditorSearchRequested(UserListEditorSearchRequested event)
+QCoro::Task<> UserListEditorBloc::onUserListEditorSearchRequested(UserListEditorSearchRequestedEvent event)
 {
     const QString query = event.text.trimmed();
     if (query.size() < 2)
@@ -220,7 +220,7 @@ QCoro::Task<> UserListEditorBloc::onUserListEditorSearchRequested(UserListEditor
     emitState(next);
 }
 
-void UserListEditorBloc::onUserListEditorAddPost(UserListEditorAddPost event)
+void UserListEditorBloc::onUserListEditorAddPost(UserListEditorAddPostEvent event)
 {
     if (state().isSelected(event.post.id))
         return;
@@ -234,7 +234,7 @@ void UserListEditorBloc::onUserListEditorAddPost(UserListEditorAddPost event)
     emitState(next);
 }
 
-void UserListEditorBloc::onUserListEditorRemovePost(UserListEditorRemovePost event)
+void UserListEditorBloc::onUserListEditorRemovePost(UserListEditorRemovePostEvent event)
 {
     UserListEditorState next = state();
     const qint64 id = event.postId;
@@ -242,7 +242,7 @@ void UserListEditorBloc::onUserListEditorRemovePost(UserListEditorRemovePost eve
     emitState(next);
 }
 
-void UserListEditorBloc::onUserListEditorClearFeedback(UserListEditorClearFeedback)
+void UserListEditorBloc::onUserListEditorClearFeedback(UserListEditorClearFeedbackEvent)
 {
     UserListEditorState next = state();
     next.feedbackMessage.reset();
@@ -261,7 +261,7 @@ void UserListEditorBloc::stopSearch()
         m_searchToken->cancel();
 }
 
-QCoro::Task<> UserListEditorBloc::onUserListEditorSubmit(UserListEditorSubmit)
+QCoro::Task<> UserListEditorBloc::onUserListEditorSubmit(UserListEditorSubmitEvent)
 {
     if (state().isSubmitting)
         co_return;

@@ -52,25 +52,25 @@ public:
 
     UserListEditorBloc(UserListEditorCalls calls, const UserListEditorArgs &args, QObject *parent = nullptr);
 
-    Q_INVOKABLE void start() { add(UserListEditorStarted{}); }
-    Q_INVOKABLE void changeTitle(const QString &text) { add(UserListEditorTitleChanged{text}); }
-    Q_INVOKABLE void changeContent(const QString &text) { add(UserListEditorContentChanged{text}); }
-    Q_INVOKABLE void changeSearchQuery(const QString &text) { add(UserListEditorSearchQueryChanged{text}); }
-    Q_INVOKABLE void addPost(const QVariant &post) { add(UserListEditorAddPost{post.value<Post>()}); }
-    Q_INVOKABLE void removePost(qint64 postId) { add(UserListEditorRemovePost{postId}); }
-    Q_INVOKABLE void submit() { add(UserListEditorSubmit{}); }
-    Q_INVOKABLE void clearFeedback() { add(UserListEditorClearFeedback{}); }
+    Q_INVOKABLE void start() { add(UserListEditorStartedEvent{}); }
+    Q_INVOKABLE void changeTitle(const QString &text) { add(UserListEditorTitleChangedEvent{text}); }
+    Q_INVOKABLE void changeContent(const QString &text) { add(UserListEditorContentChangedEvent{text}); }
+    Q_INVOKABLE void changeSearchQuery(const QString &text) { add(UserListEditorSearchQueryChangedEvent{text}); }
+    Q_INVOKABLE void addPost(const QVariant &post) { add(UserListEditorAddPostEvent{post.value<Post>()}); }
+    Q_INVOKABLE void removePost(qint64 postId) { add(UserListEditorRemovePostEvent{postId}); }
+    Q_INVOKABLE void submit() { add(UserListEditorSubmitEvent{}); }
+    Q_INVOKABLE void clearFeedback() { add(UserListEditorClearFeedbackEvent{}); }
 
 private:
-    QCoro::Task<> onUserListEditorStarted(UserListEditorStarted);
-    void onUserListEditorTitleChanged(UserListEditorTitleChanged event);
-    void onUserListEditorContentChanged(UserListEditorContentChanged event);
-    void onUserListEditorSearchQueryChanged(UserListEditorSearchQueryChanged event);
-    QCoro::Task<> onUserListEditorSearchRequested(UserListEditorSearchRequested event);
-    void onUserListEditorAddPost(UserListEditorAddPost event);
-    void onUserListEditorRemovePost(UserListEditorRemovePost event);
-    QCoro::Task<> onUserListEditorSubmit(UserListEditorSubmit);
-    void onUserListEditorClearFeedback(UserListEditorClearFeedback);
+    QCoro::Task<> onUserListEditorStarted(UserListEditorStartedEvent);
+    void onUserListEditorTitleChanged(UserListEditorTitleChangedEvent event);
+    void onUserListEditorContentChanged(UserListEditorContentChangedEvent event);
+    void onUserListEditorSearchQueryChanged(UserListEditorSearchQueryChangedEvent event);
+    QCoro::Task<> onUserListEditorSearchRequested(UserListEditorSearchRequestedEvent event);
+    void onUserListEditorAddPost(UserListEditorAddPostEvent event);
+    void onUserListEditorRemovePost(UserListEditorRemovePostEvent event);
+    QCoro::Task<> onUserListEditorSubmit(UserListEditorSubmitEvent);
+    void onUserListEditorClearFeedback(UserListEditorClearFeedbackEvent);
     void onClose() override;
 
     QCoro::Task<> submitCreate(QString name);

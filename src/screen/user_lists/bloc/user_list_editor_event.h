@@ -4,32 +4,32 @@
 #include <QString>
 
 // The page opened: loads the list's titles in edit mode.
-struct UserListEditorStarted {};
-struct UserListEditorTitleChanged
+struct UserListEditorStartedEvent {};
+struct UserListEditorTitleChangedEvent
 {
     QString text;
 };
-struct UserListEditorContentChanged
+struct UserListEditorContentChangedEvent
 {
     QString text;
 };
 // The search field changed; a pause of 350 ms sends the search.
-struct UserListEditorSearchQueryChanged
+struct UserListEditorSearchQueryChangedEvent
 {
     QString text;
 };
-struct UserListEditorSearchRequested
+struct UserListEditorSearchRequestedEvent
 {
     QString text;
 };
-struct UserListEditorAddPost
+struct UserListEditorAddPostEvent
 {
     Post post;
 };
-struct UserListEditorRemovePost
+struct UserListEditorRemovePostEvent
 {
     qint64 postId = 0;
 };
-struct UserListEditorSubmit {};
+struct UserListEditorSubmitEvent {};
 // The page has shown the message.
-struct UserListEditorClearFeedback {};
+struct UserListEditorClearFeedbackEvent {};
