@@ -78,16 +78,16 @@ AuthCalls AuthCalls::over(UserRepository *repository)
 
 AuthBloc::AuthBloc(AuthCalls calls, QObject *parent) : Bloc(AuthState::initial(), parent), m_calls(std::move(calls))
 {
-    on(&AuthBloc::onLoginWithUsername);
-    on(&AuthBloc::onLoginWithToken);
-    on(&AuthBloc::onLoginWithGoogle);
-    on(&AuthBloc::onSendOtp);
-    on(&AuthBloc::onVerifyOtp);
-    on(&AuthBloc::onDeleteDevice);
-    on(&AuthBloc::onLeaveDevices);
+    on(&AuthBloc::onAuthLoginWithUsername);
+    on(&AuthBloc::onAuthLoginWithToken);
+    on(&AuthBloc::onAuthLoginWithGoogle);
+    on(&AuthBloc::onAuthSendOtp);
+    on(&AuthBloc::onAuthVerifyOtp);
+    on(&AuthBloc::onAuthDeleteDevice);
+    on(&AuthBloc::onAuthLeaveDevices);
     on(&AuthBloc::onRepeatSignIn);
-    on(&AuthBloc::onRegister);
-    on(&AuthBloc::onForgotPassword);
+    on(&AuthBloc::onAuthRegister);
+    on(&AuthBloc::onAuthForgotPassword);
     connect(&m_resend, &OtpResendCooldown::secondsLeftChanged, this, &AuthBloc::resendSecondsChanged);
 }
 
@@ -164,7 +164,7 @@ QCoro::Task<> AuthBloc::handleAuthFailure(QString message)
         emitState(AuthState::error(fallbackMessage(devices.message())));
 }
 
-QCoro::Task<> AuthBloc::onLoginWithUsername(AuthLoginWithUsernameEvent event)
+QCoro::Task<> AuthBloc::onAuthLoginWithUsername(AuthLoginWithUsernameEvent event)
 {
     dropPendingKey();
     m_lastWay = {WayIn::Password, event.username, event.password};
@@ -178,7 +178,7 @@ QCoro::Task<> AuthBloc::onLoginWithUsername(AuthLoginWithUsernameEvent event)
     co_await signIn<AuthResponse>(m_calls.loginWithUsername(username, password));
 }
 
-QCoro::Task<> AuthBloc::onLoginWithToken(AuthLoginWithTokenEvent event)
+QCoro::Task<> AuthBloc::onAuthLoginWithToken(AuthLoginWithTokenEvent event)
 {
     dropPendingKey();
     m_lastWay = {WayIn::Token, event.token, {}};
@@ -191,7 +191,7 @@ QCoro::Task<> AuthBloc::onLoginWithToken(AuthLoginWithTokenEvent event)
     co_await signIn<AuthResponse>(m_calls.loginWithToken(token));
 }
 
-QCoro::Task<> AuthBloc::onLoginWithGoogle(AuthLoginWithGoogleEvent event)
+QCoro::Task<> AuthBloc::onAuthLoginWithGoogle(AuthLoginWithGoogleEvent event)
 {
     dropPendingKey();
     m_lastWay = {WayIn::Google, {}, {}};
@@ -204,7 +204,7 @@ QCoro::Task<> AuthBloc::onLoginWithGoogle(AuthLoginWithGoogleEvent event)
     co_await signIn<AuthResponse>(m_calls.loginWithGoogle(idToken));
 }
 
-QCoro::Task<> AuthBloc::onSendOtp(AuthSendOtpEvent event)
+QCoro::Task<> AuthBloc::onAuthSendOtp(AuthSendOtpEvent event)
 {
     // Counting down since the last code: the request does nothing at all.
     if (!m_resend.allowsResend())
@@ -225,7 +225,7 @@ QCoro::Task<> AuthBloc::onSendOtp(AuthSendOtpEvent event)
     co_await std::move(sent);
 }
 
-QCoro::Task<> AuthBloc::onVerifyOtp(AuthVerifyOtpEvent event)
+QCoro::Task<> AuthBloc::onAuthVerifyOtp(AuthVerifyOtpEvent event)
 {
     dropPendingKey();
     m_lastWay = {WayIn::Code, event.phone, event.code};
@@ -240,7 +240,7 @@ QCoro::Task<> AuthBloc::onVerifyOtp(AuthVerifyOtpEvent event)
     co_await signIn<AuthResponse>(m_calls.verifyOtp(phone, code));
 }
 
-QCoro::Task<> AuthBloc::onDeleteDevice(AuthDeleteDeviceEvent event)
+QCoro::Task<> AuthBloc::onAuthDeleteDevice(AuthDeleteDeviceEvent event)
 {
     const qint64 index = event.index;
     emitState(AuthState::loading());
@@ -272,7 +272,7 @@ void AuthBloc::onRepeatSignIn(AuthRepeatSignInEvent)
     }
 }
 
-QCoro::Task<> AuthBloc::onRegister(AuthRegisterEvent event)
+QCoro::Task<> AuthBloc::onAuthRegister(AuthRegisterEvent event)
 {
     dropPendingKey();
     m_lastWay = {WayIn::Password, event.username, event.password};
@@ -297,7 +297,7 @@ QCoro::Task<> AuthBloc::onRegister(AuthRegisterEvent event)
     co_await signIn<QString>(m_calls.register_(email, username, password, password, phone));
 }
 
-QCoro::Task<> AuthBloc::onForgotPassword(AuthForgotPasswordEvent event)
+QCoro::Task<> AuthBloc::onAuthForgotPassword(AuthForgotPasswordEvent event)
 {
     dropPendingKey();
     const QString email = event.email.trimmed();

@@ -102,16 +102,16 @@ protected:
     void onClose() override;
 
 private:
-    QCoro::Task<> onLoginWithUsername(AuthLoginWithUsernameEvent event);
-    QCoro::Task<> onLoginWithToken(AuthLoginWithTokenEvent event);
-    QCoro::Task<> onLoginWithGoogle(AuthLoginWithGoogleEvent event);
-    QCoro::Task<> onSendOtp(AuthSendOtpEvent event);
-    QCoro::Task<> onVerifyOtp(AuthVerifyOtpEvent event);
-    QCoro::Task<> onDeleteDevice(AuthDeleteDeviceEvent event);
-    void onLeaveDevices(AuthLeaveDevicesEvent) { dropPendingKey(); }
+    QCoro::Task<> onAuthLoginWithUsername(AuthLoginWithUsernameEvent event);
+    QCoro::Task<> onAuthLoginWithToken(AuthLoginWithTokenEvent event);
+    QCoro::Task<> onAuthLoginWithGoogle(AuthLoginWithGoogleEvent event);
+    QCoro::Task<> onAuthSendOtp(AuthSendOtpEvent event);
+    QCoro::Task<> onAuthVerifyOtp(AuthVerifyOtpEvent event);
+    QCoro::Task<> onAuthDeleteDevice(AuthDeleteDeviceEvent event);
+    void onAuthLeaveDevices(AuthLeaveDevicesEvent) { dropPendingKey(); }
     void onRepeatSignIn(AuthRepeatSignInEvent);
-    QCoro::Task<> onRegister(AuthRegisterEvent event);
-    QCoro::Task<> onForgotPassword(AuthForgotPasswordEvent event);
+    QCoro::Task<> onAuthRegister(AuthRegisterEvent event);
+    QCoro::Task<> onAuthForgotPassword(AuthForgotPasswordEvent event);
 
     // Awaits a sign-in call (started after the loading state): a success is AuthSuccess, a
     // failure goes to handleAuthFailure.

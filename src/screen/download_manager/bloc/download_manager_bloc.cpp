@@ -31,19 +31,19 @@ DownloadManagerBloc::DownloadManagerBloc(DownloadManagerCalls calls, QObject *pa
       m_notifier(notifier ? notifier : &DownloadCompletionNotifier::instance())
 {
     on(&DownloadManagerBloc::onDownloadManagerStarted);
-    on(&DownloadManagerBloc::onDownloadTasksUpdated);
-    on(&DownloadManagerBloc::onDownloadEnqueued);
-    on(&DownloadManagerBloc::onDownloadPaused);
-    on(&DownloadManagerBloc::onDownloadResumed);
-    on(&DownloadManagerBloc::onDownloadRetried);
-    on(&DownloadManagerBloc::onDownloadDeleted);
-    on(&DownloadManagerBloc::onDownloadFilterChanged);
-    on(&DownloadManagerBloc::onDownloadSelectionModeToggled);
-    on(&DownloadManagerBloc::onDownloadSelectionCleared);
-    on(&DownloadManagerBloc::onDownloadItemSelectionToggled);
-    on(&DownloadManagerBloc::onDownloadSelectAllAndDelete);
-    on(&DownloadManagerBloc::onDownloadDeleteSelected);
-    on(&DownloadManagerBloc::onDownloadOpenCompleted);
+    on(&DownloadManagerBloc::onDownloadManagerTasksUpdated);
+    on(&DownloadManagerBloc::onDownloadManagerEnqueued);
+    on(&DownloadManagerBloc::onDownloadManagerPaused);
+    on(&DownloadManagerBloc::onDownloadManagerResumed);
+    on(&DownloadManagerBloc::onDownloadManagerRetried);
+    on(&DownloadManagerBloc::onDownloadManagerDeleted);
+    on(&DownloadManagerBloc::onDownloadManagerFilterChanged);
+    on(&DownloadManagerBloc::onDownloadManagerSelectionModeToggled);
+    on(&DownloadManagerBloc::onDownloadManagerSelectionCleared);
+    on(&DownloadManagerBloc::onDownloadManagerItemSelectionToggled);
+    on(&DownloadManagerBloc::onDownloadManagerSelectAllAndDelete);
+    on(&DownloadManagerBloc::onDownloadManagerDeleteSelected);
+    on(&DownloadManagerBloc::onDownloadManagerOpenCompleted);
     m_progressView.setSingleShot(true);
     m_progressView.setInterval(progressViewDelayMs);
     connect(&m_progressView, &QTimer::timeout, this, &DownloadManagerBloc::syncView);
@@ -145,7 +145,7 @@ QCoro::Task<> DownloadManagerBloc::onDownloadManagerStarted(DownloadManagerStart
     handToNotifier(tasks);
 }
 
-void DownloadManagerBloc::onDownloadTasksUpdated(DownloadManagerTasksUpdatedEvent event)
+void DownloadManagerBloc::onDownloadManagerTasksUpdated(DownloadManagerTasksUpdatedEvent event)
 {
     QSet<QString> selected = state().selectedIds;
     if (!selected.isEmpty()) {
@@ -158,7 +158,7 @@ void DownloadManagerBloc::onDownloadTasksUpdated(DownloadManagerTasksUpdatedEven
     handToNotifier(event.tasks);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadEnqueued(DownloadManagerEnqueuedEvent event)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerEnqueued(DownloadManagerEnqueuedEvent event)
 {
     auto alive = guard();
     const DownloadManagerCalls calls = m_calls;
@@ -177,32 +177,32 @@ QCoro::Task<> DownloadManagerBloc::onDownloadEnqueued(DownloadManagerEnqueuedEve
     emitState(state().copyWith({.enqueueTick = state().enqueueTick + 1}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadPaused(DownloadManagerPausedEvent event)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerPaused(DownloadManagerPausedEvent event)
 {
     co_await m_calls.pause(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadResumed(DownloadManagerResumedEvent event)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerResumed(DownloadManagerResumedEvent event)
 {
     co_await m_calls.resume(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadRetried(DownloadManagerRetriedEvent event)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerRetried(DownloadManagerRetriedEvent event)
 {
     co_await m_calls.resume(event.id);
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadDeleted(DownloadManagerDeletedEvent event)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerDeleted(DownloadManagerDeletedEvent event)
 {
     co_await m_calls.deleteTask(event.id);
 }
 
-void DownloadManagerBloc::onDownloadFilterChanged(DownloadManagerFilterChangedEvent event)
+void DownloadManagerBloc::onDownloadManagerFilterChanged(DownloadManagerFilterChangedEvent event)
 {
     emitState(state().copyWith({.filter = event.filter}));
 }
 
-void DownloadManagerBloc::onDownloadSelectionModeToggled(DownloadManagerSelectionModeToggledEvent)
+void DownloadManagerBloc::onDownloadManagerSelectionModeToggled(DownloadManagerSelectionModeToggledEvent)
 {
     if (state().selectionMode)
         emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
@@ -210,12 +210,12 @@ void DownloadManagerBloc::onDownloadSelectionModeToggled(DownloadManagerSelectio
         emitState(state().copyWith({.selectionMode = true}));
 }
 
-void DownloadManagerBloc::onDownloadSelectionCleared(DownloadManagerSelectionClearedEvent)
+void DownloadManagerBloc::onDownloadManagerSelectionCleared(DownloadManagerSelectionClearedEvent)
 {
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-void DownloadManagerBloc::onDownloadItemSelectionToggled(DownloadManagerItemSelectionToggledEvent event)
+void DownloadManagerBloc::onDownloadManagerItemSelectionToggled(DownloadManagerItemSelectionToggledEvent event)
 {
     QSet<QString> selected = state().selectedIds;
     if (!selected.remove(event.id))
@@ -223,7 +223,7 @@ void DownloadManagerBloc::onDownloadItemSelectionToggled(DownloadManagerItemSele
     emitState(state().copyWith({.selectionMode = true, .selectedIds = selected}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadSelectAllAndDelete(DownloadManagerSelectAllAndDeleteEvent)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerSelectAllAndDelete(DownloadManagerSelectAllAndDeleteEvent)
 {
     auto alive = guard();
     QStringList ids;
@@ -235,7 +235,7 @@ QCoro::Task<> DownloadManagerBloc::onDownloadSelectAllAndDelete(DownloadManagerS
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadDeleteSelected(DownloadManagerDeleteSelectedEvent)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerDeleteSelected(DownloadManagerDeleteSelectedEvent)
 {
     auto alive = guard();
     const QStringList ids = state().selectedIdList();
@@ -245,7 +245,7 @@ QCoro::Task<> DownloadManagerBloc::onDownloadDeleteSelected(DownloadManagerDelet
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
 }
 
-QCoro::Task<> DownloadManagerBloc::onDownloadOpenCompleted(DownloadManagerOpenCompletedEvent event)
+QCoro::Task<> DownloadManagerBloc::onDownloadManagerOpenCompleted(DownloadManagerOpenCompletedEvent event)
 {
     QString path;
     for (const DownloadTask &task : state().tasks)

@@ -118,19 +118,19 @@ protected:
 
 private:
     QCoro::Task<> onDownloadManagerStarted(DownloadManagerStartedEvent event);
-    void onDownloadTasksUpdated(DownloadManagerTasksUpdatedEvent event);
-    QCoro::Task<> onDownloadEnqueued(DownloadManagerEnqueuedEvent event);
-    QCoro::Task<> onDownloadPaused(DownloadManagerPausedEvent event);
-    QCoro::Task<> onDownloadResumed(DownloadManagerResumedEvent event);
-    QCoro::Task<> onDownloadRetried(DownloadManagerRetriedEvent event);
-    QCoro::Task<> onDownloadDeleted(DownloadManagerDeletedEvent event);
-    void onDownloadFilterChanged(DownloadManagerFilterChangedEvent event);
-    void onDownloadSelectionModeToggled(DownloadManagerSelectionModeToggledEvent event);
-    void onDownloadSelectionCleared(DownloadManagerSelectionClearedEvent event);
-    void onDownloadItemSelectionToggled(DownloadManagerItemSelectionToggledEvent event);
-    QCoro::Task<> onDownloadSelectAllAndDelete(DownloadManagerSelectAllAndDeleteEvent event);
-    QCoro::Task<> onDownloadDeleteSelected(DownloadManagerDeleteSelectedEvent event);
-    QCoro::Task<> onDownloadOpenCompleted(DownloadManagerOpenCompletedEvent event);
+    void onDownloadManagerTasksUpdated(DownloadManagerTasksUpdatedEvent event);
+    QCoro::Task<> onDownloadManagerEnqueued(DownloadManagerEnqueuedEvent event);
+    QCoro::Task<> onDownloadManagerPaused(DownloadManagerPausedEvent event);
+    QCoro::Task<> onDownloadManagerResumed(DownloadManagerResumedEvent event);
+    QCoro::Task<> onDownloadManagerRetried(DownloadManagerRetriedEvent event);
+    QCoro::Task<> onDownloadManagerDeleted(DownloadManagerDeletedEvent event);
+    void onDownloadManagerFilterChanged(DownloadManagerFilterChangedEvent event);
+    void onDownloadManagerSelectionModeToggled(DownloadManagerSelectionModeToggledEvent event);
+    void onDownloadManagerSelectionCleared(DownloadManagerSelectionClearedEvent event);
+    void onDownloadManagerItemSelectionToggled(DownloadManagerItemSelectionToggledEvent event);
+    QCoro::Task<> onDownloadManagerSelectAllAndDelete(DownloadManagerSelectAllAndDeleteEvent event);
+    QCoro::Task<> onDownloadManagerDeleteSelected(DownloadManagerDeleteSelectedEvent event);
+    QCoro::Task<> onDownloadManagerOpenCompleted(DownloadManagerOpenCompletedEvent event);
 
     // Replaces the subscription to the engine's list, never adding a second one.
     void subscribe();

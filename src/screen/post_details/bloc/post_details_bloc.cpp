@@ -41,14 +41,14 @@ PostDetailsBloc::PostDetailsBloc(PostDetailsCalls calls, QObject *parent)
     : Bloc(PostDetailsState::initial(), parent), m_calls(std::move(calls)),
       m_comments(commentsPaging, &commentId, nullptr)
 {
-    on(&PostDetailsBloc::onLoadPostDetails);
-    on(&PostDetailsBloc::onLoadMoreComments);
-    on(&PostDetailsBloc::onSubmitComment);
-    on(&PostDetailsBloc::onLikePost);
-    on(&PostDetailsBloc::onToggleWatchlist);
-    on(&PostDetailsBloc::onSaveWatchStatus);
-    on(&PostDetailsBloc::onRefreshContinueWatch);
-    on(&PostDetailsBloc::onSetContinueWatch);
+    on(&PostDetailsBloc::onPostDetailsLoad);
+    on(&PostDetailsBloc::onPostDetailsLoadMoreComments);
+    on(&PostDetailsBloc::onPostDetailsSubmitComment);
+    on(&PostDetailsBloc::onPostDetailsLike);
+    on(&PostDetailsBloc::onPostDetailsToggleWatchlist);
+    on(&PostDetailsBloc::onPostDetailsSaveWatchStatus);
+    on(&PostDetailsBloc::onPostDetailsRefreshContinueWatch);
+    on(&PostDetailsBloc::onPostDetailsSetContinueWatch);
 }
 
 void PostDetailsBloc::emitView(PostDetailsState next)
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<WatchData>> PostDetailsBloc::latestWatchData(qint64 po
     co_return std::nullopt;
 }
 
-QCoro::Task<> PostDetailsBloc::onLoadPostDetails(PostDetailsLoadEvent event)
+QCoro::Task<> PostDetailsBloc::onPostDetailsLoad(PostDetailsLoadEvent event)
 {
     const BlocGuard alive = guard();
     const qint64 postId = event.post.id;
@@ -135,7 +135,7 @@ QCoro::Task<> PostDetailsBloc::onLoadPostDetails(PostDetailsLoadEvent event)
     }
 }
 
-QCoro::Task<> PostDetailsBloc::onLoadMoreComments(PostDetailsLoadMoreCommentsEvent event)
+QCoro::Task<> PostDetailsBloc::onPostDetailsLoadMoreComments(PostDetailsLoadMoreCommentsEvent event)
 {
     const PostDetailsState &current = state();
     if (!current.isView() || current.isCommentsLoading || current.isLoadingMoreComments || !current.hasMoreComments)
@@ -172,7 +172,7 @@ QCoro::Task<> PostDetailsBloc::onLoadMoreComments(PostDetailsLoadMoreCommentsEve
     }
 }
 
-QCoro::Task<> PostDetailsBloc::onSubmitComment(PostDetailsSubmitCommentEvent event)
+QCoro::Task<> PostDetailsBloc::onPostDetailsSubmitComment(PostDetailsSubmitCommentEvent event)
 {
     // The composer already keeps a second send from starting; this guard costs nothing.
     if (!state().isView() || state().isSubmittingComment)
@@ -210,7 +210,7 @@ QCoro::Task<> PostDetailsBloc::onSubmitComment(PostDetailsSubmitCommentEvent eve
                                .isSubmittingComment = false}));
 }
 
-QCoro::Task<> PostDetailsBloc::onLikePost(PostDetailsLikeEvent event)
+QCoro::Task<> PostDetailsBloc::onPostDetailsLike(PostDetailsLikeEvent event)
 {
     if (!state().isView() || state().likeActionLoading || !state().details)
         co_return;
@@ -230,7 +230,7 @@ QCoro::Task<> PostDetailsBloc::onLikePost(PostDetailsLikeEvent event)
     emitView(state().copyWith({.details = std::move(details), .clearLikeActionLoading = true}));
 }
 
-QCoro::Task<> PostDetailsBloc::onToggleWatchlist(PostDetailsToggleWatchlistEvent event)
+QCoro::Task<> PostDetailsBloc::onPostDetailsToggleWatchlist(PostDetailsToggleWatchlistEvent event)
 {
     if (!state().isView() || state().isWatchlistLoading || !state().details)
         co_return;
@@ -251,7 +251,7 @@ QCoro::Task<> PostDetailsBloc::onToggleWatchlist(PostDetailsToggleWatchlistEvent
     emitView(state().copyWith({.details = std::move(details), .isWatchlistLoading = false}));
 }
 
-QCoro::Task<> PostDetailsBloc::onSaveWatchStatus(PostDetailsSaveWatchStatusEvent event)
+QCoro::Task<> PostDetailsBloc::onPostDetailsSaveWatchStatus(PostDetailsSaveWatchStatusEvent event)
 {
     if (!state().isView() || state().isWatchStatusLoading || !state().details)
         co_return;
@@ -275,7 +275,7 @@ QCoro::Task<> PostDetailsBloc::onSaveWatchStatus(PostDetailsSaveWatchStatusEvent
                                .watchStatusSavedTick = state().watchStatusSavedTick + 1}));
 }
 
-QCoro::Task<> PostDetailsBloc::onRefreshContinueWatch(PostDetailsRefreshContinueWatchEvent event)
+QCoro::Task<> PostDetailsBloc::onPostDetailsRefreshContinueWatch(PostDetailsRefreshContinueWatchEvent event)
 {
     if (!state().isView())
         co_return;
@@ -290,7 +290,7 @@ QCoro::Task<> PostDetailsBloc::onRefreshContinueWatch(PostDetailsRefreshContinue
         emitView(state());
 }
 
-void PostDetailsBloc::onSetContinueWatch(PostDetailsSetContinueWatchEvent event)
+void PostDetailsBloc::onPostDetailsSetContinueWatch(PostDetailsSetContinueWatchEvent event)
 {
     if (state().isView())
         emitView(state().copyWith({.continueWatchData = event.watchData}));

@@ -65,14 +65,14 @@ Q_SIGNALS:
     void watchStatusOutcome(bool saved, const QString &message);
 
 private:
-    QCoro::Task<> onLoadPostDetails(PostDetailsLoadEvent event);
-    QCoro::Task<> onLoadMoreComments(PostDetailsLoadMoreCommentsEvent event);
-    QCoro::Task<> onSubmitComment(PostDetailsSubmitCommentEvent event);
-    QCoro::Task<> onLikePost(PostDetailsLikeEvent event);
-    QCoro::Task<> onToggleWatchlist(PostDetailsToggleWatchlistEvent event);
-    QCoro::Task<> onSaveWatchStatus(PostDetailsSaveWatchStatusEvent event);
-    QCoro::Task<> onRefreshContinueWatch(PostDetailsRefreshContinueWatchEvent event);
-    void onSetContinueWatch(PostDetailsSetContinueWatchEvent event);
+    QCoro::Task<> onPostDetailsLoad(PostDetailsLoadEvent event);
+    QCoro::Task<> onPostDetailsLoadMoreComments(PostDetailsLoadMoreCommentsEvent event);
+    QCoro::Task<> onPostDetailsSubmitComment(PostDetailsSubmitCommentEvent event);
+    QCoro::Task<> onPostDetailsLike(PostDetailsLikeEvent event);
+    QCoro::Task<> onPostDetailsToggleWatchlist(PostDetailsToggleWatchlistEvent event);
+    QCoro::Task<> onPostDetailsSaveWatchStatus(PostDetailsSaveWatchStatusEvent event);
+    QCoro::Task<> onPostDetailsRefreshContinueWatch(PostDetailsRefreshContinueWatchEvent event);
+    void onPostDetailsSetContinueWatch(PostDetailsSetContinueWatchEvent event);
 
     // Emits and raises the one-shot effects the change carries.
     void emitView(PostDetailsState next);

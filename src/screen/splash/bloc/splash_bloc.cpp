@@ -33,13 +33,13 @@ SplashCalls SplashCalls::over(AppRepository *app, UrlRepository *url, UserReposi
 SplashBloc::SplashBloc(SplashCalls calls, QObject *parent)
     : Bloc(SplashState::initial(), parent), m_calls(std::move(calls))
 {
-    on(&SplashBloc::onGetStartupData);
-    on(&SplashBloc::onStartAppUpdateDownload);
-    on(&SplashBloc::onAppUpdateDownloadProgress);
-    on(&SplashBloc::onResetAppUpdateDownload);
+    on(&SplashBloc::onSplashGetStartupData);
+    on(&SplashBloc::onSplashStartAppUpdateDownload);
+    on(&SplashBloc::onSplashAppUpdateDownloadProgress);
+    on(&SplashBloc::onSplashResetAppUpdateDownload);
 }
 
-QCoro::Task<> SplashBloc::onGetStartupData(SplashGetStartupDataEvent)
+QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
 {
     emitState(SplashState::loadingState());
     auto alive = guard();
@@ -113,7 +113,7 @@ QCoro::Task<> SplashBloc::onGetStartupData(SplashGetStartupDataEvent)
     emitState(SplashState::success(version));
 }
 
-QCoro::Task<> SplashBloc::onStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent)
+QCoro::Task<> SplashBloc::onSplashStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent)
 {
     // A second press while a download runs starts nothing.
     if (state().kind != SplashState::SplashSuccess || state().updateState.kind == UpdateDownloadState::UpdateDownloading)
@@ -164,7 +164,7 @@ QCoro::Task<> SplashBloc::onStartAppUpdateDownload(SplashStartAppUpdateDownloadE
     }
 }
 
-void SplashBloc::onAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEvent event)
+void SplashBloc::onSplashAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEvent event)
 {
     // Only the running download reports; one that was reset or replaced is stale.
     if (!m_download || event.generation != m_generation || state().kind != SplashState::SplashSuccess)
@@ -175,7 +175,7 @@ void SplashBloc::onAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEven
     emitUpdateState(UpdateDownloadState::downloading(event.received, event.total));
 }
 
-void SplashBloc::onResetAppUpdateDownload(SplashResetAppUpdateDownloadEvent)
+void SplashBloc::onSplashResetAppUpdateDownload(SplashResetAppUpdateDownloadEvent)
 {
     if (m_download) {
         m_download->cancel();

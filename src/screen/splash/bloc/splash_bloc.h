@@ -77,10 +77,10 @@ public:
     Q_INVOKABLE int pageAction(bool updateShown) const { return int(actionFor(state(), updateShown)); }
 
 private:
-    QCoro::Task<> onGetStartupData(SplashGetStartupDataEvent);
-    QCoro::Task<> onStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent);
-    void onAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEvent event);
-    void onResetAppUpdateDownload(SplashResetAppUpdateDownloadEvent);
+    QCoro::Task<> onSplashGetStartupData(SplashGetStartupDataEvent);
+    QCoro::Task<> onSplashStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent);
+    void onSplashAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEvent event);
+    void onSplashResetAppUpdateDownload(SplashResetAppUpdateDownloadEvent);
     void emitUpdateState(UpdateDownloadState next);
     void cleanupUpdates();
 
