@@ -13,7 +13,7 @@ Rectangle {
     property AuthBloc controller
 
     readonly property var blocState: controller ? controller.state : null
-    readonly property bool loading: blocState ? blocState.kind === AuthBloc.Loading : false
+    readonly property bool loading: blocState ? blocState.kind === AuthKinds.Loading : false
 
     property bool isLoginTab: true
     property bool usePassword: true
@@ -62,7 +62,7 @@ Rectangle {
     // Every state reaches the page once: one loading dialog per busy period, closed by the
     // next state of another kind.
     function _react(state) {
-        if (state.kind === AuthBloc.Loading) {
+        if (state.kind === AuthKinds.Loading) {
             if (!page.loadingDialog)
                 page.loadingDialog = Widgets.showLoadingDialog(page)
             return
@@ -72,27 +72,27 @@ Rectangle {
             page.loadingDialog = null
         }
         switch (state.kind) {
-        case AuthBloc.Error:
-        case AuthBloc.ForgotPasswordSent:
+        case AuthKinds.Error:
+        case AuthKinds.ForgotPasswordSent:
             Snackbar.showVelmoraSnackbarMessage(state.message)
             break
-        case AuthBloc.DeviceLimit:
+        case AuthKinds.DeviceLimit:
             page._showDevices(state.devices)
             break
-        case AuthBloc.DeviceDeleted:
+        case AuthKinds.DeviceDeleted:
             // The controller repeats the way in; Google's needs the browser again.
             if (state.repeatsGoogle)
                 page._signInWithGoogle()
             else
                 page.controller.repeatSignIn()
             break
-        case AuthBloc.OtpSent:
+        case AuthKinds.OtpSent:
             page.otpSent = true
             page.otpPhone = state.phone
             otpForm.phone = state.phone
             otpForm.clearCode()
             break
-        case AuthBloc.Success:
+        case AuthKinds.Success:
             Router.go("/main")
             AuthForms.markDeepLinksReady()
             break

@@ -270,7 +270,7 @@ private slots:
                    FakeAnswer::json(200, "{\"status\":true,\"message\":\"" + serverMessage + "\",\"result\":null}"));
         bloc->forgotPassword(QStringLiteral("a@b.co"));
         QVERIFY(settle(2));
-        QCOMPARE(states.last().kind, AuthState::ForgotPasswordSent);
+        QCOMPARE(states.last().kind, AuthKinds::ForgotPasswordSent);
         QFETCH(QString, shown);
         QCOMPARE(states.last().message, shown);
     }
@@ -342,7 +342,7 @@ private slots:
             f->api->on("POST", QLatin1String(route), refusal("wrong"));
         bloc->loginWithUsername(QStringLiteral("u"), QStringLiteral("p"));
         QVERIFY(settle(2));
-        QCOMPARE(states.last().kind, AuthState::DeviceLimit);
+        QCOMPARE(states.last().kind, AuthKinds::DeviceLimit);
         QCOMPARE(f->api->requestsTo(QStringLiteral("/devices")).value(0).header("VELMORA-API-KEY").value_or(""),
                  QByteArray("Bearer K"));
         if (between == "leave") {
@@ -464,10 +464,10 @@ private slots:
         else if (way == "google")
             bloc->loginWithGoogle(QStringLiteral("h.p.s"));
         QVERIFY(settle(2));
-        QCOMPARE(states.last().kind, AuthState::DeviceLimit);
+        QCOMPARE(states.last().kind, AuthKinds::DeviceLimit);
         bloc->deleteDevice(0);
         QVERIFY(settle(4));
-        QCOMPARE(states.last().kind, AuthState::DeviceDeleted);
+        QCOMPARE(states.last().kind, AuthKinds::DeviceDeleted);
         QCOMPARE(states.last().repeatsGoogle, repeatsGoogle);
 
         const qsizetype before = path.isEmpty() ? 0 : f->api->requestsTo(QString::fromLatin1(path)).size();
@@ -500,7 +500,7 @@ private slots:
         f->api->on("POST", "/send-otp", refusal("device_limit"));
         bloc->sendOtp(QStringLiteral("09123456789"));
         QVERIFY(settle(2));
-        QCOMPARE(states.last().kind, AuthState::Error);
+        QCOMPARE(states.last().kind, AuthKinds::Error);
         QCOMPARE(states.last().message, QStringLiteral("device_limit"));
         QVERIFY(f->api->requestsTo(QStringLiteral("/devices")).isEmpty());
     }

@@ -32,10 +32,10 @@ private Q_SLOTS:
     {
         auto bloc = makeBloc();
         QSignalSpy states(bloc.get(), &BlocBase::stateChanged);
-        QCOMPARE(bloc->state().kind, PlayerBlocState::PlayerInitial);
+        QCOMPARE(bloc->state().kind, PlayerKinds::Initial);
         bloc->getSubDefaults();
         QTRY_COMPARE(states.count(), 1);
-        QCOMPARE(bloc->state().kind, PlayerBlocState::PlayerGetSubDefaultsSuccess);
+        QCOMPARE(bloc->state().kind, PlayerKinds::GetSubDefaultsSuccess);
         QCOMPARE(bloc->state().subDefaults, (PlayerSubDefaults{0, 2, 1, 30, 69, 1}));
         // Equal again, still a new emission.
         bloc->getSubDefaults();

@@ -140,9 +140,9 @@ struct FakeStartup
     }
 };
 
-QList<SplashState::Kind> kindsOf(const QList<SplashState> &states)
+QList<SplashKinds::Kind> kindsOf(const QList<SplashState> &states)
 {
-    QList<SplashState::Kind> kinds;
+    QList<SplashKinds::Kind> kinds;
     for (const SplashState &s : states)
         kinds << s.kind;
     return kinds;
@@ -165,8 +165,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<int>("outcome");
 
-        const int ok = SplashState::SplashSuccess;
-        const int offline = SplashState::SplashError;
+        const int ok = SplashKinds::Success;
+        const int offline = SplashKinds::Error;
         QTest::newRow("signed out, all well") << QList<bool>{true} << true << false << true << true << true
                                               << QStringList{"startup", "home", "taxonomies"} << ok;
         QTest::newRow("signed in, all well")
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QTRY_COMPARE(int(bloc.state().kind) == outcome, true);
         QTest::qWait(20); // nothing more comes
         QCOMPARE(fake.calls, calls);
-        QCOMPARE(kindsOf(seen), (QList<SplashState::Kind>{SplashState::SplashLoading, SplashState::Kind(outcome)}));
+        QCOMPARE(kindsOf(seen), (QList<SplashKinds::Kind>{SplashKinds::Loading, SplashKinds::Kind(outcome)}));
         // After the start-up data, nothing waits for another answer before it is asked.
         const int later = int(std::count_if(calls.cbegin(), calls.cend(), [](const QString &call) {
             return call != QLatin1String("startup") && call != QLatin1String("serverList");
@@ -237,15 +237,15 @@ private Q_SLOTS:
         fake.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
         SplashBloc bloc(fake.services());
         bloc.getStartupData();
-        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        QTRY_COMPARE(bloc.state().kind, SplashKinds::Success);
         QCOMPARE(bloc.state().version.version, 9);
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Idle);
         bloc.startAppUpdateDownload();
         fake.d->progress(10, 100);
         QCOMPARE(bloc.state().updateState, UpdateDownloadState::downloading(10, 100));
         QCOMPARE(bloc.state().versionName(), QStringLiteral("2.0"));
         bloc.resetAppUpdateDownload();
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Idle);
         QCOMPARE(bloc.state().version.version, 9);
     }
 
@@ -270,13 +270,13 @@ private Q_SLOTS:
         fake.version.directDownloadLink = service.origin() + QStringLiteral("/v2.AppImage");
         SplashBloc bloc(fake.services());
         bloc.getStartupData();
-        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        QTRY_COMPARE(bloc.state().kind, SplashKinds::Success);
         QList<UpdateDownloadState> seen;
         connect(&bloc, &SplashBloc::stateChanged, this, [&] { seen << bloc.state().updateState; });
 
         bloc.startAppUpdateDownload();
         bloc.startAppUpdateDownload();
-        QTRY_COMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadReady);
+        QTRY_COMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Ready);
         QCOMPARE(service.requests().size(), 1);
         QCOMPARE(fake.d->downloads, 1);
         const QString path = QDir(fake.d->folder).filePath(QStringLiteral("v2.AppImage"));
@@ -287,7 +287,7 @@ private Q_SLOTS:
 
         bloc.openInstallerAndExit(path);
         QCOMPARE(fake.d->opened, QStringList{path});
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadReady);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Ready);
     }
 
     void linksThatAreNotTaken_data()
@@ -305,7 +305,7 @@ private Q_SLOTS:
         fake.version.directDownloadLink = link;
         SplashBloc bloc(fake.services());
         bloc.getStartupData();
-        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        QTRY_COMPARE(bloc.state().kind, SplashKinds::Success);
         bloc.startAppUpdateDownload();
         QCOMPARE(bloc.state().updateState, UpdateDownloadState::error(QStringLiteral("لینک دانلود معتبر نیست")));
         QCOMPARE(fake.d->downloads, 0);
@@ -328,7 +328,7 @@ private Q_SLOTS:
         fake.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
         SplashBloc bloc(fake.services());
         bloc.getStartupData();
-        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        QTRY_COMPARE(bloc.state().kind, SplashKinds::Success);
         bloc.startAppUpdateDownload();
         UpdateDownloadResult failed;
         failed.message = message;
@@ -338,7 +338,7 @@ private Q_SLOTS:
 
         // The page shows it and resets: the offer is back and a new press downloads again.
         bloc.resetAppUpdateDownload();
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Idle);
         QCOMPARE(SplashBloc::actionFor(bloc.state(), true), SplashAction::None);
         fake.d->finish.reset();
         bloc.startAppUpdateDownload();
@@ -354,21 +354,21 @@ private Q_SLOTS:
         fake.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
         SplashBloc bloc(fake.services());
         bloc.getStartupData();
-        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        QTRY_COMPARE(bloc.state().kind, SplashKinds::Success);
         bloc.startAppUpdateDownload();
         QCOMPARE(fake.d->downloads, 1);
         const UpdateProgressCallback stale = fake.d->progress;
         bloc.resetAppUpdateDownload();
         QVERIFY(fake.d->handle.isCancelled());
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Idle);
         stale(500, 1000);
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Idle);
         QList<UpdateDownloadState> later;
         connect(&bloc, &SplashBloc::stateChanged, this, [&] { later << bloc.state().updateState; });
         QTest::qWait(30); // the cancelled download ends without a message
         for (const UpdateDownloadState &s : later)
-            QCOMPARE(s.kind, UpdateDownloadState::UpdateDownloadIdle);
-        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadState::UpdateDownloadIdle);
+            QCOMPARE(s.kind, UpdateDownloadKinds::Idle);
+        QCOMPARE(bloc.state().updateState.kind, UpdateDownloadKinds::Idle);
     }
 
     void installerThatCannotBeOpened()
@@ -379,7 +379,7 @@ private Q_SLOTS:
         fake.d->openFailure = QStringLiteral("فایل نصب پیدا نشد");
         SplashBloc bloc(fake.services());
         bloc.getStartupData();
-        QTRY_COMPARE(bloc.state().kind, SplashState::SplashSuccess);
+        QTRY_COMPARE(bloc.state().kind, SplashKinds::Success);
         bloc.openInstallerAndExit(QStringLiteral("/gone/v.AppImage"));
         QCOMPARE(bloc.state().updateState, UpdateDownloadState::error(QStringLiteral("فایل نصب پیدا نشد")));
         QCOMPARE(SplashBloc::actionFor(bloc.state(), true), SplashAction::ShowUpdateError);
@@ -430,25 +430,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("download");
         QTest::addColumn<bool>("updateShown");
         QTest::addColumn<int>("action");
-        using S = SplashState;
-        using U = UpdateDownloadState;
-        QTest::newRow("loading") << int(S::SplashLoading) << false << false << int(U::UpdateDownloadIdle) << false
+        namespace S = SplashKinds;
+        namespace U = UpdateDownloadKinds;
+        QTest::newRow("loading") << int(S::Loading) << false << false << int(U::Idle) << false
                                  << int(SplashAction::None);
-        QTest::newRow("no update") << int(S::SplashSuccess) << false << false << int(U::UpdateDownloadIdle) << false
+        QTest::newRow("no update") << int(S::Success) << false << false << int(U::Idle) << false
                                    << int(SplashAction::GoMain);
         QTest::newRow("forced without update goes on")
-            << int(S::SplashSuccess) << false << true << int(U::UpdateDownloadIdle) << false << int(SplashAction::GoMain);
-        QTest::newRow("update offered once") << int(S::SplashSuccess) << true << false << int(U::UpdateDownloadIdle)
+            << int(S::Success) << false << true << int(U::Idle) << false << int(SplashAction::GoMain);
+        QTest::newRow("update offered once") << int(S::Success) << true << false << int(U::Idle)
                                              << false << int(SplashAction::ShowUpdate);
-        QTest::newRow("update already shown") << int(S::SplashSuccess) << true << false << int(U::UpdateDownloadIdle)
+        QTest::newRow("update already shown") << int(S::Success) << true << false << int(U::Idle)
                                               << true << int(SplashAction::None);
-        QTest::newRow("download ready") << int(S::SplashSuccess) << true << false << int(U::UpdateDownloadReady)
+        QTest::newRow("download ready") << int(S::Success) << true << false << int(U::Ready)
                                         << true << int(SplashAction::OpenInstaller);
-        QTest::newRow("download failed") << int(S::SplashSuccess) << true << false << int(U::UpdateDownloadError)
+        QTest::newRow("download failed") << int(S::Success) << true << false << int(U::Error)
                                          << true << int(SplashAction::ShowUpdateError);
-        QTest::newRow("offline hides the offer") << int(S::SplashError) << false << false
-                                                 << int(U::UpdateDownloadIdle) << true << int(SplashAction::HideUpdate);
-        QTest::newRow("offline") << int(S::SplashError) << false << false << int(U::UpdateDownloadIdle) << false
+        QTest::newRow("offline hides the offer") << int(S::Error) << false << false
+                                                 << int(U::Idle) << true << int(SplashAction::HideUpdate);
+        QTest::newRow("offline") << int(S::Error) << false << false << int(U::Idle) << false
                                  << int(SplashAction::None);
     }
     void pageAction()
@@ -460,10 +460,10 @@ private Q_SLOTS:
         QFETCH(bool, updateShown);
         QFETCH(int, action);
         SplashState state;
-        state.kind = SplashState::Kind(kind);
+        state.kind = SplashKinds::Kind(kind);
         state.version.hasUpdate = hasUpdate;
         state.version.forceUpdate = forceUpdate;
-        state.updateState.kind = UpdateDownloadState::Kind(download);
+        state.updateState.kind = UpdateDownloadKinds::Kind(download);
         QCOMPARE(int(SplashBloc::actionFor(state, updateShown)), action);
     }
 

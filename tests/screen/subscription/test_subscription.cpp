@@ -68,11 +68,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, plans);
         QFETCH(int, selected);
-        QList<SubscriptionState::Kind> kinds;
+        QList<SubscriptionKinds::Kind> kinds;
         connect(bloc.get(), &SubscriptionBloc::stateChanged, this, [&] { kinds << state().kind; });
         loadPlans(plans);
-        QCOMPARE(kinds, (QList<SubscriptionState::Kind>{SubscriptionState::SubscriptionLoading,
-                                                        SubscriptionState::SubscriptionLoaded}));
+        QCOMPARE(kinds, (QList<SubscriptionKinds::Kind>{SubscriptionKinds::Loading,
+                                                        SubscriptionKinds::Loaded}));
         QCOMPARE(state().selectedIndex, selected);
         QCOMPARE(f->onlyRequest().path, QByteArray("/api/subscription/plans"));
     }

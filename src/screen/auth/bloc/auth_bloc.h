@@ -52,18 +52,6 @@ class AuthBloc : public Bloc<AuthState>
     Q_PROPERTY(bool otpResendAllowed READ otpResendAllowed NOTIFY resendSecondsChanged)
 
 public:
-    enum Kind {
-        Initial = AuthState::Initial,
-        Loading = AuthState::Loading,
-        Success = AuthState::Success,
-        Error = AuthState::Error,
-        OtpSent = AuthState::OtpSent,
-        DeviceLimit = AuthState::DeviceLimit,
-        DeviceDeleted = AuthState::DeviceDeleted,
-        ForgotPasswordSent = AuthState::ForgotPasswordSent,
-    };
-    Q_ENUM(Kind)
-
     explicit AuthBloc(AuthCalls calls, QObject *parent = nullptr);
 
     Q_INVOKABLE void loginWithUsername(const QString &username, const QString &password)

@@ -11,35 +11,35 @@ QVariantList AuthState::deviceRows() const
 
 AuthState AuthState::error(QString message)
 {
-    AuthState state = of(Error);
+    AuthState state = of(AuthKinds::Error);
     state.message = std::move(message);
     return state;
 }
 
 AuthState AuthState::otpSent(QString phone)
 {
-    AuthState state = of(OtpSent);
+    AuthState state = of(AuthKinds::OtpSent);
     state.phone = std::move(phone);
     return state;
 }
 
 AuthState AuthState::deviceLimit(QList<Device> devices)
 {
-    AuthState state = of(DeviceLimit);
+    AuthState state = of(AuthKinds::DeviceLimit);
     state.devices = std::move(devices);
     return state;
 }
 
 AuthState AuthState::deviceDeleted(bool repeatsGoogle)
 {
-    AuthState state = of(DeviceDeleted);
+    AuthState state = of(AuthKinds::DeviceDeleted);
     state.repeatsGoogle = repeatsGoogle;
     return state;
 }
 
 AuthState AuthState::forgotPasswordSent(QString message)
 {
-    AuthState state = of(ForgotPasswordSent);
+    AuthState state = of(AuthKinds::ForgotPasswordSent);
     state.message = std::move(message);
     return state;
 }

@@ -29,7 +29,7 @@ PlayerMenus::PlayerMenus(PlayerSource *source, PlayerBackend *player, PlayerBloc
 void PlayerMenus::onBlocState()
 {
     const PlayerBlocState &state = m_bloc->state();
-    if (state.kind == PlayerBlocState::PlayerGetSubDefaultsSuccess) {
+    if (state.kind == PlayerKinds::GetSubDefaultsSuccess) {
         // Shown as read; nothing is written back.
         applySubtitleStyle(state.subDefaults);
         m_speedIndex = state.subDefaults.videoSpeed;

@@ -26,23 +26,30 @@ public:
     bool operator==(const PlayerSubDefaults &) const = default;
 };
 
-// PlayerInitial, PlayerGetSubDefaultsSuccess or PlayerSaveWatchingEpisodeSuccess. Every
+// The kinds of the player controller's state; QML reads them as PlayerKinds.SaveWatchingEpisodeSuccess.
+namespace PlayerKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Initial, GetSubDefaultsSuccess, SaveWatchingEpisodeSuccess };
+Q_ENUM_NS(Kind)
+} // namespace PlayerKinds
+
+// Initial, GetSubDefaultsSuccess or SaveWatchingEpisodeSuccess. Every
 // emission is a new state, also when equal to the last.
 struct PlayerBlocState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(PlayerKinds::Kind kind MEMBER kind)
     Q_PROPERTY(PlayerSubDefaults subDefaults MEMBER subDefaults)
 
 public:
-    enum Kind { PlayerInitial, PlayerGetSubDefaultsSuccess, PlayerSaveWatchingEpisodeSuccess };
-    Q_ENUM(Kind)
+    using Kind = PlayerKinds::Kind;
 
-    Kind kind = PlayerInitial;
-    PlayerSubDefaults subDefaults; // PlayerGetSubDefaultsSuccess
-    WatchingEpisode episode;       // PlayerSaveWatchingEpisodeSuccess: the row as stored
+    Kind kind = PlayerKinds::Initial;
+    PlayerSubDefaults subDefaults; // GetSubDefaultsSuccess
+    WatchingEpisode episode;       // SaveWatchingEpisodeSuccess: the row as stored
 
     static PlayerBlocState initial() { return {}; }
-    static PlayerBlocState subDefaultsSuccess(PlayerSubDefaults values) { return {PlayerGetSubDefaultsSuccess, values, {}}; }
-    static PlayerBlocState watchingEpisodeSuccess(WatchingEpisode row) { return {PlayerSaveWatchingEpisodeSuccess, {}, std::move(row)}; }
+    static PlayerBlocState subDefaultsSuccess(PlayerSubDefaults values) { return {PlayerKinds::GetSubDefaultsSuccess, values, {}}; }
+    static PlayerBlocState watchingEpisodeSuccess(WatchingEpisode row) { return {PlayerKinds::SaveWatchingEpisodeSuccess, {}, std::move(row)}; }
 };

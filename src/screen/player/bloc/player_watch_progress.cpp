@@ -70,7 +70,7 @@ void PlayerWatchProgress::restartProgressTimer()
 void PlayerWatchProgress::onBlocState()
 {
     const PlayerBlocState &state = m_bloc->state();
-    if (state.kind == PlayerBlocState::PlayerSaveWatchingEpisodeSuccess)
+    if (state.kind == PlayerKinds::SaveWatchingEpisodeSuccess)
         m_watchingEpisode = state.episode;
 }
 

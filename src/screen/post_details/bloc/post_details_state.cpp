@@ -39,7 +39,7 @@ PostDetailsState PostDetailsState::copyWith(Changes changes) const
 PostDetailsState PostDetailsState::loading(Post post)
 {
     PostDetailsState state;
-    state.kind = View;
+    state.kind = PostDetailsKinds::View;
     state.post = std::move(post);
     state.isDetailsLoading = true;
     state.isCommentsLoading = true;

@@ -9,13 +9,22 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
+
+// The kinds of the title page's state; QML reads them as PostDetailsKinds.View.
+namespace PostDetailsKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Initial, View };
+Q_ENUM_NS(Kind)
+} // namespace PostDetailsKinds
 
 // One state of a title page: Initial before the load starts, then View for good. The views
 // tell what is still loading from the flags, never from the kind. States have no equality.
 struct PostDetailsState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(PostDetailsKinds::Kind kind MEMBER kind)
     Q_PROPERTY(bool isView READ isView)
     Q_PROPERTY(Post post READ postValue)
     Q_PROPERTY(qint64 postId READ postId)
@@ -67,10 +76,9 @@ struct PostDetailsState
     Q_PROPERTY(QVariantList commentThreads READ commentThreadRows)
 
 public:
-    enum Kind { Initial, View };
-    Q_ENUM(Kind)
+    using Kind = PostDetailsKinds::Kind;
 
-    Kind kind = Initial;
+    Kind kind = PostDetailsKinds::Initial;
     Post post;
     std::optional<PostDetails> details;
     bool isDetailsLoading = false;
@@ -127,7 +135,7 @@ public:
     // The loading view state of a fresh load.
     static PostDetailsState loading(Post post);
 
-    bool isView() const { return kind == View; }
+    bool isView() const { return kind == PostDetailsKinds::View; }
     qint64 postId() const { return post.id; }
     Post postValue() const { return post; }
     bool hasDetails() const { return details.has_value(); }

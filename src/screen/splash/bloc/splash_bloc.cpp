@@ -116,7 +116,7 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
 QCoro::Task<> SplashBloc::onSplashStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent)
 {
     // A second press while a download runs starts nothing.
-    if (state().kind != SplashState::SplashSuccess || state().updateState.kind == UpdateDownloadState::UpdateDownloading)
+    if (state().kind != SplashKinds::Success || state().updateState.kind == UpdateDownloadKinds::Downloading)
         co_return;
     const QString link = AppUpdateHelper::downloadableLink(state().version.directDownloadLink);
     if (link.isEmpty()) {
@@ -145,7 +145,7 @@ QCoro::Task<> SplashBloc::onSplashStartAppUpdateDownload(SplashStartAppUpdateDow
         co_return;
     if (m_generation == generation)
         m_download.reset();
-    if (state().kind != SplashState::SplashSuccess)
+    if (state().kind != SplashKinds::Success)
         co_return;
     switch (result.outcome) {
     case UpdateDownloadResult::Done:
@@ -167,10 +167,10 @@ QCoro::Task<> SplashBloc::onSplashStartAppUpdateDownload(SplashStartAppUpdateDow
 void SplashBloc::onSplashAppUpdateDownloadProgress(SplashAppUpdateDownloadProgressEvent event)
 {
     // Only the running download reports; one that was reset or replaced is stale.
-    if (!m_download || event.generation != m_generation || state().kind != SplashState::SplashSuccess)
+    if (!m_download || event.generation != m_generation || state().kind != SplashKinds::Success)
         return;
     const auto kind = state().updateState.kind;
-    if (kind != UpdateDownloadState::UpdateDownloading && kind != UpdateDownloadState::UpdateDownloadIdle)
+    if (kind != UpdateDownloadKinds::Downloading && kind != UpdateDownloadKinds::Idle)
         return;
     emitUpdateState(UpdateDownloadState::downloading(event.received, event.total));
 }
@@ -182,7 +182,7 @@ void SplashBloc::onSplashResetAppUpdateDownload(SplashResetAppUpdateDownloadEven
         m_download.reset();
     }
     cleanupUpdates();
-    if (state().kind != SplashState::SplashSuccess)
+    if (state().kind != SplashKinds::Success)
         return;
     emitUpdateState(UpdateDownloadState{});
 }
@@ -192,7 +192,7 @@ void SplashBloc::openInstallerAndExit(const QString &path)
     if (isClosed() || !m_calls.openInstallerAndExit)
         return;
     const QString failure = m_calls.openInstallerAndExit(path);
-    if (failure.isEmpty() || state().kind != SplashState::SplashSuccess)
+    if (failure.isEmpty() || state().kind != SplashKinds::Success)
         return;
     emitUpdateState(UpdateDownloadState::error(failure));
 }
@@ -211,14 +211,14 @@ void SplashBloc::cleanupUpdates()
 SplashAction SplashBloc::actionFor(const SplashState &state, bool updateShown)
 {
     switch (state.kind) {
-    case SplashState::SplashError:
+    case SplashKinds::Error:
         return updateShown ? SplashAction::HideUpdate : SplashAction::None;
-    case SplashState::SplashSuccess:
+    case SplashKinds::Success:
         switch (state.updateState.kind) {
-        case UpdateDownloadState::UpdateDownloadReady: return SplashAction::OpenInstaller;
-        case UpdateDownloadState::UpdateDownloadError: return SplashAction::ShowUpdateError;
-        case UpdateDownloadState::UpdateDownloading: return SplashAction::None;
-        case UpdateDownloadState::UpdateDownloadIdle:
+        case UpdateDownloadKinds::Ready: return SplashAction::OpenInstaller;
+        case UpdateDownloadKinds::Error: return SplashAction::ShowUpdateError;
+        case UpdateDownloadKinds::Downloading: return SplashAction::None;
+        case UpdateDownloadKinds::Idle:
             if (state.version.hasUpdate)
                 return updateShown ? SplashAction::None : SplashAction::ShowUpdate;
             return SplashAction::GoMain;

@@ -7,7 +7,7 @@
 UpdateDownloadState UpdateDownloadState::downloading(qint64 received, qint64 total)
 {
     UpdateDownloadState s;
-    s.kind = UpdateDownloading;
+    s.kind = UpdateDownloadKinds::Downloading;
     s.received = received;
     s.total = total;
     return s;
@@ -16,7 +16,7 @@ UpdateDownloadState UpdateDownloadState::downloading(qint64 received, qint64 tot
 UpdateDownloadState UpdateDownloadState::ready(QString filePath, qint64 size)
 {
     UpdateDownloadState s;
-    s.kind = UpdateDownloadReady;
+    s.kind = UpdateDownloadKinds::Ready;
     s.filePath = std::move(filePath);
     s.received = size;
     s.total = size;
@@ -26,14 +26,14 @@ UpdateDownloadState UpdateDownloadState::ready(QString filePath, qint64 size)
 UpdateDownloadState UpdateDownloadState::error(QString message)
 {
     UpdateDownloadState s;
-    s.kind = UpdateDownloadError;
+    s.kind = UpdateDownloadKinds::Error;
     s.message = std::move(message);
     return s;
 }
 
 int UpdateDownloadState::percent() const
 {
-    if (kind == UpdateDownloadReady)
+    if (kind == UpdateDownloadKinds::Ready)
         return 100;
     if (total < 1)
         return 0;

@@ -5,11 +5,19 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+// The kinds of the update download; QML reads them as UpdateDownloadKinds.Ready.
+namespace UpdateDownloadKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Idle, Downloading, Ready, Error };
+Q_ENUM_NS(Kind)
+} // namespace UpdateDownloadKinds
+
 // Where the update download stands; it only changes once the start-up has succeeded.
 struct UpdateDownloadState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(UpdateDownloadKinds::Kind kind MEMBER kind)
     Q_PROPERTY(qint64 received MEMBER received)
     Q_PROPERTY(qint64 total MEMBER total)
     Q_PROPERTY(QString filePath MEMBER filePath)
@@ -20,10 +28,9 @@ struct UpdateDownloadState
     Q_PROPERTY(bool showsProgress READ showsProgress)
 
 public:
-    enum Kind { UpdateDownloadIdle, UpdateDownloading, UpdateDownloadReady, UpdateDownloadError };
-    Q_ENUM(Kind)
+    using Kind = UpdateDownloadKinds::Kind;
 
-    Kind kind = UpdateDownloadIdle;
+    Kind kind = UpdateDownloadKinds::Idle;
     qint64 received = 0;
     qint64 total = 0;
     QString filePath;
@@ -36,7 +43,7 @@ public:
     static UpdateDownloadState error(QString message);
 
     // What the progress dialog draws (Downloading and Ready); the alert shows otherwise.
-    bool showsProgress() const { return kind == UpdateDownloading || kind == UpdateDownloadReady; }
+    bool showsProgress() const { return kind == UpdateDownloadKinds::Downloading || kind == UpdateDownloadKinds::Ready; }
     // received x 100 / total, 0..100; 0 without a total.
     int percent() const;
     // The filled part of the bar, 0..1, at least 0.02 once something arrived.
@@ -45,10 +52,18 @@ public:
     QString sizeText() const;
 };
 
+// The kinds of the start-up page's state; QML reads them as SplashKinds.Success.
+namespace SplashKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Initial, Loading, Success, Error };
+Q_ENUM_NS(Kind)
+} // namespace SplashKinds
+
 struct SplashState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(SplashKinds::Kind kind MEMBER kind)
     Q_PROPERTY(bool loading READ loading)
     Q_PROPERTY(bool isInitial READ isInitial)
     Q_PROPERTY(bool isSuccess READ isSuccess)
@@ -60,26 +75,25 @@ struct SplashState
     Q_PROPERTY(UpdateDownloadState updateState MEMBER updateState)
 
 public:
-    enum Kind { SplashInitial, SplashLoading, SplashSuccess, SplashError };
-    Q_ENUM(Kind)
+    using Kind = SplashKinds::Kind;
 
-    Kind kind = SplashInitial;
-    AppVersion version;              // SplashSuccess only
-    UpdateDownloadState updateState; // SplashSuccess only
+    Kind kind = SplashKinds::Initial;
+    AppVersion version;              // Success only
+    UpdateDownloadState updateState; // Success only
 
-    bool loading() const { return kind == SplashInitial || kind == SplashLoading; }
-    bool isInitial() const { return kind == SplashInitial; }
-    bool isSuccess() const { return kind == SplashSuccess; }
-    bool isError() const { return kind == SplashError; }
-    bool hasUpdate() const { return kind == SplashSuccess && version.hasUpdate; }
-    bool forceUpdate() const { return kind == SplashSuccess && version.forceUpdate; }
+    bool loading() const { return kind == SplashKinds::Initial || kind == SplashKinds::Loading; }
+    bool isInitial() const { return kind == SplashKinds::Initial; }
+    bool isSuccess() const { return kind == SplashKinds::Success; }
+    bool isError() const { return kind == SplashKinds::Error; }
+    bool hasUpdate() const { return kind == SplashKinds::Success && version.hasUpdate; }
+    bool forceUpdate() const { return kind == SplashKinds::Success && version.forceUpdate; }
     QString versionName() const { return version.versionName; }
     QString versionDescription() const { return version.description; }
 
     static SplashState initial() { return {}; }
-    static SplashState loadingState() { return {SplashLoading, {}, {}}; }
-    static SplashState success(AppVersion version) { return {SplashSuccess, std::move(version), {}}; }
-    static SplashState error() { return {SplashError, {}, {}}; }
+    static SplashState loadingState() { return {SplashKinds::Loading, {}, {}}; }
+    static SplashState success(AppVersion version) { return {SplashKinds::Success, std::move(version), {}}; }
+    static SplashState error() { return {SplashKinds::Error, {}, {}}; }
     // A new update state keeps the version.
     SplashState withUpdateState(UpdateDownloadState next) const
     {

@@ -48,7 +48,7 @@ void SubscriptionBloc::onClose()
 
 void SubscriptionBloc::emitCopy(SubscriptionState::Changes changes)
 {
-    if (state().kind != SubscriptionState::SubscriptionLoaded)
+    if (state().kind != SubscriptionKinds::Loaded)
         return;
     emitState(state().copyWith(std::move(changes)));
 }
@@ -85,14 +85,14 @@ QCoro::Task<> SubscriptionBloc::onSubscriptionLoad(SubscriptionLoadEvent)
 
 void SubscriptionBloc::onSubscriptionSelectPlan(SubscriptionSelectPlanEvent event)
 {
-    if (state().kind != SubscriptionState::SubscriptionLoaded || event.index < 0 || event.index >= state().planCount())
+    if (state().kind != SubscriptionKinds::Loaded || event.index < 0 || event.index >= state().planCount())
         return;
     emitCopy({.selectedIndex = event.index, .clearFeedback = true});
 }
 
 QCoro::Task<> SubscriptionBloc::onSubscriptionApplyDiscount(SubscriptionApplyDiscountEvent event)
 {
-    if (state().kind != SubscriptionState::SubscriptionLoaded)
+    if (state().kind != SubscriptionKinds::Loaded)
         co_return;
     const QString code = event.code.trimmed();
     if (code.isEmpty()) {
@@ -130,7 +130,7 @@ void SubscriptionBloc::onSubscriptionClearFeedback(SubscriptionClearFeedbackEven
 
 QCoro::Task<> SubscriptionBloc::onSubscriptionLoadGateways(SubscriptionLoadGatewaysEvent)
 {
-    if (state().kind != SubscriptionState::SubscriptionLoaded)
+    if (state().kind != SubscriptionKinds::Loaded)
         co_return;
     if (!state().hasSelectedPlan()) {
         emitError(choosePlanText());
@@ -155,7 +155,7 @@ QCoro::Task<> SubscriptionBloc::onSubscriptionLoadGateways(SubscriptionLoadGatew
 
 QCoro::Task<> SubscriptionBloc::onSubscriptionBuy(SubscriptionBuyEvent event)
 {
-    if (state().kind != SubscriptionState::SubscriptionLoaded)
+    if (state().kind != SubscriptionKinds::Loaded)
         co_return;
     const Plan *plan = state().selectedPlan();
     if (!plan) {

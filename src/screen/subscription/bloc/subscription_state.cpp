@@ -9,14 +9,14 @@
 SubscriptionState SubscriptionState::loading()
 {
     SubscriptionState s;
-    s.kind = SubscriptionLoading;
+    s.kind = SubscriptionKinds::Loading;
     return s;
 }
 
 SubscriptionState SubscriptionState::error(QString message)
 {
     SubscriptionState s;
-    s.kind = SubscriptionError;
+    s.kind = SubscriptionKinds::Error;
     s.message = std::move(message);
     return s;
 }
@@ -24,7 +24,7 @@ SubscriptionState SubscriptionState::error(QString message)
 SubscriptionState SubscriptionState::loaded(QList<Plan> plans, int selectedIndex)
 {
     SubscriptionState s;
-    s.kind = SubscriptionLoaded;
+    s.kind = SubscriptionKinds::Loaded;
     s.plans = std::move(plans);
     s.selectedIndex = selectedIndex;
     return s;

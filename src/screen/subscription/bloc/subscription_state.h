@@ -7,13 +7,22 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
+
+// The kinds of the subscription page's state; QML reads them as SubscriptionKinds.Loaded.
+namespace SubscriptionKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum Kind { Initial, Loading, Loaded, Error };
+Q_ENUM_NS(Kind)
+} // namespace SubscriptionKinds
 
 // One state of the subscription page. States have no equality: every emission reaches the
-// page. The loaded fields are meaningful only in SubscriptionLoaded.
+// page. The loaded fields are meaningful only in Loaded.
 struct SubscriptionState
 {
     Q_GADGET
-    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(SubscriptionKinds::Kind kind MEMBER kind)
     Q_PROPERTY(bool isLoading READ isLoading)
     Q_PROPERTY(bool isLoaded READ isLoaded)
     Q_PROPERTY(bool isError READ isError)
@@ -34,11 +43,10 @@ struct SubscriptionState
     Q_PROPERTY(QString paymentUrl READ paymentUrlText)
 
 public:
-    enum Kind { SubscriptionInitial, SubscriptionLoading, SubscriptionLoaded, SubscriptionError };
-    Q_ENUM(Kind)
+    using Kind = SubscriptionKinds::Kind;
 
-    Kind kind = SubscriptionInitial;
-    QString message; // SubscriptionError
+    Kind kind = SubscriptionKinds::Initial;
+    QString message; // Error
 
     QList<Plan> plans;
     int selectedIndex = -1;
@@ -75,9 +83,9 @@ public:
     // The plans stay; a given value replaces its field, a clear flag empties it (and wins).
     SubscriptionState copyWith(Changes changes) const;
 
-    bool isLoading() const { return kind == SubscriptionInitial || kind == SubscriptionLoading; }
-    bool isLoaded() const { return kind == SubscriptionLoaded; }
-    bool isError() const { return kind == SubscriptionError; }
+    bool isLoading() const { return kind == SubscriptionKinds::Initial || kind == SubscriptionKinds::Loading; }
+    bool isLoaded() const { return kind == SubscriptionKinds::Loaded; }
+    bool isError() const { return kind == SubscriptionKinds::Error; }
     const Plan *selectedPlan() const;
     bool hasSelectedPlan() const { return selectedPlan() != nullptr; }
     bool hasDiscount() const { return !discountedPrices.isEmpty(); }
