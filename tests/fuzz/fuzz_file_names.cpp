@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 
 #include "repository/downloads/download_file_names.h"
-#include "screen/post_details/post_details_view.h"
+#include "screen/post_details/post_details_rules.h"
 #include "utils/app_update_helper.h"
 #include "utils/file_names.h"
 

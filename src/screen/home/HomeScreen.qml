@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // The page of "/main": the home sections of the start-up, in their order, one under the
-// other. Sections without anything to draw are already left out of HomeView.sections.
+// other. Sections without anything to draw are already left out of HomeRules.sections.
 Rectangle {
     id: page
     objectName: "homeScreen"
@@ -22,7 +22,7 @@ Rectangle {
         clip: true
         cacheBuffer: page.settled ? 1200 : 0
         boundsBehavior: Flickable.StopAtBounds
-        model: HomeView.sections
+        model: HomeRules.sections
 
         delegate: Loader {
             id: entry

@@ -195,7 +195,7 @@ Rectangle {
             clip: true
             Loader {
                 objectName: "videoLoader"
-                readonly property rect box: PlayerViewRules.fitRect(page.controls ? page.controls.fit : 0,
+                readonly property rect box: PlayerRules.fitRect(page.controls ? page.controls.fit : 0,
                                                                     page.player ? page.player.videoSize : Qt.size(0, 0),
                                                                     Qt.size(videoFrame.width, videoFrame.height))
                 x: box.x

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/player_backend.h"
-#include "screen/player/player_view.h"
+#include "screen/player/player_rules.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "core/bloc.h"
 #include "platform/screen_saver_inhibitor.h"
 #include "screen/player/bloc/player_bloc.h"
-#include "screen/player/player_view.h"
+#include "screen/player/player_rules.h"
 
 PlayerScreenState::PlayerScreenState(PlayerArgs args, std::unique_ptr<PlayerBloc> bloc, PlayerScreenParts parts,
                                      QObject *parent)

@@ -2,7 +2,7 @@
 
 #include "config/dio_helper.h"
 #include "core/bound_calls.h"
-#include "screen/post_details/post_details_view.h"
+#include "screen/post_details/post_details_rules.h"
 #include "utils/service_url.h"
 
 #include <QCoroNetworkReply>

@@ -223,8 +223,8 @@ Rectangle {
 
     function _pickDownloadDirectory(dialog) {
         const current = page.shown ? page.shown.downloadDirectory : ""
-        if (ProfileView.folderExists(current))
-            dialog.currentFolder = ProfileView.localFileUrl(current)
+        if (ProfileRules.folderExists(current))
+            dialog.currentFolder = ProfileRules.localFileUrl(current)
         Widgets.openFileDialog(dialog)
     }
 

@@ -17,7 +17,7 @@ Rectangle {
     readonly property string heading: launchArgs ? launchArgs.title : ""
 
     // _SearchScreenState
-    property var pageFilters: SearchTables.defaultFilters()
+    property var pageFilters: SearchRules.defaultFilters()
     property bool filterSearch: false
     property string lastText: ""
     property bool panelOpen: false
@@ -57,7 +57,7 @@ Rectangle {
     }
 
     function _onOrderChosen(key) {
-        page.pageFilters = SearchTables.withOrder(page.pageFilters, key)
+        page.pageFilters = SearchRules.withOrder(page.pageFilters, key)
         page.controller.changeOrder(key)
     }
 
@@ -69,7 +69,7 @@ Rectangle {
     }
 
     function _onRemoveFilterChip(key) {
-        const removal = SearchTables.removeChip(page.pageFilters, key, field.text)
+        const removal = SearchRules.removeChip(page.pageFilters, key, field.text)
         page.pageFilters = removal.filters
         if (removal.reset) {
             page.filterSearch = false
@@ -194,7 +194,7 @@ Rectangle {
             AbstractButton {
                 id: sortButton
                 objectName: "searchSort"
-                readonly property string valueLabel: SearchTables.sortLabel(page.pageFilters.orderBy)
+                readonly property string valueLabel: SearchRules.sortLabel(page.pageFilters.orderBy)
                 Layout.preferredWidth: 250
                 Layout.fillHeight: true
                 focusPolicy: Qt.NoFocus
@@ -263,7 +263,7 @@ Rectangle {
 
                     contentItem: Column {
                         Repeater {
-                            model: SearchTables.sortEntries()
+                            model: SearchRules.sortEntries()
 
                             AbstractButton {
                                 id: sortEntry

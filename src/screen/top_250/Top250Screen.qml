@@ -17,7 +17,7 @@ Rectangle {
 
     readonly property int _side: 32
     readonly property int _gap: 14
-    readonly property int columns: Top250Look.columns(content.width - 2 * _side)
+    readonly property int columns: Top250Rules.columns(content.width - 2 * _side)
     readonly property real cellWidth: (content.width - 2 * _side - (columns - 1) * _gap) / columns
 
     color: Theme.sidebarBgColor

@@ -5,7 +5,7 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/bloc/player_next_episode.h"
 #include "screen/player/player_screen_state.h"
-#include "screen/player/player_view.h"
+#include "screen/player/player_rules.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "../main/shell_scene.h"
 
 #include "screen/top_250/bloc/top_250_bloc.h"
-#include "screen/top_250/top_250_look.h"
+#include "screen/top_250/top_250_rules.h"
 #include "support/sample_endpoints.h"
 #include "support/sample_search.h"
 #include "support/screenshots.h"

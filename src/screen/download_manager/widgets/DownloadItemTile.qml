@@ -24,7 +24,7 @@ Rectangle {
     required property real progress
     required property bool selected
     readonly property bool selectionMode: controller ? controller.selectionMode : false
-    readonly property var texts: DownloadTileTexts.texts(status, receivedBytes, totalBytes, speedBytesPerSec, sizeLabel)
+    readonly property var texts: DownloadManagerRules.texts(status, receivedBytes, totalBytes, speedBytesPerSec, sizeLabel)
     readonly property bool full: status === 3 || status === 4
     readonly property color barColor: status === 2 ? "#FACC15" : status === 4 ? "#EF4444" : Theme.blueColor
     readonly property color glowColor: status === 2 ? "#80D3CE34" : status === 4 ? "#80D33434" : "#803479D3"

@@ -6,7 +6,7 @@ Item {
     id: row
     objectName: "homeListSection"
 
-    // A "list" entry of HomeView.sections: name, posts, moreArgs.
+    // A "list" entry of HomeRules.sections: name, posts, moreArgs.
     property var section
     // Cards beyond the row's view are made ahead of scrolling only when set.
     property bool buildAhead: true

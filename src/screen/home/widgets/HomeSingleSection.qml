@@ -7,11 +7,11 @@ Item {
     id: block
     objectName: "homeSingleSection"
 
-    // A "single" entry of HomeView.sections: post, title, summary, background.
+    // A "single" entry of HomeRules.sections: post, title, summary, background.
     property var section
     readonly property var genreNames: {
         TempDb.genres
-        return section ? HomeView.genreNames(section.post, 4) : []
+        return section ? HomeRules.genreNames(section.post, 4) : []
     }
 
     implicitHeight: 12 + 371 + 12

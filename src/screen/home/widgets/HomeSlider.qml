@@ -44,7 +44,7 @@ Item {
     }
     function next() { _moveBy(1, 400, false, false) }
     function previous() { _moveBy(-1, 400, false, false) }
-    function jumpTo(index) { _moveBy(HomeView.dotJumpSteps(currentIndex, index, count), 300, true, false) }
+    function jumpTo(index) { _moveBy(HomeRules.dotJumpSteps(currentIndex, index, count), 300, true, false) }
 
     Timer {
         id: autoplay

@@ -2,17 +2,17 @@ import QtQuick
 import Velmora
 
 // One slide: the background image darkened towards the right and the bottom (one pass), and
-// at the right edge the info panel with the poster, both placed by HomeView.slideLayout.
+// at the right edge the info panel with the poster, both placed by HomeRules.slideLayout.
 Item {
     id: item
     objectName: "homeSliderItem"
 
-    // A slide of HomeView.sections: post, englishTitle, persianTitle, summary, background, meta.
+    // A slide of HomeRules.sections: post, englishTitle, persianTitle, summary, background, meta.
     property var slide
-    readonly property var layout: HomeView.slideLayout(width, height)
+    readonly property var layout: HomeRules.slideLayout(width, height)
     readonly property var genreNames: {
         TempDb.genres
-        return slide ? HomeView.genreNames(slide.post, 3) : []
+        return slide ? HomeRules.genreNames(slide.post, 3) : []
     }
 
     clip: true

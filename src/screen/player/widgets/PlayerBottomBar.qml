@@ -46,12 +46,12 @@ Item {
         state !== null && !state.isLocal ? 48 : 0,
         48]
     function _gap(optional) {
-        return PlayerViewRules.controlsToDrop(_sideRoom, 48, optional, 8) === 0 ? 8 : 2
+        return PlayerRules.controlsToDrop(_sideRoom, 48, optional, 8) === 0 ? 8 : 2
     }
     readonly property real _leftGap: _gap(_leftOptional)
     readonly property real _rightGap: _gap(_rightOptional)
-    readonly property int _leftDropped: PlayerViewRules.controlsToDrop(_sideRoom, 48, _leftOptional, _leftGap)
-    readonly property int _rightDropped: PlayerViewRules.controlsToDrop(_sideRoom, 48, _rightOptional, _rightGap)
+    readonly property int _leftDropped: PlayerRules.controlsToDrop(_sideRoom, 48, _leftOptional, _leftGap)
+    readonly property int _rightDropped: PlayerRules.controlsToDrop(_sideRoom, 48, _rightOptional, _rightGap)
 
     Column {
         id: column
@@ -75,17 +75,17 @@ Item {
             spacing: 12
             TimeLabel {
                 objectName: "positionLabel"
-                text: PlayerViewRules.formatPlayerDuration(root._position)
+                text: PlayerRules.formatPlayerDuration(root._position)
             }
             PlayerProgressBar {
                 Layout.fillWidth: true
-                value: PlayerViewRules.progressValue(root._position, root._duration)
+                value: PlayerRules.progressValue(root._position, root._duration)
                 duration: root._duration
                 onSeek: ratio => root.controls.seekToRatio(ratio)
             }
             TimeLabel {
                 objectName: "durationLabel"
-                text: PlayerViewRules.formatPlayerDuration(root._duration)
+                text: PlayerRules.formatPlayerDuration(root._duration)
             }
         }
 

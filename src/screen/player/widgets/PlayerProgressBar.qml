@@ -12,7 +12,7 @@ Item {
 
     property bool hovering: false
     property real hoverX: 0
-    readonly property real hoverRatio: PlayerViewRules.hoverRatio(hoverX, width)
+    readonly property real hoverRatio: PlayerRules.hoverRatio(hoverX, width)
 
     implicitHeight: 24
 
@@ -65,7 +65,7 @@ Item {
             objectName: "progressHoverTime"
             target: hoverPoint
             reach: root.height + 4
-            message: PlayerViewRules.hoverTimeLabel(root.duration, root.hoverRatio)
+            message: PlayerRules.hoverTimeLabel(root.duration, root.hoverRatio)
             shown: root.hovering && root.duration > 0
         }
     }

@@ -13,7 +13,7 @@ Item {
     property string fontFamily: Theme.fontFamily
     property real bottomInset: 69
 
-    readonly property real scale: PlayerViewRules.subtitleScale(width, height)
+    readonly property real scale: PlayerRules.subtitleScale(width, height)
 
     enabled: false
 

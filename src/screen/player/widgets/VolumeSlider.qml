@@ -10,7 +10,7 @@ Item {
 
     implicitWidth: 120
     implicitHeight: 24
-    readonly property real knobX: PlayerViewRules.volumeKnobX(value)
+    readonly property real knobX: PlayerRules.volumeKnobX(value)
 
     Rectangle {
         x: 8
@@ -38,7 +38,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onPressed: mouse => root.changed(PlayerViewRules.volumeAt(mouse.x))
-        onPositionChanged: mouse => { if (pressed) root.changed(PlayerViewRules.volumeAt(mouse.x)) }
+        onPressed: mouse => root.changed(PlayerRules.volumeAt(mouse.x))
+        onPositionChanged: mouse => { if (pressed) root.changed(PlayerRules.volumeAt(mouse.x)) }
     }
 }

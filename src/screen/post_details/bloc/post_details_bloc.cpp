@@ -1,7 +1,7 @@
 #include "screen/post_details/bloc/post_details_bloc.h"
 
 #include "repository/video_repository.h"
-#include "screen/post_details/post_details_view.h"
+#include "screen/post_details/post_details_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "data/local/temp_db.h"
 #include "screen/post_details/play_flows.h"
-#include "screen/post_details/post_details_view.h"
+#include "screen/post_details/post_details_rules.h"
 #include "utils/copy_with.h"
 #include "utils/service_url.h"
 

@@ -17,8 +17,8 @@ Popup {
     property int seasonNumber: 0
     property int episodeNumber: 0
     readonly property bool busy: controller ? controller.state.isWatchStatusLoading : false
-    readonly property bool needsSeasonEpisode: details ? WatchStatusRules.needsSeasonEpisode(details, isSeries, status) : false
-    readonly property int seasonCount: details ? WatchStatusRules.seasonCount(details) : 0
+    readonly property bool needsSeasonEpisode: details ? PostDetailsRules.needsSeasonEpisode(details, isSeries, status) : false
+    readonly property int seasonCount: details ? PostDetailsRules.seasonCount(details) : 0
 
     modal: true
     dim: true
@@ -33,11 +33,11 @@ Popup {
     function show(details, isSeries) {
         dialog.details = details
         dialog.isSeries = isSeries
-        dialog.status = WatchStatusRules.normalizeStatus(details.watchStatus)
-        const seasons = WatchStatusRules.seasonCount(details)
-        dialog.seasonNumber = isSeries && seasons > 0 ? WatchStatusRules.clampSeason(details, details.watchSeasonId) : 0
+        dialog.status = PostDetailsRules.normalizeStatus(details.watchStatus)
+        const seasons = PostDetailsRules.seasonCount(details)
+        dialog.seasonNumber = isSeries && seasons > 0 ? PostDetailsRules.clampSeason(details, details.watchSeasonId) : 0
         dialog.episodeNumber = isSeries && seasons > 0
-                ? WatchStatusRules.clampEpisode(details, dialog.seasonNumber, details.watchEpisodeId) : 0
+                ? PostDetailsRules.clampEpisode(details, dialog.seasonNumber, details.watchEpisodeId) : 0
         dialog.open()
     }
 
@@ -121,10 +121,10 @@ Popup {
         DropdownField {
             objectName: "statusField"
             enabled: !dialog.busy
-            label: WatchStatusRules.statusLabel(dialog.status)
-            options: WatchStatusRules.statusValues().map(function (value) { return WatchStatusRules.statusLabel(value) })
-            current: WatchStatusRules.statusValues().indexOf(dialog.status)
-            onChosen: function (index) { dialog.status = WatchStatusRules.statusValues()[index] }
+            label: PostDetailsRules.statusLabel(dialog.status)
+            options: PostDetailsRules.statusValues().map(function (value) { return PostDetailsRules.statusLabel(value) })
+            current: PostDetailsRules.statusValues().indexOf(dialog.status)
+            onChosen: function (index) { dialog.status = PostDetailsRules.statusValues()[index] }
         }
 
         RowLayout {
@@ -143,7 +143,7 @@ Popup {
                     current: dialog.seasonNumber - 1
                     onChosen: function (index) {
                         dialog.seasonNumber = index + 1
-                        dialog.episodeNumber = WatchStatusRules.clampEpisode(dialog.details, dialog.seasonNumber, dialog.episodeNumber)
+                        dialog.episodeNumber = PostDetailsRules.clampEpisode(dialog.details, dialog.seasonNumber, dialog.episodeNumber)
                     }
                 }
             }
@@ -155,7 +155,7 @@ Popup {
                     objectName: "episodeField"
                     enabled: !dialog.busy
                     label: "قسمت " + dialog.episodeNumber
-                    options: dialog.details ? Array.from({ length: WatchStatusRules.episodeCount(dialog.details, dialog.seasonNumber) },
+                    options: dialog.details ? Array.from({ length: PostDetailsRules.episodeCount(dialog.details, dialog.seasonNumber) },
                                                          function (_, i) { return "قسمت " + (i + 1) }) : []
                     current: dialog.episodeNumber - 1
                     onChosen: function (index) { dialog.episodeNumber = index + 1 }

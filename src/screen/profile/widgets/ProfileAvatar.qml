@@ -9,7 +9,7 @@ Rectangle {
     property string localPath
     property int size: 120
     readonly property bool isLocal: localPath !== ""
-    readonly property url source: isLocal ? ProfileView.localFileUrl(localPath) : Widgets.safeUrl(url)
+    readonly property url source: isLocal ? ProfileRules.localFileUrl(localPath) : Widgets.safeUrl(url)
     implicitWidth: size
     implicitHeight: size
     radius: size / 2

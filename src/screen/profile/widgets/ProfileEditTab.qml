@@ -118,6 +118,6 @@ ProfileCard {
         id: avatarDialog
         nameFilters: ["images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"]
         acceptLabel: "انتخاب"
-        onAccepted: edit.choseAvatar(ProfileView.localPath(selectedFile))
+        onAccepted: edit.choseAvatar(ProfileRules.localPath(selectedFile))
     }
 }

@@ -82,8 +82,8 @@ ColumnLayout {
         visible: !page.dashLoading
         Layout.fillWidth: true
         implicitHeight: 198
-        readonly property real ring: ProfileView.ringValue(page.dash.vipTimePercentage || 0)
-        readonly property var parts: ProfileView.countdown(page.dash.vipTime || 0)
+        readonly property real ring: ProfileRules.ringValue(page.dash.vipTimePercentage || 0)
+        readonly property var parts: ProfileRules.countdown(page.dash.vipTime || 0)
         RowLayout {
             anchors.fill: parent
             anchors.margins: 24
@@ -117,7 +117,7 @@ ColumnLayout {
                     Text {
                         objectName: "profileRingLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: ProfileView.ringLabel(page.dash.vipTimePercentage || 0)
+                        text: ProfileRules.ringLabel(page.dash.vipTimePercentage || 0)
                         color: "white"
                         font.family: Theme.fontFamily
                         font.pixelSize: 28

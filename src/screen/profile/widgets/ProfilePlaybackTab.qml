@@ -48,10 +48,10 @@ ColumnLayout {
                     return values[modelData.setting]
                 }
                 readonly property string selectedLabel: modelData.values
-                    ? ProfileView.labelFromValue(modelData.chips, modelData.values, current)
-                    : ProfileView.labelFromIndex(modelData.chips, current)
+                    ? ProfileRules.labelFromValue(modelData.chips, modelData.values, current)
+                    : ProfileRules.labelFromIndex(modelData.chips, current)
                 function choose(label) {
-                    const value = modelData.values ? ProfileView.valueFromLabel(modelData.chips, modelData.values, label)
+                    const value = modelData.values ? ProfileRules.valueFromLabel(modelData.chips, modelData.values, label)
                                                    : modelData.chips.indexOf(label)
                     page.controller.updatePlaybackSetting(modelData.setting, value)
                 }

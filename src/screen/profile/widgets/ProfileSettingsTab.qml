@@ -34,7 +34,7 @@ ColumnLayout {
                     anchors.rightMargin: 12
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: path !== "" ? Text.AlignLeft : Text.AlignRight
-                    text: path !== "" ? ProfileView.leftToRight(path) : "مسیر پیش\u200cفرض"
+                    text: path !== "" ? ProfileRules.leftToRight(path) : "مسیر پیش\u200cفرض"
                     elide: Text.ElideMiddle
                     wrapMode: Text.NoWrap
                 }
@@ -45,7 +45,7 @@ ColumnLayout {
             id: folderDialog
             acceptLabel: "انتخاب"
             onAccepted: {
-                const path = ProfileView.localPath(selectedFolder)
+                const path = ProfileRules.localPath(selectedFolder)
                 if (path !== "" && page.controller)
                     page.controller.updateDownloadDirectory(path)
             }

@@ -9,7 +9,7 @@ Rectangle {
     id: panel
     objectName: "searchAdvancedPanel"
 
-    property var filters: SearchTables.defaultFilters()
+    property var filters: SearchRules.defaultFilters()
     signal submitted(var filters)
 
     // _SearchAdvancedPanelState
@@ -25,11 +25,11 @@ Rectangle {
     property int yearTo: 0
 
     // Recomputed whenever TempDb's lists change.
-    readonly property var genreOptions: SearchTables.genreEntries(TempDb.genres)
-    readonly property var countryOptions: SearchTables.taxonomyEntries(TempDb.countries)
-    readonly property var languageOptions: SearchTables.taxonomyEntries(TempDb.languages)
-    readonly property var ageRateOptions: SearchTables.ageRateEntries(TempDb.ageRates)
-    readonly property var yearOptions: SearchTables.yearEntries()
+    readonly property var genreOptions: SearchRules.genreEntries(TempDb.genres)
+    readonly property var countryOptions: SearchRules.taxonomyEntries(TempDb.countries)
+    readonly property var languageOptions: SearchRules.taxonomyEntries(TempDb.languages)
+    readonly property var ageRateOptions: SearchRules.ageRateEntries(TempDb.ageRates)
+    readonly property var yearOptions: SearchRules.yearEntries()
 
     width: 720
     implicitHeight: column.implicitHeight + 48
@@ -39,7 +39,7 @@ Rectangle {
     border.color: Qt.rgba(1, 1, 1, 0.08)
 
     Component.onCompleted: {
-        const start = SearchTables.panelValues(panel.filters)
+        const start = SearchRules.panelValues(panel.filters)
         panel.typeKey = start.typeKey
         panel.genreId = start.genreId
         panel.imdb = start.imdb
@@ -55,7 +55,7 @@ Rectangle {
     }
 
     function submit() {
-        panel.submitted(SearchTables.panelFilters({
+        panel.submitted(SearchRules.panelFilters({
             typeKey: panel.typeKey, genreId: panel.genreId, imdb: panel.imdb, orderBy: panel.orderBy,
             country: panel.country, language: panel.language, ageRateId: panel.ageRateId,
             isDubbed: panel.isDubbed, yearFrom: panel.yearFrom, yearTo: panel.yearTo,
@@ -107,7 +107,7 @@ Rectangle {
             FilterSelect {
                 objectName: "typeSelect"
                 caption: "نوع عنوان"
-                options: SearchTables.typeEntries()
+                options: SearchRules.typeEntries()
                 value: panel.typeKey
                 onChosen: v => panel.typeKey = v
             }
@@ -115,8 +115,8 @@ Rectangle {
             FilterSelect {
                 objectName: "imdbSelect"
                 caption: "امتیاز IMDb"
-                options: SearchTables.imdbEntries()
-                fallback: SearchTables.allScoresLabel
+                options: SearchRules.imdbEntries()
+                fallback: SearchRules.allScoresLabel
                 value: panel.imdb
                 onChosen: v => panel.imdb = v
             }
@@ -148,8 +148,8 @@ Rectangle {
             FilterSelect {
                 objectName: "sortSelect"
                 caption: "مرتب سازی نتایج"
-                options: SearchTables.sortEntries()
-                fallback: SearchTables.sortLabel("date")
+                options: SearchRules.sortEntries()
+                fallback: SearchRules.sortLabel("date")
                 value: panel.orderBy
                 onChosen: v => panel.orderBy = v
             }
@@ -225,8 +225,8 @@ Rectangle {
         property string caption
         property var options: []
         property var value
-        property string fallback: SearchTables.allLabel
-        readonly property string valueLabel: SearchTables.labelOf(options, value, fallback)
+        property string fallback: SearchRules.allLabel
+        readonly property string valueLabel: SearchRules.labelOf(options, value, fallback)
         readonly property bool menuOpen: menu.opened
         signal chosen(var value)
 

@@ -8,10 +8,10 @@ Flow {
     id: chips
     objectName: "searchFilterChips"
 
-    property var filters: SearchTables.defaultFilters()
+    property var filters: SearchRules.defaultFilters()
     signal removed(int key)
 
-    readonly property var entries: SearchTables.chips(filters, TempDb.genres, TempDb.countries, TempDb.languages)
+    readonly property var entries: SearchRules.chips(filters, TempDb.genres, TempDb.countries, TempDb.languages)
 
     spacing: 8
     visible: entries.length > 0

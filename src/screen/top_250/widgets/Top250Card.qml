@@ -18,9 +18,9 @@ Item {
     readonly property string cardTitle: post ? (post.title !== "" ? post.title : post.faTitle) : ""
     readonly property string yearLabel: post && post.releaseYear !== "" && post.releaseYear !== "0" ? post.releaseYear : ""
     readonly property string rate: post ? post.imdbRate : ""
-    readonly property var genres: post ? Top250Look.genreNames(post, TempDb.genres) : []
+    readonly property var genres: post ? Top250Rules.genreNames(post, TempDb.genres) : []
     readonly property string backgroundUrl: post ? (post.bgThumbnail !== "" ? post.bgThumbnail : post.thumbnail) : ""
-    readonly property var badge: Top250Look.badge(rank)
+    readonly property var badge: Top250Rules.badge(rank)
     // 0 plain, 1 hovered; the frame follows in 180 ms.
     property real h: hovered ? 1 : 0
     Behavior on h { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }

@@ -1,4 +1,4 @@
-#include "screen/profile/profile_view.h"
+#include "screen/profile/profile_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,44 +72,44 @@ QList<int> ints(const QVariantList &values)
 }
 } // namespace
 
-QString ProfileView::labelFromIndex(const QStringList &labels, int index) const
+QString ProfileRules::labelFromIndex(const QStringList &labels, int index) const
 {
     return PlaybackPrefs::labelFromIndex(labels, index);
 }
 
-QString ProfileView::labelFromValue(const QStringList &labels, const QVariantList &values, int value) const
+QString ProfileRules::labelFromValue(const QStringList &labels, const QVariantList &values, int value) const
 {
     return PlaybackPrefs::labelFromValue(labels, ints(values), value);
 }
 
-int ProfileView::valueFromLabel(const QStringList &labels, const QVariantList &values, const QString &label) const
+int ProfileRules::valueFromLabel(const QStringList &labels, const QVariantList &values, const QString &label) const
 {
     return PlaybackPrefs::valueFromLabel(labels, ints(values), label);
 }
 
-QStringList ProfileView::countdown(double seconds) const
+QStringList ProfileRules::countdown(double seconds) const
 {
     if (!std::isfinite(seconds))
         seconds = 0;
     return VipCardFormat::countdown(qint64(std::clamp(seconds, -9.0e15, 9.0e15)));
 }
 
-QUrl ProfileView::localFileUrl(const QString &path) const
+QUrl ProfileRules::localFileUrl(const QString &path) const
 {
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
-QString ProfileView::localPath(const QUrl &url) const
+QString ProfileRules::localPath(const QUrl &url) const
 {
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-bool ProfileView::folderExists(const QString &path) const
+bool ProfileRules::folderExists(const QString &path) const
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-QString ProfileView::leftToRight(const QString &path) const
+QString ProfileRules::leftToRight(const QString &path) const
 {
     return QChar(0x2066) + path + QChar(0x2069);
 }

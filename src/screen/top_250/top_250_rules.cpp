@@ -1,4 +1,4 @@
-#include "screen/top_250/top_250_look.h"
+#include "screen/top_250/top_250_rules.h"
 
 #include "core/widgets/view_format.h"
 #include "data/remote/model/videos/post.h"
@@ -25,7 +25,7 @@ int columnsFor(double width)
 
 } // namespace Top250Look
 
-QVariantMap Top250LookHelper::badge(int rank) const
+QVariantMap Top250Rules::badge(int rank) const
 {
     const Top250Look::Badge b = Top250Look::badgeFor(rank);
     return {{QStringLiteral("width"), b.width},
@@ -33,7 +33,7 @@ QVariantMap Top250LookHelper::badge(int rank) const
             {QStringLiteral("letterSpacing"), b.letterSpacing}};
 }
 
-QStringList Top250LookHelper::genreNames(const QVariant &post, const QVariantList &genreValues) const
+QStringList Top250Rules::genreNames(const QVariant &post, const QVariantList &genreValues) const
 {
     QList<Genre> genres;
     for (const QVariant &value : genreValues)

@@ -1,4 +1,4 @@
-#include "screen/download_manager/download_texts.h"
+#include "screen/download_manager/download_manager_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,12 +105,12 @@ QString statusText(DownloadTaskStatus status)
 
 } // namespace DownloadTexts
 
-DownloadTileTexts *DownloadTileTexts::create(QQmlEngine *, QJSEngine *)
+DownloadManagerRules *DownloadManagerRules::create(QQmlEngine *, QJSEngine *)
 {
-    return new DownloadTileTexts;
+    return new DownloadManagerRules;
 }
 
-QVariantMap DownloadTileTexts::texts(int status, qint64 receivedBytes, qint64 totalBytes, double speed,
+QVariantMap DownloadManagerRules::texts(int status, qint64 receivedBytes, qint64 totalBytes, double speed,
                                      const QString &sizeLabel) const
 {
     DownloadTask::Fields f;

@@ -1,13 +1,13 @@
 // The player page's layout and time rules, as tables.
 #include "data/remote/model/videos/download_box.h"
-#include "screen/player/player_view.h"
+#include "screen/player/player_rules.h"
 #include "screen/player/player_posts.h"
 
 #include <QTest>
 
 using namespace PlayerView;
 
-class TestPlayerView : public QObject
+class TestPlayerRules : public QObject
 {
     Q_OBJECT
 
@@ -198,5 +198,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayerView)
-#include "test_player_view.moc"
+QTEST_GUILESS_MAIN(TestPlayerRules)
+#include "test_player_rules.moc"

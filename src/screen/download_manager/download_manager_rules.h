@@ -29,15 +29,15 @@ QString statusText(DownloadTaskStatus status);
 } // namespace DownloadTexts
 
 // The texts for one tile, for QML.
-class DownloadTileTexts : public QObject
+class DownloadManagerRules : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    explicit DownloadTileTexts(QObject *parent = nullptr) : QObject(parent) {}
-    static DownloadTileTexts *create(QQmlEngine *, QJSEngine *);
+    explicit DownloadManagerRules(QObject *parent = nullptr) : QObject(parent) {}
+    static DownloadManagerRules *create(QQmlEngine *, QJSEngine *);
 
     // status, progressText, speed ("" when none), eta ("" when none), from the model's roles.
     Q_INVOKABLE QVariantMap texts(int status, qint64 receivedBytes, qint64 totalBytes, double speed,

@@ -1,4 +1,4 @@
-#include "screen/player/player_view.h"
+#include "screen/player/player_rules.h"
 
 #include "data/remote/model/videos/download_box.h"
 #include "screen/player/bloc/player_subtitles.h"
@@ -151,7 +151,7 @@ QString formatPlayerDuration(qint64 ms)
 
 } // namespace PlayerView
 
-double PlayerViewRules::subtitleScale(double width, double height)
+double PlayerRules::subtitleScale(double width, double height)
 {
     return PlayerSubtitles::subtitleScale(width, height);
 }

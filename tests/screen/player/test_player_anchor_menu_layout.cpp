@@ -1,5 +1,5 @@
 // The resume prompt and the anchored menu, in an offscreen window.
-#include "screen/player/widgets/player_dialogs.h"
+#include "screen/player/widgets/player_anchor_menu_layout.h"
 #include "support/quick_items.h"
 
 #include <QQmlComponent>
@@ -39,7 +39,7 @@ QQuickItem *popupItem(QObject *popup)
 
 } // namespace
 
-class TestPlayerDialogs : public QObject
+class TestPlayerAnchorMenuLayout : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QQuickView> view;
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void menuReportsTheChoice();
 };
 
-void TestPlayerDialogs::placement_data()
+void TestPlayerAnchorMenuLayout::placement_data()
 {
     QTest::addColumn<QRectF>("anchor");
     QTest::addColumn<QSizeF>("content");
@@ -107,7 +107,7 @@ void TestPlayerDialogs::placement_data()
     QTest::newRow("too wide: the band") << QRectF(476, 540, 48, 48) << QSizeF(5000, 100) << QRectF(8, 432, 984, 100);
 }
 
-void TestPlayerDialogs::placement()
+void TestPlayerAnchorMenuLayout::placement()
 {
     QFETCH(QRectF, anchor);
     QFETCH(QSizeF, content);
@@ -118,7 +118,7 @@ void TestPlayerDialogs::placement()
     QCOMPARE(PlayerAnchorMenuLayout::alignment(QRectF(476, 0, 48, 48), 1000), 0.0);
 }
 
-void TestPlayerDialogs::resumeAnswers_data()
+void TestPlayerAnchorMenuLayout::resumeAnswers_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QVariant>("answer"); // none: put aside, no answer
@@ -128,7 +128,7 @@ void TestPlayerDialogs::resumeAnswers_data()
     QTest::newRow("escape") << "escape" << QVariant();
 }
 
-void TestPlayerDialogs::resumeAnswers()
+void TestPlayerAnchorMenuLayout::resumeAnswers()
 {
     QFETCH(QString, how);
     QFETCH(QVariant, answer);
@@ -157,7 +157,7 @@ void TestPlayerDialogs::resumeAnswers()
         QCOMPARE(answered[0][0].toBool(), answer.toBool());
 }
 
-void TestPlayerDialogs::menuWithoutALaidOutAnchorShowsNothing()
+void TestPlayerAnchorMenuLayout::menuWithoutALaidOutAnchorShowsNothing()
 {
     QVERIFY(!show("unlaidButton", 0, {QStringLiteral("720")}, QVariant(), 2));
     QTest::qWait(50);
@@ -165,7 +165,7 @@ void TestPlayerDialogs::menuWithoutALaidOutAnchorShowsNothing()
     QCOMPARE(root->property("choices").toInt(), 0);
 }
 
-void TestPlayerDialogs::menuHighlightsOnlyAValidIndex_data()
+void TestPlayerAnchorMenuLayout::menuHighlightsOnlyAValidIndex_data()
 {
     QTest::addColumn<int>("highlighted");
     QTest::addColumn<int>("marked");
@@ -174,7 +174,7 @@ void TestPlayerDialogs::menuHighlightsOnlyAValidIndex_data()
     QTest::newRow("one past the end") << 3 << -1;
 }
 
-void TestPlayerDialogs::menuHighlightsOnlyAValidIndex()
+void TestPlayerAnchorMenuLayout::menuHighlightsOnlyAValidIndex()
 {
     QFETCH(int, highlighted);
     QFETCH(int, marked);
@@ -185,7 +185,7 @@ void TestPlayerDialogs::menuHighlightsOnlyAValidIndex()
         QCOMPARE(item(qPrintable(QStringLiteral("menuItem%1").arg(i)))->property("selected").toBool(), i == marked);
 }
 
-void TestPlayerDialogs::menuFooterGap_data()
+void TestPlayerAnchorMenuLayout::menuFooterGap_data()
 {
     QTest::addColumn<double>("gap");
     QTest::addColumn<double>("footerGap");
@@ -194,7 +194,7 @@ void TestPlayerDialogs::menuFooterGap_data()
     QTest::newRow("10") << 10.0 << 10.0;
 }
 
-void TestPlayerDialogs::menuFooterGap()
+void TestPlayerAnchorMenuLayout::menuFooterGap()
 {
     QFETCH(double, gap);
     QFETCH(double, footerGap);
@@ -207,7 +207,7 @@ void TestPlayerDialogs::menuFooterGap()
     QCOMPARE(box->mapToScene(QPointF(0, box->height())).y(), 532.0);
 }
 
-void TestPlayerDialogs::menuReportsTheChoice()
+void TestPlayerAnchorMenuLayout::menuReportsTheChoice()
 {
     QVERIFY(show("centreButton", 0, {QStringLiteral("720"), QStringLiteral("1080")}, QStringLiteral("همه"), 2));
     QTRY_VERIFY(menu()->property("opened").toBool());
@@ -228,5 +228,5 @@ void TestPlayerDialogs::menuReportsTheChoice()
     QVERIFY(root->property("lastChoice").isNull() || !root->property("lastChoice").isValid());
 }
 
-QTEST_MAIN(TestPlayerDialogs)
-#include "test_player_dialogs.moc"
+QTEST_MAIN(TestPlayerAnchorMenuLayout)
+#include "test_player_anchor_menu_layout.moc"

@@ -2,7 +2,7 @@
 // option tables and submit.
 #include "screen/search/search_filter_chips.h"
 #include "screen/search/search_options.h"
-#include "screen/search/search_tables.h"
+#include "screen/search/search_rules.h"
 #include "support/persian_texts.h"
 
 #include <QTest>
@@ -49,7 +49,7 @@ SearchFilters everything()
 
 } // namespace
 
-class TestSearchTables : public QObject
+class TestSearchRules : public QObject
 {
     Q_OBJECT
 
@@ -263,7 +263,7 @@ private Q_SLOTS:
     // The QML side: number keys that come back as reals still find their label.
     void labelsForQml()
     {
-        SearchTables *tables = SearchTables::create(nullptr, nullptr);
+        SearchRules *tables = SearchRules::create(nullptr, nullptr);
         const QVariantList types = tables->typeEntries();
         QCOMPARE(tables->labelOf(types, QVariant(2.0), QStringLiteral("f")), QStringLiteral("سریال"));
         QCOMPARE(tables->labelOf(tables->sortEntries(), QStringLiteral("release"), QString()), QStringLiteral("سال انتشار"));
@@ -274,5 +274,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchTables)
-#include "test_search_tables.moc"
+QTEST_GUILESS_MAIN(TestSearchRules)
+#include "test_search_rules.moc"

@@ -68,7 +68,7 @@ int controlsToDrop(double room, double fixedWidth, const QList<double> &optional
 } // namespace PlayerView
 
 // The same rules for the page's QML.
-class PlayerViewRules : public QObject
+class PlayerRules : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

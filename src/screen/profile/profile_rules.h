@@ -29,16 +29,16 @@ QString ringLabel(double vipTimePercentage);
 QStringList countdown(qint64 seconds);
 } // namespace VipCardFormat
 
-// Both helpers for the profile page's QML: ProfileView.labelFromIndex(...), ProfileView.countdown(...).
-class ProfileView : public QObject
+// Both helpers for the profile page's QML: ProfileRules.labelFromIndex(...), ProfileRules.countdown(...).
+class ProfileRules : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    explicit ProfileView(QObject *parent = nullptr) : QObject(parent) {}
-    static ProfileView *create(QQmlEngine *, QJSEngine *) { return new ProfileView; }
+    explicit ProfileRules(QObject *parent = nullptr) : QObject(parent) {}
+    static ProfileRules *create(QQmlEngine *, QJSEngine *) { return new ProfileRules; }
 
     Q_INVOKABLE QString labelFromIndex(const QStringList &labels, int index) const;
     Q_INVOKABLE QString labelFromValue(const QStringList &labels, const QVariantList &values, int value) const;

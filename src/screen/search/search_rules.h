@@ -11,7 +11,7 @@ class QJSEngine;
 
 // The search page's tables and pure steps for QML. Entries are maps {label, value}; the
 // TempDb lists are passed in so that bindings follow them.
-class SearchTables : public QObject
+class SearchRules : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +20,7 @@ class SearchTables : public QObject
     Q_PROPERTY(QString allScoresLabel READ allScoresLabel CONSTANT)
 
 public:
-    static SearchTables *create(QQmlEngine *, QJSEngine *);
+    static SearchRules *create(QQmlEngine *, QJSEngine *);
 
     QString allLabel() const;
     QString allScoresLabel() const;
@@ -52,5 +52,5 @@ public:
     Q_INVOKABLE SearchFilters panelFilters(const QVariantMap &values) const;
 
 private:
-    explicit SearchTables(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SearchRules(QObject *parent = nullptr) : QObject(parent) {}
 };

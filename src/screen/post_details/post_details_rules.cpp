@@ -1,4 +1,4 @@
-#include "screen/post_details/post_details_view.h"
+#include "screen/post_details/post_details_rules.h"
 
 #include "screen/post_details/bloc/post_details_state.h"
 #include "utils/file_names.h"
@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace PostDetailsView {
@@ -189,3 +190,89 @@ std::optional<std::pair<bool, QString>> watchStatusOutcome(const PostDetailsStat
 }
 
 } // namespace PostDetailsView
+
+namespace WatchStatusChoice {
+
+QStringList statusValues()
+{
+    return {QStringLiteral("not_watched"), QStringLiteral("watching"), QStringLiteral("watched")};
+}
+
+QString statusLabel(const QString &status)
+{
+    if (status == QLatin1String("watching"))
+        return QStringLiteral("دارم می‌بینم");
+    if (status == QLatin1String("watched"))
+        return QStringLiteral("دیدمش رفت");
+    return QStringLiteral("می‌خوام ببینم");
+}
+
+QString normalizeStatus(const QString &status)
+{
+    return statusValues().contains(status) ? status : QStringLiteral("not_watched");
+}
+
+int clampSeason(const QList<Season> &seasons, qint64 season)
+{
+    if (seasons.isEmpty() || season < 1)
+        return 1;
+    return int(std::min<qint64>(season, seasons.size()));
+}
+
+int episodeCountForSeason(const QList<Season> &seasons, qint64 season)
+{
+    if (seasons.isEmpty())
+        return 1;
+    return std::max(1, seasons.at(clampSeason(seasons, season) - 1).items.getEpisodesCount());
+}
+
+int clampEpisode(const QList<Season> &seasons, qint64 season, qint64 episode)
+{
+    if (episode < 1)
+        return 1;
+    return int(std::min<qint64>(episode, episodeCountForSeason(seasons, season)));
+}
+
+bool needsSeasonEpisode(bool isSeries, const QList<Season> &seasons, const QString &status)
+{
+    return isSeries && !seasons.isEmpty() && status == QLatin1String("watching");
+}
+
+} // namespace WatchStatusChoice
+
+namespace {
+QList<Season> seasonsOf(const PostDetails &details)
+{
+    return details.seriesDlbox.value_or(QList<Season>());
+}
+} // namespace
+
+PostDetailsRules *PostDetailsRules::create(QQmlEngine *, QJSEngine *)
+{
+    return new PostDetailsRules;
+}
+
+int PostDetailsRules::seasonCount(const PostDetails &details) const
+{
+    return int(seasonsOf(details).size());
+}
+
+int PostDetailsRules::clampSeason(const PostDetails &details, qint64 season) const
+{
+    return WatchStatusChoice::clampSeason(seasonsOf(details), season);
+}
+
+int PostDetailsRules::episodeCount(const PostDetails &details, qint64 season) const
+{
+    return WatchStatusChoice::episodeCountForSeason(seasonsOf(details), season);
+}
+
+int PostDetailsRules::clampEpisode(const PostDetails &details, qint64 season, qint64 episode) const
+{
+    return WatchStatusChoice::clampEpisode(seasonsOf(details), season, episode);
+}
+
+bool PostDetailsRules::needsSeasonEpisode(const PostDetails &details, bool isSeries, const QString &status) const
+{
+    return WatchStatusChoice::needsSeasonEpisode(isSeries, seasonsOf(details), status);
+}

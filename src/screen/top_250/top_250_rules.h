@@ -22,14 +22,14 @@ Badge badgeFor(int rank);
 int columnsFor(double width);
 } // namespace Top250Look
 
-class Top250LookHelper : public QObject
+class Top250Rules : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Top250Look)
+    QML_ELEMENT
     QML_SINGLETON
 
 public:
-    explicit Top250LookHelper(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Top250Rules(QObject *parent = nullptr) : QObject(parent) {}
 
     Q_INVOKABLE int columns(double width) const { return Top250Look::columnsFor(width); }
     // {width, fontSize, letterSpacing}

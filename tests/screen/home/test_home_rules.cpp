@@ -1,4 +1,4 @@
-#include "screen/home/home_logic.h"
+#include "screen/home/home_rules.h"
 #include "screen/home/slide_layout.h"
 
 #include <QTest>
@@ -79,7 +79,7 @@ TaxonomyPostsArgs archiveArgs()
 
 Q_DECLARE_METATYPE(ListSection)
 
-class TestHomeLogic : public QObject
+class TestHomeRules : public QObject
 {
     Q_OBJECT
 
@@ -378,5 +378,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeLogic)
-#include "test_home_logic.moc"
+QTEST_GUILESS_MAIN(TestHomeRules)
+#include "test_home_rules.moc"

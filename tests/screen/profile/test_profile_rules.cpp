@@ -1,9 +1,9 @@
-#include "screen/profile/profile_view.h"
+#include "screen/profile/profile_rules.h"
 
 #include <QTest>
 #include <limits>
 
-class TestProfileView : public QObject
+class TestProfileRules : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
     // Paths with the characters an address would read as its own parts.
     void localFiles()
     {
-        ProfileView view;
+        ProfileRules view;
         const QString path = QStringLiteral("/tmp/عکس #1?.png");
         const QUrl url = view.localFileUrl(path);
         QVERIFY(url.isLocalFile());
@@ -112,5 +112,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProfileView)
-#include "test_profile_view.moc"
+QTEST_GUILESS_MAIN(TestProfileRules)
+#include "test_profile_rules.moc"

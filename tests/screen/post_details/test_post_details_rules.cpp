@@ -1,6 +1,6 @@
 #include "screen/post_details/bloc/post_details_state.h"
-#include "screen/post_details/post_details_view.h"
-#include "screen/post_details/watch_status_choice.h"
+#include "screen/post_details/post_details_rules.h"
+#include "screen/post_details/post_details_rules.h"
 
 #include <QTest>
 
@@ -16,7 +16,7 @@ Comment comment(qint64 id, qint64 parentId)
 }
 } // namespace
 
-class TestPostDetailsView : public QObject
+class TestPostDetailsRules : public QObject
 {
     Q_OBJECT
 
@@ -315,5 +315,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPostDetailsView)
-#include "test_post_details_view.moc"
+QTEST_GUILESS_MAIN(TestPostDetailsRules)
+#include "test_post_details_rules.moc"

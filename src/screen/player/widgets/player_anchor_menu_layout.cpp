@@ -1,4 +1,4 @@
-#include "screen/player/widgets/player_dialogs.h"
+#include "screen/player/widgets/player_anchor_menu_layout.h"
 
 #include <algorithm>
 

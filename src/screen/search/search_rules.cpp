@@ -1,4 +1,4 @@
-#include "screen/search/search_tables.h"
+#include "screen/search/search_rules.h"
 
 #include "data/local/temp_db.h"
 #include "screen/search/search_filter_chips.h"
@@ -34,15 +34,15 @@ QList<T> gadgets(const QVariantList &values)
 
 } // namespace
 
-SearchTables *SearchTables::create(QQmlEngine *, QJSEngine *)
+SearchRules *SearchRules::create(QQmlEngine *, QJSEngine *)
 {
-    return new SearchTables;
+    return new SearchRules;
 }
 
-QString SearchTables::allLabel() const { return SearchOptions::allLabel(); }
-QString SearchTables::allScoresLabel() const { return SearchOptions::allScoresLabel(); }
+QString SearchRules::allLabel() const { return SearchOptions::allLabel(); }
+QString SearchRules::allScoresLabel() const { return SearchOptions::allScoresLabel(); }
 
-QVariantList SearchTables::sortEntries() const
+QVariantList SearchRules::sortEntries() const
 {
     QVariantList out;
     for (const SearchOptions::SortRow &row : SearchOptions::sortRows())
@@ -50,31 +50,31 @@ QVariantList SearchTables::sortEntries() const
     return out;
 }
 
-QString SearchTables::sortLabel(const QString &key) const { return SearchOptions::sortLabel(key); }
-QVariantList SearchTables::typeEntries() const { return entries(SearchOptions::typeOptions()); }
-QVariantList SearchTables::imdbEntries() const { return entries(SearchOptions::imdbOptions()); }
+QString SearchRules::sortLabel(const QString &key) const { return SearchOptions::sortLabel(key); }
+QVariantList SearchRules::typeEntries() const { return entries(SearchOptions::typeOptions()); }
+QVariantList SearchRules::imdbEntries() const { return entries(SearchOptions::imdbOptions()); }
 
-QVariantList SearchTables::genreEntries(const QVariantList &genres) const
+QVariantList SearchRules::genreEntries(const QVariantList &genres) const
 {
     return entries(SearchOptions::genreOptions(gadgets<Genre>(genres)));
 }
 
-QVariantList SearchTables::taxonomyEntries(const QVariantList &list) const
+QVariantList SearchRules::taxonomyEntries(const QVariantList &list) const
 {
     return entries(SearchOptions::taxonomyOptions(gadgets<Taxonomy>(list)));
 }
 
-QVariantList SearchTables::ageRateEntries(const QVariantList &ageRates) const
+QVariantList SearchRules::ageRateEntries(const QVariantList &ageRates) const
 {
     return entries(SearchOptions::ageRateOptions(gadgets<Taxonomy>(ageRates)));
 }
 
-QVariantList SearchTables::yearEntries() const
+QVariantList SearchRules::yearEntries() const
 {
     return entries(SearchOptions::yearOptions(SearchOptions::currentYear()));
 }
 
-QString SearchTables::labelOf(const QVariantList &list, const QVariant &value, const QString &fallback) const
+QString SearchRules::labelOf(const QVariantList &list, const QVariant &value, const QString &fallback) const
 {
     for (const QVariant &item : list) {
         const QVariantMap map = item.toMap();
@@ -94,12 +94,12 @@ QString SearchTables::labelOf(const QVariantList &list, const QVariant &value, c
     return fallback;
 }
 
-SearchFilters SearchTables::withOrder(const SearchFilters &filters, const QString &orderBy) const
+SearchFilters SearchRules::withOrder(const SearchFilters &filters, const QString &orderBy) const
 {
     return filters.copyWith({.orderBy = orderBy});
 }
 
-QVariantList SearchTables::chips(const SearchFilters &filters, const QVariantList &genres,
+QVariantList SearchRules::chips(const SearchFilters &filters, const QVariantList &genres,
                                  const QVariantList &countries, const QVariantList &languages) const
 {
     const SearchLookups lookups{gadgets<Genre>(genres), gadgets<Taxonomy>(countries), gadgets<Taxonomy>(languages)};
@@ -109,14 +109,14 @@ QVariantList SearchTables::chips(const SearchFilters &filters, const QVariantLis
     return out;
 }
 
-QVariantMap SearchTables::removeChip(const SearchFilters &pageFilters, int key, const QString &fieldText) const
+QVariantMap SearchRules::removeChip(const SearchFilters &pageFilters, int key, const QString &fieldText) const
 {
     const SearchChipRemoval removal = removeSearchFilterChip(pageFilters, SearchFilterChipKey(key), fieldText);
     return {{QStringLiteral("filters"), QVariant::fromValue(removal.filters)},
             {QStringLiteral("reset"), removal.reset}};
 }
 
-QVariantMap SearchTables::panelValues(const SearchFilters &filters) const
+QVariantMap SearchRules::panelValues(const SearchFilters &filters) const
 {
     const auto v = SearchOptions::PanelValues::fromFilters(filters, TempDb::ageRates());
     return {{QStringLiteral("typeKey"), v.typeKey},     {QStringLiteral("genreId"), v.genreId},
@@ -127,7 +127,7 @@ QVariantMap SearchTables::panelValues(const SearchFilters &filters) const
             {QStringLiteral("actor"), v.actor},         {QStringLiteral("director"), v.director}};
 }
 
-SearchFilters SearchTables::panelFilters(const QVariantMap &values) const
+SearchFilters SearchRules::panelFilters(const QVariantMap &values) const
 {
     SearchOptions::PanelValues v;
     v.typeKey = values.value(QStringLiteral("typeKey")).toLongLong();

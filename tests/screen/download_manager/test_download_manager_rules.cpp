@@ -1,4 +1,4 @@
-#include "screen/download_manager/download_texts.h"
+#include "screen/download_manager/download_manager_rules.h"
 
 #include <QTest>
 
@@ -26,7 +26,7 @@ DownloadTask task(DownloadTaskStatus status, qint64 received, qint64 total, doub
 
 } // namespace
 
-class TestDownloadTexts : public QObject
+class TestDownloadManagerRules : public QObject
 {
     Q_OBJECT
 
@@ -130,5 +130,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadTexts)
-#include "test_download_texts.moc"
+QTEST_GUILESS_MAIN(TestDownloadManagerRules)
+#include "test_download_manager_rules.moc"
