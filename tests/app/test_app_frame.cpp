@@ -12,7 +12,7 @@
 #include "core/widgets/velmora_snackbar.h"
 #include "data/local/temp_db.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
-#include "screen/download_manager/download_local_player.h"
+#include "screen/download_manager/download_center.h"
 #include "screen/main/session_actions.h"
 #include "utils/deep_link_handler.h"
 

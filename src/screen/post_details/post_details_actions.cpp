@@ -2,7 +2,7 @@
 
 #include "core/bound_calls.h"
 #include "core/widgets/dialogs.h"
-#include "screen/post_details/report/report_cubit.h"
+#include "screen/post_details/report/report_bloc.h"
 #include "screen/search/search_filters.h"
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 
@@ -13,7 +13,7 @@ PostDetailsActionsCalls PostDetailsActionsCalls::over(AppRepository *app)
 {
     PostDetailsActionsCalls calls;
     if (app)
-        calls.makeReportCubit = [app](qint64 postId) { return std::make_unique<ReportCubit>(ReportCalls::over(app), postId); };
+        calls.makeReportCubit = [app](qint64 postId) { return std::make_unique<ReportBloc>(ReportCalls::over(app), postId); };
     return calls;
 }
 
@@ -59,7 +59,7 @@ QObject *PostDetailsActions::showPostReportDialog(QObject *context, qint64 postI
     const PostDetailsActionsCalls calls = BoundCalls<PostDetailsActionsCalls>::now();
     if (!calls.makeReportCubit)
         return nullptr;
-    ReportCubit *cubit = calls.makeReportCubit(postId).release();
+    ReportBloc *cubit = calls.makeReportCubit(postId).release();
     QObject *popup = Dialogs::open(DialogHost::of(context), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/report/PostReportDialog.qml")),
                                    {{QStringLiteral("cubit"), QVariant::fromValue<QObject *>(cubit)}});
     if (!popup) {

@@ -11,13 +11,13 @@ class QJSEngine;
 
 struct SearchLaunchArgs;
 class AppRepository;
-class ReportCubit;
+class ReportBloc;
 
 // What the title page's small actions reach: the report form's controller.
 struct PostDetailsActionsCalls
 {
     // Empty without the service.
-    std::function<std::unique_ptr<ReportCubit>(qint64 postId)> makeReportCubit;
+    std::function<std::unique_ptr<ReportBloc>(qint64 postId)> makeReportCubit;
 
     static PostDetailsActionsCalls over(AppRepository *app);
 };

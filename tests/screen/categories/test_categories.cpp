@@ -1,6 +1,6 @@
 #include "screen/main/shell_scene.h"
 
-#include "screen/categories/category_cards.h"
+#include "screen/categories/category_cards_helper.h"
 #include "screen/taxonomy_posts/taxonomy_posts_args.h"
 #include "support/persian_texts.h"
 

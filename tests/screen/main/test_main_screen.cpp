@@ -7,7 +7,7 @@
 #include "data/remote/url_helper.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/download_manager/downloads_fixture.h"
-#include "screen/main/main_shell.h"
+#include "screen/main/shell_nav.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "screen/main/session_actions.h"
 #include "support/persian_texts.h"

@@ -8,7 +8,7 @@
 #include "screen/user_lists/bloc/user_list_editor_bloc.h"
 #include "screen/user_lists/bloc/user_list_posts_bloc.h"
 #include "screen/user_lists/bloc/user_lists_bloc.h"
-#include "screen/watch_status/widgets/shelf_delete_dialog.h"
+#include "screen/watch_status/widgets/shelf_delete.h"
 #include "support/pending_answer.h"
 #include "support/sample_endpoints.h"
 #include "support/screenshots.h"

@@ -1,7 +1,7 @@
 #include "screen/main/shell_scene.h"
 
 #include "screen/watch_status/bloc/watch_status_bloc.h"
-#include "screen/watch_status/widgets/shelf_delete_dialog.h"
+#include "screen/watch_status/widgets/shelf_delete.h"
 #include "support/pending_answer.h"
 #include "support/persian_texts.h"
 #include "support/screenshots.h"

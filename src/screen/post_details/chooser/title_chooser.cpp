@@ -324,7 +324,7 @@ void TitleChooser::downloadFile(int type, int index)
 {
     if (!m_details.moviesDlbox || index < 0 || index >= m_details.moviesDlbox->list(MovieType(type)).size())
         return;
-    DownloadBox::onDownloadOptionSelected(downloadCalls(), m_boxTitle,
+    DownloadBoxActions::onDownloadOptionSelected(downloadCalls(), m_boxTitle,
                                           m_details.moviesDlbox->list(MovieType(type)).at(index));
 }
 
@@ -334,8 +334,8 @@ void TitleChooser::downloadEpisode(int season, int type, int position)
     if (!shown || position < 0 || position >= shown->episodes.size())
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBox::onEpisodeDownload(downloadCalls(), m_boxTitle, *shown, shown->episodes.at(position), position + 1,
-                                   DownloadBox::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+    DownloadBoxActions::onEpisodeDownload(downloadCalls(), m_boxTitle, *shown, shown->episodes.at(position), position + 1,
+                                   DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
                                    effective.has_value(), seasons().at(season).name);
 }
 
@@ -345,8 +345,8 @@ void TitleChooser::copyEpisode(int season, int type, int position)
     if (!shown || position < 0 || position >= shown->episodes.size())
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBox::onEpisodeCopy(downloadCalls(), *shown, shown->episodes.at(position), position + 1,
-                               DownloadBox::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+    DownloadBoxActions::onEpisodeCopy(downloadCalls(), *shown, shown->episodes.at(position), position + 1,
+                               DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
                                effective.has_value());
 }
 
@@ -356,8 +356,8 @@ void TitleChooser::downloadAll(int season, int type)
     if (!shown)
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBox::onDownloadAllEpisodes(downloadCalls(), m_boxTitle, *shown,
-                                       DownloadBox::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+    DownloadBoxActions::onDownloadAllEpisodes(downloadCalls(), m_boxTitle, *shown,
+                                       DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
                                        effective.has_value(), seasons().at(season).name);
 }
 
@@ -367,8 +367,8 @@ void TitleChooser::copyAll(int season, int type)
     if (!shown)
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBox::onCopyAllEpisodes(downloadCalls(), *shown,
-                                   DownloadBox::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+    DownloadBoxActions::onCopyAllEpisodes(downloadCalls(), *shown,
+                                   DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
                                    effective.has_value());
 }
 

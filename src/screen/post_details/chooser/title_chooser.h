@@ -2,7 +2,7 @@
 #include "data/remote/model/videos/post_details.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/chooser/chooser_filter_state.h"
-#include "screen/post_details/chooser/download_box.h"
+#include "screen/post_details/chooser/download_box_actions.h"
 
 #include <QObject>
 #include <QPointer>

@@ -8,7 +8,7 @@ import Velmora
 Popup {
     id: dialog
     objectName: "postReportDialog"
-    property ReportCubit cubit: null
+    property ReportBloc cubit: null
     readonly property var view: cubit ? cubit.state : null
     readonly property bool submitting: view ? view.isSubmitting : false
 

@@ -1,4 +1,4 @@
-#include "screen/categories/category_cards.h"
+#include "screen/categories/category_cards_helper.h"
 
 #include <iterator>
 

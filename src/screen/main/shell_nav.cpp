@@ -1,4 +1,4 @@
-#include "screen/main/main_shell.h"
+#include "screen/main/shell_nav.h"
 
 #include "core/bound_calls.h"
 #include "core/router.h"

@@ -1,4 +1,4 @@
-#include "screen/watch_status/widgets/shelf_delete_dialog.h"
+#include "screen/watch_status/widgets/shelf_delete.h"
 
 
 namespace {

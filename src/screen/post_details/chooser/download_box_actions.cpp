@@ -1,10 +1,10 @@
-#include "screen/post_details/chooser/download_box.h"
+#include "screen/post_details/chooser/download_box_actions.h"
 
 #include "screen/post_details/chooser/chooser_filter_state.h"
 
 #include <algorithm>
 
-namespace DownloadBox {
+namespace DownloadBoxActions {
 
 namespace {
 
@@ -299,4 +299,4 @@ QCoro::Task<> copyAllLinks(DownloadBoxCalls calls, QStringList links)
         calls.snackbar(QStringLiteral("همه لینک\u200cها کپی شدند"));
 }
 
-} // namespace DownloadBox
+} // namespace DownloadBoxActions

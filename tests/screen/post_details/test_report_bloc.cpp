@@ -1,5 +1,5 @@
 #include "data/local/temp_db.h"
-#include "screen/post_details/report/report_cubit.h"
+#include "screen/post_details/report/report_bloc.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>
@@ -60,7 +60,7 @@ struct FakeCalls
 
 } // namespace
 
-class TestReportCubit : public QObject
+class TestReportBloc : public QObject
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
     {
         TempDb::setDepartments({{1, QStringLiteral("صدا")}});
         FakeCalls fake;
-        ReportCubit cubit(fake.bind(), 101);
+        ReportBloc cubit(fake.bind(), 101);
         QVERIFY(fake.asked.isEmpty());
         QVERIFY(!cubit.state().isLoadingDepartments);
         QCOMPARE(cubit.state().departments.size(), 1);
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void loadedTopicsAreKeptForTheRun()
     {
         FakeCalls fake;
-        ReportCubit cubit(fake.bind(), 101);
+        ReportBloc cubit(fake.bind(), 101);
         QVERIFY(cubit.state().isLoadingDepartments);
         fake.pending->give(QStringLiteral("offline"));
         QCOMPARE(cubit.state().departmentsErrorText(), QStringLiteral("offline"));
@@ -95,8 +95,8 @@ private Q_SLOTS:
     {
         TempDb::setDepartments({{3, QStringLiteral("زیرنویس")}});
         FakeCalls fake;
-        ReportCubit cubit(fake.bind(), 101);
-        QSignalSpy feedback(&cubit, &ReportCubit::feedback);
+        ReportBloc cubit(fake.bind(), 101);
+        QSignalSpy feedback(&cubit, &ReportBloc::feedback);
         cubit.submit(QString());
         QCOMPARE(feedback.takeFirst().at(0).toString(), QStringLiteral("موضوع گزارش را انتخاب کنید"));
         cubit.clearFeedback();
@@ -126,13 +126,13 @@ private Q_SLOTS:
     void aClosedFormEmitsNothing()
     {
         FakeCalls fake;
-        ReportCubit cubit(fake.bind(), 101);
-        QSignalSpy emissions(&cubit, &ReportCubit::stateChanged);
+        ReportBloc cubit(fake.bind(), 101);
+        QSignalSpy emissions(&cubit, &ReportBloc::stateChanged);
         cubit.close();
         fake.pending->give();
         QCOMPARE(emissions.size(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportCubit)
-#include "test_report_cubit.moc"
+QTEST_GUILESS_MAIN(TestReportBloc)
+#include "test_report_bloc.moc"

@@ -1,4 +1,4 @@
-#include "screen/auth/qr_code_item.h"
+#include "screen/auth/qr_code.h"
 
 #include "platform/qr_image.h"
 

@@ -1,5 +1,5 @@
 #include "data/local/temp_db.h"
-#include "screen/post_details/chooser/download_box.h"
+#include "screen/post_details/chooser/download_box_actions.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -81,7 +81,7 @@ const DownloadBoxTitle title{QStringLiteral("T"), 42, QStringLiteral("https://im
 
 } // namespace
 
-class TestDownloadBox : public QObject
+class TestDownloadBoxActions : public QObject
 {
     Q_OBJECT
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
         file.quality = QStringLiteral("1080p");
         file.encoder = encoder;
         file.size = QStringLiteral("1.2GB");
-        const DownloadManagerEnqueuedEvent event = DownloadBox::enqueuedFor(
+        const DownloadManagerEnqueuedEvent event = DownloadBoxActions::enqueuedFor(
             title, file, number ? std::optional<int>(number) : std::nullopt,
             season.isEmpty() ? std::nullopt : std::optional<QString>(season));
         QCOMPARE(event.title, shownTitle);
@@ -132,13 +132,13 @@ private Q_SLOTS:
         q.qualityCode = QStringLiteral("c720");
         MovieInfo file = episode(QStringLiteral("E1"), QStringLiteral("http://h/1"));
         file.size = QStringLiteral("310MB");
-        const MovieInfo enriched = DownloadBox::enrichEpisode(file, q);
+        const MovieInfo enriched = DownloadBoxActions::enrichEpisode(file, q);
         QCOMPARE(enriched.quality, QStringLiteral("720p"));
         QCOMPARE(enriched.encoder, QStringLiteral("x264"));
         QCOMPARE(enriched.size, QStringLiteral("310MB"));
         QCOMPARE(enriched.qualityCode, QStringLiteral("c720"));
-        QCOMPARE(DownloadBox::qualityPickLabel(q, file), QStringLiteral("کیفیت 720p · x264 · 310MB"));
-        QCOMPARE(DownloadBox::bulkQualityPickLabel(quality(QStringLiteral("480p"), {})), QStringLiteral("کیفیت 480p"));
+        QCOMPARE(DownloadBoxActions::qualityPickLabel(q, file), QStringLiteral("کیفیت 720p · x264 · 310MB"));
+        QCOMPARE(DownloadBoxActions::bulkQualityPickLabel(quality(QStringLiteral("480p"), {})), QStringLiteral("کیفیت 480p"));
     }
 
     void candidatesBestFirst()
@@ -147,11 +147,11 @@ private Q_SLOTS:
         box.subtitle = {quality(QStringLiteral("480p"), {}), quality(QStringLiteral("1080p"), {}),
                         quality(QStringLiteral("720p"), {})};
         QStringList order;
-        for (const QualityInfo &q : DownloadBox::allQualitiesForType(box, MovieType::subtitle, std::nullopt))
+        for (const QualityInfo &q : DownloadBoxActions::allQualitiesForType(box, MovieType::subtitle, std::nullopt))
             order.append(q.mainQuality);
         QCOMPARE(order, (QStringList{"1080p", "720p", "480p"}));
-        QCOMPARE(DownloadBox::allQualitiesForType(box, MovieType::subtitle, QStringLiteral("720p")).size(), 1);
-        QVERIFY(DownloadBox::allQualitiesForType(box, MovieType::dubbed, std::nullopt).isEmpty());
+        QCOMPARE(DownloadBoxActions::allQualitiesForType(box, MovieType::subtitle, QStringLiteral("720p")).size(), 1);
+        QVERIFY(DownloadBoxActions::allQualitiesForType(box, MovieType::dubbed, std::nullopt).isEmpty());
     }
 
     // The whole chosen quality goes to the queue in episode order, linkless ones skipped,
@@ -163,7 +163,7 @@ private Q_SLOTS:
             episodes.append(episode(QString(), n == 3 || n == 7 ? QString() : QStringLiteral("http://h/e%1").arg(n)));
         const QualityInfo chosen = quality(QStringLiteral("1080p"), episodes);
         Recorder r;
-        QCoro::waitFor(DownloadBox::onDownloadAllEpisodes(r.calls(), title, chosen, {chosen}, true, QStringLiteral("1")));
+        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(r.calls(), title, chosen, {chosen}, true, QStringLiteral("1")));
         QCOMPARE(r.enqueued.size(), 8);
         QCOMPARE(r.enqueued.first().title, QStringLiteral("T - فصل 1 - قسمت 1"));
         QCOMPARE(r.enqueued.at(2).title, QStringLiteral("T - فصل 1 - قسمت 4"));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         // Refused at the gate: asked once, nothing queued.
         signIn(false);
         Recorder refused;
-        QCoro::waitFor(DownloadBox::onDownloadAllEpisodes(refused.calls(), title, chosen, {chosen}, true, QString()));
+        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(refused.calls(), title, chosen, {chosen}, true, QString()));
         QCOMPARE(refused.gate.asked, 1);
         QVERIFY(refused.enqueued.isEmpty());
         QVERIFY(refused.snackbars.isEmpty());
@@ -188,13 +188,13 @@ private Q_SLOTS:
         const QualityInfo bare = quality(QStringLiteral("360p"), {episode("E1")});
         Recorder r;
         r.menuAnswer = 1;
-        QCoro::waitFor(DownloadBox::onDownloadAllEpisodes(r.calls(), title, high, {high, low, bare}, false, QString()));
+        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(r.calls(), title, high, {high, low, bare}, false, QString()));
         QCOMPARE(r.menus, (QList<QStringList>{{"کیفیت 1080p · x265 · 2GB", "کیفیت 480p"}}));
         QCOMPARE(r.enqueued.size(), 1);
         QCOMPARE(r.enqueued.first().url, QStringLiteral("http://h/l1"));
 
         Recorder dismissed;
-        QCoro::waitFor(DownloadBox::onDownloadAllEpisodes(dismissed.calls(), title, high, {high, low}, false, QString()));
+        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(dismissed.calls(), title, high, {high, low}, false, QString()));
         QVERIFY(dismissed.enqueued.isEmpty());
     }
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         const QualityInfo a = quality(QStringLiteral("1080p"), {episode("E1", "http://h/a1")});
         const QualityInfo b = quality(QStringLiteral("720p"), {episode("E2", "http://h/b2"), episode("E1")});
         Recorder r;
-        QCoro::waitFor(DownloadBox::onEpisodeDownload(r.calls(), title, a, episode(" E1 "), 1, {a, b}, false,
+        QCoro::waitFor(DownloadBoxActions::onEpisodeDownload(r.calls(), title, a, episode(" E1 "), 1, {a, b}, false,
                                                       QStringLiteral("2")));
         QVERIFY(r.menus.isEmpty());
         QCOMPARE(r.enqueued.size(), 1);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QFETCH(QStringList, snackbars);
         signIn(subscribed);
         Recorder r;
-        QCoro::waitFor(DownloadBox::copyLink(r.calls(), link));
+        QCoro::waitFor(DownloadBoxActions::copyLink(r.calls(), link));
         QCOMPARE(r.copied, copied);
         QCOMPARE(r.snackbars, snackbars);
         QCOMPARE(r.gate.asked, subscribed ? 0 : 1);
@@ -240,7 +240,7 @@ private Q_SLOTS:
     {
         const QualityInfo q = quality(QStringLiteral("720p"), {episode("E1", "http://h/1"), episode("E2"), episode("E3", "http://h/3")});
         Recorder r;
-        QCoro::waitFor(DownloadBox::onCopyAllEpisodes(r.calls(), q, {q}, true));
+        QCoro::waitFor(DownloadBoxActions::onCopyAllEpisodes(r.calls(), q, {q}, true));
         QCOMPARE(r.copied, QStringList{QStringLiteral("http://h/1\nhttp://h/3")});
         QCOMPARE(r.snackbars, QStringList{QStringLiteral("همه لینک\u200cها کپی شدند")});
     }
@@ -250,22 +250,22 @@ private Q_SLOTS:
         MovieInfo file = episode(QString(), QStringLiteral("http://h/f"));
         file.quality = QStringLiteral("720p");
         Recorder dismissed;
-        QCoro::waitFor(DownloadBox::onDownloadOptionSelected(dismissed.calls(), title, file));
+        QCoro::waitFor(DownloadBoxActions::onDownloadOptionSelected(dismissed.calls(), title, file));
         QVERIFY(dismissed.enqueued.isEmpty() && dismissed.copied.isEmpty());
 
         Recorder download;
         download.action = DownloadOrCopyAction::download;
-        QCoro::waitFor(DownloadBox::onDownloadOptionSelected(download.calls(), title, file));
+        QCoro::waitFor(DownloadBoxActions::onDownloadOptionSelected(download.calls(), title, file));
         QCOMPARE(download.enqueued.size(), 1);
         QVERIFY(download.snackbars.isEmpty());
 
         Recorder closed;
         closed.action = DownloadOrCopyAction::copy;
         closed.open = false;
-        QCoro::waitFor(DownloadBox::onDownloadOptionSelected(closed.calls(), title, file));
+        QCoro::waitFor(DownloadBoxActions::onDownloadOptionSelected(closed.calls(), title, file));
         QVERIFY(closed.copied.isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadBox)
-#include "test_download_box.moc"
+QTEST_GUILESS_MAIN(TestDownloadBoxActions)
+#include "test_download_box_actions.moc"

@@ -1,4 +1,4 @@
-#include "screen/download_manager/download_local_player.h"
+#include "screen/download_manager/download_center.h"
 
 #include "core/bound_calls.h"
 #include "core/router.h"

@@ -1,5 +1,5 @@
 #include "core/router.h"
-#include "screen/watch_status/widgets/shelf_delete_dialog.h"
+#include "screen/watch_status/widgets/shelf_delete.h"
 #include "support/pending_answer.h"
 #include "support/persian_texts.h"
 #include "support/quick_items.h"
@@ -73,7 +73,7 @@ struct Scene
 
 } // namespace
 
-class TestShelfDeleteDialog : public QObject
+class TestShelfDelete : public QObject
 {
     Q_OBJECT
 
@@ -223,5 +223,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShelfDeleteDialog)
-#include "test_shelf_delete_dialog.moc"
+QTEST_MAIN(TestShelfDelete)
+#include "test_shelf_delete.moc"

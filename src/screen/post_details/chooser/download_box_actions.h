@@ -1,7 +1,7 @@
 #pragma once
 #include "data/remote/model/videos/download_box.h"
 #include "screen/download_manager/bloc/download_manager_event.h"
-#include "screen/download_manager/download_local_player.h"
+#include "screen/download_manager/download_center.h"
 #include "screen/post_details/media_access.h"
 
 #include <QCoroTask>
@@ -46,7 +46,7 @@ struct DownloadBoxCalls
     std::function<void(const QString &message)> snackbar;
 };
 
-namespace DownloadBox {
+namespace DownloadBoxActions {
 // The queue's fields for one file; number is the 1-based episode position, when an episode.
 DownloadManagerEnqueuedEvent enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file, std::optional<int> number,
                              const std::optional<QString> &seasonName);
@@ -84,4 +84,4 @@ QCoro::Task<> onDownloadAllEpisodes(DownloadBoxCalls calls, DownloadBoxTitle tit
 QCoro::Task<> onCopyAllEpisodes(DownloadBoxCalls calls, QualityInfo shown, QList<QualityInfo> candidates,
                                 bool effectiveQuality);
 QCoro::Task<> copyAllLinks(DownloadBoxCalls calls, QStringList links);
-} // namespace DownloadBox
+} // namespace DownloadBoxActions

@@ -1,4 +1,4 @@
-#include "screen/download_manager/download_local_player.h"
+#include "screen/download_manager/download_center.h"
 
 #include <QTest>
 
@@ -35,7 +35,7 @@ struct Played
 
 } // namespace
 
-class TestDownloadLocalPlayer : public QObject
+class TestDownloadCenter : public QObject
 {
     Q_OBJECT
 
@@ -131,5 +131,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadLocalPlayer)
-#include "test_download_local_player.moc"
+QTEST_GUILESS_MAIN(TestDownloadCenter)
+#include "test_download_center.moc"

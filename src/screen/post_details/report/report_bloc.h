@@ -70,7 +70,7 @@ public:
 };
 
 // The controller of one report form about one title; made with the dialog, closed with it.
-class ReportCubit : public Bloc<ReportState>
+class ReportBloc : public Bloc<ReportState>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -79,7 +79,7 @@ class ReportCubit : public Bloc<ReportState>
 
 public:
     // Starts loading the topics at once.
-    ReportCubit(ReportCalls calls, qint64 postId, QObject *parent = nullptr);
+    ReportBloc(ReportCalls calls, qint64 postId, QObject *parent = nullptr);
 
     Q_INVOKABLE void loadDepartments();
     // id 0 clears the choice.

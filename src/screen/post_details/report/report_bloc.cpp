@@ -1,4 +1,4 @@
-#include "screen/post_details/report/report_cubit.h"
+#include "screen/post_details/report/report_bloc.h"
 
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
@@ -37,13 +37,13 @@ QVariantList ReportState::departmentRows() const
     return rows;
 }
 
-ReportCubit::ReportCubit(ReportCalls calls, qint64 postId, QObject *parent)
+ReportBloc::ReportBloc(ReportCalls calls, qint64 postId, QObject *parent)
     : Bloc(ReportState{}, parent), m_calls(std::move(calls)), m_postId(postId)
 {
     loadDepartments();
 }
 
-void ReportCubit::emitReport(ReportState next)
+void ReportBloc::emitReport(ReportState next)
 {
     if (isClosed())
         return;
@@ -54,7 +54,7 @@ void ReportCubit::emitReport(ReportState next)
         Q_EMIT feedback(*now, state().submitted);
 }
 
-void ReportCubit::loadDepartments()
+void ReportBloc::loadDepartments()
 {
     if (isClosed())
         return;
@@ -66,7 +66,7 @@ void ReportCubit::loadDepartments()
     spawn(load());
 }
 
-QCoro::Task<> ReportCubit::load()
+QCoro::Task<> ReportBloc::load()
 {
     const BlocGuard alive = guard();
     emitReport(state().copyWith({.isLoadingDepartments = true, .clearDepartmentsError = true}));
@@ -82,7 +82,7 @@ QCoro::Task<> ReportCubit::load()
     emitReport(state().copyWith({.departments = departments, .isLoadingDepartments = false, .clearDepartmentsError = true}));
 }
 
-void ReportCubit::selectDepartment(qint64 id)
+void ReportBloc::selectDepartment(qint64 id)
 {
     if (id == 0)
         emitReport(state().copyWith({.clearSelectedDepartment = true, .clearFeedback = true}));
@@ -90,7 +90,7 @@ void ReportCubit::selectDepartment(qint64 id)
         emitReport(state().copyWith({.selectedDepartmentId = id, .clearFeedback = true}));
 }
 
-void ReportCubit::submit(const QString &text)
+void ReportBloc::submit(const QString &text)
 {
     if (isClosed() || state().isSubmitting)
         return;
@@ -106,7 +106,7 @@ void ReportCubit::submit(const QString &text)
     spawn(send(*state().selectedDepartmentId, trimmed));
 }
 
-QCoro::Task<> ReportCubit::send(qint64 departmentId, QString text)
+QCoro::Task<> ReportBloc::send(qint64 departmentId, QString text)
 {
     const BlocGuard alive = guard();
     emitReport(state().copyWith({.isSubmitting = true, .clearFeedback = true}));
@@ -123,7 +123,7 @@ QCoro::Task<> ReportCubit::send(qint64 departmentId, QString text)
                                  .submitted = true}));
 }
 
-void ReportCubit::clearFeedback()
+void ReportBloc::clearFeedback()
 {
     emitReport(state().copyWith({.clearFeedback = true}));
 }
