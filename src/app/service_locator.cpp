@@ -10,13 +10,13 @@
 #include "data/remote/api_service/app_api_service.h"
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/api_service/ticket_api_service.h"
-#include "data/remote/api_service/url_api_service.h"
+#include "data/remote/api_service/server_list_api_service.h"
 #include "data/remote/api_service/user_api_service.h"
 #include "data/remote/api_service/video_api_service.h"
 #include "repository/app_repository.h"
 #include "repository/downloads/download_repository.h"
 #include "repository/ticket_repository.h"
-#include "repository/url_repository.h"
+#include "repository/server_list_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "platform/mpv_player.h"
@@ -118,7 +118,7 @@ QCoro::Task<> setupLocator()
     r.videoApiService = std::make_unique<VideoApiService>(dio);
     r.userApiService = std::make_unique<UserApiService>(dio);
     r.ticketApiService = std::make_unique<TicketApiService>(dio);
-    r.urlApiService = std::make_unique<UrlApiService>(dio);
+    r.serverListApiService = std::make_unique<ServerListApiService>(dio);
 
     VelmoraDB &db = *r.velmoraDB;
     SharedPreferenceHelper *prefs = r.sharedPreferenceHelper.get();
@@ -130,11 +130,11 @@ QCoro::Task<> setupLocator()
                                                         db.watchedEpisodeDao(), db.watchedMovieDao(),
                                                         db.watchingEpisodeDao());
     r.ticketRepository = std::make_unique<TicketRepository>(r.ticketApiService.get());
-    r.urlRepository = std::make_unique<UrlRepository>(r.urlApiService.get(), prefs);
+    r.serverListRepository = std::make_unique<ServerListRepository>(r.serverListApiService.get(), prefs);
     r.downloadRepository = std::make_unique<DownloadRepository>(prefs);
 
     r.splashBloc = std::make_unique<SplashBloc>(
-        SplashCalls::over(r.appRepository.get(), r.urlRepository.get(), r.userRepository.get(), r.videoRepository.get(),
+        SplashCalls::over(r.appRepository.get(), r.serverListRepository.get(), r.userRepository.get(), r.videoRepository.get(),
                           r.dioHelper->downloadManager()));
     // Updates downloaded by an earlier run are gone before anything can open one.
     AppUpdateHelper::cleanupLeftoverUpdates();

@@ -3,7 +3,7 @@
 #include "config/certificate_pin.h"
 #include "config/generic_error.h"
 #include "config/network_failure.h"
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "utils/connection_checker.h"
 
 #include <QCoroNetworkReply>
@@ -256,10 +256,10 @@ DioHelper::~DioHelper() = default;
 Dio DioHelper::getDio()
 {
     Dio dio;
-    dio.m_baseUrl = apiBaseUrl(UrlHelper::baseUrl());
+    dio.m_baseUrl = apiBaseUrl(ServerList::baseUrl());
     const QUrl base(dio.m_baseUrl);
     dio.m_apiHost = base.host();
-    dio.m_pin = UrlHelper::trustedPin();
+    dio.m_pin = ServerList::trustedPin();
     dio.m_timeout = m_timeout;
     dio.m_sslConfiguration = m_sslConfiguration;
     dio.m_apiKey = m_apiKey;

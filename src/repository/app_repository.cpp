@@ -4,7 +4,7 @@
 #include "config/generic_error.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "repository/repository_steps.h"
 
 namespace {
@@ -32,8 +32,8 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
     const QString urlData = m_preferences->getUrlData();
     if (urlData.isEmpty())
         co_return DataError<StartupData>(errorText());
-    // A list that does not decrypt leaves UrlHelper as it was; the call below then fails.
-    UrlHelper::setEncryptedData(urlData);
+    // A list that does not decrypt leaves ServerList as it was; the call below then fails.
+    ServerList::setEncryptedData(urlData);
 
     TempDb::apiKey = m_preferences->getApiKey();
     if (!TempDb::apiKey.isEmpty()) {

@@ -23,7 +23,7 @@ public:
     AppRepository(AppApiService *apiService, SharedPreferenceHelper *preferences,
                   BuildNumberSource buildNumber = installedBuildNumber());
 
-    // Decrypts the stored server list into UrlHelper, restores the stored session, asks the
+    // Decrypts the stored server list into ServerList, restores the stored session, asks the
     // service and publishes genres, subscription, unread flag and support link to TempDb.
     // When the service no longer counts the user as signed in, the account values and the
     // session are cleared. The version's update flags come from the installed build number.

@@ -4,7 +4,7 @@
 #include "config/network_failure.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_service.h"
 
@@ -81,7 +81,7 @@ private:
 
     void pointAt(const FakeService &target, const QString &pin)
     {
-        UrlHelper::set(target.baseUrl(), pin, QString());
+        ServerList::set(target.baseUrl(), pin, QString());
     }
 
 private slots:
@@ -102,7 +102,7 @@ private slots:
         dio.reset();
         api.reset();
         network.reset();
-        UrlHelper::set(QString(), QString(), QString());
+        ServerList::set(QString(), QString(), QString());
         TempDb::apiKey.clear();
         QTest::qWait(0);  // let retired managers go
     }
@@ -275,11 +275,11 @@ private slots:
             }
         });
         if (how == QLatin1String("refused"))
-            UrlHelper::set(QStringLiteral("https://127.0.0.1:%1").arg(closedPort()), api->pin(), QString());
+            ServerList::set(QStringLiteral("https://127.0.0.1:%1").arg(closedPort()), api->pin(), QString());
         else if (how == QLatin1String("closed"))
-            UrlHelper::set(QStringLiteral("https://127.0.0.1:%1").arg(closer.serverPort()), api->pin(), QString());
+            ServerList::set(QStringLiteral("https://127.0.0.1:%1").arg(closer.serverPort()), api->pin(), QString());
         else if (how == QLatin1String("host not found"))
-            UrlHelper::set(QStringLiteral("https://nowhere.invalid"), api->pin(), QString());
+            ServerList::set(QStringLiteral("https://nowhere.invalid"), api->pin(), QString());
         else
             pointAt(*api, QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("other")));
         const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/x"), Converters::ignored()));
@@ -337,7 +337,7 @@ private slots:
 
     void noServerList()
     {
-        UrlHelper::set(QString(), QString(), QString());
+        ServerList::set(QString(), QString(), QString());
         QCOMPARE(dio->getDio().baseUrl(), QStringLiteral("/api"));
         const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QVERIFY(!response.status);
@@ -429,7 +429,7 @@ private slots:
     {
         QFETCH(QString, suffix);
         QFETCH(QByteArray, path);
-        UrlHelper::set(api->baseUrl() + suffix, api->pin(), QString());
+        ServerList::set(api->baseUrl() + suffix, api->pin(), QString());
         api->setFallback([](const FakeRequest &) { return okEnvelope(); });
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored())).status);
         QCOMPARE(api->requests().last().path, path);
@@ -581,7 +581,7 @@ private slots:
     {
         QFETCH(QString, listAddress);
         QFETCH(bool, accepted);
-        UrlHelper::set(api->baseUrl(), api->pin(), QString(), UrlHelper::isTrustedListSource(QUrl(listAddress)));
+        ServerList::set(api->baseUrl(), api->pin(), QString(), ServerList::isTrustedListSource(QUrl(listAddress)));
         api->on("GET", "/home", okEnvelope());
         const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QCOMPARE(response.status, accepted);

@@ -4,7 +4,7 @@
 
 #include "fuzz_support.h"
 
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "support/crypto_fixture.h"
 #include "utils/aes_helper.h"
 
@@ -19,17 +19,17 @@ const QByteArray kIv("0123456789abcdef");
 void take(const QString &plain)
 {
     const QStringList parts = plain.split(QLatin1Char(';'));
-    if (!UrlHelper::setData(plain, false))
+    if (!ServerList::setData(plain, false))
         return;
     FUZZ_CHECK(parts.size() >= 3);
-    FUZZ_CHECK(UrlHelper::baseUrl() == parts.at(0) && UrlHelper::certificatePin() == parts.at(1)
-               && UrlHelper::socketUrl() == parts.at(2));
-    FUZZ_CHECK(!UrlHelper::certificatePin().isEmpty());
-    const QUrl base(UrlHelper::baseUrl(), QUrl::StrictMode);
+    FUZZ_CHECK(ServerList::baseUrl() == parts.at(0) && ServerList::certificatePin() == parts.at(1)
+               && ServerList::socketUrl() == parts.at(2));
+    FUZZ_CHECK(!ServerList::certificatePin().isEmpty());
+    const QUrl base(ServerList::baseUrl(), QUrl::StrictMode);
     const QString scheme = base.scheme().toLower();
     FUZZ_CHECK(base.isValid() && !base.host().isEmpty());
-    FUZZ_CHECK(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && UrlHelper::isTrustedListSource(base)));
-    FUZZ_CHECK(UrlHelper::trustedPin().isEmpty());
+    FUZZ_CHECK(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && ServerList::isTrustedListSource(base)));
+    FUZZ_CHECK(ServerList::trustedPin().isEmpty());
 }
 
 } // namespace

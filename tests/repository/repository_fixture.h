@@ -9,7 +9,7 @@
 #include "data/local/database/watching_episode_dao.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "repository/app_repository.h"
 #include "repository/ticket_repository.h"
 #include "repository/user_repository.h"
@@ -87,7 +87,7 @@ struct RepositoryFixture
     RepositoryFixture()
     {
         resetTempDb();
-        UrlHelper::set(api->baseUrl(), api->pin(), QString());
+        ServerList::set(api->baseUrl(), api->pin(), QString());
         osRelease = dir.filePath(QStringLiteral("os-release"));
         preferences = std::make_unique<SharedPreferenceHelper>(secrets, dir.filePath(QStringLiteral("prefs.ini")),
                                                                std::chrono::milliseconds(3000));
@@ -108,7 +108,7 @@ struct RepositoryFixture
         user.reset();
         video.reset();
         db.reset();
-        UrlHelper::set(QString(), QString(), QString());
+        ServerList::set(QString(), QString(), QString());
         resetTempDb();
         QTest::qWait(0); // let retired managers go
     }

@@ -174,11 +174,11 @@ private slots:
     void startupRestoresAndPublishes()
     {
         f->storeAccount(QStringLiteral("K"));
-        UrlHelper::set(QString(), QString(), QString()); // the stored list alone points at the service
+        ServerList::set(QString(), QString(), QString()); // the stored list alone points at the service
         f->api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(startupResult));
         const DataState<StartupData> state = await(f->app->getStartupData());
         QVERIFY2(state.isSuccess(), qPrintable(state.message()));
-        QCOMPARE(UrlHelper::baseUrl(), f->api->origin());
+        QCOMPARE(ServerList::baseUrl(), f->api->origin());
         QCOMPARE(f->onlyRequest().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer K"));
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QStringLiteral("K"));

@@ -1,9 +1,9 @@
 #include "config/dio_helper.h"
 #include "data/local/temp_db.h"
 #include "data/local/shared_preference_helper.h"
-#include "data/remote/api_service/url_api_service.h"
-#include "data/remote/url_helper.h"
-#include "repository/url_repository.h"
+#include "data/remote/api_service/server_list_api_service.h"
+#include "data/remote/server_list.h"
+#include "repository/server_list_repository.h"
 #include "support/crypto_fixture.h"
 #include "support/fake_secret_store.h"
 #include "support/fake_service.h"
@@ -45,8 +45,8 @@ private:
     std::shared_ptr<FakeSecretStore> m_secrets;
     std::unique_ptr<SharedPreferenceHelper> m_prefs;
     std::unique_ptr<DioHelper> m_dio;
-    std::unique_ptr<UrlApiService> m_api;
-    std::unique_ptr<UrlRepository> m_repository;
+    std::unique_ptr<ServerListApiService> m_api;
+    std::unique_ptr<ServerListRepository> m_repository;
 
     QString encrypted(const QString &plain) const { return encryptServerList(plain, m_key, m_iv); }
 
@@ -54,8 +54,8 @@ private:
     DataState<NoData> download()
     {
         std::optional<DataState<NoData>> result;
-        QCoro::waitFor([](UrlRepository *repository, std::optional<DataState<NoData>> *out) -> QCoro::Task<> {
-            out->emplace(co_await repository->getBaseUrl());
+        QCoro::waitFor([](ServerListRepository *repository, std::optional<DataState<NoData>> *out) -> QCoro::Task<> {
+            out->emplace(co_await repository->fetchServerList());
         }(m_repository.get(), &result));
         return std::move(*result);
     }
@@ -68,9 +68,9 @@ private:
         return paths;
     }
 
-    static QStringList urlHelperValues()
+    static QStringList serverListValues()
     {
-        return {UrlHelper::baseUrl(), UrlHelper::certificatePin(), UrlHelper::socketUrl()};
+        return {ServerList::baseUrl(), ServerList::certificatePin(), ServerList::socketUrl()};
     }
 
     // A ciphertext whose base64 uses "+" or "/" and ends in padding, so every loose form differs.
@@ -100,9 +100,9 @@ private slots:
         QCoro::waitFor(m_prefs->init());
         m_dio = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
         m_dio->setTransferTimeout(10s);
-        m_api = std::make_unique<UrlApiService>(*m_dio);
-        m_repository = std::make_unique<UrlRepository>(m_api.get(), m_prefs.get());
-        UrlHelper::set(QStringLiteral("old-base"), QStringLiteral("old-pin"), QStringLiteral("old-socket"));
+        m_api = std::make_unique<ServerListApiService>(*m_dio);
+        m_repository = std::make_unique<ServerListRepository>(m_api.get(), m_prefs.get());
+        ServerList::set(QStringLiteral("old-base"), QStringLiteral("old-pin"), QStringLiteral("old-socket"));
     }
     void cleanup()
     {
@@ -192,8 +192,8 @@ private slots:
         default: break;
         }
         QCOMPARE(AESHelper().decrypt(text), QString());
-        QVERIFY(!UrlHelper::setEncryptedData(text));
-        QCOMPARE(urlHelperValues(), (QStringList{"old-base", "old-pin", "old-socket"}));
+        QVERIFY(!ServerList::setEncryptedData(text));
+        QCOMPARE(serverListValues(), (QStringList{"old-base", "old-pin", "old-socket"}));
     }
 
     void keyAndIvComeFromTheSettings()
@@ -246,8 +246,8 @@ private slots:
         QFETCH(QString, plain);
         QFETCH(bool, taken);
         QFETCH(QStringList, values);
-        QCOMPARE(UrlHelper::setEncryptedData(encrypted(plain)), taken);
-        QCOMPARE(urlHelperValues(), values);
+        QCOMPARE(ServerList::setEncryptedData(encrypted(plain)), taken);
+        QCOMPARE(serverListValues(), values);
     }
 
     // A list is taken only from an https address or from this machine; a list from plain
@@ -272,10 +272,10 @@ private slots:
         QFETCH(QString, listAddress);
         QFETCH(bool, taken);
         qputenv("VELMORA_SERVER_LIST_URL", listAddress.toUtf8());
-        QCOMPARE(UrlHelper::setEncryptedData(encrypted(kPlainList)), taken);
+        QCOMPARE(ServerList::setEncryptedData(encrypted(kPlainList)), taken);
         const QStringList old{"old-base", "old-pin", "old-socket"};
-        QCOMPARE(urlHelperValues(), taken ? kPlainList.split(QLatin1Char(';')) : old);
-        QCOMPARE(UrlHelper::trustedPin(), taken ? kPlainList.section(QLatin1Char(';'), 1, 1) : QStringLiteral("old-pin"));
+        QCOMPARE(serverListValues(), taken ? kPlainList.split(QLatin1Char(';')) : old);
+        QCOMPARE(ServerList::trustedPin(), taken ? kPlainList.section(QLatin1Char(';'), 1, 1) : QStringLiteral("old-pin"));
         if (taken)
             return;
         // Downloading from it fails at once, with no request and nothing stored.
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(result.message(), kFailure);
         QVERIFY(m_storage->requests().isEmpty());
         QCOMPARE(m_prefs->getUrlData(), QStringLiteral("stored-list"));
-        QCOMPARE(urlHelperValues(), old);
+        QCOMPARE(serverListValues(), old);
     }
 
     // ---- the download ----
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(result.message(), QString());
         QCOMPARE(m_storage->requests().size(), 1);
         QCOMPARE(m_storage->requests().first().rawQuery, QByteArray());
-        QCOMPARE(urlHelperValues(), kPlainList.split(QLatin1Char(';')));
+        QCOMPARE(serverListValues(), kPlainList.split(QLatin1Char(';')));
         QCOMPARE(m_prefs->getUrlData(), body);
     }
 
@@ -333,7 +333,7 @@ private slots:
             }
         }
         QCOMPARE(m_prefs->getUrlData(), QStringLiteral("stored-list"));
-        QCOMPARE(urlHelperValues(), (QStringList{"old-base", "old-pin", "old-socket"}));
+        QCOMPARE(serverListValues(), (QStringList{"old-base", "old-pin", "old-socket"}));
     }
 
     void serverErrorThenMirror()
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(result.isSuccess());
         QCOMPARE(requestedPaths(), (QStringList{kListPath, kUcPath}));
         QCOMPARE(m_prefs->getUrlData(), good);
-        QCOMPARE(urlHelperValues(), (QStringList{"https://b.test", "sha256/y=", "wss://c.test"}));
+        QCOMPARE(serverListValues(), (QStringList{"https://b.test", "sha256/y=", "wss://c.test"}));
     }
 
     void garbageEverywhereIsNotStored()
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(result.message(), kFailure);
         QCOMPARE(m_storage->requests().size(), 10);
         QCOMPARE(m_prefs->getUrlData(), QStringLiteral("stored-list"));
-        QCOMPARE(urlHelperValues(), (QStringList{"old-base", "old-pin", "old-socket"}));
+        QCOMPARE(serverListValues(), (QStringList{"old-base", "old-pin", "old-socket"}));
     }
 
     void fourValuesSetTheFirstThree()
@@ -409,7 +409,7 @@ private slots:
         const QString body = encrypted(QStringLiteral("https://a.test;b;c;d"));
         m_storage->on("GET", kListPath, FakeAnswer::text(200, body.toUtf8()));
         QVERIFY(download().isSuccess());
-        QCOMPARE(urlHelperValues(), (QStringList{"https://a.test", "b", "c"}));
+        QCOMPARE(serverListValues(), (QStringList{"https://a.test", "b", "c"}));
         QCOMPARE(m_prefs->getUrlData(), body);
     }
 

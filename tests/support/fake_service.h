@@ -20,7 +20,7 @@
 //
 //   FakeService api = FakeService::api();           // https, routes under "/api"
 //   api.on("GET", "/home", FakeAnswer::json(200, fixture("home.json")));
-//   UrlHelper::set(api.baseUrl(), api.pin(), "");
+//   ServerList::set(api.baseUrl(), api.pin(), "");
 //   ... call ...; api.requests().last().header("VELMORA-API-KEY")
 
 using FakeHeaders = QList<std::pair<QByteArray, QByteArray>>;

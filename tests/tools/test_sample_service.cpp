@@ -2,7 +2,7 @@
 #include "config/dio_helper.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_service.h"
 #include "utils/aes_helper.h"
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(wrongId.statusCode, 404);
 
         // The pin the list names rescues the self-signed API certificate.
-        QVERIFY(UrlHelper::setData(plain, true));
+        QVERIFY(ServerList::setData(plain, true));
         BaseApiService service(dio);
         const ApiResponse<NoData> answer =
             QCoro::waitFor(service.get<NoData>(QStringLiteral("/no-such-endpoint"), Converters::ignored()));

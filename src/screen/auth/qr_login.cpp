@@ -1,6 +1,6 @@
 #include "screen/auth/qr_login.h"
 
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "utils/socket_helper.h"
 
 #include <QRandomGenerator>
@@ -56,7 +56,7 @@ void QrLogin::connectSocket()
 {
     if (m_closed)
         return;
-    const QString url = UrlHelper::socketUrl().trimmed();
+    const QString url = ServerList::socketUrl().trimmed();
     if (url.isEmpty())
         return;
     m_socketToken = m_tokenSource();

@@ -2,7 +2,7 @@
 // on "new_token", the code shown on "qr_code", the easy-login token taken from "api_key"
 // only once a code was shown on that socket, and silence after the page has gone. Also
 // the payload rules, the login code and the QR picture.
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "platform/qr_image.h"
 #include "screen/auth/qr_login.h"
 #include "support/socketio_peer.h"
@@ -39,7 +39,7 @@ class TestAuthQr : public QObject
         server = std::make_unique<PyServer>();
         if (!server->start(std::move(args)))
             return false;
-        UrlHelper::set(QStringLiteral("https://127.0.0.1:1"), QString(), QStringLiteral(" ws://127.0.0.1:%1/ ").arg(server->port));
+        ServerList::set(QStringLiteral("https://127.0.0.1:1"), QString(), QStringLiteral(" ws://127.0.0.1:%1/ ").arg(server->port));
         return true;
     }
     void openPanel()
@@ -70,7 +70,7 @@ private slots:
         qr.reset();
         server.reset();
         SocketHelper::disconnect();
-        UrlHelper::set(QString(), QString(), QString());
+        ServerList::set(QString(), QString(), QString());
         qInstallMessageHandler(nullptr);
         // No token of either kind reaches a log line.
         for (const QString &line : std::as_const(s_log))
@@ -174,7 +174,7 @@ private slots:
 
     void noSocketAddressWaitsForGood()
     {
-        UrlHelper::set(QStringLiteral("https://127.0.0.1:1"), QString(), QStringLiteral("  "));
+        ServerList::set(QStringLiteral("https://127.0.0.1:1"), QString(), QStringLiteral("  "));
         openPanel();
         QVERIFY(!SocketHelper::hasSocket());
         qr->refreshQr();
@@ -193,7 +193,7 @@ private slots:
     void plainSocketElsewhereWaits()
     {
         QFETCH(QString, address);
-        UrlHelper::set(QStringLiteral("https://127.0.0.1:1"), QString(), address);
+        ServerList::set(QStringLiteral("https://127.0.0.1:1"), QString(), address);
         openPanel();
         QVERIFY(SocketHelper::hasSocket());
         QCOMPARE(SocketHelper::socket()->state(), SocketIoClient::State::Closed);

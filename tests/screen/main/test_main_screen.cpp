@@ -4,7 +4,7 @@
 
 #include "app/routes.h"
 #include "config/network_failure.h"
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/download_manager/downloads_fixture.h"
 #include "screen/main/shell_nav.h"
@@ -806,14 +806,14 @@ private Q_SLOTS:
             const QString address = f.api->baseUrl();
             const QString pin = f.api->pin();
             f.api.reset();
-            UrlHelper::set(address, pin, QString());
+            ServerList::set(address, pin, QString());
         } else {
             QVERIFY(closer.listen(QHostAddress::LocalHost, 0));
             connect(&closer, &QTcpServer::newConnection, &closer, [&closer] {
                 while (QTcpSocket *socket = closer.nextPendingConnection())
                     socket->close();
             });
-            UrlHelper::set(QStringLiteral("https://127.0.0.1:%1").arg(closer.serverPort()), f.api->pin(), QString());
+            ServerList::set(QStringLiteral("https://127.0.0.1:%1").arg(closer.serverPort()), f.api->pin(), QString());
         }
         signInWithAccount(f);
         UserRepository *user = f.user.get();

@@ -77,7 +77,7 @@ struct FakeStartup
             data.version = version;
             co_return answer(startupOk.value(n, startupOk.last()), data);
         };
-        s.getBaseUrl = [this]() -> QCoro::Task<DataState<NoData>> {
+        s.fetchServerList = [this]() -> QCoro::Task<DataState<NoData>> {
             calls << QStringLiteral("serverList");
             co_await QCoro::sleepFor(1ms);
             co_return answer<NoData>(serverListOk);

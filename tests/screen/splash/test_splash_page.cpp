@@ -45,7 +45,7 @@ SplashCalls services(bool ok)
 {
     SplashCalls s;
     s.getStartupData = [ok] { return answer<StartupData>(ok); };
-    s.getBaseUrl = [ok] { return answer<NoData>(ok); };
+    s.fetchServerList = [ok] { return answer<NoData>(ok); };
     s.refreshUserData = []() -> QCoro::Task<bool> { co_return true; };
     s.getDepartments = [ok] { return answer<QList<Department>>(ok); };
     s.getHomeSections = [ok] { return answer<QList<HomeSection>>(ok); };

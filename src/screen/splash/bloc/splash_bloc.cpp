@@ -2,7 +2,7 @@
 
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
-#include "repository/url_repository.h"
+#include "repository/server_list_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 
@@ -10,12 +10,12 @@
 #include <QPointer>
 #include <optional>
 
-SplashCalls SplashCalls::over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video,
+SplashCalls SplashCalls::over(AppRepository *app, ServerListRepository *url, UserRepository *user, VideoRepository *video,
                               QNetworkAccessManager *downloads)
 {
     SplashCalls calls;
     calls.getStartupData = [app] { return app->getStartupData(); };
-    calls.getBaseUrl = [url] { return url->getBaseUrl(); };
+    calls.fetchServerList = [url] { return url->fetchServerList(); };
     calls.refreshUserData = [user] { return user->refreshUserData(); };
     calls.getDepartments = [app] { return app->getDepartments(); };
     calls.getHomeSections = [video] { return video->getHomeSections(); };
@@ -51,7 +51,7 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
         co_return;
     if (startup.isError()) {
         // The stored server list may be stale: fetch a new one, then one more try.
-        const DataState<NoData> list = co_await calls.getBaseUrl();
+        const DataState<NoData> list = co_await calls.fetchServerList();
         if (!alive)
             co_return;
         if (list.isError()) {

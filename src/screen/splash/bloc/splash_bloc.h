@@ -15,7 +15,7 @@
 #include <optional>
 
 class AppRepository;
-class UrlRepository;
+class ServerListRepository;
 class UserRepository;
 class VideoRepository;
 class QNetworkAccessManager;
@@ -25,7 +25,7 @@ class QNetworkAccessManager;
 struct SplashCalls
 {
     std::function<QCoro::Task<DataState<StartupData>>()> getStartupData;
-    std::function<QCoro::Task<DataState<NoData>>()> getBaseUrl;
+    std::function<QCoro::Task<DataState<NoData>>()> fetchServerList;
     std::function<QCoro::Task<bool>()> refreshUserData;
     std::function<QCoro::Task<DataState<QList<Department>>>()> getDepartments;
     std::function<QCoro::Task<DataState<QList<HomeSection>>>()> getHomeSections;
@@ -40,7 +40,7 @@ struct SplashCalls
     std::function<QString(QString path)> openInstallerAndExit;
 
     // downloads: the manager of plain downloads, for the update.
-    static SplashCalls over(AppRepository *app, UrlRepository *url, UserRepository *user, VideoRepository *video,
+    static SplashCalls over(AppRepository *app, ServerListRepository *url, UserRepository *user, VideoRepository *video,
                             QNetworkAccessManager *downloads);
 };
 

@@ -1,14 +1,14 @@
-#include "data/remote/api_service/url_api_service.h"
+#include "data/remote/api_service/server_list_api_service.h"
 
 #include "config/app_settings.h"
 
-QCoro::Task<LinkResponse> UrlApiService::getBaseUrl()
+QCoro::Task<LinkResponse> ServerListApiService::fetchServerList()
 {
     const LinkDio dio = dioHelper().getLinkDio();
     co_return co_await dio.get(AppSettings::serverListUrl());
 }
 
-QCoro::Task<LinkResponse> UrlApiService::getBaseUrl2()
+QCoro::Task<LinkResponse> ServerListApiService::fetchServerListMirror()
 {
     const LinkDio dio = dioHelper().getLinkDio();
     QueryParams query;

@@ -4,23 +4,23 @@
 #include <QCoroTask>
 
 class SharedPreferenceHelper;
-class UrlApiService;
+class ServerListApiService;
 
 // Downloads a fresh server list: two passes of five attempts, one right after another
 // (the file address first, then four times its "/uc" mirror). An attempt counts only when
 // the answer is a status-200 text that decrypts to a full list and is stored.
-class UrlRepository
+class ServerListRepository
 {
 public:
-    UrlRepository(UrlApiService *apiService, SharedPreferenceHelper *preferences)
+    ServerListRepository(ServerListApiService *apiService, SharedPreferenceHelper *preferences)
         : m_apiService(apiService), m_preferences(preferences) {}
 
     // tryCount and type carry the attempt and the pass (1 or 2); callers use the defaults.
-    QCoro::Task<DataState<NoData>> getBaseUrl(int tryCount = 0, int type = 1);
+    QCoro::Task<DataState<NoData>> fetchServerList(int tryCount = 0, int type = 1);
 
 private:
     QCoro::Task<bool> attempt(int tryCount);
 
-    UrlApiService *m_apiService;
+    ServerListApiService *m_apiService;
     SharedPreferenceHelper *m_preferences;
 };

@@ -1,4 +1,4 @@
-#include "data/remote/url_helper.h"
+#include "data/remote/server_list.h"
 
 #include "config/app_settings.h"
 #include "utils/aes_helper.h"
@@ -21,18 +21,18 @@ bool isUsableBase(const QString &text)
 }
 } // namespace
 
-bool UrlHelper::s_pinTrusted = false;
-QString UrlHelper::s_baseUrl;
-QString UrlHelper::s_certificatePin;
-QString UrlHelper::s_socketUrl;
+bool ServerList::s_pinTrusted = false;
+QString ServerList::s_baseUrl;
+QString ServerList::s_certificatePin;
+QString ServerList::s_socketUrl;
 
-QString UrlHelper::baseUrl() { return s_baseUrl; }
-QString UrlHelper::certificatePin() { return s_certificatePin; }
-QString UrlHelper::socketUrl() { return s_socketUrl; }
-bool UrlHelper::pinTrusted() { return s_pinTrusted; }
-QString UrlHelper::trustedPin() { return s_pinTrusted ? s_certificatePin : QString(); }
+QString ServerList::baseUrl() { return s_baseUrl; }
+QString ServerList::certificatePin() { return s_certificatePin; }
+QString ServerList::socketUrl() { return s_socketUrl; }
+bool ServerList::pinTrusted() { return s_pinTrusted; }
+QString ServerList::trustedPin() { return s_pinTrusted ? s_certificatePin : QString(); }
 
-bool UrlHelper::isTrustedListSource(const QUrl &listAddress)
+bool ServerList::isTrustedListSource(const QUrl &listAddress)
 {
     const QString scheme = listAddress.scheme().toLower();
     if (listAddress.host().isEmpty())
@@ -40,9 +40,9 @@ bool UrlHelper::isTrustedListSource(const QUrl &listAddress)
     return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(listAddress.host()));
 }
 
-bool UrlHelper::listSourceTrusted() { return isTrustedListSource(QUrl(AppSettings::serverListUrl())); }
+bool ServerList::listSourceTrusted() { return isTrustedListSource(QUrl(AppSettings::serverListUrl())); }
 
-bool UrlHelper::setData(const QString &plainText, bool pinTrusted)
+bool ServerList::setData(const QString &plainText, bool pinTrusted)
 {
     const QStringList parts = plainText.split(QLatin1Char(';'));
     if (parts.size() < 3 || parts.at(1).isEmpty() || !isUsableBase(parts.at(0)))
@@ -51,7 +51,7 @@ bool UrlHelper::setData(const QString &plainText, bool pinTrusted)
     return true;
 }
 
-bool UrlHelper::setEncryptedData(const QString &encryptedText)
+bool ServerList::setEncryptedData(const QString &encryptedText)
 {
     // A list that may have come over plain http from elsewhere could name any API host.
     if (!listSourceTrusted())
@@ -60,7 +60,7 @@ bool UrlHelper::setEncryptedData(const QString &encryptedText)
     return setData(aesHelper.decrypt(encryptedText), true);
 }
 
-void UrlHelper::set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl, bool pinTrusted)
+void ServerList::set(const QString &baseUrl, const QString &certificatePin, const QString &socketUrl, bool pinTrusted)
 {
     s_pinTrusted = pinTrusted;
     s_baseUrl = baseUrl;

@@ -4,7 +4,7 @@
 class QUrl;
 
 // The three values of the decrypted server list, shared by the whole process.
-class UrlHelper
+class ServerList
 {
 public:
     static QString baseUrl();

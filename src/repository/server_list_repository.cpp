@@ -1,9 +1,9 @@
-#include "repository/url_repository.h"
+#include "repository/server_list_repository.h"
 
 #include "config/generic_error.h"
 #include "data/local/shared_preference_helper.h"
-#include "data/remote/api_service/url_api_service.h"
-#include "data/remote/url_helper.h"
+#include "data/remote/api_service/server_list_api_service.h"
+#include "data/remote/server_list.h"
 
 namespace {
 constexpr int kAttemptsPerPass = 5;
@@ -11,20 +11,20 @@ constexpr int kPasses = 2;
 QString failureText() { return genericErrorText(); }
 } // namespace
 
-QCoro::Task<bool> UrlRepository::attempt(int tryCount)
+QCoro::Task<bool> ServerListRepository::attempt(int tryCount)
 {
     try {
         // The first attempt of a pass asks the file itself, the others its "/uc" mirror.
         LinkResponse answer;
         if (tryCount == 0)
-            answer = co_await m_apiService->getBaseUrl();
+            answer = co_await m_apiService->fetchServerList();
         else
-            answer = co_await m_apiService->getBaseUrl2();
+            answer = co_await m_apiService->fetchServerListMirror();
         if (answer.statusCode != 200 || !answer.isSuccess() || !answer.hasTextBody())
             co_return false;
         const QString text = answer.text();
         // A body that is no list (an interstitial page, say) must not replace a working one.
-        if (!UrlHelper::setEncryptedData(text))
+        if (!ServerList::setEncryptedData(text))
             co_return false;
         co_return m_preferences->setUrlData(text);
     } catch (...) {
@@ -32,10 +32,10 @@ QCoro::Task<bool> UrlRepository::attempt(int tryCount)
     }
 }
 
-QCoro::Task<DataState<NoData>> UrlRepository::getBaseUrl(int tryCount, int type)
+QCoro::Task<DataState<NoData>> ServerListRepository::fetchServerList(int tryCount, int type)
 {
     // Plain http from another host is never asked: whoever is on the path could answer.
-    if (!UrlHelper::listSourceTrusted())
+    if (!ServerList::listSourceTrusted())
         co_return DataError<NoData>(failureText());
     for (int pass = type; pass <= kPasses; ++pass) {
         for (int n = (pass == type ? tryCount : 0); n < kAttemptsPerPass; ++n) {
