@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Velmora
 
 // The user's circle: a diagonal gradient with a soft blue ring, and the avatar image, or the
@@ -31,27 +30,8 @@ Item {
         color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.24)
     }
 
-    Shape {
+    GradientCircle {
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: LinearGradient {
-                x1: 0; y1: 0
-                x2: avatar.d; y2: avatar.d
-                GradientStop { position: 0; color: Theme.desktopAccentDarkColor }
-                GradientStop { position: 1; color: Theme.blueColor }
-            }
-            PathAngleArc {
-                centerX: avatar.d / 2
-                centerY: avatar.d / 2
-                radiusX: avatar.d / 2
-                radiusY: avatar.d / 2
-                startAngle: 0
-                sweepAngle: 360
-            }
-        }
     }
 
     Text {

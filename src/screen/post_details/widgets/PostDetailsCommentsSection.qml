@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
@@ -55,27 +54,9 @@ ColumnLayout {
             Layout.preferredHeight: 40
             radius: 20
             color: "transparent"
-            // The circle's gradient runs from the top left to the bottom right (a Rectangle's
-            // own gradient is only vertical or horizontal).
-            Shape {
+            GradientCircle {
                 objectName: "composerAvatarFill"
                 anchors.fill: parent
-                layer.enabled: true
-                layer.samples: 4
-                ShapePath {
-                    strokeWidth: -1
-                    fillGradient: LinearGradient {
-                        x1: 0; y1: 0
-                        x2: avatar.width; y2: avatar.height
-                        GradientStop { position: 0.0; color: Theme.desktopAccentDarkColor }
-                        GradientStop { position: 1.0; color: Theme.blueColor }
-                    }
-                    PathAngleArc {
-                        centerX: avatar.width / 2; centerY: avatar.height / 2
-                        radiusX: avatar.width / 2; radiusY: avatar.height / 2
-                        startAngle: 0; sweepAngle: 360
-                    }
-                }
             }
             Text {
                 objectName: "composerInitial"
