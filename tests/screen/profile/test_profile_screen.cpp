@@ -131,15 +131,21 @@ struct ProfileScene
     }
     QList<QQuickItem *> shown(const char *name) { return findShown(page, QString::fromLatin1(name)); }
     QQuickItem *one(const char *name) { return shown(name).value(0); }
-    // Scrolls the page until item is in view.
+    // Scrolls the page until item is in view. The page may still be growing (a tab's rows
+    // arrive and are laid out), so it aims again until the item stands inside the window.
     QQuickItem *reveal(QQuickItem *item)
     {
         QQuickItem *scroller = find(page, "profileScroller");
         auto *content = scroller->property("contentItem").value<QQuickItem *>();
-        const qreal y = item->mapToItem(content, QPointF()).y();
-        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
-        scroller->setProperty("contentY", std::clamp<qreal>(y - 80, 0, most));
-        QTest::qWait(50);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const qreal y = item->mapToItem(content, QPointF()).y();
+            const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+            scroller->setProperty("contentY", std::clamp<qreal>(y - 80, 0, most));
+            QTest::qWait(50);
+            const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (shown.top() >= 0 && shown.bottom() <= scene.view.height())
+                break;
+        }
         return item;
     }
     void openTab(int index)
@@ -460,6 +466,8 @@ private Q_SLOTS:
         auto sent = [&] { return account.logouts + account.signedOutDevices.size(); };
 
         ask();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(dialogItem("confirmDialogMessage")->property("text").toString(), question);
         QQuickItem *no = dialogItem("confirmDialogCancel");
         QQuickItem *yes = dialogItem("confirmDialogConfirm");
@@ -477,6 +485,8 @@ private Q_SLOTS:
         QCOMPARE(sent(), 0);
 
         ask();
+        if (QTest::currentTestFailed())
+            return;
         click(&s.scene.view, dialogItem("confirmDialogConfirm"));
         QTRY_COMPARE(sent(), 1);
         if (action == QLatin1String("sign out"))

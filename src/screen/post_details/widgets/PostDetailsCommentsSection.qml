@@ -128,23 +128,30 @@ ColumnLayout {
         }
     }
 
-    Repeater {
-        model: section.loading ? 3 : 0
-        Shimmer {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 150
-            Layout.bottomMargin: 16
-            radius: 20
-        }
-    }
+    // The placeholders and cards come and go with every state: a Column lets go of a
+    // removed row at once, where Qt 6.4's layouts can still measure it while it is deleted.
+    Column {
+        objectName: "commentRows"
+        Layout.fillWidth: true
+        spacing: 16
+        bottomPadding: section.loading || section.threads.length > 0 ? 16 : 0
 
-    Repeater {
-        objectName: "commentCards"
-        model: section.loading ? [] : section.threads
-        delegate: CommentCard {
-            Layout.fillWidth: true
-            Layout.bottomMargin: 16
-            page: section.page
+        Repeater {
+            model: section.loading ? 3 : 0
+            Shimmer {
+                width: parent.width
+                height: 150
+                radius: 20
+            }
+        }
+
+        Repeater {
+            objectName: "commentCards"
+            model: section.loading ? [] : section.threads
+            delegate: CommentCard {
+                width: parent.width
+                page: section.page
+            }
         }
     }
 

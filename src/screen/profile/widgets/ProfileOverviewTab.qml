@@ -37,15 +37,20 @@ ColumnLayout {
     }
 
     spacing: 20
-    GridLayout {
+    // A Grid, not a GridLayout: its cells come and go with the dashboard's state, and a
+    // positioner lets go of a removed cell at once, where Qt 6.4's layouts can still measure
+    // it while it is deleted.
+    Grid {
+        id: stats
         objectName: "profileStats"
         Layout.fillWidth: true
         columns: width >= 1100 ? 6 : (width >= 800 ? 3 : 2)
         columnSpacing: 12
         rowSpacing: 12
+        readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
         Repeater {
             model: page.dashLoading ? 6 : 0
-            ProfileShimmerBox { Layout.fillWidth: true; Layout.preferredHeight: 96; radius: 16 }
+            ProfileShimmerBox { width: stats.cellWidth; height: 96; radius: 16 }
         }
         Repeater {
             model: page.dashLoading ? [] : [
@@ -59,7 +64,7 @@ ColumnLayout {
             ProfileCard {
                 objectName: "profileStatCard"
                 required property var modelData
-                Layout.fillWidth: true
+                width: stats.cellWidth
                 implicitHeight: 96
                 Column {
                     anchors.centerIn: parent
