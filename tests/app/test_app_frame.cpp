@@ -9,7 +9,7 @@
 #include "app/service_locator.h"
 #include "config/theme.h"
 #include "core/router.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "data/local/temp_db.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_center.h"

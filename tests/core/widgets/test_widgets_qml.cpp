@@ -4,7 +4,7 @@
 #include "core/widgets/dialogs.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
 #include "screen/watch_status/bloc/watch_status_state.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/play_status.h"
 #include "support/fake_service.h"

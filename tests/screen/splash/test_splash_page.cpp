@@ -3,7 +3,7 @@
 // they fail.
 #include "support/quick_find.h"
 #include "support/screenshots.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "app/application.h"
 #include "app/bootstrap.h"
 #include "core/router.h"
