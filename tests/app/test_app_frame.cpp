@@ -1,6 +1,6 @@
 #include "support/quick_find.h"
 #include "config/color.h"
-#include "config/google_auth.h"
+#include "config/google_auth_config.h"
 #include "app/application.h"
 #include "app/bootstrap.h"
 #include "app/window_chrome.h"
