@@ -4,7 +4,7 @@
 #include "config/fonts.h"
 #include "app/bootstrap.h"
 #include "app/routes.h"
-#include "core/image_network_access.h"
+#include "core/image_network_access_manager.h"
 #include "app/window_chrome.h"
 #include "platform/mpv_loader.h"
 #include "platform/mpv_player.h"

@@ -1,4 +1,4 @@
-#include "core/image_network_access.h"
+#include "core/image_network_access_manager.h"
 #include "core/paging/paged_list_model.h"
 #include "core/router.h"
 #include "core/widgets/dialogs.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/image_network_access.h"
+#include "core/image_network_access_manager.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/app/startup_data.h"
