@@ -10,7 +10,7 @@
 #include "platform/mpv_player.h"
 #include "platform/mpv_window_warm_up.h"
 #include "platform/single_instance.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "app/start_trace.h"
 #include "utils/deep_link_handler.h"
 

@@ -6,7 +6,7 @@
 #include "app/window_chrome.h"
 #include "platform/mpv_loader.h"
 #include "platform/single_instance.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "config/theme.h"
 #include "core/router.h"
 #include "core/widgets/snackbar_service.h"

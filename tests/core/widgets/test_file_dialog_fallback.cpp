@@ -1,4 +1,4 @@
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "core/widgets/snackbar_service.h"
 #include "support/file_dialogs.h"
 #include "support/quick_items.h"

@@ -1,4 +1,4 @@
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "core/widgets/snackbar_service.h"
 #include "data/remote/model/app/department.h"
 #include "data/remote/model/app/ticket.h"

@@ -9,7 +9,7 @@
 #include "data/remote/model/user/play_status.h"
 #include "support/fake_service.h"
 #include "support/quick_items.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "data/remote/model/user/user_data.h"
 #include "support/fake_service.h"
 #include "support/quick_items.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include <QQmlEngine>
 #include <QQuickView>

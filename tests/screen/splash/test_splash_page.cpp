@@ -9,7 +9,7 @@
 #include "core/router.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "data/local/temp_db.h"
 #include "platform/single_instance.h"
 #include "repository/repository_fixture.h"

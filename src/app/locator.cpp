@@ -1,4 +1,4 @@
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include "core/router.h"
 #include "app/flow_calls.h"
