@@ -2,7 +2,7 @@
 #include "hooks/memory_snapshot.h"
 
 #include "app/bootstrap.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "platform/mpv_loader.h"

@@ -4,7 +4,7 @@
 // how long each fade took as the UI thread saw it (the animation asks for 180 ms).
 //   bench_hover [runs] [card.qml]   card.qml: another PostWidget file to measure (e.g. an older one)
 #include "config/fonts.h"
-#include "core/image_network_access.h"
+#include "core/image_network_access_manager.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

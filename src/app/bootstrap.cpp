@@ -2,7 +2,7 @@
 
 #include "platform/mpv_loader.h"
 #include "utils/deep_link_handler.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "utils/download_completion_notifier.h"
 #include "utils/stack_trace.h"
 

@@ -1,6 +1,6 @@
 #include "app/flow_calls.h"
 
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "config/dio_helper.h"
 #include "core/bound_calls.h"
 #include "core/router.h"

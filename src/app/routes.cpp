@@ -16,7 +16,7 @@
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "screen/top_250/bloc/top_250_bloc.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "utils/json/json_rules.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/player/bloc/player_bloc.h"

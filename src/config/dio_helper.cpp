@@ -3,7 +3,6 @@
 #include "config/certificate_pin.h"
 #include "config/generic_error.h"
 #include "config/network_failure.h"
-#include "data/remote/server_list.h"
 #include "utils/connection_checker.h"
 
 #include <QCoroNetworkReply>
@@ -246,8 +245,8 @@ QCoro::Task<LinkResponse> LinkDio::get(QString url, QueryParams query) const
     return runLinkRequest(m_slot, std::move(url), std::move(query), m_timeout);
 }
 
-DioHelper::DioHelper(ApiKeyProvider apiKey)
-    : m_apiKey(std::move(apiKey)), m_downloadSlot(std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager()))
+DioHelper::DioHelper(ApiKeyProvider apiKey, ApiOriginProvider origin)
+    : m_apiKey(std::move(apiKey)), m_origin(std::move(origin)), m_downloadSlot(std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager()))
 {
 }
 
@@ -255,11 +254,12 @@ DioHelper::~DioHelper() = default;
 
 Dio DioHelper::getDio()
 {
+    const ApiOrigin origin = m_origin();
     Dio dio;
-    dio.m_baseUrl = apiBaseUrl(ServerList::baseUrl());
+    dio.m_baseUrl = apiBaseUrl(origin.baseUrl);
     const QUrl base(dio.m_baseUrl);
     dio.m_apiHost = base.host();
-    dio.m_pin = ServerList::trustedPin();
+    dio.m_pin = origin.pin;
     dio.m_timeout = m_timeout;
     dio.m_sslConfiguration = m_sslConfiguration;
     dio.m_apiKey = m_apiKey;

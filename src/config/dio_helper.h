@@ -1,6 +1,7 @@
 #pragma once
 #include "config/answer_body.h"
 #include "config/api_key_provider.h"
+#include "config/api_origin.h"
 #include "config/cancel_token.h"
 #include "config/network_timeout.h"
 #include "config/request_encoding.h"
@@ -128,8 +129,9 @@ private:
 class DioHelper
 {
 public:
-    // The API clients send the key `apiKey` gives when each request leaves.
-    explicit DioHelper(ApiKeyProvider apiKey);
+    // The API clients send the key `apiKey` gives when each request leaves, to the
+    // address and under the pin `origin` gives when each client is made.
+    DioHelper(ApiKeyProvider apiKey, ApiOriginProvider origin);
     ~DioHelper();
     DioHelper(const DioHelper &) = delete;
     DioHelper &operator=(const DioHelper &) = delete;
@@ -157,6 +159,7 @@ public:
 
 private:
     ApiKeyProvider m_apiKey;
+    ApiOriginProvider m_origin;
     std::shared_ptr<detail::ManagerSlot> m_apiSlot;
     QString m_apiSlotKey;
     std::shared_ptr<detail::ManagerSlot> m_downloadSlot;

@@ -1,7 +1,7 @@
 #include "utils/deep_link_handler.h"
 
 #include "core/bloc.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "data/local/temp_db.h"
 #include "platform/single_instance.h"
 #include "utils/deep_link.h"

@@ -1,7 +1,7 @@
 #include "utils/download_completion_notifier.h"
 
 #include "platform/alert_sound.h"
-#include "platform/desktop_notifier.h"
+#include "platform/notifier.h"
 
 namespace {
 const QString kAppName = QStringLiteral("ولمورا");

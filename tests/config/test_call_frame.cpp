@@ -88,7 +88,7 @@ private slots:
     void init()
     {
         network = std::make_unique<ScopedFakeConnectivity>(false);
-        dio = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
+        dio = std::make_unique<DioHelper>([] { return TempDb::apiKey; }, &ServerList::apiOrigin);
         service = std::make_unique<BaseApiService>(*dio);
         api = FakeService::api();
         QVERIFY(api->isListening());

@@ -10,7 +10,7 @@
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
 #include "screen/watch_status/bloc/watch_status_filter.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,7 +3,7 @@
 
 #include "config/color.h"
 #include "app/routes.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include <QColor>
 #include <QFont>

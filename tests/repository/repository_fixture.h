@@ -71,7 +71,7 @@ struct RepositoryFixture
     std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
     std::unique_ptr<SharedPreferenceHelper> preferences;
     std::unique_ptr<VelmoraDB> db;
-    DioHelper dio{[] { return TempDb::apiKey; }};
+    DioHelper dio{[] { return TempDb::apiKey; }, &ServerList::apiOrigin};
     VideoApiService videoApi{dio};
     AppApiService appApi{dio};
     TicketApiService ticketApi{dio};

@@ -98,7 +98,7 @@ private slots:
         m_secrets = std::make_shared<FakeSecretStore>();
         m_prefs = std::make_unique<SharedPreferenceHelper>(m_secrets, m_dir->filePath(QStringLiteral("p.ini")));
         QCoro::waitFor(m_prefs->init());
-        m_dio = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
+        m_dio = std::make_unique<DioHelper>([] { return TempDb::apiKey; }, &ServerList::apiOrigin);
         m_dio->setTransferTimeout(10s);
         m_api = std::make_unique<ServerListApiService>(*m_dio);
         m_repository = std::make_unique<ServerListRepository>(m_api.get(), m_prefs.get());

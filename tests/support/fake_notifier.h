@@ -2,7 +2,7 @@
 // Stand-ins for the desktop notification service and the alert sound, recording what
 // the completion notifier asked of them.
 #include "platform/alert_sound.h"
-#include "platform/desktop_notifier.h"
+#include "platform/notifier.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(key.size(), 32);
         QCOMPARE(iv.size(), 16);
 
-        DioHelper dio{[] { return TempDb::apiKey; }};
+        DioHelper dio{[] { return TempDb::apiKey; }, &ServerList::apiOrigin};
         const LinkResponse list = QCoro::waitFor(dio.getLinkDio().get(listUrl));
         QVERIFY2(list.isSuccess(), qPrintable(list.error));
         QVERIFY(list.hasTextBody());
@@ -142,7 +142,7 @@ private slots:
     {
         ScopedFakeConnectivity online(false);
         Run run = start();
-        DioHelper dio{[] { return TempDb::apiKey; }};
+        DioHelper dio{[] { return TempDb::apiKey; }, &ServerList::apiOrigin};
         const LinkResponse list =
             QCoro::waitFor(dio.getLinkDio().get(run.settings.value(QStringLiteral("VELMORA_SERVER_LIST_URL"))));
         const QString plain = AESHelper(run.settings.value(QStringLiteral("VELMORA_SERVER_LIST_KEY")).toLatin1(),

@@ -1,7 +1,7 @@
 // velmora: links: the desktop entry and the two desktop tools (stub programs on PATH that
 // record their arguments, in a fresh HOME), the payment link held until the main page shows
 // and the user is signed in, and the refresh against the fake service.
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "platform/single_instance.h"
 #include "repository/repository_fixture.h"
 #include "support/persian_texts.h"

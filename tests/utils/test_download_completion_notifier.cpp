@@ -1,5 +1,5 @@
 #include "platform/alert_sound.h"
-#include "platform/desktop_notifier.h"
+#include "platform/notifier.h"
 #include "support/fake_notifier.h"
 #include "utils/download_completion_notifier.h"
 

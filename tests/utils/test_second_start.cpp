@@ -1,6 +1,6 @@
 // The real client started twice under Xvfb: the second start hands its velmora: link to the
 // running one and exits 0; the running one acts on the link.
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "data/local/temp_db.h"
 #include "platform/single_instance.h"
 #include "utils/deep_link_handler.h"

@@ -4,7 +4,7 @@
 #include "core/router.h"
 #include "core/widgets/awaited_dialog.h"
 #include "core/widgets/popup_escape.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "core/widgets/view_format.h"
 
 #include <QDebug>

@@ -31,6 +31,7 @@ QString ServerList::certificatePin() { return s_certificatePin; }
 QString ServerList::socketUrl() { return s_socketUrl; }
 bool ServerList::pinTrusted() { return s_pinTrusted; }
 QString ServerList::trustedPin() { return s_pinTrusted ? s_certificatePin : QString(); }
+ApiOrigin ServerList::apiOrigin() { return {baseUrl(), trustedPin()}; }
 
 bool ServerList::isTrustedListSource(const QUrl &listAddress)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "config/api_origin.h"
+
 #include <QString>
 
 class QUrl;
@@ -14,6 +16,8 @@ public:
     static bool pinTrusted();
     // The pin the API client applies: the list's pin when it is trusted, else "".
     static QString trustedPin();
+    // The base address and the trusted pin, as the API clients take them.
+    static ApiOrigin apiOrigin();
 
     // Whether a server list may come from this address: https (whose chain the plain
     // client validates) or a loopback host (the sample service and tests).

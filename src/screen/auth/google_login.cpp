@@ -1,6 +1,6 @@
 #include "screen/auth/google_login.h"
 
-#include "config/google_auth.h"
+#include "config/google_auth_config.h"
 #include "core/bloc.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "core/bound_calls.h"
 #include "core/router.h"
 #include "core/widgets/awaited_dialog.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "utils/service_url.h"
 #include "data/remote/model/videos/post.h"

@@ -1,5 +1,5 @@
-#include "app/service_locator.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "app/locator.h"
+#include "core/widgets/snackbar_service.h"
 #include "support/file_dialogs.h"
 #include "support/quick_items.h"
 

@@ -1,5 +1,5 @@
-#include "app/service_locator.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "app/locator.h"
+#include "core/widgets/snackbar_service.h"
 #include "data/remote/model/app/department.h"
 #include "data/remote/model/app/ticket.h"
 #include "screen/tickets/bloc/ticket_details_bloc.h"

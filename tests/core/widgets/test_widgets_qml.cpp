@@ -1,15 +1,15 @@
-#include "core/image_network_access.h"
+#include "core/image_network_access_manager.h"
 #include "core/paging/paged_list_model.h"
 #include "core/router.h"
 #include "core/widgets/dialogs.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
 #include "screen/watch_status/bloc/watch_status_state.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/play_status.h"
 #include "support/fake_service.h"
 #include "support/quick_items.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include <QBuffer>
 #include <QDir>

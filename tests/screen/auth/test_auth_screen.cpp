@@ -3,7 +3,7 @@
 // one-time code form, registration, the forgot-password dialog and the column widths.
 #include "screen/main/shell_scene.h"
 
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "screen/auth/auth_forms.h"
 #include "screen/auth/bloc/auth_bloc.h"
 #include "support/screenshots.h"

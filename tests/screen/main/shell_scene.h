@@ -1,12 +1,12 @@
 #pragma once
-#include "core/image_network_access.h"
+#include "core/image_network_access_manager.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/app/startup_data.h"
 #include "data/remote/model/user/user_data.h"
 #include "support/fake_service.h"
 #include "support/quick_items.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include <QQmlEngine>
 #include <QQuickView>

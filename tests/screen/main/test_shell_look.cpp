@@ -1,7 +1,7 @@
 #include "shell_scene.h"
 
 #include "core/widgets/dialogs.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "data/remote/model/user/play_status.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "support/screenshots.h"

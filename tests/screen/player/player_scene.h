@@ -1,7 +1,7 @@
 #pragma once
 // The registry's player factories over the fake calls and a player the test makes, for the
 // tests that open the page through the route.
-#include "app/service_locator.h"
+#include "app/locator.h"
 #include "player_fakes.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"

@@ -6,7 +6,7 @@
 #include "../main/shell_scene.h"
 #include "../player/player_scene.h"
 
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "support/sample_endpoints.h"
 #include "support/file_dialogs.h"

@@ -5,7 +5,7 @@
 #include "../main/shell_scene.h"
 #include "../player/player_scene.h"
 
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 
 #include <QFileInfo>
 #include <QQmlComponent>

@@ -1,7 +1,7 @@
 // The subscription page in the application view under Xvfb, over the sample service's
 // endpoints: plans, a discount, the gateway dialog (screenshots), the browser opened
 // through a stub xdg-open, then the return link handed over by a second start.
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "platform/single_instance.h"
 #include "repository/repository_fixture.h"
 #include "screen/main/shell_scene.h"

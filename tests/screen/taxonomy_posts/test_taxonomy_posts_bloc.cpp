@@ -2,7 +2,7 @@
 #include "app/routes.h"
 #include "screen/taxonomy_posts/bloc/taxonomy_posts_bloc.h"
 #include "support/pending_answer.h"
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include <QCoroSignal>
 #include <QQmlComponent>

@@ -1,7 +1,7 @@
 #include "screen/player/bloc/player_bloc.h"
 
 PlayerBloc::PlayerBloc(PlayerCalls calls, QObject *parent)
-    : Bloc(PlayerBlocState::initial(), parent), m_calls(std::move(calls))
+    : Bloc(PlayerState::initial(), parent), m_calls(std::move(calls))
 {
     on(&PlayerBloc::onPlayerGetSubDefaults);
     on(&PlayerBloc::onPlayerSetSubDefaults);
@@ -38,7 +38,7 @@ QCoro::Task<> PlayerBloc::onPlayerGetSubDefaults(PlayerGetSubDefaultsEvent)
     values.videoSpeed = co_await m_calls.getVideoSpeed();
     if (!alive)
         co_return;
-    emitState(PlayerBlocState::subDefaultsSuccess(values));
+    emitState(PlayerState::subDefaultsSuccess(values));
 }
 
 QCoro::Task<> PlayerBloc::onPlayerSetSubDefaults(PlayerSetSubDefaultsEvent event)
@@ -70,5 +70,5 @@ QCoro::Task<> PlayerBloc::onPlayerSaveWatchingEpisode(PlayerSaveWatchingEpisodeE
         co_await m_calls.getWatchingEpisode(event.episode.id, event.episode.season, event.episode.episode);
     if (!alive || stored.isError())
         co_return;
-    emitState(PlayerBlocState::watchingEpisodeSuccess(stored.data().value_or(event.episode)));
+    emitState(PlayerState::watchingEpisodeSuccess(stored.data().value_or(event.episode)));
 }

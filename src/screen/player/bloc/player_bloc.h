@@ -8,12 +8,12 @@
 
 // The player page's controller: the stored player settings and the in-progress row of a
 // series episode. A fresh one serves each opening of the page.
-class PlayerBloc : public Bloc<PlayerBlocState>
+class PlayerBloc : public Bloc<PlayerState>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the registry")
-    Q_PROPERTY(PlayerBlocState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(PlayerState state READ state NOTIFY stateChanged)
 
 public:
     explicit PlayerBloc(PlayerCalls calls, QObject *parent = nullptr);

@@ -28,7 +28,7 @@ PlayerMenus::PlayerMenus(PlayerSource *source, PlayerBackend *player, PlayerBloc
 
 void PlayerMenus::onBlocState()
 {
-    const PlayerBlocState &state = m_bloc->state();
+    const PlayerState &state = m_bloc->state();
     if (state.kind == PlayerKinds::GetSubDefaultsSuccess) {
         // Shown as read; nothing is written back.
         applySubtitleStyle(state.subDefaults);

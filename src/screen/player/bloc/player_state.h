@@ -36,7 +36,7 @@ Q_ENUM_NS(Kind)
 
 // Initial, GetSubDefaultsSuccess or SaveWatchingEpisodeSuccess. Every
 // emission is a new state, also when equal to the last.
-struct PlayerBlocState
+struct PlayerState
 {
     Q_GADGET
     Q_PROPERTY(PlayerKinds::Kind kind MEMBER kind)
@@ -49,7 +49,7 @@ public:
     PlayerSubDefaults subDefaults; // GetSubDefaultsSuccess
     WatchingEpisode episode;       // SaveWatchingEpisodeSuccess: the row as stored
 
-    static PlayerBlocState initial() { return {}; }
-    static PlayerBlocState subDefaultsSuccess(PlayerSubDefaults values) { return {PlayerKinds::GetSubDefaultsSuccess, values, {}}; }
-    static PlayerBlocState watchingEpisodeSuccess(WatchingEpisode row) { return {PlayerKinds::SaveWatchingEpisodeSuccess, {}, std::move(row)}; }
+    static PlayerState initial() { return {}; }
+    static PlayerState subDefaultsSuccess(PlayerSubDefaults values) { return {PlayerKinds::GetSubDefaultsSuccess, values, {}}; }
+    static PlayerState watchingEpisodeSuccess(WatchingEpisode row) { return {PlayerKinds::SaveWatchingEpisodeSuccess, {}, std::move(row)}; }
 };

@@ -69,7 +69,7 @@ void PlayerWatchProgress::restartProgressTimer()
 
 void PlayerWatchProgress::onBlocState()
 {
-    const PlayerBlocState &state = m_bloc->state();
+    const PlayerState &state = m_bloc->state();
     if (state.kind == PlayerKinds::SaveWatchingEpisodeSuccess)
         m_watchingEpisode = state.episode;
 }

@@ -2,7 +2,7 @@
 
 #include "core/router.h"
 #include "core/widgets/awaited_dialog.h"
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 
 #include <QClipboard>

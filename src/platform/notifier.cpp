@@ -1,4 +1,4 @@
-#include "platform/desktop_notifier.h"
+#include "platform/notifier.h"
 
 #include <QCoroDBusPendingCall>
 #include <QDBusMessage>

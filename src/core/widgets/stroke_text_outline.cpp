@@ -1,4 +1,4 @@
-#include "core/widgets/stroke_text.h"
+#include "core/widgets/stroke_text_outline.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/service_locator.h"
+#include "app/locator.h"
 
 #include "core/router.h"
 #include "app/flow_calls.h"
@@ -13,6 +13,7 @@
 #include "data/remote/api_service/server_list_api_service.h"
 #include "data/remote/api_service/user_api_service.h"
 #include "data/remote/api_service/video_api_service.h"
+#include "data/remote/server_list.h"
 #include "repository/app_repository.h"
 #include "repository/downloads/download_repository.h"
 #include "repository/ticket_repository.h"
@@ -112,7 +113,7 @@ QCoro::Task<> setupLocator()
     auto buildDb = VelmoraDB::databaseBuilder(VelmoraDB::fileName()).build();
     r.velmoraDB = co_await std::move(buildDb);
 
-    r.dioHelper = std::make_unique<DioHelper>([] { return TempDb::apiKey; });
+    r.dioHelper = std::make_unique<DioHelper>([] { return TempDb::apiKey; }, &ServerList::apiOrigin);
     DioHelper &dio = *r.dioHelper;
     r.appApiService = std::make_unique<AppApiService>(dio);
     r.videoApiService = std::make_unique<VideoApiService>(dio);

@@ -1,4 +1,4 @@
-#include "core/widgets/velmora_snackbar.h"
+#include "core/widgets/snackbar_service.h"
 
 #include <QJSEngine>
 

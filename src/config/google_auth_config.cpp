@@ -1,4 +1,4 @@
-#include "config/google_auth.h"
+#include "config/google_auth_config.h"
 
 #include "config/app_settings.h"
 

@@ -1,4 +1,4 @@
-#include "core/image_network_access.h"
+#include "core/image_network_access_manager.h"
 
 #include "utils/service_url.h"
 
