@@ -14,7 +14,7 @@ Rectangle {
         width: parent.width - 48
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText

@@ -13,7 +13,7 @@ Rectangle {
         text: "404  " + parent.location
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 16
+        font.pixelSize: Theme.titleSmall
         textFormat: Text.PlainText
     }
 }

@@ -22,7 +22,7 @@ T.ToolTip {
     contentItem: Text {
         text: control.text
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.bodySmall
         color: "white"
         wrapMode: Text.Wrap
         textFormat: Text.PlainText

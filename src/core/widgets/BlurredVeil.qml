@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velmora
 
 // A modal dialog's veil: the page under the overlay blurred (sigma in pixels) beneath a tint.
 // Used as a Popup's Overlay.modal; the software renderer shows the tint alone.
@@ -7,7 +8,7 @@ Item {
     id: veil
     property Popup popup
     property real sigma: 7
-    property color tint: "#BF131321"
+    property color tint: Theme.veilColor
     // Only this part of the page (in window coordinates), with rounded corners: a glass card.
     property rect region
     property real radius: 0

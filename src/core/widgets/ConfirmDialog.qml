@@ -24,7 +24,7 @@ Popup {
     anchors.centerIn: Overlay.overlay
     padding: 28
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+    Overlay.modal: Rectangle { color: Theme.shade54Color }
 
     function _choose(index) {
         dialog.close()
@@ -80,7 +80,7 @@ Popup {
         property string label
         property string role
         readonly property bool filled: role === "accent"
-        readonly property color ink: filled ? "white" : role === "danger" ? Theme.redColor : Qt.rgba(1, 1, 1, 0.7)
+        readonly property color ink: filled ? "white" : role === "danger" ? Theme.redColor : Theme.text70Color
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 44

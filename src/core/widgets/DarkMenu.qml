@@ -35,7 +35,7 @@ Popup {
         return at.y + height + 8 <= room ? at.y : Math.max(8, at.y - height)
     }
     padding: dropDown ? 6 : 12
-    Overlay.modal: Rectangle { color: menu.dropDown ? "transparent" : Qt.rgba(0, 0, 0, 0.55) }
+    Overlay.modal: Rectangle { color: menu.dropDown ? "transparent" : Theme.shade55Color }
 
     // A drop-down hanging from the item's point (x, y). Given a width, it lines up with the
     // item's left edge (under a field as wide as it); without one it is 220 px wide and its
@@ -62,7 +62,7 @@ Popup {
     background: Rectangle {
         color: Theme.filterMenuColor
         radius: menu.dropDown ? 12 : 18
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        border.color: Theme.line08Color
     }
 
     contentItem: ListView {
@@ -86,7 +86,7 @@ Popup {
             background: Rectangle {
                 radius: 10
                 color: row.index === menu.current ? Qt.rgba(0.16, 0.71, 0.96, 0.16)
-                                                  : row.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                                                  : row.hovered ? Theme.fill06Color : "transparent"
             }
             contentItem: Text {
                 objectName: "darkMenuText"
@@ -97,7 +97,7 @@ Popup {
                 elide: Text.ElideRight
                 color: row.index === menu.current ? Theme.blueColor : "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
         }
     }

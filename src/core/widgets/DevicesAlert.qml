@@ -23,7 +23,7 @@ Popup {
     topPadding: 28
     bottomPadding: 24
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+    Overlay.modal: Rectangle { color: Theme.shade54Color }
 
     function _choose(index) {
         dialog.close()
@@ -75,7 +75,7 @@ Popup {
             Layout.bottomMargin: 8
             Layout.preferredWidth: 380
             Layout.preferredHeight: 1
-            color: Qt.rgba(1, 1, 1, 0.18)
+            color: Theme.fill18Color
         }
 
         ListView {
@@ -106,7 +106,7 @@ Popup {
 
                 background: Rectangle {
                     radius: 8
-                    color: tile.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                    color: tile.hovered ? Theme.fill06Color : "transparent"
                 }
 
                 contentItem: Item {

@@ -7,8 +7,8 @@ import Velmora
 AbstractButton {
     id: button
     property string label
-    property color backgroundColor: Qt.rgba(1, 1, 1, 0.09)
-    property color borderColor: Qt.rgba(1, 1, 1, 0.2)
+    property color backgroundColor: Theme.fill09Color
+    property color borderColor: Theme.line20Color
     property color labelColor: "white"
     property var tapAction: null
 
@@ -31,7 +31,7 @@ AbstractButton {
         verticalAlignment: Text.AlignVCenter
         color: button.labelColor
         font.family: "vazir"
-        font.pixelSize: 16
+        font.pixelSize: Theme.titleSmall
         font.weight: Font.Bold
     }
 }

@@ -18,9 +18,9 @@ Column {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        color: Qt.rgba(1, 1, 1, 0.6)
+        color: Theme.text60Color
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
     }
 
     TextButton {

@@ -17,7 +17,7 @@ AbstractButton {
     // Clicks count only while nothing is under way.
     enabled: !busy
     font.family: Theme.fontFamily
-    font.pixelSize: 15
+    font.pixelSize: Theme.labelLarge
     font.weight: Font.Bold
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }

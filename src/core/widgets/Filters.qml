@@ -99,9 +99,9 @@ ColumnLayout {
 
         background: Rectangle {
             radius: 12
-            color: chip.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.06)
+            color: chip.selected ? Theme.blueColor : Theme.fill06Color
             border.width: 1
-            border.color: chip.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.09)
+            border.color: chip.selected ? Theme.blueColor : Theme.line09Color
 
             // The press response.
             Rectangle {
@@ -119,9 +119,9 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
-            color: chip.selected ? "white" : Qt.rgba(1, 1, 1, 0.75)
+            color: chip.selected ? "white" : Theme.text75Color
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
             font.weight: Font.DemiBold
         }
     }
@@ -155,7 +155,7 @@ ColumnLayout {
             radius: 16
             color: Theme.filterFieldColor
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.06)
+            border.color: Theme.line06Color
         }
 
         contentItem: RowLayout {
@@ -169,9 +169,9 @@ ColumnLayout {
                 text: field.title
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
 
             Item { Layout.preferredWidth: 8 }
@@ -189,7 +189,7 @@ ColumnLayout {
                 maximumLineCount: 1
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 font.weight: Font.DemiBold
             }
 
@@ -204,7 +204,7 @@ ColumnLayout {
                 Layout.preferredHeight: 20
                 visible: field.enabled
                 source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 rotation: popup.opened ? 180 : 0
             }
         }
@@ -270,7 +270,7 @@ ColumnLayout {
                         maximumLineCount: 1
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                     }
                 }
             }

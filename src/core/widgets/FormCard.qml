@@ -7,9 +7,9 @@ Rectangle {
     default property alias content: inner.data
     implicitHeight: inner.implicitHeight + 48
     radius: 20
-    color: "#131321"
+    color: Theme.cardColor
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.06)
+    border.color: Theme.line06Color
     Column {
         id: inner
         x: 24

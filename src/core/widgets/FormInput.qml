@@ -8,8 +8,8 @@ VelmoraTextField {
     height: 48
     background: Rectangle {
         radius: 12
-        color: "#0F0F1A"
+        color: Theme.fieldColor
         border.width: 1
-        border.color: parent.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        border.color: parent.activeFocus ? Theme.blueColor : Theme.line10Color
     }
 }

@@ -7,8 +7,8 @@ Text {
     // Full width, so the label starts at the right edge as Persian text does.
     width: parent ? parent.width : implicitWidth
     textFormat: Text.PlainText
-    color: Qt.rgba(1, 1, 1, 0.8)
+    color: Theme.text80Color
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.bodyMedium
     font.weight: Font.DemiBold
 }

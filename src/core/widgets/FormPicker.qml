@@ -34,15 +34,15 @@ ComboBox {
     width: parent ? parent.width : 0
     implicitHeight: 48
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.bodyMedium
     currentIndex: chosen
     displayText: hasChoice ? entryText(chosen) : hint
 
     background: Rectangle {
         radius: 12
-        color: "#0F0F1A"
+        color: Theme.fieldColor
         border.width: 1
-        border.color: picker.activeFocus || picker.popup.visible ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        border.color: picker.activeFocus || picker.popup.visible ? Theme.blueColor : Theme.line10Color
     }
     contentItem: Text {
         objectName: "formPickerText"
@@ -50,7 +50,7 @@ ComboBox {
         rightPadding: picker.mirrored ? 14 : picker.indicator.width + 14
         text: picker.displayText
         textFormat: Text.PlainText
-        color: picker.hasChoice ? "white" : Qt.rgba(1, 1, 1, 0.35)
+        color: picker.hasChoice ? "white" : Theme.text35Color
         font: picker.font
         horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
         verticalAlignment: Text.AlignVCenter
@@ -62,7 +62,7 @@ ComboBox {
         width: 16
         height: 16
         source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
-        color: Qt.rgba(1, 1, 1, 0.6)
+        color: Theme.text60Color
     }
     delegate: ItemDelegate {
         id: row
@@ -81,7 +81,7 @@ ComboBox {
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
-        background: Rectangle { radius: 8; color: row.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent" }
+        background: Rectangle { radius: 8; color: row.highlighted ? Theme.fill08Color : "transparent" }
     }
     popup: Popup {
         y: picker.height + 4
@@ -96,9 +96,9 @@ ComboBox {
         }
         background: Rectangle {
             radius: 12
-            color: "#131321"
+            color: Theme.cardColor
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.1)
+            border.color: Theme.line10Color
         }
     }
 }

@@ -12,7 +12,7 @@ Popup {
     anchors.centerIn: Overlay.overlay
     padding: 0
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+    Overlay.modal: Rectangle { color: Theme.shade54Color }
 
     background: Rectangle {
         color: Theme.dialogColor

@@ -41,6 +41,6 @@ Column {
         text: "در حال دریافت اطلاعات"
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.heading
     }
 }

@@ -6,7 +6,7 @@ import Velmora
 AbstractButton {
     id: outline
     property bool danger: false
-    readonly property color ink: danger ? "#F2536B" : Qt.rgba(1, 1, 1, 0.85)
+    readonly property color ink: danger ? Theme.dangerColor : Theme.text85Color
     focusPolicy: Qt.NoFocus
     leftPadding: 16
     rightPadding: 16
@@ -24,6 +24,6 @@ AbstractButton {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
     }
 }

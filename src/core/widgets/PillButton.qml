@@ -10,8 +10,8 @@ AbstractButton {
     property color fill: Theme.blueColor
     property real radius: 12
     // The label when not selected.
-    property color idleInk: Qt.rgba(1, 1, 1, 0.75)
-    property int labelSize: 14
+    property color idleInk: Theme.text75Color
+    property int labelSize: Theme.bodyMedium
     property int labelWeight: selected ? Font.DemiBold : Font.Normal
     // The face brightens under the pointer while not selected.
     property bool hoverTint: true
@@ -26,7 +26,7 @@ AbstractButton {
         radius: pill.radius
         color: pill.selected ? pill.fill : Qt.rgba(1, 1, 1, pill.hoverTint && pill.hovered ? 0.08 : 0.04)
         border.width: pill.selected ? 0 : 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Theme.line10Color
         Behavior on color { enabled: pill.fades; ColorAnimation { duration: 150 } }
     }
     contentItem: Text {

@@ -101,7 +101,7 @@ Item {
                         textFormat: Text.PlainText
                         color: Theme.posterScoreColor
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                         font.weight: Font.Bold
                         font.letterSpacing: -0.16
                         lineHeightMode: Text.FixedHeight
@@ -177,7 +177,7 @@ Item {
                     radius: 11.5
                     visible: card.v > 0
                     opacity: card.v
-                    color: Qt.rgba(0, 0, 0, 0.55)
+                    color: Theme.shade55Color
 
                     // Made on the first hover: the wrapped summary is the card's costliest text, and
                     // a scrolled grid makes cards by the hundred.
@@ -210,7 +210,7 @@ Item {
                             horizontalAlignment: Text.AlignJustify
                             color: Qt.rgba(1, 1, 1, 0.92)
                             font.family: Theme.fontFamily
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.caption
                             font.weight: Font.Normal
                             lineHeightMode: Text.FixedHeight
                             lineHeight: Math.round(11 * 1.55)
@@ -223,9 +223,9 @@ Item {
                             text: card.releaseYear
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignHCenter
-                            color: Qt.rgba(1, 1, 1, 0.7)
+                            color: Theme.text70Color
                             font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.bodySmall
                             font.weight: Font.Medium
                             lineHeightMode: Text.FixedHeight
                             lineHeight: Math.round(12 * 1.4)
@@ -240,7 +240,7 @@ Item {
                     radius: 12
                     color: "transparent"
                     border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.09)
+                    border.color: Theme.line09Color
                 }
             }
         }
@@ -271,7 +271,7 @@ Item {
                     radius: 14
                     color: Theme.removeButtonColor
                     border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.06)
+                    border.color: Theme.line06Color
                 }
 
                 contentItem: Item {
@@ -306,7 +306,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
             font.weight: Font.Medium
             lineHeightMode: Text.FixedHeight
             lineHeight: 21
@@ -323,9 +323,9 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             horizontalAlignment: Text.AlignHCenter
-            color: Qt.rgba(1, 1, 1, 0.45)
+            color: Theme.text45Color
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.bodySmall
             font.weight: Font.Normal
         }
 

@@ -11,7 +11,7 @@ Rectangle {
     radius: 6
     color: Theme.badgeColor
     border.width: 0.5
-    border.color: Qt.rgba(1, 1, 1, 0.2)
+    border.color: Theme.line20Color
 
     Image {
         anchors.centerIn: parent

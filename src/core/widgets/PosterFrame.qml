@@ -28,7 +28,7 @@ ShaderEffect {
     property color shadeBottomColor: Theme.posterShadeBottomColor
     property real shadeMiddleAt: 0.46
     property alias cache: image.cache
-    readonly property color borderColor: Qt.rgba(1, 1, 1, 0.09)
+    readonly property color borderColor: Theme.line09Color
     // The centred part of the picture that covers its box.
     readonly property rect crop: Widgets.coverCrop(Qt.size(image.implicitWidth, image.implicitHeight),
                                                    Qt.size(width - 1, height - 1))

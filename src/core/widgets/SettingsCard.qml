@@ -14,13 +14,13 @@ Rectangle {
     Layout.fillWidth: true
     implicitHeight: cardColumn.implicitHeight + 40
     radius: 16
-    color: Qt.rgba(1, 1, 1, 0.04)
+    color: Theme.fill04Color
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.07)
+    border.color: Theme.line07Color
     component CardText: Text {
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
     }
@@ -33,7 +33,7 @@ Rectangle {
         spacing: 10
         RowLayout {
             Layout.fillWidth: true
-            CardText { text: settingsCard.title; font.pixelSize: 16; font.weight: Font.Bold; Layout.fillWidth: true }
+            CardText { text: settingsCard.title; font.pixelSize: Theme.titleSmall; font.weight: Font.Bold; Layout.fillWidth: true }
             OutlineButton {
                 visible: settingsCard.buttonText !== ""
                 text: settingsCard.buttonText
@@ -41,7 +41,7 @@ Rectangle {
                 onClicked: settingsCard.buttonClicked()
             }
         }
-        CardText { visible: text !== ""; text: settingsCard.caption; color: Qt.rgba(1, 1, 1, 0.6); Layout.fillWidth: true }
+        CardText { visible: text !== ""; text: settingsCard.caption; color: Theme.text60Color; Layout.fillWidth: true }
         ColumnLayout { id: cardBody; Layout.fillWidth: true; spacing: 10 }
     }
 }

@@ -21,7 +21,7 @@ RowLayout {
         elide: Text.ElideRight
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.heading
         font.weight: Font.Bold
     }
 
@@ -47,9 +47,9 @@ RowLayout {
 
         contentItem: Text {
             text: header.clearAllText
-            color: "#F87171"
+            color: Theme.dangerLightColor
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
             font.weight: Font.DemiBold
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 
 // A shimmering placeholder block: a light band sweeps across the rounded box. The gradient
 // sits on the Rectangle itself, so the corners stay round without a mask.
@@ -8,7 +9,7 @@ Rectangle {
     property real phase: 0
     // One sweep, in milliseconds.
     property int cycle: 3000
-    property color base: Qt.rgba(1, 1, 1, 0.05)
+    property color base: Theme.fill05Color
     // The band's brightest line: white at 30 %.
     property color highlight: Qt.rgba(1, 1, 1, 0.3)
 

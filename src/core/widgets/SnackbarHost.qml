@@ -137,7 +137,7 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
         }
     }

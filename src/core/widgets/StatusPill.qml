@@ -24,7 +24,7 @@ Rectangle {
         elide: Text.ElideRight
         color: pill.style ? pill.style.color : "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.bodySmall
         font.weight: Font.DemiBold
     }
 }

@@ -29,7 +29,7 @@ Item {
         elide: Text.ElideRight
         color: Qt.rgba(1, 1, 1, tableRow.dim ? 0.45 : 0.7)
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.label
     }
     // The status column; its pill keeps its own width, centred.
     Item {
@@ -57,9 +57,9 @@ Item {
                 objectName: "rowId"
                 visible: tableRow.idText !== ""
                 text: tableRow.idText
-                color: Qt.rgba(1, 1, 1, 0.4)
+                color: Theme.text40Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
             Text {
                 objectName: "rowTitle"
@@ -67,9 +67,9 @@ Item {
                 text: tableRow.titleText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: tableRow.dim ? Qt.rgba(1, 1, 1, 0.45) : "white"
+                color: tableRow.dim ? Theme.text45Color : "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: tableRow.dim ? 13 : 15
+                font.pixelSize: tableRow.dim ? Theme.label : Theme.labelLarge
                 font.weight: tableRow.dim ? Font.Normal : Font.DemiBold
             }
         }
@@ -83,9 +83,9 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            color: Qt.rgba(1, 1, 1, 0.55)
+            color: Theme.text55Color
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.label
         }
         AbstractButton {
             id: watch
@@ -104,9 +104,9 @@ Item {
             }
             contentItem: Text {
                 text: "دیدن فیلم"
-                color: "#4ADE80"
+                color: Theme.activeGreenColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
                 font.weight: Font.DemiBold
             }
         }

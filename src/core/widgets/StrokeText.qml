@@ -7,7 +7,7 @@ Item {
     id: root
     objectName: "strokeText"
     property string text
-    property font font: Qt.font({ family: Theme.fontFamily, pixelSize: 14 })
+    property font font: Qt.font({ family: Theme.fontFamily, pixelSize: Theme.bodyMedium })
     property color color: "white"
     property real textScale: 1.0
 

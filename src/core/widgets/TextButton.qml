@@ -13,7 +13,7 @@ AbstractButton {
     leftPadding: 12
     rightPadding: 12
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.bodyMedium
     font.weight: Font.DemiBold
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }

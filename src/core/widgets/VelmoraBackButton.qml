@@ -30,7 +30,7 @@ AbstractButton {
         radius: 12
         color: Qt.rgba(0, 0, 0, 0.42)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Theme.line12Color
     }
 
     contentItem: Item {

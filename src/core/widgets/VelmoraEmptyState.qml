@@ -32,9 +32,9 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.text60Color
             font.family: "vazir"
-            font.pixelSize: 20
+            font.pixelSize: Theme.heading
             font.weight: Font.Medium
             lineHeightMode: Text.FixedHeight
             lineHeight: 24

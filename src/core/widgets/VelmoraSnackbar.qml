@@ -21,7 +21,7 @@ Item {
             verticalOffset: 3
             radius: 12
             samples: 25
-            color: Qt.rgba(0, 0, 0, 0.35)
+            color: Theme.shade35Color
             transparentBorder: true
         }
     }
@@ -71,7 +71,7 @@ Item {
             horizontalAlignment: Text.AlignLeft
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.titleSmall
             font.weight: Font.DemiBold
         }
     }

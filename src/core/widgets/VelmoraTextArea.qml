@@ -9,7 +9,7 @@ TextArea {
     horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
     wrapMode: TextEdit.Wrap
     color: "white"
-    placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+    placeholderTextColor: Theme.text35Color
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.bodyMedium
 }

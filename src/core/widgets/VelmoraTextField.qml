@@ -9,14 +9,14 @@ TextField {
     LayoutMirroring.childrenInherit: true
     horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
     color: "white"
-    placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+    placeholderTextColor: Theme.text35Color
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.bodyMedium
     selectionColor: Theme.blueColor
     background: Rectangle {
         radius: 12
-        color: Qt.rgba(1, 1, 1, 0.06)
+        color: Theme.fill06Color
         border.width: 1
-        border.color: field.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        border.color: field.activeFocus ? Theme.blueColor : Theme.line10Color
     }
 }

@@ -35,7 +35,7 @@ AbstractButton {
                 text: "مشاهده همه"
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 font.weight: Font.Normal
                 font.letterSpacing: -0.18
             }

@@ -119,7 +119,7 @@ AbstractButton {
                     horizontalAlignment: Text.AlignLeft
                     color: Theme.watchingTitleColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15 // 14.5 px: pixel sizes are whole
+                    font.pixelSize: Theme.labelLarge // 14.5 px: pixel sizes are whole
                     font.weight: Font.Bold
                 }
 
@@ -134,7 +134,7 @@ AbstractButton {
                     horizontalAlignment: Text.AlignLeft
                     color: Theme.watchingMutedColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.bodySmall
                 }
             }
         }
@@ -153,6 +153,6 @@ AbstractButton {
         radius: 16
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+        border.color: Theme.line06Color
     }
 }

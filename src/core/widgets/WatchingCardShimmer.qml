@@ -11,7 +11,7 @@ Rectangle {
     radius: 16
     color: Theme.watchingCardColor
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.06)
+    border.color: Theme.line06Color
 
     RoundedClip {
         anchors.fill: parent

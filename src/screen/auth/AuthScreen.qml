@@ -300,7 +300,7 @@ Rectangle {
         focusPolicy: Qt.NoFocus
         onClicked: page._goBack()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle { radius: 10; color: Qt.rgba(1, 1, 1, 0.08) }
+        background: Rectangle { radius: 10; color: Theme.fill08Color }
         contentItem: SvgIcon {
             source: "qrc:/qt/qml/Velmora/assets/img/icon_close.svg"
             color: "white"
@@ -382,10 +382,10 @@ Rectangle {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: 12
-            color: chip.selected ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.18)
-                               : Qt.rgba(1, 1, 1, 0.04)
+            color: chip.selected ? Theme.blue18Color
+                               : Theme.fill04Color
             border.width: 1
-            border.color: chip.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+            border.color: chip.selected ? Theme.blueColor : Theme.line08Color
         }
         contentItem: Text {
             text: chip.text

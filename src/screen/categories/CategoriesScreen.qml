@@ -26,7 +26,7 @@ Rectangle {
         text: "دسته\u200cبندی\u200cای یافت نشد"
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
     }
 
     // The page clips the grid, not the grid itself: a hovered card grows past the grid's
@@ -63,7 +63,7 @@ Rectangle {
                     text: "دسته\u200cبندی\u200cها"
                     color: Theme.desktopInkColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.subtitle
                     font.weight: Font.Bold
                 }
             }
@@ -159,7 +159,7 @@ Rectangle {
                 objectName: "categoryShade"
                 anchors.fill: parent
                 visible: card.hasImage
-                color: Qt.rgba(0, 0, 0, 0.35)
+                color: Theme.shade35Color
             }
 
             Text {
@@ -175,14 +175,14 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.labelLarge
                 font.weight: Font.Bold
                 layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                 layer.effect: DropShadow {
                     verticalOffset: 1
                     radius: 6
                     samples: 13
-                    color: Qt.rgba(0, 0, 0, 0.6)
+                    color: Theme.shade60Color
                 }
             }
         }

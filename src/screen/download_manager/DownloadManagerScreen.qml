@@ -23,8 +23,8 @@ Rectangle {
         Layout.preferredWidth: 1
         Layout.preferredHeight: 92
         radius: 16
-        color: Qt.rgba(1, 1, 1, 0.04)
-        border.color: Qt.rgba(1, 1, 1, 0.07)
+        color: Theme.fill04Color
+        border.color: Theme.line07Color
         Column {
             anchors.centerIn: parent
             spacing: 4
@@ -33,15 +33,15 @@ Rectangle {
                 text: String(parent.parent.count)
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 28
+                font.pixelSize: Theme.headlineLarge
                 font.weight: Font.Bold
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: parent.parent.label
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
         }
     }
@@ -59,15 +59,15 @@ Rectangle {
         background: Rectangle {
             radius: 20
             color: pill.selected ? Theme.blueColor : "transparent"
-            border.color: pill.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.18)
+            border.color: pill.selected ? Theme.blueColor : Theme.line18Color
         }
         contentItem: Text {
             text: pill.label
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: pill.selected ? "#0f1015" : Qt.rgba(1, 1, 1, 0.75)
+            color: pill.selected ? "#0f1015" : Theme.text75Color
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
             font.weight: pill.selected ? Font.Bold : Font.Normal
         }
     }
@@ -75,7 +75,7 @@ Rectangle {
     component ActionTag: AbstractButton {
         id: tag
         property string label
-        property color tint: Qt.rgba(1, 1, 1, 0.75)
+        property color tint: Theme.fill75Color
         property bool active: true
         implicitHeight: 32
         implicitWidth: tagText.implicitWidth + 24
@@ -94,7 +94,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             color: Qt.rgba(tag.tint.r, tag.tint.g, tag.tint.b, tag.active ? tag.tint.a : 0.35)
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.label
         }
     }
 
@@ -113,7 +113,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 24
+            font.pixelSize: Theme.titleMedium
             font.weight: Font.Bold
         }
 
@@ -147,7 +147,7 @@ Rectangle {
             ActionTag {
                 objectName: "bulkSelectMode"
                 label: "انتخاب چندین دانلود"
-                tint: page.controller && page.controller.selectionMode ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.75)
+                tint: page.controller && page.controller.selectionMode ? Theme.blueColor : Theme.fill75Color
                 onActivated: page.controller.toggleSelectionMode()
             }
             ActionTag {
@@ -160,7 +160,7 @@ Rectangle {
                 objectName: "bulkDeleteSelected"
                 visible: page.controller && page.controller.selectionMode
                 label: "حذف دانلود های انتخاب شده"
-                tint: "#F87171"
+                tint: Theme.dangerLightColor
                 active: page.controller && page.controller.selectedCount > 0
                 onActivated: page.controller.deleteSelected()
             }
@@ -168,13 +168,13 @@ Rectangle {
                 height: 32
                 verticalAlignment: Text.AlignVCenter
                 text: "."
-                color: Qt.rgba(1, 1, 1, 0.5)
-                font.pixelSize: 16
+                color: Theme.text50Color
+                font.pixelSize: Theme.titleSmall
             }
             ActionTag {
                 objectName: "bulkDeleteAll"
                 label: "انتخاب همه و حذف دانلود ها"
-                tint: "#F87171"
+                tint: Theme.dangerLightColor
                 onActivated: page.controller.selectAllAndDelete()
             }
         }
@@ -196,9 +196,9 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "نتیجه ای برای دانلود های شما پیدا نشد."
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.heading
                 }
             }
 

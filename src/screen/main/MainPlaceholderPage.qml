@@ -17,7 +17,7 @@ Rectangle {
         text: page.title
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 16
+        font.pixelSize: Theme.titleSmall
         font.weight: Font.Medium
         textFormat: Text.PlainText
     }

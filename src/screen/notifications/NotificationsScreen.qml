@@ -49,7 +49,7 @@ Rectangle {
         text: "اعلان\u200cها"
         color: "white"
         font.family: "vazir"
-        font.pixelSize: 24
+        font.pixelSize: Theme.titleMedium
         font.weight: Font.Bold
     }
 
@@ -129,9 +129,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                color: Qt.rgba(1, 1, 1, 0.75)
+                color: Theme.text75Color
                 font.family: "vazir"
-                font.pixelSize: 16
+                font.pixelSize: Theme.titleSmall
             }
 
             AbstractButton {
@@ -154,7 +154,7 @@ Rectangle {
                     text: "تلاش مجدد"
                     color: Theme.blueColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
             }
@@ -170,9 +170,9 @@ Rectangle {
 
         height: column.implicitHeight + 40
         radius: 16
-        color: "#131321"
+        color: Theme.cardColor
         border.width: 1
-        border.color: isNew ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.45) : Qt.rgba(1, 1, 1, 0.06)
+        border.color: isNew ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.45) : Theme.line06Color
 
         Column {
             id: column
@@ -193,7 +193,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     color: "white"
                     font.family: "vazir"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.titleSmall
                     font.weight: Font.Bold
                 }
 
@@ -204,7 +204,7 @@ Rectangle {
                     width: newText.implicitWidth + 16
                     height: newText.implicitHeight + 6
                     radius: 20
-                    color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.18)
+                    color: Theme.blue18Color
 
                     Text {
                         id: newText
@@ -212,7 +212,7 @@ Rectangle {
                         text: "جدید"
                         color: Theme.blueColor
                         font.family: "vazir"
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.caption
                         font.weight: Font.DemiBold
                     }
                 }
@@ -226,9 +226,9 @@ Rectangle {
                 text: card.notice ? card.notice.content : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Qt.rgba(1, 1, 1, 0.72)
+                color: Theme.text72Color
                 font.family: "vazir"
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 22
             }
@@ -241,9 +241,9 @@ Rectangle {
                 LayoutMirroring.enabled: false
                 horizontalAlignment: Text.AlignLeft
                 text: card.notice ? page.controller.formatDiffTime(card.notice.diffTime) : ""
-                color: Qt.rgba(1, 1, 1, 0.4)
+                color: Theme.text40Color
                 font.family: "vazir"
-                font.pixelSize: 12
+                font.pixelSize: Theme.bodySmall
             }
         }
     }

@@ -14,7 +14,7 @@ Rectangle {
     readonly property PlayerControls controls: controller ? controller.controls : null
     readonly property PlayerBackend player: controller ? controller.player : null
     readonly property bool locked: controls !== null && controls.locked
-    color: "#0C0C14"
+    color: Theme.pageBgColor
     focus: true
 
     LayoutMirroring.enabled: false
@@ -296,7 +296,7 @@ Rectangle {
                               : page.controller.timeToast
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.subtitleLarge
                         font.weight: Font.DemiBold
                         textFormat: Text.PlainText
                     }

@@ -123,7 +123,7 @@ Rectangle {
                 text: "لیست بازیگران"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 20
+                font.pixelSize: Theme.heading
                 font.weight: Font.Bold
             }
             Item {
@@ -155,7 +155,7 @@ Rectangle {
                     text: "بازیگری ثبت نشده است"
                     color: "grey"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
             }
 
@@ -178,7 +178,7 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 color: Theme.failedColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
 
             // Related titles.
@@ -186,14 +186,14 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 30
                 Layout.preferredHeight: 1
-                color: Qt.rgba(1, 1, 1, 0.08)
+                color: Theme.fill08Color
             }
             Text {
                 Layout.topMargin: 26
                 text: "محتوای مشابه"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 17
+                font.pixelSize: Theme.subtitle
                 font.weight: Font.Bold
             }
             Item {
@@ -224,7 +224,7 @@ Rectangle {
                     text: "محتوای مشابهی یافت نشد"
                     color: "grey"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
             }
         }
@@ -286,7 +286,7 @@ Rectangle {
                 Rectangle {
                     width: 120; height: 120; radius: 60
                     color: "#1b1c22"
-                    border.color: Qt.rgba(1, 1, 1, 0.09)
+                    border.color: Theme.line09Color
                     Text {
                         anchors.centerIn: parent
                         visible: castAvatar.status !== Image.Ready
@@ -316,7 +316,7 @@ Rectangle {
                     maximumLineCount: 1
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.Bold
                 }
                 Text {
@@ -328,9 +328,9 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Qt.rgba(1, 1, 1, 0.48)
+                    color: Theme.text48Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.bodySmall
                 }
             }
         }

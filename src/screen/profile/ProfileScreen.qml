@@ -26,8 +26,8 @@ Rectangle {
     readonly property var dash: shown && shown.hasDashboard ? shown.dashboard : ({})
     readonly property bool dashLoading: !shown || shown.isDashboardLoading
     readonly property var tabLabels: ["نمای کلی", "ویرایش اطلاعات", "امنیت و تنظیمات", "تنظیمات پخش", "ورود تلویزیون"]
-    readonly property color dangerColor: "#F2536B"
-    readonly property color activeColor: "#4ADE80"
+    readonly property color dangerColor: Theme.dangerColor
+    readonly property color activeColor: Theme.activeGreenColor
 
     color: Theme.desktopBgColor
     LayoutMirroring.enabled: true
@@ -78,7 +78,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: page.shown !== null && page.shown.kind === ProfileKinds.Error
         onClicked: page.controller.load()
-        contentItem: Text { text: "تلاش مجدد"; color: Theme.blueColor; font.family: Theme.fontFamily; font.pixelSize: 15 }
+        contentItem: Text { text: "تلاش مجدد"; color: Theme.blueColor; font.family: Theme.fontFamily; font.pixelSize: Theme.labelLarge }
     }
 
     Flickable {
@@ -135,7 +135,7 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 color: "white"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 22
+                                font.pixelSize: Theme.headingLarge
                                 font.weight: Font.Bold
                             }
                             Rectangle { width: 8; height: 8; radius: 4; color: (page.dash.vipTime || 0) > 0 ? page.activeColor : page.dangerColor }
@@ -145,8 +145,8 @@ Rectangle {
                                 color: (page.dash.vipTime || 0) > 0 ? page.activeColor : page.dangerColor
                             }
                         }
-                        ProfileLabel { text: page.shown ? page.shown.email : ""; visible: text !== ""; color: Qt.rgba(1, 1, 1, 0.6) }
-                        ProfileLabel { text: "تاریخ ثبت نام: " + (page.dash.registeredAt || ""); color: Qt.rgba(1, 1, 1, 0.6) }
+                        ProfileLabel { text: page.shown ? page.shown.email : ""; visible: text !== ""; color: Theme.text60Color }
+                        ProfileLabel { text: "تاریخ ثبت نام: " + (page.dash.registeredAt || ""); color: Theme.text60Color }
                     }
                     OutlineButton {
                         objectName: "profileLogout"
@@ -162,7 +162,7 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 52
                 radius: 14
-                color: Qt.rgba(0.29, 0.87, 0.5, 0.08)
+                color: Theme.green08Color
                 border.width: 1
                 border.color: Qt.rgba(0.29, 0.87, 0.5, 0.18)
                 RowLayout {
@@ -180,7 +180,7 @@ Rectangle {
                         Layout.preferredWidth: domain.implicitWidth + 24
                         Layout.preferredHeight: 30
                         radius: 8
-                        color: Qt.rgba(0, 0, 0, 0.35)
+                        color: Theme.shade35Color
                         ProfileLabel { id: domain; objectName: "profileDomain"; anchors.centerIn: parent; text: page.dash.specialDomain || ""; wrapMode: Text.NoWrap }
                     }
                     Item { Layout.fillWidth: true }

@@ -287,7 +287,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 16
+                font.pixelSize: Theme.titleSmall
                 font.weight: Font.Bold
             }
 
@@ -299,9 +299,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                 elide: Text.ElideRight
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
         }
 
@@ -345,7 +345,7 @@ Rectangle {
                         text: "ادامه تماشا"
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.label
                         font.weight: Font.DemiBold
                     }
                 }

@@ -15,7 +15,7 @@ Rectangle {
     readonly property int kind: blocState ? blocState.kind : RequestsKinds.Initial
     readonly property bool loaded: kind === RequestsKinds.Loaded
 
-    color: "#0C0C14"
+    color: Theme.pageBgColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -87,15 +87,15 @@ Rectangle {
                     text: "درخواست\u200cهای من"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 26
+                    font.pixelSize: Theme.headline
                     font.weight: Font.Bold
                 }
                 Text {
                     width: parent.width
                     text: "فیلم یا سریالی که در ولمورا نیست را درخواست دهید"
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                 }
             }
 
@@ -157,7 +157,7 @@ Rectangle {
                     text: "لیست درخواست\u200cها"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.subtitleLarge
                     font.weight: Font.Bold
                 }
 
@@ -178,9 +178,9 @@ Rectangle {
                     titleText: "عنوان"
                     statusItem: Text {
                         text: "وضعیت"
-                        color: Qt.rgba(1, 1, 1, 0.45)
+                        color: Theme.text45Color
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.label
                     }
                 }
 

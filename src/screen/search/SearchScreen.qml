@@ -151,7 +151,7 @@ Rectangle {
             elide: Text.ElideRight
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 22
+            font.pixelSize: Theme.headingLarge
             font.weight: Font.Bold
         }
 
@@ -177,8 +177,8 @@ Rectangle {
                 LayoutMirroring.enabled: false
                 leftPadding: 16
                 rightPadding: 16
-                placeholderTextColor: Qt.rgba(1, 1, 1, 0.45)
-                font.pixelSize: 15
+                placeholderTextColor: Theme.text45Color
+                font.pixelSize: Theme.labelLarge
                 selectByMouse: true
                 onTextChanged: page._onQueryChanged(text)
 
@@ -186,7 +186,7 @@ Rectangle {
                     radius: 14
                     color: Theme.filterFieldColor
                     border.width: 1
-                    border.color: field.activeFocus ? Qt.rgba(1, 1, 1, 0.18) : Qt.rgba(1, 1, 1, 0.08)
+                    border.color: field.activeFocus ? Theme.line18Color : Theme.line08Color
                 }
             }
 
@@ -208,7 +208,7 @@ Rectangle {
                     radius: 14
                     color: Theme.filterFieldColor
                     border.width: 1
-                    border.color: sortMenu.opened ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+                    border.color: sortMenu.opened ? Theme.blueColor : Theme.line08Color
                 }
 
                 contentItem: RowLayout {
@@ -219,9 +219,9 @@ Rectangle {
                         Layout.minimumWidth: 0
                         text: "مرتب سازی نتایج"
                         elide: Text.ElideRight
-                        color: Qt.rgba(1, 1, 1, 0.6)
+                        color: Theme.text60Color
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.label
                     }
 
                     Text {
@@ -229,7 +229,7 @@ Rectangle {
                         text: sortButton.valueLabel
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                         font.weight: Font.DemiBold
                     }
 
@@ -237,7 +237,7 @@ Rectangle {
                         Layout.preferredWidth: 18
                         Layout.preferredHeight: 18
                         source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
-                        color: Qt.rgba(1, 1, 1, 0.6)
+                        color: Theme.text60Color
                         rotation: sortMenu.opened ? 180 : 0
                     }
                 }
@@ -258,7 +258,7 @@ Rectangle {
                         radius: 12
                         color: Theme.filterMenuColor
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.08)
+                        border.color: Theme.line08Color
                     }
 
                     contentItem: Column {
@@ -283,7 +283,7 @@ Rectangle {
                                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                                 background: Rectangle {
-                                    color: sortEntry.current ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.12)
+                                    color: sortEntry.current ? Theme.blue12Color
                                                              : Qt.rgba(1, 1, 1, sortEntry.hovered ? 0.05 : 0)
                                 }
 
@@ -292,7 +292,7 @@ Rectangle {
                                     verticalAlignment: Text.AlignVCenter
                                     color: sortEntry.current ? Theme.blueColor : "white"
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.bodyMedium
                                     font.weight: sortEntry.current ? Font.Bold : Font.Normal
                                 }
                             }
@@ -316,7 +316,7 @@ Rectangle {
                     radius: 14
                     color: Theme.filterFieldColor
                     border.width: 1
-                    border.color: page.panelOpen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+                    border.color: page.panelOpen ? Theme.blueColor : Theme.line08Color
                 }
 
                 contentItem: Item {
@@ -369,9 +369,9 @@ Rectangle {
                     objectName: "searchHintText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "برای جست و جو حداقل 2 کاراکتر وارد نمایید."
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.titleSmall
                 }
             }
 
@@ -455,9 +455,9 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: !page.hintShown && page.kind === SearchKinds.Success && page.postCount === 0
                 text: "نتیجه\u200cای یافت نشد"
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 16
+                font.pixelSize: Theme.titleSmall
             }
 
             Text {
@@ -469,9 +469,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.labelLarge
             }
         }
     }

@@ -95,9 +95,9 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.blocState ? page.blocState.message : ""
             textFormat: Text.PlainText
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.text60Color
             font.family: "vazir"
-            font.pixelSize: 15
+            font.pixelSize: Theme.labelLarge
         }
         TextButton {
             objectName: "subscriptionRetry"
@@ -133,14 +133,14 @@ Rectangle {
                         text: "تمدید اشتراک"
                         color: "white"
                         font.family: "vazir"
-                        font.pixelSize: 24
+                        font.pixelSize: Theme.titleMedium
                         font.bold: true
                     }
                     RowLayout {
                         visible: page.vip.haveVip
                         spacing: 8
                         StatusTag { text: "اشتراک پرو فعال است" }
-                        Text { text: "."; color: Theme.activeGreenColor; font.pixelSize: 16 }
+                        Text { text: "."; color: Theme.activeGreenColor; font.pixelSize: Theme.titleSmall }
                         StatusTag {
                             objectName: "subscriptionDaysTag"
                             text: page.vip.days + " روز باقی مانده است"
@@ -152,7 +152,7 @@ Rectangle {
                         text: "اشتراک فعالی ندارید"
                         color: Theme.desktopMutedColor
                         font.family: "vazir"
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                     }
                 }
                 Item { Layout.fillWidth: true }
@@ -169,9 +169,9 @@ Rectangle {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "بازگشت به پروفایل"
-                            color: back.hovered ? "white" : Qt.rgba(1, 1, 1, 0.8)
+                            color: back.hovered ? "white" : Theme.text80Color
                             font.family: "vazir"
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.bodyMedium
                         }
                         Image {
                             anchors.verticalCenter: parent.verticalCenter
@@ -195,10 +195,10 @@ Rectangle {
                     Layout.preferredHeight: 54
                     enabled: !page.blocState || !page.blocState.isVerifyingDiscount
                     placeholderText: "کد تخفیف دارید؟ اینجا وارد کنید ..."
-                    placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+                    placeholderTextColor: Theme.text40Color
                     color: "white"
                     font.family: "vazir"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     leftPadding: 16
                     rightPadding: 16
                     // No white space, typed or pasted.
@@ -216,7 +216,7 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: 12
-                        color: Qt.rgba(1, 1, 1, 0.04)
+                        color: Theme.fill04Color
                         border.width: 1
                         border.color: page.blocState && page.blocState.hasDiscount ? Qt.rgba(0.29, 0.87, 0.5, 0.45)
                                                                                    : Qt.rgba(1, 1, 1, 0.15)
@@ -230,7 +230,7 @@ Rectangle {
                     enabled: !page.blocState || !page.blocState.isVerifyingDiscount
                     text: page.blocState && page.blocState.hasDiscount ? "اعمال مجدد" : "اعمال کد"
                     font.family: "vazir"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     onClicked: page.controller.applyDiscount(discountField.text)
                     contentItem: Item {
                         Spinner {
@@ -251,9 +251,9 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: 12
-                        color: applyButton.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        color: applyButton.hovered ? Theme.fill06Color : "transparent"
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.3)
+                        border.color: Theme.line30Color
                     }
                 }
             }
@@ -280,13 +280,13 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 120
                     radius: 12
-                    color: Qt.rgba(1, 1, 1, 0.03)
+                    color: Theme.fill03Color
                     Text {
                         anchors.centerIn: parent
                         text: "پلنی برای نمایش وجود ندارد"
                         color: Theme.desktopMutedColor
                         font.family: "vazir"
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.labelLarge
                     }
                 }
             }
@@ -302,7 +302,7 @@ Rectangle {
                 Layout.preferredWidth: 320
                 text: "پرداخت و تمدید اشتراک"
                 font.family: "vazir"
-                font.pixelSize: 16
+                font.pixelSize: Theme.titleSmall
                 font.bold: true
                 opacity: enabled ? 1 : 0.5
                 onClicked: page.showGatewayDialog()
@@ -322,7 +322,7 @@ Rectangle {
                 text: "خرید اشتراک به معنای پذیرش قوانین ولمورا است."
                 color: Theme.desktopMutedColor
                 font.family: "vazir"
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
         }
     }
@@ -351,7 +351,7 @@ Rectangle {
             anchors.centerIn: parent
             color: Theme.activeGreenColor
             font.family: "vazir"
-            font.pixelSize: 13
+            font.pixelSize: Theme.label
         }
     }
 }

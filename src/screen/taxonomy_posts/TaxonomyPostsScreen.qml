@@ -85,7 +85,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 20
+                font.pixelSize: Theme.heading
                 font.weight: Font.Bold
             }
         }
@@ -216,9 +216,9 @@ Rectangle {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                 }
 
                 AbstractButton {
@@ -246,7 +246,7 @@ Rectangle {
                         text: "تلاش مجدد"
                         color: Theme.blueColor
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                         font.weight: Font.DemiBold
                     }
                 }

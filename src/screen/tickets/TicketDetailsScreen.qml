@@ -15,7 +15,7 @@ Rectangle {
     readonly property int kind: blocState ? blocState.kind : TicketDetailsKinds.Initial
     readonly property bool loaded: kind === TicketDetailsKinds.Loaded
 
-    color: "#0C0C14"
+    color: Theme.pageBgColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -120,9 +120,9 @@ Rectangle {
                         }
                         Text {
                             text: "بازگشت به پشتیبانی"
-                            color: back.hovered ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                            color: back.hovered ? "white" : Theme.text70Color
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.bodyMedium
                         }
                     }
                 }
@@ -139,7 +139,7 @@ Rectangle {
                         elide: Text.ElideRight
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 24
+                        font.pixelSize: Theme.titleMedium
                         font.weight: Font.Bold
                     }
                     // _TicketStatusChip
@@ -162,9 +162,9 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: messageArea.messages.length === 0
                     text: "هنوز پیامی ثبت نشده است."
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    color: Theme.text50Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                 }
 
                 // Starts at the bottom and scrolls up towards the first message.
@@ -193,15 +193,15 @@ Rectangle {
                 visible: page.loaded && page.blocState.isClosed
                 implicitHeight: 54
                 radius: 14
-                color: Qt.rgba(0.29, 0.87, 0.5, 0.08)
+                color: Theme.green08Color
                 border.width: 1
                 border.color: Qt.rgba(0.29, 0.87, 0.5, 0.4)
                 Text {
                     anchors.centerIn: parent
                     text: "این تیکت بسته شده است"
-                    color: "#4ADE80"
+                    color: Theme.activeGreenColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     font.weight: Font.DemiBold
                 }
             }
@@ -235,7 +235,7 @@ Rectangle {
                             text: "ارسال"
                             color: "white"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.labelLarge
                             font.weight: Font.Bold
                         }
                         Spinner {
@@ -255,13 +255,13 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 54
                     placeholderText: "پیام خود را بنویسید ..."
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     onAccepted: page._send()
                     background: Rectangle {
                         radius: 14
                         color: Qt.rgba(0.06, 0.06, 0.1, 0.9)
                         border.width: 1
-                        border.color: composer.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+                        border.color: composer.activeFocus ? Theme.blueColor : Theme.line10Color
                     }
                 }
             }
@@ -299,7 +299,7 @@ Rectangle {
             height: column.implicitHeight + 24
             radius: 18
             readonly property color startColor: bubbleRow.fromSupport ? "#1E1E2C" : "#075985"
-            readonly property color endColor: bubbleRow.fromSupport ? "#14141E" : "#131321"
+            readonly property color endColor: bubbleRow.fromSupport ? "#14141E" : Theme.cardColor
             // The gradient's colour at a fraction of the width.
             function shade(t) {
                 return Qt.rgba(startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
@@ -340,9 +340,9 @@ Rectangle {
                     horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                     text: bubbleRow.message ? bubbleRow.message.author : ""
                     textFormat: Text.PlainText
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    color: Theme.text50Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.bodySmall
                 }
                 Text {
                     id: content
@@ -354,7 +354,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.titleSmall
                     LayoutMirroring.enabled: true
                 }
                 Text {
@@ -364,9 +364,9 @@ Rectangle {
                     horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                     text: bubbleRow.message ? bubbleRow.message.time : ""
                     textFormat: Text.PlainText
-                    color: Qt.rgba(1, 1, 1, 0.4)
+                    color: Theme.text40Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.caption
                 }
             }
         }

@@ -17,7 +17,7 @@ Rectangle {
     readonly property bool reportTab: loaded && blocState.listType === TicketsListTypes.TicketsListType.report
     property real _lastNavigation: 0
 
-    color: "#0C0C14"
+    color: Theme.pageBgColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -115,7 +115,7 @@ Rectangle {
                 text: "پشتیبانی ولمورا"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 26
+                font.pixelSize: Theme.headline
                 font.weight: Font.Bold
             }
 
@@ -189,9 +189,9 @@ Rectangle {
                         placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
                         background: Rectangle {
                             radius: 12
-                            color: "#0F0F1A"
+                            color: Theme.fieldColor
                             border.width: 1
-                            border.color: contentInput.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+                            border.color: contentInput.activeFocus ? Theme.blueColor : Theme.line10Color
                         }
                     }
                 }
@@ -236,13 +236,13 @@ Rectangle {
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             background: Rectangle {
                                 radius: 10
-                                color: tab.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.06)
+                                color: tab.selected ? Theme.blueColor : Theme.fill06Color
                             }
                             contentItem: Text {
                                 text: tab.modelData.label
-                                color: tab.selected ? "white" : Qt.rgba(1, 1, 1, 0.55)
+                                color: tab.selected ? "white" : Theme.text55Color
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.bodyMedium
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -264,9 +264,9 @@ Rectangle {
                     topPadding: 24
                     bottomPadding: 24
                     text: page.reportTab ? "هنوز گزارشی ثبت نکرده\u200cاید." : "هنوز تیکتی ثبت نکرده\u200cاید."
-                    color: Qt.rgba(1, 1, 1, 0.55)
+                    color: Theme.text55Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                 }
 
                 StatusTableRow {
@@ -278,9 +278,9 @@ Rectangle {
                     titleText: page.reportTab ? "موضوع گزارش / شماره" : "موضوع تیکت / شماره"
                     statusItem: Text {
                         text: "وضعیت"
-                        color: Qt.rgba(1, 1, 1, 0.45)
+                        color: Theme.text45Color
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.label
                     }
                 }
 
@@ -342,15 +342,15 @@ Rectangle {
                     text: channel.title
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     font.weight: Font.Bold
                 }
                 Text {
                     anchors.right: parent.right
                     text: page.controller ? page.controller.supportHandle : ""
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
             }
         }

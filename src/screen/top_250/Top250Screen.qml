@@ -37,7 +37,7 @@ Rectangle {
         text: page.title
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 24
+        font.pixelSize: Theme.titleMedium
         font.weight: Font.Bold
     }
 
@@ -107,9 +107,9 @@ Rectangle {
             anchors.centerIn: parent
             visible: page.kind === Top250Kinds.Success && page.postCount === 0
             text: "موردی یافت نشد"
-            color: Qt.rgba(1, 1, 1, 0.48)
+            color: Theme.text48Color
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.titleSmall
         }
 
         Column {
@@ -126,9 +126,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                color: Qt.rgba(1, 1, 1, 0.48)
+                color: Theme.text48Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.labelLarge
             }
 
             AbstractButton {
@@ -154,7 +154,7 @@ Rectangle {
                     text: "تلاش مجدد"
                     color: Theme.blueColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
             }

@@ -137,7 +137,7 @@ Rectangle {
                             text: "بازگشت به لیست های من"
                             color: back.hovered ? "white" : Theme.desktopMutedColor
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.bodyMedium
                         }
                     }
                 }
@@ -149,7 +149,7 @@ Rectangle {
                     text: page.isEdit ? "ویرایش لیست" : "ایجاد لیست جدید"
                     color: Theme.desktopInkColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 26
+                    font.pixelSize: Theme.headline
                     font.weight: Font.Bold
                 }
             }
@@ -163,7 +163,7 @@ Rectangle {
                 radius: 24
                 color: "transparent"
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.06)
+                border.color: Theme.line06Color
                 // The results panel floats over what follows the search field.
                 z: 2
                 // Where the card stands over the backdrop, following the scroll.
@@ -199,7 +199,7 @@ Rectangle {
                         text: parent.label
                         color: Theme.desktopMutedColor
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.label
                     }
                 }
 
@@ -208,9 +208,9 @@ Rectangle {
                     property bool focused: false
                     Layout.fillWidth: true
                     radius: 12
-                    color: Qt.rgba(1, 1, 1, 0.04)
+                    color: Theme.fill04Color
                     border.width: 1
-                    border.color: focused ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+                    border.color: focused ? Theme.blueColor : Theme.line10Color
                 }
 
                 ColumnLayout {
@@ -233,7 +233,7 @@ Rectangle {
                                 leftPadding: 14
                                 rightPadding: 14
                                 placeholderText: "نام لیست را وارد کنید ..."
-                                placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                                placeholderTextColor: Theme.text35Color
                                 background: Item {}
                                 onTextEdited: page.controller.changeTitle(text)
                             }
@@ -256,7 +256,7 @@ Rectangle {
                                 bottomPadding: 12
                                 wrapMode: TextEdit.Wrap
                                 placeholderText: "لطفاً جزییات لیست خود را وارد کنید ..."
-                                placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                                placeholderTextColor: Theme.text35Color
                                 background: Item {}
                                 onTextChanged: {
                                     if (page.blocState && text !== page.blocState.content)
@@ -290,7 +290,7 @@ Rectangle {
                                 leftPadding: 14
                                 rightPadding: 44
                                 placeholderText: "جستجو فیلم، سریال و ..."
-                                placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                                placeholderTextColor: Theme.text35Color
                                 background: Item {}
                                 onTextEdited: page.controller.changeSearchQuery(text)
                             }
@@ -316,7 +316,7 @@ Rectangle {
                             layer.enabled: true
                             layer.samples: 4
                             ShapePath {
-                                strokeColor: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.5)
+                                strokeColor: Theme.blue50Color
                                 strokeWidth: 2
                                 strokeStyle: ShapePath.DashLine
                                 dashPattern: [4, 3]
@@ -351,7 +351,7 @@ Rectangle {
                                 text: "لیست شما خالی است"
                                 color: Theme.desktopInkColor
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 16
+                                font.pixelSize: Theme.titleSmall
                                 font.weight: Font.DemiBold
                             }
                             Text {
@@ -359,7 +359,7 @@ Rectangle {
                                 text: "برای اضافه کردن عنوان جست و جو کنید..."
                                 color: Theme.desktopMutedColor
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.label
                             }
                         }
 
@@ -412,7 +412,7 @@ Rectangle {
                     radius: 20
                     color: Qt.rgba(0.06, 0.07, 0.1, 1)
                     border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.08)
+                    border.color: Theme.line08Color
 
                     LoadingWidget {
                         anchors.centerIn: parent
@@ -426,7 +426,7 @@ Rectangle {
                         text: "نتیجه\u200cای یافت نشد"
                         color: Theme.desktopMutedColor
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                     }
                     ListView {
                         objectName: "userListEditorResultRow"

@@ -77,7 +77,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 24
+                font.pixelSize: Theme.titleMedium
                 font.weight: Font.Bold
             }
         }

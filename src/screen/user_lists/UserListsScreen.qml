@@ -111,7 +111,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 24
+                font.pixelSize: Theme.titleMedium
                 font.weight: Font.Bold
             }
 
@@ -135,7 +135,7 @@ Rectangle {
                     text: "ایجاد لیست جدید"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
             }
@@ -155,15 +155,15 @@ Rectangle {
                 // _UserListShimmerCard
                 objectName: "userListShimmerCard"
                 radius: 20
-                color: Qt.rgba(1, 1, 1, 0.04)
+                color: Theme.fill04Color
                 Column {
                     anchors.fill: parent
                     anchors.margins: 12
                     spacing: 10
-                    Rectangle { width: parent.width; height: 156; radius: 14; color: Qt.rgba(1, 1, 1, 0.05) }
-                    Rectangle { width: parent.width * 0.6; height: 16; radius: 8; color: Qt.rgba(1, 1, 1, 0.05) }
-                    Rectangle { width: parent.width; height: 14; radius: 7; color: Qt.rgba(1, 1, 1, 0.05) }
-                    Rectangle { width: parent.width; height: 38; radius: 10; color: Qt.rgba(1, 1, 1, 0.05) }
+                    Rectangle { width: parent.width; height: 156; radius: 14; color: Theme.fill05Color }
+                    Rectangle { width: parent.width * 0.6; height: 16; radius: 8; color: Theme.fill05Color }
+                    Rectangle { width: parent.width; height: 14; radius: 7; color: Theme.fill05Color }
+                    Rectangle { width: parent.width; height: 38; radius: 10; color: Theme.fill05Color }
                 }
                 // One light band over the whole card, once every 3 seconds.
                 Shimmer {

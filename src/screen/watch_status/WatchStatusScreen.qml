@@ -97,9 +97,9 @@ Rectangle {
         contentItem: Text {
             text: tab.label
             verticalAlignment: Text.AlignVCenter
-            color: tab.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
+            color: tab.selected ? "white" : Theme.text60Color
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
             font.weight: tab.selected ? Font.Bold : Font.Normal
         }
     }
@@ -122,7 +122,7 @@ Rectangle {
                 text: "قفسه\u200cی فیلم\u200cهام:"
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 20
+                font.pixelSize: Theme.heading
                 font.weight: Font.Bold
                 Layout.rightMargin: 6
             }
@@ -239,9 +239,9 @@ Rectangle {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                 }
 
                 Button {
@@ -260,7 +260,7 @@ Rectangle {
                         text: retry.text
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                         font.weight: Font.DemiBold
                     }
                 }

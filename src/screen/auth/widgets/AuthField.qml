@@ -14,7 +14,7 @@ VelmoraTextField {
     echoMode: hidden ? TextInput.Password : TextInput.Normal
     passwordCharacter: "•"
     color: "white"
-    placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+    placeholderTextColor: Theme.text40Color
     selectionColor: Theme.blueColor
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodyMedium
@@ -26,9 +26,9 @@ VelmoraTextField {
 
     background: Rectangle {
         radius: 12
-        color: Qt.rgba(1, 1, 1, 0.06)
+        color: Theme.fill06Color
         border.width: 1
-        border.color: field.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        border.color: field.activeFocus ? Theme.blueColor : Theme.line10Color
         Behavior on border.color { ColorAnimation { duration: 150 } }
     }
 
@@ -47,7 +47,7 @@ VelmoraTextField {
         contentItem: SvgIcon {
             source: field.hidden ? "qrc:/qt/qml/Velmora/assets/img/eye.svg"
                                  : "qrc:/qt/qml/Velmora/assets/img/eye_off.svg"
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.text60Color
         }
     }
 }

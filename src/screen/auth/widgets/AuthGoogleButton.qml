@@ -12,9 +12,9 @@ AbstractButton {
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     background: Rectangle {
         radius: 12
-        color: googleButton.hovered ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.04)
+        color: googleButton.hovered ? Theme.fill08Color : Theme.fill04Color
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Theme.line10Color
     }
     contentItem: Item {
         Row {

@@ -7,12 +7,12 @@ RowLayout {
     id: divider
     property string text
     spacing: 10
-    Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+    Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.fill10Color }
     Text {
         text: divider.text
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySmall
     }
-    Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+    Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.fill10Color }
 }

@@ -12,11 +12,11 @@ AbstractButton {
     background: Rectangle {
         radius: 12
         color: button.enabled ? (button.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)
-                              : Qt.rgba(1, 1, 1, 0.12)
+                              : Theme.fill12Color
     }
     contentItem: Text {
         text: button.text
-        color: button.enabled ? "white" : Qt.rgba(1, 1, 1, 0.4)
+        color: button.enabled ? "white" : Theme.text40Color
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.family: Theme.fontFamily

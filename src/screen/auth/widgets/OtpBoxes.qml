@@ -46,9 +46,9 @@ Row {
             font.weight: Font.Bold
             background: Rectangle {
                 radius: 12
-                color: Qt.rgba(1, 1, 1, 0.06)
+                color: Theme.fill06Color
                 border.width: 1
-                border.color: digit.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+                border.color: digit.activeFocus ? Theme.blueColor : Theme.line10Color
             }
             onTextChanged: if (text.length === 0 || text === kept) kept = text
             onTextEdited: {

@@ -43,7 +43,7 @@ ColumnLayout {
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
                 radius: 12
-                color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.15)
+                color: Theme.blue15Color
                 border.width: 1
                 border.color: Theme.blueColor
             }

@@ -41,7 +41,7 @@ Rectangle {
                 height: 52
                 radius: 14
                 anchors.horizontalCenter: parent.horizontalCenter
-                color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.15)
+                color: Theme.blue15Color
                 SvgIcon {
                     anchors.centerIn: parent
                     width: 28
@@ -100,7 +100,7 @@ Rectangle {
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 contentItem: SvgIcon {
                     source: "qrc:/qt/qml/Velmora/assets/img/icon_close.svg"
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                 }
             }
         }
@@ -168,7 +168,7 @@ Rectangle {
                 color: "white"
                 selectionColor: Theme.blueColor
                 font.family: "vazir"
-                font.pixelSize: 22
+                font.pixelSize: Theme.headingLarge
                 font.weight: Font.Bold
                 font.letterSpacing: 1.5
             }
@@ -179,7 +179,7 @@ Rectangle {
                 focusPolicy: Qt.NoFocus
                 onClicked: panel.copyRequested()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle { radius: 10; color: Qt.rgba(1, 1, 1, 0.08) }
+                background: Rectangle { radius: 10; color: Theme.fill08Color }
                 contentItem: SvgIcon {
                     source: "qrc:/qt/qml/Velmora/assets/img/copy.svg"
                     color: "white"

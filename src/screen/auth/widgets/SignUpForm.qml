@@ -57,7 +57,7 @@ ColumnLayout {
         }
         Text {
             text: "(اختیاری)"
-            color: Qt.rgba(1, 1, 1, 0.35)
+            color: Theme.text35Color
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
         }
@@ -96,7 +96,7 @@ ColumnLayout {
                     visible: form.termsAccepted
                     text: "✓"
                     color: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.Bold
                 }
             }

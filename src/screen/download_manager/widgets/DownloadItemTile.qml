@@ -26,13 +26,13 @@ Rectangle {
     readonly property bool selectionMode: controller ? controller.selectionMode : false
     readonly property var texts: DownloadManagerRules.texts(status, receivedBytes, totalBytes, speedBytesPerSec, sizeLabel)
     readonly property bool full: status === 3 || status === 4
-    readonly property color barColor: status === 2 ? "#FACC15" : status === 4 ? "#EF4444" : Theme.blueColor
+    readonly property color barColor: status === 2 ? Theme.downloadPausedColor : status === 4 ? Theme.downloadFailedColor : Theme.blueColor
     readonly property color glowColor: status === 2 ? "#80D3CE34" : status === 4 ? "#80D33434" : "#803479D3"
 
     implicitHeight: 134
     radius: 18
     border.width: 1
-    border.color: selected ? Qt.rgba(1, 1, 1, 0.36) : Qt.rgba(1, 1, 1, 0.06)
+    border.color: selected ? Theme.line36Color : Theme.line06Color
     gradient: selected ? null : fill
     color: "#17181f"
     Gradient {
@@ -48,9 +48,9 @@ Rectangle {
 
     component SpeedEtaText: Text {
         visible: text !== ""
-        color: Qt.rgba(1, 1, 1, 0.55)
+        color: Theme.text55Color
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.bodySmall
     }
 
     component ActionButton: AbstractButton {
@@ -64,7 +64,7 @@ Rectangle {
         ToolTip.delay: 400
         ToolTip.text: tip
         HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle { radius: 12; color: action.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.07) }
+        background: Rectangle { radius: 12; color: action.hovered ? Theme.fill14Color : Theme.fill07Color }
         contentItem: Item {
             SvgIcon {
                 anchors.centerIn: parent
@@ -135,7 +135,7 @@ Rectangle {
                     maximumLineCount: 1
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.titleSmall
                     font.weight: Font.Bold
                 }
                 AbstractButton {
@@ -151,16 +151,16 @@ Rectangle {
                     background: Rectangle {
                         radius: 8
                         color: parent.hovered ? Qt.rgba(0.97, 0.44, 0.44, 0.12) : "transparent"
-                        border.color: "#F87171"
+                        border.color: Theme.dangerLightColor
                     }
                     contentItem: Text {
                         id: chipText
                         text: "حذف دانلود"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: "#F87171"
+                        color: Theme.dangerLightColor
                         font.family: Theme.fontFamily
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.caption
                     }
                 }
             }
@@ -171,7 +171,7 @@ Rectangle {
                 LayoutMirroring.enabled: false
                 Layout.fillWidth: true
                 Layout.preferredHeight: 4
-                Rectangle { anchors.fill: parent; radius: 2; color: Qt.rgba(1, 1, 1, 0.2) }
+                Rectangle { anchors.fill: parent; radius: 2; color: Theme.fill20Color }
                 RectangularGlow {
                     objectName: "tileGlow"
                     anchors.fill: bar
@@ -200,14 +200,14 @@ Rectangle {
                     text: tile.texts.status
                     color: tile.barColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
                 Text {
                     objectName: "tileProgress"
                     text: tile.texts.progress
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    color: Theme.text80Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
             }
 
@@ -239,7 +239,7 @@ Rectangle {
             Layout.preferredWidth: 1
             Layout.preferredHeight: 110
             ShapePath {
-                strokeColor: Qt.rgba(1, 1, 1, 0.28)
+                strokeColor: Theme.line28Color
                 strokeWidth: 1
                 strokeStyle: ShapePath.DashLine
                 dashPattern: [10, 10]
@@ -256,7 +256,7 @@ Rectangle {
             Layout.preferredHeight: 110
             radius: 12
             color: Theme.appSurface3Color
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: Theme.line08Color
             clip: true
             RoundedImage {
                 anchors.fill: parent
@@ -269,13 +269,13 @@ Rectangle {
                 anchors.fill: parent
                 radius: 12
                 visible: tile.selectionMode || tile.selected
-                color: Qt.rgba(0, 0, 0, 0.6)
+                color: Theme.shade60Color
             }
             Rectangle {
                 visible: tile.selected
                 anchors.centerIn: parent
                 width: 30.2; height: 30.2; radius: 6
-                color: Qt.rgba(1, 1, 1, 0.2)
+                color: Theme.fill20Color
                 border.width: 1.8
                 border.color: Qt.rgba(1, 1, 1, 0.85)
             }

@@ -21,7 +21,7 @@ Popup {
     Overlay.modal: BlurredVeil {
         popup: dialog
         sigma: 7
-        tint: "#BF131321"
+        tint: Theme.veilColor
     }
 
     function _choose(index) {
@@ -46,7 +46,7 @@ Popup {
             anchors.fill: parent
             radius: 32
             gradient: Gradient {
-                GradientStop { position: 0; color: "#BF131321" }
+                GradientStop { position: 0; color: Theme.veilColor }
                 GradientStop { position: 1; color: "#FF0C0C14" }
             }
         }
@@ -55,7 +55,7 @@ Popup {
             x: 32
             width: parent.width - 64
             height: 1
-            color: Qt.rgba(1, 1, 1, 0.09)
+            color: Theme.fill09Color
         }
     }
 
@@ -70,9 +70,9 @@ Popup {
             text: "می\u200cخواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: Theme.text70Color
             font.family: "vazir"
-            font.pixelSize: 24
+            font.pixelSize: Theme.titleMedium
         }
 
         RowLayout {
@@ -94,9 +94,9 @@ Popup {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 label: "کپی لینک"
-                backgroundColor: Qt.rgba(1, 1, 1, 0.09)
-                borderColor: Qt.rgba(1, 1, 1, 0.2)
-                labelColor: Qt.rgba(1, 1, 1, 0.75)
+                backgroundColor: Theme.fill09Color
+                borderColor: Theme.line20Color
+                labelColor: Theme.text75Color
                 tapAction: function () { dialog._choose(1) }
             }
         }

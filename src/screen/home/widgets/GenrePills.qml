@@ -18,7 +18,7 @@ Flow {
             width: label.implicitWidth + 24
             height: Math.round(28 * pills.textScale)
             radius: height / 2
-            color: Qt.rgba(1, 1, 1, 0.1)
+            color: Theme.fill10Color
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.16)
 

@@ -38,7 +38,7 @@ Item {
             elide: Text.ElideRight
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 17
+            font.pixelSize: Theme.subtitle
             font.weight: Font.Bold
         }
 

@@ -78,7 +78,7 @@ Item {
                 elide: Text.ElideRight
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 40
+                font.pixelSize: Theme.display
                 font.weight: Font.Bold
             }
 
@@ -109,9 +109,9 @@ Item {
                     wrapMode: Text.WordWrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
-                    color: Qt.rgba(1, 1, 1, 0.75)
+                    color: Theme.text75Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     lineHeight: 1.5
                 }
             }

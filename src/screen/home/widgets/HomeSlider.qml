@@ -159,7 +159,7 @@ Item {
                 width: current ? 20 : 6
                 height: 6
                 radius: 3
-                color: current ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.2)
+                color: current ? Theme.blueColor : Theme.fill20Color
                 Behavior on width { NumberAnimation { duration: 250 } }
                 Behavior on color { ColorAnimation { duration: 250 } }
 

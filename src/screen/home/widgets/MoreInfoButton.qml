@@ -17,7 +17,7 @@ AbstractButton {
         radius: 12
         color: Qt.rgba(1, 1, 1, control.pressed ? 0.22 : hover.hovered ? 0.18 : 0.12)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.28)
+        border.color: Theme.line28Color
     }
 
     contentItem: Text {
@@ -27,7 +27,7 @@ AbstractButton {
         verticalAlignment: Text.AlignVCenter
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.labelLarge
         font.weight: Font.DemiBold
     }
 }

@@ -31,7 +31,7 @@ AbstractButton {
                 text: "پخش آنلاین"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.labelLarge
                 font.weight: Font.Bold
             }
         }

@@ -16,9 +16,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: control.pressed ? Qt.rgba(1, 1, 1, 0.22) : hover.hovered ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.1)
+        color: control.pressed ? Qt.rgba(1, 1, 1, 0.22) : hover.hovered ? Theme.fill16Color : Theme.fill10Color
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.18)
+        border.color: Theme.line18Color
     }
 
     contentItem: Item {

@@ -109,7 +109,7 @@ Item {
             wrapMode: Text.WordWrap
             maximumLineCount: info.summaryLines
             elide: Text.ElideRight
-            color: Qt.rgba(1, 1, 1, 0.72)
+            color: Theme.text72Color
             font.family: Theme.fontFamily
             font.pixelSize: Math.round(15 * info.textScale)
             lineHeight: 1.5
@@ -135,7 +135,7 @@ Item {
 
                 background: Rectangle {
                     radius: 12
-                    color: moreHover.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                    color: moreHover.hovered ? Theme.fill08Color : "transparent"
                     border.width: 1.5
                     border.color: Qt.rgba(1, 1, 1, 0.7)
                 }
@@ -179,7 +179,7 @@ Item {
                 anchors.baseline: rateValue.baseline
                 // Marked left to right: alone, the weak characters would read "10/".
                 text: "\u200E /10"
-                color: Qt.rgba(1, 1, 1, 0.5)
+                color: Theme.text50Color
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.round(12 * info.textScale)
             }
@@ -191,7 +191,7 @@ Item {
             objectName: "metaText"
             text: parent.segmentText
             textFormat: Text.PlainText
-            color: Qt.rgba(1, 1, 1, 0.8)
+            color: Theme.text80Color
             font.family: Theme.fontFamily
             font.pixelSize: Math.round(14 * info.textScale)
             font.weight: Font.Medium
@@ -202,7 +202,7 @@ Item {
         Text {
             objectName: "metaSeparator"
             text: parent.segmentText
-            color: Qt.rgba(1, 1, 1, 0.45)
+            color: Theme.text45Color
             font.family: Theme.fontFamily
             font.pixelSize: Math.round(14 * info.textScale)
             font.weight: Font.Bold
@@ -217,12 +217,12 @@ Item {
             radius: 6
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.3)
+            border.color: Theme.line30Color
             Text {
                 id: tagLabel
                 anchors.centerIn: parent
                 text: parent.parent.segmentText
-                color: Qt.rgba(1, 1, 1, 0.85)
+                color: Theme.text85Color
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.round(12 * info.textScale)
                 font.weight: Font.Medium

@@ -12,7 +12,7 @@ PosterFrame {
     shadeTopColor: "transparent"
     shadeMiddleColor: Qt.rgba(0, 0, 0, 0.08)
     shadeMiddleAt: 0.6
-    shadeBottomColor: Qt.rgba(0, 0, 0, 0.45)
+    shadeBottomColor: Theme.shade45Color
     cache: true
     // Decoded at the size it is shown: the texture and the decoded copy are held while it shows.
     sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))

@@ -32,7 +32,7 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.label
         font.weight: Font.DemiBold
     }
 }

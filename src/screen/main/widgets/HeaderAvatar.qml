@@ -27,7 +27,7 @@ Item {
         width: avatar.d + 4
         height: avatar.d + 4
         radius: width / 2
-        color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.24)
+        color: Theme.blue24Color
     }
 
     GradientCircle {

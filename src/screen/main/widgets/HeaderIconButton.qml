@@ -18,7 +18,7 @@ AbstractButton {
         radius: 16
         color: Qt.rgba(1, 1, 1, button.hovered ? 0.13 : 0.09)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+        border.color: Theme.line06Color
     }
 
     contentItem: Item {

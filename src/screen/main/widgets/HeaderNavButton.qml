@@ -31,7 +31,7 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.label
         font.weight: Font.Medium
     }
 }

@@ -15,7 +15,7 @@ Popup {
     anchors.centerIn: Overlay.overlay
     padding: 24
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+    Overlay.modal: Rectangle { color: Theme.shade54Color }
 
     onAboutToShow: _yes = false
     onClosed: answered(_yes)

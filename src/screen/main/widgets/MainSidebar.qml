@@ -133,7 +133,7 @@ Item {
             width: 3
             height: flick.visibleArea.heightRatio * flick.height
             radius: 1.5
-            color: flick.moving ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(1, 1, 1, 0.28)
+            color: flick.moving ? Qt.rgba(1, 1, 1, 0.45) : Theme.fill28Color
         }
 
         Column {

@@ -37,13 +37,13 @@ Popup {
         color: Theme.panelColor
         radius: 16
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        border.color: Theme.line08Color
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             verticalOffset: 12
             radius: 28
             samples: 57
-            color: Qt.rgba(0, 0, 0, 0.45)
+            color: Theme.shade45Color
             transparentBorder: true
         }
 
@@ -83,7 +83,7 @@ Popup {
                     wrapMode: Text.WordWrap
                     color: panel.haveVip ? Theme.activeGreenColor : Theme.desktopMutedColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                     font.weight: Font.Bold
                     lineHeightMode: Text.FixedHeight
                     lineHeight: Math.round(13 * 1.6)
@@ -102,7 +102,7 @@ Popup {
 
                     background: Rectangle {
                         radius: 10
-                        color: renew.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        color: renew.hovered ? Theme.fill06Color : "transparent"
                         border.width: 1
                         border.color: Qt.rgba(1, 1, 1, 0.55)
                     }
@@ -113,7 +113,7 @@ Popup {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.label
                         font.weight: Font.DemiBold
                     }
                 }
@@ -148,7 +148,7 @@ Popup {
                 maximumLineCount: 1
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 font.weight: Font.Bold
             }
 
@@ -169,7 +169,7 @@ Popup {
                     text: panel.haveVip ? "فعال" : "غیرفعال"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.caption
                     font.weight: Font.DemiBold
                 }
             }
@@ -180,7 +180,7 @@ Popup {
             Layout.topMargin: 8
             Layout.bottomMargin: 4
             implicitHeight: 1
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: Theme.fill08Color
         }
 
         ProfileMenuItem {

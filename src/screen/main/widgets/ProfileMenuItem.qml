@@ -19,7 +19,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 10
-        color: entry.hovered ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(1, 1, 1, 0)
+        color: entry.hovered ? Theme.fill06Color : Theme.fill00Color
         Behavior on color { ColorAnimation { duration: 120 } }
     }
 
@@ -38,7 +38,7 @@ AbstractButton {
                 width: 20
                 height: 20
                 source: entry.iconSource
-                color: Qt.rgba(1, 1, 1, 0.72)
+                color: Theme.text72Color
             }
         }
 
@@ -52,7 +52,7 @@ AbstractButton {
             horizontalAlignment: Text.AlignLeft
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.label
             font.weight: Font.DemiBold
         }
     }

@@ -28,7 +28,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 12
-        color: item.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        color: item.hovered ? Theme.fill06Color : "transparent"
     }
 
     contentItem: Item {
@@ -59,7 +59,7 @@ AbstractButton {
             clip: true
             color: item.tint
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.subtitleLarge
             font.letterSpacing: -0.18
             font.weight: item.selected ? Font.Bold : Font.Normal
             lineHeightMode: Text.FixedHeight

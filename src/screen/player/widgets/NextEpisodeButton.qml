@@ -15,7 +15,7 @@ Rectangle {
         text: "پخش قسمت بعد"
         color: "white"
         font.family: "dana"
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
         font.weight: Font.DemiBold
     }
     MouseArea {

@@ -111,7 +111,7 @@ Popup {
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.subtitleLarge
             textFormat: Text.PlainText
         }
     }

@@ -38,7 +38,7 @@ Item {
             elide: Text.ElideLeft
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.subtitleLarge
             font.weight: Font.Medium
         }
         Text {
@@ -49,9 +49,9 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
             elide: Text.ElideLeft
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: Theme.text70Color
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.labelLarge
         }
     }
 }

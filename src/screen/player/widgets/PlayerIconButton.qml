@@ -24,7 +24,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.containsMouse ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
+        color: area.containsMouse ? Theme.fill12Color : Theme.fill06Color
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.14)
     }

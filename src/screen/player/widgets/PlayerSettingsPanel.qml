@@ -70,7 +70,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: circleArea.containsMouse ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08)
+            color: circleArea.containsMouse ? Theme.fill16Color : Theme.fill08Color
         }
         SvgIcon {
             anchors.centerIn: parent
@@ -98,14 +98,14 @@ Item {
         radius: 18
         color: selected ? Theme.blueColor : "transparent"
         border.width: selected ? 0 : 1
-        border.color: Qt.rgba(1, 1, 1, 0.2)
+        border.color: Theme.line20Color
         Text {
             id: chipText
             anchors.centerIn: parent
             text: chip.label
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
             font.weight: chip.selected ? Font.DemiBold : Font.Normal
         }
         MouseArea {
@@ -124,7 +124,7 @@ Item {
         default property alias content: holder.data
         spacing: 12
         Layout.fillWidth: true
-        Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.08) }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.fill08Color }
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
@@ -138,7 +138,7 @@ Item {
                 text: frame.title
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.labelLarge
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignLeft
             }
@@ -155,7 +155,7 @@ Item {
                     text: frame.badge
                     color: "black"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                     font.bold: true
                 }
             }
@@ -212,7 +212,7 @@ Item {
                 y: slider.topPadding + slider.availableHeight / 2 - height / 2
                 width: slider.availableWidth
                 height: 3
-                Rectangle { anchors.fill: parent; radius: 1.5; color: Qt.rgba(1, 1, 1, 0.12) }
+                Rectangle { anchors.fill: parent; radius: 1.5; color: Theme.fill12Color }
                 // From the minimum's end (the right one when mirrored) to the thumb's centre.
                 Rectangle {
                     objectName: "sliderActiveTrack"
@@ -258,7 +258,7 @@ Item {
                     text: "تنظیمات"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.subtitleLarge
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignLeft
                 }
@@ -327,13 +327,13 @@ Item {
                 Layout.topMargin: -8
                 implicitHeight: 44
                 radius: 12
-                color: resetArea.containsMouse ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.08)
+                color: resetArea.containsMouse ? Theme.fill14Color : Theme.fill08Color
                 Text {
                     anchors.centerIn: parent
                     text: "بازنشانی تنظیمات"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     font.weight: Font.Medium
                 }
                 MouseArea {

@@ -14,7 +14,7 @@ Item {
     // How far from the target's far edge the bubble and its arrow end.
     property real reach: 56
 
-    readonly property color bubbleColor: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.24)
+    readonly property color bubbleColor: Theme.blue24Color
 
     visible: shown && message.length > 0
     enabled: false
@@ -109,7 +109,7 @@ Item {
             textFormat: Text.PlainText
             color: "white"
             font.family: "dana"
-            font.pixelSize: 12
+            font.pixelSize: Theme.bodySmall
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }

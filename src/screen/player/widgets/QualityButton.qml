@@ -33,7 +33,7 @@ Item {
             textFormat: Text.PlainText
             color: "#FFE3DE"
             font.family: Theme.fontFamily
-            font.pixelSize: 11
+            font.pixelSize: Theme.caption
             font.bold: true
         }
     }

@@ -4,7 +4,7 @@ import Velmora
 Text {
     color: "white"
     font.family: Theme.fontFamily
-    font.pixelSize: 15
+    font.pixelSize: Theme.labelLarge
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     textFormat: Text.PlainText

@@ -17,14 +17,14 @@ Item {
         width: root.knobX - 8
         height: 1.5
         anchors.verticalCenter: parent.verticalCenter
-        color: Qt.rgba(1, 1, 1, 0.75)
+        color: Theme.fill75Color
     }
     Rectangle {
         x: root.knobX
         width: Math.max(0, root.width - 8 - root.knobX)
         height: 1.5
         anchors.verticalCenter: parent.verticalCenter
-        color: Qt.rgba(1, 1, 1, 0.2)
+        color: Theme.fill20Color
     }
     Rectangle {
         objectName: "volumeKnob"
@@ -33,7 +33,7 @@ Item {
         radius: 6
         x: root.knobX - 6
         anchors.verticalCenter: parent.verticalCenter
-        color: Qt.rgba(1, 1, 1, 0.75)
+        color: Theme.fill75Color
     }
     MouseArea {
         anchors.fill: parent

@@ -31,7 +31,7 @@ ChooserSheet {
         background: Rectangle {
             radius: 12
             color: button.filled ? (button.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)
-                                 : (button.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.07))
+                                 : (button.hovered ? Theme.fill14Color : Theme.fill07Color)
         }
         contentItem: Item {
             Row {
@@ -45,7 +45,7 @@ ChooserSheet {
                     text: button.label
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                     font.weight: Font.DemiBold
                 }
             }
@@ -73,8 +73,8 @@ ChooserSheet {
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
                 radius: 12
-                color: cell.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
-                border.color: Qt.rgba(1, 1, 1, 0.06)
+                color: cell.hovered ? Theme.fill12Color : Theme.fill06Color
+                border.color: Theme.line06Color
             }
             contentItem: RowLayout {
                 spacing: 6
@@ -93,7 +93,7 @@ ChooserSheet {
                     maximumLineCount: 1
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
                 AbstractButton {
                     objectName: "episodeCopyButton"
@@ -102,13 +102,13 @@ ChooserSheet {
                     implicitHeight: 30
                     onClicked: box.chooser.copyEpisode(cell.season, cell.type, cell.episode.position)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    background: Rectangle { radius: 8; color: parent.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent" }
+                    background: Rectangle { radius: 8; color: parent.hovered ? Theme.fill12Color : "transparent" }
                     contentItem: Item {
                         SvgIcon {
                             anchors.centerIn: parent
                             width: 16; height: 16
                             source: "qrc:/qt/qml/Velmora/assets/img/copy.svg"
-                            color: Qt.rgba(1, 1, 1, 0.8)
+                            color: Theme.text80Color
                         }
                     }
                 }

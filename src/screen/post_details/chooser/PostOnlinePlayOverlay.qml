@@ -34,7 +34,7 @@ ChooserSheet {
                         text: "پخش"
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                         font.weight: Font.DemiBold
                     }
                 }
@@ -51,8 +51,8 @@ ChooserSheet {
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
                 radius: 12
-                color: cell.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.06)
-                border.color: Qt.rgba(1, 1, 1, 0.06)
+                color: cell.hovered ? Theme.fill12Color : Theme.fill06Color
+                border.color: Theme.line06Color
             }
             contentItem: RowLayout {
                 spacing: 6
@@ -74,7 +74,7 @@ ChooserSheet {
                     maximumLineCount: 1
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
                 SvgIcon {
                     Layout.rightMargin: 10

@@ -19,7 +19,7 @@ Popup {
     width: Math.min(624, parent ? parent.width - 48 : 624)
     padding: 24
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    Overlay.modal: Rectangle { color: Theme.shade55Color }
     background: Rectangle { color: Theme.dialogColor; radius: 20 }
 
     Connections {
@@ -47,7 +47,7 @@ Popup {
                 text: "ثبت گزارش جدید"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 18
+                font.pixelSize: Theme.subtitleLarge
                 font.weight: Font.Bold
             }
             AbstractButton {
@@ -81,7 +81,7 @@ Popup {
                 wrapMode: Text.WordWrap
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
             TextButton {
                 objectName: "reportRetry"
@@ -97,7 +97,7 @@ Popup {
             visible: dialog.view && !dialog.view.isLoadingDepartments && dialog.view.departmentsError === ""
             spacing: 10
 
-            Text { text: "عنوان گزارش"; color: Qt.rgba(1, 1, 1, 0.8); font.family: Theme.fontFamily; font.pixelSize: 14 }
+            Text { text: "عنوان گزارش"; color: Theme.text80Color; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium }
             FormPicker {
                 id: topic
                 objectName: "reportTopic"
@@ -110,7 +110,7 @@ Popup {
                 onActivated: function (index) { dialog.cubit.selectDepartment(dialog.view.departments[index].id) }
             }
 
-            Text { text: "توضیحات گزارش"; color: Qt.rgba(1, 1, 1, 0.8); font.family: Theme.fontFamily; font.pixelSize: 14 }
+            Text { text: "توضیحات گزارش"; color: Theme.text80Color; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium }
             ScrollView {
                 Layout.fillWidth: true
                 Layout.minimumHeight: 5 * 22 + 20
@@ -119,7 +119,7 @@ Popup {
                     id: description
                     objectName: "reportText"
                     placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
-                    background: Rectangle { radius: 12; color: Qt.rgba(1, 1, 1, 0.06) }
+                    background: Rectangle { radius: 12; color: Theme.fill06Color }
                 }
             }
 
@@ -136,7 +136,7 @@ Popup {
                         text: "ارسال گزارش پشتیبانی"
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.labelLarge
                         font.weight: Font.DemiBold
                     }
                     Spinner {

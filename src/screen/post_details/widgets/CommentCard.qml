@@ -14,8 +14,8 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: 20
-    color: Qt.rgba(1, 1, 1, 0.04)
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    color: Theme.fill04Color
+    border.color: Theme.line08Color
 
     component Header: RowLayout {
         property var comment
@@ -27,16 +27,16 @@ Rectangle {
             elide: Text.ElideRight
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 20
+            font.pixelSize: Theme.heading
             font.weight: Font.Bold
         }
         Text {
             visible: text !== ""
             text: parent.comment.date
             textFormat: Text.PlainText
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.text60Color
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.titleSmall
         }
     }
 
@@ -62,9 +62,9 @@ Rectangle {
             // A justified single line would start at the left edge.
             horizontalAlignment: lineCount > 1 ? Text.AlignJustify : TextAlign.right(LayoutMirroring.enabled)
             lineHeight: 2
-            color: Qt.rgba(1, 1, 1, 0.86)
+            color: Theme.text86Color
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
         }
 
         Rectangle {
@@ -75,7 +75,7 @@ Rectangle {
             radius: 16
             color: "transparent"
             border.width: 2
-            border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.5)
+            border.color: Theme.blue50Color
             Column {
                 id: maskColumn
                 anchors.centerIn: parent
@@ -91,15 +91,15 @@ Rectangle {
                     text: "این نظر شامل اسپویلر است"
                     color: Theme.blueColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.titleSmall
                     font.weight: Font.Bold
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "برای مشاهده ضربه بزنید"
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.text60Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                 }
             }
             MouseArea {
@@ -125,8 +125,8 @@ Rectangle {
                     implicitHeight: 32
                     implicitWidth: voteRow.implicitWidth + 20
                     radius: 10
-                    color: modelData.lit ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.14)
-                                         : Qt.rgba(1, 1, 1, 0.05)
+                    color: modelData.lit ? Theme.blue14Color
+                                         : Theme.fill05Color
                     Row {
                         id: voteRow
                         anchors.centerIn: parent
@@ -135,14 +135,14 @@ Rectangle {
                             width: 16; height: 16
                             anchors.verticalCenter: parent.verticalCenter
                             source: "qrc:/qt/qml/Velmora/assets/img/" + chipBox.modelData.icon
-                            color: chipBox.modelData.lit ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.7)
+                            color: chipBox.modelData.lit ? Theme.blueColor : Theme.text70Color
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: chipBox.modelData.count
-                            color: chipBox.modelData.lit ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.7)
+                            color: chipBox.modelData.lit ? Theme.blueColor : Theme.text70Color
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.bodyMedium
                         }
                     }
                 }
@@ -153,7 +153,7 @@ Rectangle {
                 text: card.comment.replies.length + " پاسخ"
                 color: Theme.blueColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 16
+                font.pixelSize: Theme.titleSmall
             }
         }
 
@@ -182,7 +182,7 @@ Rectangle {
                     anchors.leftMargin: 30
                     implicitHeight: replyColumn.implicitHeight + 48
                     radius: 16
-                    color: Qt.rgba(1, 1, 1, 0.06)
+                    color: Theme.fill06Color
                     ColumnLayout {
                         id: replyColumn
                         anchors.fill: parent
@@ -196,9 +196,9 @@ Rectangle {
                             wrapMode: Text.WordWrap
                             horizontalAlignment: lineCount > 1 ? Text.AlignJustify : TextAlign.right(LayoutMirroring.enabled)
                             lineHeight: 2
-                            color: Qt.rgba(1, 1, 1, 0.8)
+                            color: Theme.text80Color
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.bodyMedium
                         }
                     }
                 }

@@ -37,9 +37,9 @@ Column {
         horizontalAlignment: block.summary !== "" ? Text.AlignJustify : Text.AlignLeft
         maximumLineCount: block.expanded ? 100000 : 4
         elide: Text.ElideRight
-        color: Qt.rgba(1, 1, 1, 0.7)
+        color: Theme.text70Color
         font.family: Theme.fontFamily
-        font.pixelSize: 16
+        font.pixelSize: Theme.titleSmall
         lineHeight: 1.5
     }
 
@@ -59,7 +59,7 @@ Column {
                 text: block.expanded ? "کمتر" : "ادامه"
                 color: Theme.accentColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
             SvgIcon {
                 width: 14; height: 14

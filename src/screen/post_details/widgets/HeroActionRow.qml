@@ -27,7 +27,7 @@ Flow {
             radius: 14
             color: button.primary ? (button.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)
                                   : Qt.rgba(1, 1, 1, button.hovered ? 0.14 : 0.08)
-            border.color: button.primary ? "transparent" : Qt.rgba(1, 1, 1, 0.12)
+            border.color: button.primary ? "transparent" : Theme.line12Color
         }
         contentItem: Item {
             Row {
@@ -58,7 +58,7 @@ Flow {
                     text: button.label
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     font.weight: button.primary ? Font.Bold : Font.DemiBold
                 }
             }

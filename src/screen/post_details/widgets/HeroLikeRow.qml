@@ -49,7 +49,7 @@ Row {
                         anchors.fill: parent
                         visible: !chip.busy
                         source: chip.iconSource
-                        color: chip.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.75)
+                        color: chip.selected ? Theme.blueColor : Theme.text75Color
                     }
                     Spinner {
                         anchors.centerIn: parent
@@ -63,9 +63,9 @@ Row {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.count
-                    color: chip.selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.75)
+                    color: chip.selected ? Theme.blueColor : Theme.text75Color
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                 }
             }
         }
@@ -86,9 +86,9 @@ Row {
         visible: !votes.placeholders
         anchors.verticalCenter: parent.verticalCenter
         text: "رای شما:"
-        color: Qt.rgba(1, 1, 1, 0.75)
+        color: Theme.text75Color
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
     }
     VoteChip {
         visible: !votes.placeholders
@@ -113,8 +113,8 @@ Row {
         visible: !votes.placeholders
         anchors.verticalCenter: parent.verticalCenter
         text: votes.view ? votes.view.likePercentText : ""
-        color: Qt.rgba(1, 1, 1, 0.75)
+        color: Theme.text75Color
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
     }
 }

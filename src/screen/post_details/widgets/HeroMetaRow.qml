@@ -25,8 +25,8 @@ Row {
         rightPadding: 8
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         text: "·"
-        color: Qt.rgba(1, 1, 1, 0.48)
-        font.pixelSize: 20
+        color: Theme.text48Color
+        font.pixelSize: Theme.heading
     }
 
     component MetaTag: AbstractButton {
@@ -49,9 +49,9 @@ Row {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: Qt.rgba(1, 1, 1, 0.86)
+            color: Theme.text86Color
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.label
         }
     }
 
@@ -93,7 +93,7 @@ Row {
             textFormat: Text.PlainText
             color: Theme.yellowColor
             font.family: Theme.fontFamily
-            font.pixelSize: 24
+            font.pixelSize: Theme.titleMedium
             font.weight: Font.Bold
         }
         Text {
@@ -101,9 +101,9 @@ Row {
             bottomPadding: 3
             // A left-to-right mark keeps "/10  (15k)" in its own order beside the rate.
             text: meta.view ? "\u200E" + meta.view.voteSuffix : ""
-            color: Qt.rgba(1, 1, 1, 0.48)
+            color: Theme.text48Color
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
         }
     }
     Shimmer {

@@ -35,7 +35,7 @@ ColumnLayout {
         text: "نظرات کاربران"
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.heading
         font.weight: Font.Bold
     }
 
@@ -66,7 +66,7 @@ ColumnLayout {
                 textFormat: Text.PlainText
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 font.weight: Font.ExtraBold
             }
             RoundedImage {
@@ -87,12 +87,12 @@ ColumnLayout {
             onTextEdited: section.page.commentText = text
             onAccepted: section._submit()
             placeholderText: "نظر خود را بنویسید"
-            placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+            placeholderTextColor: Theme.text40Color
             leftPadding: 14
             rightPadding: 14
             background: Rectangle {
                 radius: 12
-                color: Qt.rgba(1, 1, 1, 0.06)
+                color: Theme.fill06Color
                 border.width: field.activeFocus ? 2 : 0
                 border.color: Theme.desktopMutedColor
             }
@@ -113,7 +113,7 @@ ColumnLayout {
                     text: "ارسال دیدگاه"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
                 Spinner {
@@ -168,7 +168,7 @@ ColumnLayout {
             text: "بیشتر"
             color: Theme.blueColor
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.labelLarge
             font.weight: Font.DemiBold
             MouseArea {
                 anchors.fill: parent
@@ -195,6 +195,6 @@ ColumnLayout {
         text: "هنوز نظری ثبت نشده است"
         color: "grey"
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodyMedium
     }
 }

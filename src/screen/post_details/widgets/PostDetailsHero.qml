@@ -142,7 +142,7 @@ Item {
             radius: 32
             color: "#15161b"
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.09)
+            border.color: Theme.line09Color
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
 
@@ -187,7 +187,7 @@ Item {
                             text: "گزارش"
                             color: "white"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.label
                             font.weight: Font.DemiBold
                         }
                     }
@@ -229,8 +229,8 @@ Item {
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         background: Rectangle {
                             radius: height / 2
-                            color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.14)
-                            border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.5)
+                            color: Theme.blue14Color
+                            border.color: Theme.blue50Color
                         }
                         contentItem: Text {
                             id: tagText
@@ -240,7 +240,7 @@ Item {
                             verticalAlignment: Text.AlignVCenter
                             color: Theme.blueColor
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.label
                             font.weight: Font.DemiBold
                         }
                     }
@@ -258,7 +258,7 @@ Item {
                 wrapMode: Text.WordWrap
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 40
+                font.pixelSize: Theme.display
                 font.weight: Font.Bold
             }
             Text {
@@ -269,9 +269,9 @@ Item {
                 text: hero.view ? hero.view.subTitle : ""
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
-                color: Qt.rgba(1, 1, 1, 0.48)
+                color: Theme.text48Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 20
+                font.pixelSize: Theme.heading
             }
 
             HeroMetaRow {

@@ -19,10 +19,10 @@ Item {
     function tint(status) {
         if (status === 2) return Qt.rgba(0.98, 0.8, 0.08, 0.12)
         if (status === 4) return Qt.rgba(0.94, 0.27, 0.27, 0.12)
-        return Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.12)
+        return Theme.blue12Color
     }
     function barColor(status) {
-        return status === 2 ? "#FACC15" : status === 4 ? "#EF4444" : Theme.blueColor
+        return status === 2 ? Theme.downloadPausedColor : status === 4 ? Theme.downloadFailedColor : Theme.blueColor
     }
 
     Rectangle {
@@ -34,7 +34,7 @@ Item {
             GradientStop { position: 0; color: "#22232c" }
             GradientStop { position: 1; color: "#15161c" }
         }
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        border.color: Theme.line08Color
 
         TapHandler {
             onTapped: Router.go("/download-manager")
@@ -55,7 +55,7 @@ Item {
                     text: "دانلود های من"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     font.weight: Font.Bold
                 }
                 AbstractButton {
@@ -66,7 +66,7 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.delay: 400
                     ToolTip.text: "بستن"
-                    background: Rectangle { radius: 15; color: parent.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent" }
+                    background: Rectangle { radius: 15; color: parent.hovered ? Theme.fill12Color : "transparent" }
                     contentItem: SvgIcon { source: "qrc:/qt/qml/Velmora/assets/img/close.svg"; color: "white" }
                 }
             }
@@ -85,7 +85,7 @@ Item {
                     radius: 14
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.03) }
+                        GradientStop { position: 0; color: Theme.fill03Color }
                         GradientStop {
                             position: 1
                             color: tray.tint(row.modelData.status)
@@ -123,7 +123,7 @@ Item {
                             }
                             background: Rectangle {
                                 radius: 18
-                                color: action.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.07)
+                                color: action.hovered ? Theme.fill14Color : Theme.fill07Color
                             }
                             contentItem: SvgIcon {
                                 source: "qrc:/qt/qml/Velmora/assets/img/download/"
@@ -145,21 +145,21 @@ Item {
                                 maximumLineCount: 1
                                 color: "white"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.label
                                 font.weight: Font.Bold
                             }
                             Text {
                                 objectName: "trayStatus"
                                 text: row.modelData.statusText
-                                color: Qt.rgba(1, 1, 1, 0.7)
+                                color: Theme.text70Color
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.bodySmall
                             }
                             Rectangle {
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: 3
                                 radius: 1.5
-                                color: Qt.rgba(1, 1, 1, 0.1)
+                                color: Theme.fill10Color
                                 Rectangle {
                                     objectName: "trayBar"
                                     height: parent.height

@@ -27,7 +27,7 @@ Popup {
     width: Math.min(441, parent ? parent.width - 48 : 441)
     padding: 24
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    Overlay.modal: Rectangle { color: Theme.shade60Color }
 
     // Read once, when it opens.
     function show(details, isSeries) {
@@ -78,7 +78,7 @@ Popup {
         background: Rectangle {
             radius: 12
             color: Qt.rgba(1, 1, 1, field.hovered ? 0.1 : 0.06)
-            border.color: Qt.rgba(1, 1, 1, 0.12)
+            border.color: Theme.line12Color
         }
         contentItem: RowLayout {
             spacing: 8
@@ -87,14 +87,14 @@ Popup {
                 horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                 text: field.label
                 elide: Text.ElideRight
-                color: field.enabled ? "white" : Qt.rgba(1, 1, 1, 0.4)
+                color: field.enabled ? "white" : Theme.text40Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
             SvgIcon {
                 width: 16; height: 16
                 source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
-                color: Qt.rgba(1, 1, 1, 0.7)
+                color: Theme.text70Color
             }
         }
         DarkMenu {
@@ -114,7 +114,7 @@ Popup {
             text: "وضعیت تماشا"
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.subtitleLarge
             font.weight: Font.Bold
         }
 
@@ -134,7 +134,7 @@ Popup {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                Text { text: "فصل"; color: Qt.rgba(1, 1, 1, 0.7); font.family: Theme.fontFamily; font.pixelSize: 13 }
+                Text { text: "فصل"; color: Theme.text70Color; font.family: Theme.fontFamily; font.pixelSize: Theme.label }
                 DropdownField {
                     objectName: "seasonField"
                     enabled: !dialog.busy
@@ -150,7 +150,7 @@ Popup {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                Text { text: "قسمت"; color: Qt.rgba(1, 1, 1, 0.7); font.family: Theme.fontFamily; font.pixelSize: 13 }
+                Text { text: "قسمت"; color: Theme.text70Color; font.family: Theme.fontFamily; font.pixelSize: Theme.label }
                 DropdownField {
                     objectName: "episodeField"
                     enabled: !dialog.busy
@@ -178,7 +178,7 @@ Popup {
                     text: "ذخیره وضعیت"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.labelLarge
                     font.weight: Font.DemiBold
                 }
                 Spinner {

@@ -1,9 +1,10 @@
 import QtQuick
+import Velmora
 
 // The profile page's faint card.
 Rectangle {
     radius: 16
-    color: Qt.rgba(1, 1, 1, 0.04)
+    color: Theme.fill04Color
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.07)
+    border.color: Theme.line07Color
 }

@@ -72,7 +72,7 @@ ProfileCard {
         anchors.top: parent.top
         anchors.margins: 24
         spacing: 14
-        ProfileLabel { text: "ویرایش اطلاعات پروفایل"; font.pixelSize: 18; font.weight: Font.Bold }
+        ProfileLabel { text: "ویرایش اطلاعات پروفایل"; font.pixelSize: Theme.subtitleLarge; font.weight: Font.Bold }
         RowLayout {
             spacing: 16
             ProfileAvatar {
@@ -82,7 +82,7 @@ ProfileCard {
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 TapHandler { onTapped: Widgets.openFileDialog(avatarDialog) }
             }
-            ProfileLabel { text: "برای تغییر عکس، روی دایره کلیک کنید یا فایل را انتخاب کنید"; color: Qt.rgba(1, 1, 1, 0.6); Layout.fillWidth: true }
+            ProfileLabel { text: "برای تغییر عکس، روی دایره کلیک کنید یا فایل را انتخاب کنید"; color: Theme.text60Color; Layout.fillWidth: true }
         }
         GridLayout {
             Layout.fillWidth: true
@@ -99,13 +99,13 @@ ProfileCard {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 6
-            ProfileLabel { text: "درباره من"; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 13 }
+            ProfileLabel { text: "درباره من"; color: Theme.text70Color; font.pixelSize: Theme.label }
             VelmoraTextArea {
                 id: about
                 objectName: "profileAbout"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 4 * 22 + topPadding + bottomPadding
-                background: Rectangle { radius: 10; color: Qt.rgba(1, 1, 1, 0.06); border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.1) }
+                background: Rectangle { radius: 10; color: Theme.fill06Color; border.width: 1; border.color: Theme.line10Color }
             }
         }
         RowLayout {

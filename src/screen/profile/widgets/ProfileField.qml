@@ -12,7 +12,7 @@ ColumnLayout {
     property alias input: input
     property bool obscure: false
     spacing: 6
-    ProfileLabel { id: caption; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 13 }
+    ProfileLabel { id: caption; color: Theme.text70Color; font.pixelSize: Theme.label }
     ProfileInput {
         id: input
         Layout.fillWidth: true

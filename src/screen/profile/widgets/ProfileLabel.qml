@@ -5,7 +5,7 @@ import Velmora
 Text {
     color: Theme.desktopInkColor
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.bodyMedium
     textFormat: Text.PlainText
     wrapMode: Text.WordWrap
 }

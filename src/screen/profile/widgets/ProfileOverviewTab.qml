@@ -20,19 +20,19 @@ ColumnLayout {
         width: 62
         height: 66
         radius: 12
-        color: Qt.rgba(1, 1, 1, 0.06)
+        color: Theme.fill06Color
         Column {
             anchors.centerIn: parent
             spacing: 2
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: box.value; color: "white"; font.family: Theme.fontFamily; font.pixelSize: 22; font.weight: Font.Bold }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: box.label; color: Qt.rgba(1, 1, 1, 0.6); font.family: Theme.fontFamily; font.pixelSize: 12 }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: box.value; color: "white"; font.family: Theme.fontFamily; font.pixelSize: Theme.headingLarge; font.weight: Font.Bold }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: box.label; color: Theme.text60Color; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall }
         }
     }
     component CountdownColon: Text {
         anchors.verticalCenter: parent.verticalCenter
         text: ":"
-        color: Qt.rgba(1, 1, 1, 0.5)
-        font.pixelSize: 22
+        color: Theme.text50Color
+        font.pixelSize: Theme.headingLarge
         font.weight: Font.Bold
     }
 
@@ -69,8 +69,8 @@ ColumnLayout {
                 Column {
                     anchors.centerIn: parent
                     spacing: 6
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: String(modelData.count || 0); color: "white"; font.family: Theme.fontFamily; font.pixelSize: 26; font.weight: Font.Bold }
-                    ProfileLabel { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; color: Qt.rgba(1, 1, 1, 0.7) }
+                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: String(modelData.count || 0); color: "white"; font.family: Theme.fontFamily; font.pixelSize: Theme.headline; font.weight: Font.Bold }
+                    ProfileLabel { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; color: Theme.text70Color }
                 }
                 TapHandler { onTapped: Router.push(modelData.route, modelData.extra) }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -103,7 +103,7 @@ ColumnLayout {
                     layer.enabled: true
                     layer.samples: 4
                     ShapePath {
-                        strokeColor: Qt.rgba(1, 1, 1, 0.08)
+                        strokeColor: Theme.line08Color
                         strokeWidth: 10
                         fillColor: "transparent"
                         PathAngleArc { centerX: 75; centerY: 75; radiusX: 70; radiusY: 70; startAngle: 0; sweepAngle: 360 }
@@ -125,18 +125,18 @@ ColumnLayout {
                         text: ProfileRules.ringLabel(page.dash.vipTimePercentage || 0)
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 28
+                        font.pixelSize: Theme.headlineLarge
                         font.weight: Font.Bold
                     }
-                    ProfileLabel { anchors.horizontalCenter: parent.horizontalCenter; text: "زمان باقی\u200cمانده"; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 13 }
+                    ProfileLabel { anchors.horizontalCenter: parent.horizontalCenter; text: "زمان باقی\u200cمانده"; color: Theme.text60Color; font.pixelSize: Theme.label }
                 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                ProfileLabel { text: "اشتراک حرفه\u200cای ماهانه"; font.pixelSize: 18; font.weight: Font.Bold }
-                ProfileLabel { objectName: "profileVipEnd"; text: "تاریخ انقضا: " + (page.dash.vipEndDate ? page.dash.vipEndDate : "—"); color: Qt.rgba(1, 1, 1, 0.7) }
-                ProfileLabel { objectName: "profileVipDevices"; text: String(page.dash.devicesCount || 0) + " از " + "4" + " دستگاه فعال"; color: Qt.rgba(1, 1, 1, 0.7) }
+                ProfileLabel { text: "اشتراک حرفه\u200cای ماهانه"; font.pixelSize: Theme.subtitleLarge; font.weight: Font.Bold }
+                ProfileLabel { objectName: "profileVipEnd"; text: "تاریخ انقضا: " + (page.dash.vipEndDate ? page.dash.vipEndDate : "—"); color: Theme.text70Color }
+                ProfileLabel { objectName: "profileVipDevices"; text: String(page.dash.devicesCount || 0) + " از " + "4" + " دستگاه فعال"; color: Theme.text70Color }
             }
             // Minutes, hours and days from the right: read from the left, D : H : M.
             Row {
@@ -159,7 +159,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        ProfileLabel { text: "در حال تماشا"; font.pixelSize: 18; font.weight: Font.Bold; Layout.fillWidth: true }
+        ProfileLabel { text: "در حال تماشا"; font.pixelSize: Theme.subtitleLarge; font.weight: Font.Bold; Layout.fillWidth: true }
         ViewAllButton { visible: page.shown && !page.shown.isPlayStatusLoading; onClicked: Router.push("/watch-status-posts") }
     }
     ProfileCard {
@@ -169,7 +169,7 @@ ColumnLayout {
         ProfileLabel {
             anchors.centerIn: parent
             text: "موردی در حال تماشا نیست"
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.text60Color
         }
     }
     // A Flow, not a layout: fewer titles than columns keep their cells' size.

@@ -64,8 +64,8 @@ ColumnLayout {
                     anchors.top: parent.top
                     anchors.margins: 18
                     spacing: 8
-                    ProfileLabel { text: option.modelData.title; font.pixelSize: 16; font.weight: Font.Bold }
-                    ProfileLabel { text: option.modelData.caption; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 13; Layout.fillWidth: true }
+                    ProfileLabel { text: option.modelData.title; font.pixelSize: Theme.titleSmall; font.weight: Font.Bold }
+                    ProfileLabel { text: option.modelData.caption; color: Theme.text60Color; font.pixelSize: Theme.label; Layout.fillWidth: true }
                     Flow {
                         Layout.fillWidth: true
                         Layout.topMargin: 4
@@ -89,7 +89,7 @@ ColumnLayout {
                                     radius: 10
                                     color: Qt.rgba(1, 1, 1, chip.hovered ? 0.08 : 0.04)
                                     border.width: chip.selected ? 0 : 1
-                                    border.color: Qt.rgba(1, 1, 1, 0.1)
+                                    border.color: Theme.line10Color
                                     Rectangle {
                                         anchors.fill: parent
                                         radius: parent.radius
@@ -103,11 +103,11 @@ ColumnLayout {
                                 }
                                 contentItem: Text {
                                     text: chip.text
-                                    color: chip.selected ? "white" : Qt.rgba(1, 1, 1, 0.75)
+                                    color: chip.selected ? "white" : Theme.text75Color
                                     verticalAlignment: Text.AlignVCenter
                                     horizontalAlignment: Text.AlignHCenter
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.bodyMedium
                                     font.weight: chip.selected ? Font.DemiBold : Font.Normal
                                 }
                             }
@@ -128,7 +128,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
                 ProfileLabel { text: "پخش خودکار قسمت بعدی"; font.weight: Font.DemiBold }
-                ProfileLabel { text: "در سریال\u200cها بعد از پایان قسمت، قسمت بعد را شروع کن"; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 13; Layout.fillWidth: true }
+                ProfileLabel { text: "در سریال\u200cها بعد از پایان قسمت، قسمت بعد را شروع کن"; color: Theme.text60Color; font.pixelSize: Theme.label; Layout.fillWidth: true }
             }
             // _Toggle: left to right in any direction; on, the knob sits at the right end.
             AbstractButton {
@@ -144,7 +144,7 @@ ColumnLayout {
                 onClicked: page.autoPlay = !page.autoPlay
                 background: Rectangle {
                     radius: height / 2
-                    color: Qt.rgba(1, 1, 1, 0.12)
+                    color: Theme.fill12Color
                     Rectangle {
                         anchors.fill: parent
                         radius: parent.radius

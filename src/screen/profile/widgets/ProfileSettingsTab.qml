@@ -23,7 +23,7 @@ ColumnLayout {
                 radius: 10
                 color: Qt.rgba(0, 0, 0, 0.3)
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.08)
+                border.color: Theme.line08Color
                 // The path reads left to right, as text, whatever the page's direction.
                 ProfileLabel {
                     objectName: "profileDownloadFolder"
@@ -61,7 +61,7 @@ ColumnLayout {
         RowLayout {
             spacing: 14
             PillButton { objectName: "profileLimitMinus"; text: "−"; enabled: stepper.limit > 1; opacity: enabled ? 1 : 0.4; onClicked: page.controller.updateMaxConcurrentDownloads(stepper.limit - 1) }
-            Text { objectName: "profileLimit"; text: String(stepper.limit); color: "white"; font.family: Theme.fontFamily; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; Layout.preferredWidth: 28 }
+            Text { objectName: "profileLimit"; text: String(stepper.limit); color: "white"; font.family: Theme.fontFamily; font.pixelSize: Theme.subtitleLarge; horizontalAlignment: Text.AlignHCenter; Layout.preferredWidth: 28 }
             PillButton { objectName: "profileLimitPlus"; text: "+"; enabled: stepper.limit < 20; opacity: enabled ? 1 : 0.4; onClicked: page.controller.updateMaxConcurrentDownloads(stepper.limit + 1) }
         }
     }
@@ -114,11 +114,11 @@ ColumnLayout {
                 required property int index
                 Layout.fillWidth: true
                 spacing: 10
-                Rectangle { visible: index > 0; Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.07) }
+                Rectangle { visible: index > 0; Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.fill07Color }
                 ProfileShimmerBox { Layout.fillWidth: true; Layout.preferredHeight: 40; radius: 8 }
             }
         }
-        ProfileLabel { visible: page.shown && page.shown.devices.length === 0 && !page.shown.isDevicesLoading; text: "دستگاهی یافت نشد"; color: Qt.rgba(1, 1, 1, 0.6) }
+        ProfileLabel { visible: page.shown && page.shown.devices.length === 0 && !page.shown.isDevicesLoading; text: "دستگاهی یافت نشد"; color: Theme.text60Color }
         Repeater {
             model: page.shown && !page.shown.isDevicesLoading ? page.shown.devices : []
             // _DeviceRow
@@ -128,7 +128,7 @@ ColumnLayout {
                 required property int index
                 Layout.fillWidth: true
                 spacing: 10
-                Rectangle { visible: index > 0; Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.07) }
+                Rectangle { visible: index > 0; Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.fill07Color }
                 RowLayout {
                     Layout.fillWidth: true
                     ColumnLayout {
@@ -137,7 +137,7 @@ ColumnLayout {
                         // Filling the row, so the label or the button stands at its far end;
                         // aligned at the start (mirrored) whatever the name's script.
                         ProfileLabel { objectName: "deviceName"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: modelData.name !== "" ? modelData.name : "دستگاه"; font.weight: Font.DemiBold }
-                        ProfileLabel { Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: modelData.type; visible: text !== ""; color: Qt.rgba(1, 1, 1, 0.55); font.pixelSize: 12 }
+                        ProfileLabel { Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: modelData.type; visible: text !== ""; color: Theme.text55Color; font.pixelSize: Theme.bodySmall }
                     }
                     ProfileLabel { objectName: "deviceCurrent"; visible: modelData.isCurrent; text: "دستگاه فعلی"; color: page.activeColor }
                     OutlineButton { objectName: "deviceSignOut"; visible: !modelData.isCurrent; text: "خروج"; onClicked: page._confirmDevice(index) }

@@ -15,7 +15,7 @@ SettingsCard {
         page.forceActiveFocus()
         page.controller.tvRemoteLogin(code.text)
     }
-    ProfileLabel { text: "کد ورود"; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 13 }
+    ProfileLabel { text: "کد ورود"; color: Theme.text70Color; font.pixelSize: Theme.label }
     ProfileInput {
         id: code
         objectName: "profileTvCode"

@@ -36,7 +36,7 @@ Rectangle {
     radius: 16
     color: Theme.filterMenuColor
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: Theme.line08Color
 
     Component.onCompleted: {
         const start = SearchRules.panelValues(panel.filters)
@@ -79,7 +79,7 @@ Rectangle {
             text: "جست و جوی پیشرفته"
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.subtitleLarge
             font.weight: Font.Bold
         }
 
@@ -210,7 +210,7 @@ Rectangle {
                         text: "جست و جوی پیشرفته"
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.labelLarge
                         font.weight: Font.Bold
                     }
                 }
@@ -244,7 +244,7 @@ Rectangle {
             radius: 12
             color: Theme.filterFieldColor
             border.width: 1
-            border.color: select.menuOpen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+            border.color: select.menuOpen ? Theme.blueColor : Theme.line08Color
         }
 
         // The caption keeps its whole width; a long value gives way and is cut at its end.
@@ -255,9 +255,9 @@ Rectangle {
                 objectName: "selectCaption"
                 Layout.minimumWidth: implicitWidth
                 text: select.caption
-                color: Qt.rgba(1, 1, 1, 0.55)
+                color: Theme.text55Color
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
 
             Text {
@@ -273,7 +273,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 font.weight: Font.DemiBold
             }
 
@@ -281,7 +281,7 @@ Rectangle {
                 Layout.preferredWidth: 18
                 Layout.preferredHeight: 18
                 source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 rotation: select.menuOpen ? 180 : 0
             }
         }
@@ -302,7 +302,7 @@ Rectangle {
                 radius: 12
                 color: Theme.filterMenuColor
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.08)
+                border.color: Theme.line08Color
             }
 
             contentItem: ListView {
@@ -342,7 +342,7 @@ Rectangle {
                         elide: Text.ElideRight
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodyMedium
                     }
                 }
             }
@@ -357,14 +357,14 @@ Rectangle {
         leftPadding: 14
         rightPadding: 14
         LayoutMirroring.enabled: false
-        placeholderTextColor: Qt.rgba(1, 1, 1, 0.55)
+        placeholderTextColor: Theme.text55Color
         selectByMouse: true
 
         background: Rectangle {
             radius: 12
             color: Theme.filterFieldColor
             border.width: 1
-            border.color: parent.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+            border.color: parent.activeFocus ? Theme.blueColor : Theme.line08Color
         }
     }
 
@@ -388,7 +388,7 @@ Rectangle {
             radius: 12
             color: Theme.filterFieldColor
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: Theme.line08Color
         }
 
         contentItem: RowLayout {
@@ -399,7 +399,7 @@ Rectangle {
                 text: "فقط دوبله"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
 
             // The switch's knob runs left to right whatever the direction.
@@ -409,7 +409,7 @@ Rectangle {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 22
                 radius: 11
-                color: toggle.on ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.18)
+                color: toggle.on ? Theme.blueColor : Theme.fill18Color
 
                 Rectangle {
                     width: 16

@@ -36,9 +36,9 @@ Flow {
 
             background: Rectangle {
                 radius: height / 2
-                color: chip.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.07)
+                color: chip.hovered ? Theme.fill12Color : Theme.fill07Color
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.1)
+                border.color: Theme.line10Color
             }
 
             contentItem: Row {
@@ -49,7 +49,7 @@ Flow {
                     width: 14
                     height: 14
                     source: "qrc:/qt/qml/Velmora/assets/img/close.svg"
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Theme.text70Color
                 }
 
                 Text {
@@ -58,7 +58,7 @@ Flow {
                     textFormat: Text.PlainText
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.label
                 }
             }
         }

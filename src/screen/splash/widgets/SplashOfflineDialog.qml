@@ -6,7 +6,7 @@ import Velmora
 // support or to the downloads, and goes away only with the page.
 Rectangle {
     id: dialog
-    color: Qt.rgba(0, 0, 0, 0.55)
+    color: Theme.shade55Color
 
     MouseArea { anchors.fill: parent } // nothing below takes a click
 
@@ -35,16 +35,16 @@ Rectangle {
                 text: "شما آفلاین هستید!"
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 16
+                font.pixelSize: Theme.titleSmall
                 font.bold: true
             }
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "می‌توانید محتوای از قبل دانلود شده را تماشا\nیا برای رفع مشکل با پشتیبانی در ارتباط باشید!"
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: "vazir"
-                font.pixelSize: 15
+                font.pixelSize: Theme.labelLarge
                 lineHeight: 1.4
             }
             Row {
@@ -60,7 +60,7 @@ Rectangle {
                     height: 44
                     text: "ارتباط با پشتیبانی"
                     font.family: "dana"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     onClicked: AppInfo.openSupportLink()
                     contentItem: Text {
                         text: supportButton.text
@@ -73,7 +73,7 @@ Rectangle {
                         radius: 10
                         color: Qt.rgba(1, 1, 1, supportButton.hovered ? 0.10 : 0.05)
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.35)
+                        border.color: Theme.line35Color
                     }
                 }
                 Button {
@@ -83,7 +83,7 @@ Rectangle {
                     height: 44
                     text: "دانلود ها"
                     font.family: "dana"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     onClicked: Router.go("/download-manager")
                     contentItem: Text {
                         text: downloadsButton.text

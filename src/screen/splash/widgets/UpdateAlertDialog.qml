@@ -19,9 +19,9 @@ UpdateDialogCard {
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         text: dialog.description
-        color: Qt.rgba(1, 1, 1, 0.6)
+        color: Theme.text60Color
         font.family: "dana"
-        font.pixelSize: 13
+        font.pixelSize: Theme.label
     }
     Text {
         objectName: "updateForcedText"
@@ -31,7 +31,7 @@ UpdateDialogCard {
         text: "این بروز رسانی اجباری‌ست."
         color: Theme.failedColor
         font.family: "dana"
-        font.pixelSize: 13
+        font.pixelSize: Theme.label
     }
     RowLayout {
         Layout.fillWidth: true

@@ -8,7 +8,7 @@ Button {
     property bool primary: true
     implicitHeight: 44
     font.family: "dana"
-    font.pixelSize: 14
+    font.pixelSize: Theme.bodyMedium
     opacity: enabled ? 1 : 0.5
     contentItem: Text {
         text: button.text
@@ -22,6 +22,6 @@ Button {
         color: button.primary ? (button.hovered && button.enabled ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)
                               : Qt.rgba(1, 1, 1, button.hovered ? 0.10 : 0.05)
         border.width: button.primary ? 0 : 1
-        border.color: Qt.rgba(1, 1, 1, 0.35)
+        border.color: Theme.line35Color
     }
 }

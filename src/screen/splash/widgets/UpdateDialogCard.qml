@@ -43,7 +43,7 @@ Rectangle {
                 text: "بروزرسانی اپلیکیشن"
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 18
+                font.pixelSize: Theme.subtitleLarge
                 font.bold: true
             }
             Text {
@@ -54,9 +54,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: "نسخه جدید اپلیکیشن آماده است."
                       + (frame.versionName.trim() !== "" ? "\nنسخه: " + frame.versionName : "")
-                color: Qt.rgba(1, 1, 1, 0.8)
+                color: Theme.text80Color
                 font.family: "dana"
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
             ColumnLayout {
                 id: extra

@@ -13,7 +13,7 @@ UpdateDialogCard {
         Layout.fillWidth: true
         height: 6
         radius: 3
-        color: Qt.rgba(1, 1, 1, 0.12)
+        color: Theme.fill12Color
         Rectangle {
             objectName: "updateProgressFill"
             // From the start edge: mirroring puts it on the right.
@@ -30,17 +30,17 @@ UpdateDialogCard {
         Text {
             objectName: "updateSizeText"
             text: dialog.download ? dialog.download.sizeText : ""
-            color: Qt.rgba(1, 1, 1, 0.8)
+            color: Theme.text80Color
             font.family: "dana"
-            font.pixelSize: 13
+            font.pixelSize: Theme.label
             textFormat: Text.PlainText
         }
         Item { Layout.fillWidth: true }
         Text {
             text: "درحال دانلود ..."
-            color: Qt.rgba(1, 1, 1, 0.8)
+            color: Theme.text80Color
             font.family: "dana"
-            font.pixelSize: 13
+            font.pixelSize: Theme.label
         }
     }
     UpdateDialogButton {

@@ -25,7 +25,7 @@ Popup {
     padding: 24
     onAboutToShow: selectedType = "irr"
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+    Overlay.modal: Rectangle { color: Theme.shade54Color }
     background: Rectangle { color: Theme.dialogColor; radius: 8 }
 
     contentItem: ColumnLayout {
@@ -49,9 +49,9 @@ Popup {
             Layout.preferredWidth: 312
             horizontalAlignment: Text.AlignHCenter
             text: "درگاهی یافت نشد"
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: Theme.text70Color
             font.family: "vazir"
-            font.pixelSize: 15
+            font.pixelSize: Theme.labelLarge
         }
         ColumnLayout {
             visible: !dialog.busy && dialog.gateways.length > 0
@@ -64,7 +64,7 @@ Popup {
                 text: "درگاه پرداخت را انتخاب کنید"
                 color: Theme.yellowColor
                 font.family: "vazir"
-                font.pixelSize: 16
+                font.pixelSize: Theme.titleSmall
                 font.bold: true
             }
             RowLayout {
@@ -83,13 +83,13 @@ Popup {
                         radius: 8
                         color: selected ? Theme.yellowColor : "transparent"
                         border.width: selected ? 0 : 1
-                        border.color: Qt.rgba(1, 1, 1, 0.3)
+                        border.color: Theme.line30Color
                         Text {
                             anchors.centerIn: parent
                             text: modelData.label
                             color: parent.selected ? "black" : "white"
                             font.family: "vazir"
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.bodyMedium
                         }
                         MouseArea {
                             anchors.fill: parent
@@ -105,9 +105,9 @@ Popup {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: "درگاهی در این دسته نیست"
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: "vazir"
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
             }
             ColumnLayout {
                 objectName: "gatewayEntries"
@@ -122,9 +122,9 @@ Popup {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 52
                         radius: 8
-                        color: hover.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        color: hover.hovered ? Theme.fill06Color : "transparent"
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.3)
+                        border.color: Theme.line30Color
                         Image {
                             anchors.centerIn: parent
                             width: 32

@@ -12,9 +12,9 @@ Rectangle {
 
     implicitHeight: 86
     radius: 12
-    color: hover.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.03)
+    color: hover.hovered ? Theme.fill07Color : Theme.fill03Color
     border.width: selected ? 2 : 1
-    border.color: selected ? Qt.rgba(1, 1, 1, 0.36) : Qt.rgba(1, 1, 1, 0.09)
+    border.color: selected ? Theme.line36Color : Theme.line09Color
 
     // A MouseArea, not a TapHandler: a modal dialog over the card must keep its taps.
     MouseArea {
@@ -36,7 +36,7 @@ Rectangle {
             Layout.preferredWidth: 54
             Layout.preferredHeight: 54
             radius: 12
-            color: Qt.rgba(1, 1, 1, 0.06)
+            color: Theme.fill06Color
             Image {
                 id: icon
                 anchors.centerIn: parent
@@ -65,7 +65,7 @@ Rectangle {
             elide: Text.ElideRight
             color: "white"
             font.family: "vazir"
-            font.pixelSize: 20
+            font.pixelSize: Theme.heading
         }
         Text {
             objectName: "planOldPrice"
@@ -73,15 +73,15 @@ Rectangle {
             text: card.plan ? card.plan.priceText : ""
             textFormat: Text.PlainText
             font.strikeout: true
-            color: Qt.rgba(1, 1, 1, 0.45)
+            color: Theme.text45Color
             font.family: "vazir"
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
         }
         Rectangle {
             Layout.preferredWidth: price.implicitWidth + 24
             Layout.preferredHeight: 34
             radius: 8
-            color: card.plan && card.plan.reduced ? Qt.rgba(0.29, 0.87, 0.5, 0.16) : Qt.rgba(1, 1, 1, 0.0)
+            color: card.plan && card.plan.reduced ? Qt.rgba(0.29, 0.87, 0.5, 0.16) : Theme.fill00Color
             border.width: 1
             border.color: card.plan && card.plan.reduced ? Theme.activeGreenColor : Theme.blueColor
             Text {
@@ -92,7 +92,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: card.plan && card.plan.reduced ? Theme.activeGreenColor : Theme.blueColor
                 font.family: "vazir"
-                font.pixelSize: 15
+                font.pixelSize: Theme.labelLarge
                 font.bold: true
             }
         }

@@ -50,7 +50,7 @@ Item {
         id: frame
         anchors.fill: parent
         radius: 24
-        color: "#131321"
+        color: Theme.cardColor
 
         // The white stroke under the content: 2 px centred on the outline 1 px inside the
         // edge, so its outer pixel shows around the content.
@@ -84,7 +84,7 @@ Item {
                 radius: 23
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#131321" }
+                    GradientStop { position: 0; color: Theme.cardColor }
                     GradientStop { position: 1; color: Qt.rgba(0.075, 0.075, 0.13, 0.55) }
                 }
             }
@@ -180,7 +180,7 @@ Item {
                         horizontalAlignment: TextAlign.right(LayoutMirroring.enabled)
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 24
+                        font.pixelSize: Theme.titleMedium
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
@@ -211,8 +211,8 @@ Item {
                                 leftPadding: 8
                                 rightPadding: 8
                                 text: "·"
-                                color: Qt.rgba(1, 1, 1, 0.48)
-                                font.pixelSize: 20
+                                color: Theme.text48Color
+                                font.pixelSize: Theme.heading
                             }
                             Text {
                                 id: rateText
@@ -223,15 +223,15 @@ Item {
                                 textFormat: Text.PlainText
                                 color: "#FBBF24"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 24
+                                font.pixelSize: Theme.titleMedium
                             }
                             Text {
                                 anchors.baseline: rateText.baseline
                                 visible: card.rate !== ""
                                 text: "/10"
-                                color: Qt.rgba(1, 1, 1, 0.48)
+                                color: Theme.text48Color
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.bodyMedium
                             }
                         }
                     }
@@ -258,9 +258,9 @@ Item {
         width: label.implicitWidth + 20
         height: label.implicitHeight + 8
         radius: 24
-        color: Qt.rgba(1, 1, 1, 0.06)
+        color: Theme.fill06Color
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.2)
+        border.color: Theme.line20Color
 
         Text {
             id: label
@@ -268,7 +268,7 @@ Item {
             textFormat: Text.PlainText
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.bodySmall
         }
     }
 }

@@ -5,9 +5,9 @@ import Velmora
 Rectangle {
     objectName: "top250CardShimmer"
     radius: 24
-    color: "#131321"
+    color: Theme.cardColor
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: Theme.line08Color
 
     Row {
         anchors.fill: parent

@@ -35,9 +35,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 20
-        color: Qt.rgba(1, 1, 1, 0.04)
+        color: Theme.fill04Color
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+        border.color: Theme.line06Color
     }
 
     ColumnLayout {
@@ -108,14 +108,14 @@ Item {
                             anchors.topMargin: 2
                             anchors.leftMargin: -2
                             radius: 10
-                            color: Qt.rgba(0, 0, 0, 0.35)
+                            color: Theme.shade35Color
                         }
                         Rectangle {
                             anchors.fill: parent
                             radius: 10
                             color: Theme.bgDarkColor
                             border.width: 1
-                            border.color: Qt.rgba(1, 1, 1, 0.08)
+                            border.color: Theme.line08Color
 
                             SvgIcon {
                                 anchors.centerIn: parent
@@ -145,7 +145,7 @@ Item {
                 text: "+" + Widgets.toPersianDigits(card.postsCount)
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 28
+                font.pixelSize: Theme.headlineLarge
                 font.weight: Font.Bold
             }
         }
@@ -160,7 +160,7 @@ Item {
             maximumLineCount: 1
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.titleSmall
             font.weight: Font.DemiBold
         }
 
@@ -173,7 +173,7 @@ Item {
                 text: "#" + Widgets.toPersianDigits(card.list ? card.list.id : 0)
                 color: Theme.desktopMutedColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
             Item { Layout.fillWidth: true }
             Text {
@@ -181,7 +181,7 @@ Item {
                 text: Widgets.toPersianDigits(card.postsCount) + " سریال"
                 color: Theme.desktopMutedColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
             }
         }
 
@@ -211,7 +211,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
             }

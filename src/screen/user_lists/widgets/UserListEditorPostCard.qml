@@ -70,7 +70,7 @@ Item {
             elide: Text.ElideRight
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.bodySmall
             font.weight: Font.DemiBold
         }
         // The score, left to right at the bottom left.
@@ -88,13 +88,13 @@ Item {
                 textFormat: Text.PlainText
                 color: Theme.yellowColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.label
                 font.weight: Font.Bold
             }
             Text {
                 anchors.baseline: parent.children[0].baseline
                 text: "/10"
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.text60Color
                 font.family: Theme.fontFamily
                 font.pixelSize: 10
             }
@@ -114,7 +114,7 @@ Item {
                     width: 24
                     height: 24
                     radius: 6
-                    color: Qt.rgba(0, 0, 0, 0.55)
+                    color: Theme.shade55Color
                     SvgIcon {
                         anchors.centerIn: parent
                         width: 16
@@ -129,7 +129,7 @@ Item {
             radius: 12
             color: "transparent"
             border.width: card.highlighted ? 1.5 : 1
-            border.color: card.highlighted ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+            border.color: card.highlighted ? Theme.blueColor : Theme.line08Color
         }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         TapHandler {
@@ -182,7 +182,7 @@ Item {
         maximumLineCount: 1
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.label
     }
     Text {
         id: genres
@@ -197,6 +197,6 @@ Item {
         maximumLineCount: 1
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 11
+        font.pixelSize: Theme.caption
     }
 }

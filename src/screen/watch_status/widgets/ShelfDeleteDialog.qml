@@ -61,7 +61,7 @@ Popup {
         radius: 20
         color: Qt.rgba(0.07, 0.08, 0.11, 0.82)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+        border.color: Theme.line06Color
         clip: true
 
         // The faint light along the top edge of the glass.
@@ -73,9 +73,9 @@ Popup {
             height: 1
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
-                GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.28) }
-                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 0.0; color: Theme.fill00Color }
+                GradientStop { position: 0.5; color: Theme.fill28Color }
+                GradientStop { position: 1.0; color: Theme.fill00Color }
             }
         }
     }
@@ -94,7 +94,7 @@ Popup {
             wrapMode: Text.WordWrap
             color: "white"
             font.family: "vazir"
-            font.pixelSize: 24
+            font.pixelSize: Theme.titleMedium
         }
 
         RowLayout {
@@ -119,9 +119,9 @@ Popup {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 label: dialog.cancelLabel
-                backgroundColor: Qt.rgba(1, 1, 1, 0.08)
-                borderColor: Qt.rgba(1, 1, 1, 0.12)
-                labelColor: Qt.rgba(1, 1, 1, 0.7)
+                backgroundColor: Theme.fill08Color
+                borderColor: Theme.line12Color
+                labelColor: Theme.text70Color
                 tapAction: function () { dialog._choose(0) }
             }
         }
