@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -334,6 +335,51 @@ private Q_SLOTS:
         click(&scene.scene.view, scene.item("watchlistButton"));
         QTRY_VERIFY(scene.snackbars().contains(QStringLiteral("برای افزودن به علاقه‌مندی‌ها ابتدا وارد حساب کاربری شوید")));
         QVERIFY(f->api->requestsTo(QStringLiteral("/watchlist/101/add")).isEmpty());
+    }
+
+    // "وضعیت تماشا" opens its dialog centred over the window from a real click, the click
+    // does not fall through to the page beneath, and Escape closes it.
+    void watchStatusDialogOpensCentred_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void watchStatusDialogOpensCentred()
+    {
+        QFETCH(QSize, size);
+        TempDb::setIsLoggedIn(true);
+        const auto signOut = qScopeGuard([] { TempDb::setIsLoggedIn(false); });
+        TitleScene scene(*f, size);
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *button = scene.item("watchStatusButton");
+        QVERIFY(button && button->isVisible());
+        const QPoint at = centreOf(button);
+        for (int step = 4; step >= 0; --step)
+            QTest::mouseMove(&scene.scene.view, at + QPoint(step * 30, step * 12));
+        QTest::mouseClick(&scene.scene.view, Qt::LeftButton, Qt::NoModifier, at);
+
+        QObject *dialog = scene.page()->findChild<QObject *>(QStringLiteral("watchStatusDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QQuickItem *surface = dialog->property("background").value<QQuickItem *>();
+        QVERIFY(surface);
+        const QRectF shown = surface->mapRectToScene(QRectF(0, 0, surface->width(), surface->height()));
+        const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+        QVERIFY2(std::abs(shown.center().x() - middle.x()) <= 1 && std::abs(shown.center().y() - middle.y()) <= 1,
+                 qPrintable(QStringLiteral("dialog centred at %1,%2 in %3x%4")
+                                .arg(shown.center().x()).arg(shown.center().y()).arg(size.width()).arg(size.height())));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(shown));
+        QVERIFY(shown.width() <= 441);
+        QTest::qWait(300);
+        QVERIFY(dialog->property("opened").toBool());
+        Screenshots::save(scene.scene.view.grabWindow(),
+                          QStringLiteral("post_details_watch_status_%1x%2").arg(size.width()).arg(size.height()));
+
+        QTest::keyClick(&scene.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(scene.page()->isVisible());
     }
 
     void look_data()
