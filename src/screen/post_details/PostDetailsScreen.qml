@@ -74,7 +74,7 @@ Rectangle {
                 view: page.blocState
                 controller: page.controller
                 onReportRequested: PostDetailsActions.showPostReportDialog(page, page.blocState.postId)
-                onWatchStatusRequested: watchStatusDialog.show(page.blocState.details, page.blocState.isSeries)
+                onWatchStatusRequested: page.openWatchStatus()
                 onPlayRequested: function (continueWatch) {
                     if (continueWatch)
                         TitlePlayFlows.openContinueWatch(page, page.controller)
@@ -236,23 +236,39 @@ Rectangle {
     Connections {
         target: Downloads.manager
         function onStateChanged() {
-            if (Downloads.manager.enqueueTick > page.seenEnqueueTick)
+            if (Downloads.manager.enqueueTick > page.seenEnqueueTick) {
+                trayLoader.active = true
                 page.trayShown = true
+            }
             page.seenEnqueueTick = Downloads.manager.enqueueTick
         }
     }
-    // At the lower left corner whatever the text direction: x is never mirrored.
-    PostDownloadsTray {
-        visible: page.trayShown && rows.length > 0
+    // The tray and the watch-status dialog are made the first time they show, so the
+    // page's entry makes only what it shows. At the lower left corner whatever the text
+    // direction: x is never mirrored.
+    Loader {
+        id: trayLoader
+        active: false
         x: 24
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
-        onCloseRequested: page.trayShown = false
+        sourceComponent: PostDownloadsTray {
+            visible: page.trayShown && rows.length > 0
+            onCloseRequested: page.trayShown = false
+        }
     }
 
-    PostWatchStatusDialog {
-        id: watchStatusDialog
-        controller: page.controller
+    Loader {
+        id: watchStatusLoader
+        active: false
+        sourceComponent: PostWatchStatusDialog {
+            parent: page
+            controller: page.controller
+        }
+    }
+    function openWatchStatus() {
+        watchStatusLoader.active = true
+        watchStatusLoader.item.show(page.blocState.details, page.blocState.isSeries)
     }
 
     Component {

@@ -790,8 +790,9 @@ private Q_SLOTS:
         scene.open(101);
         scene.waitLoaded();
         QQuickItem *overlay = scene.scene.view.contentItem();
+        // The tray is made the first time it shows.
         QQuickItem *tray = scene.item("postDownloadsTray");
-        QVERIFY(tray && !tray->isVisible());
+        QVERIFY(!tray || !tray->isVisible());
 
         click(&scene.scene.view, scene.item("downloadButton"));
         QTRY_VERIFY(!findShown(overlay, QStringLiteral("versionCard")).isEmpty());
@@ -827,7 +828,7 @@ private Q_SLOTS:
         Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("download_box_queued"));
         click(&scene.scene.view, findShown(overlay, QStringLiteral("chooserClose")).first());
         QTRY_VERIFY(findShown(overlay, QStringLiteral("chooserHeading")).isEmpty());
-        QTRY_VERIFY(tray->isVisible());
+        QTRY_VERIFY((tray = scene.item("postDownloadsTray")) && tray->isVisible());
         QQuickItem *row = findShown(tray, QStringLiteral("trayRow")).value(0);
         QVERIFY(row);
         QTRY_COMPARE(find(row, QStringLiteral("trayStatus"))->property("text").toString(), QStringLiteral("تکمیل"));
