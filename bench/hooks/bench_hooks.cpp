@@ -698,12 +698,25 @@ private:
     void tick()
     {
         const qint64 now = sinceStart().nsecsElapsed();
+        if (m_reported) {
+            // The slide's pictures may come after the figures above; the watch lingers for them.
+            watchSlide(now);
+            if (m_slidePosterNs >= 0 && m_slideBackdropNs >= 0) {
+                std::fprintf(stdout, "slide-made-ms %.1f\nslide-poster-ready-ms %.1f\nslide-backdrop-ready-ms %.1f\n",
+                             double(m_slideMadeNs) / 1e6, double(m_slidePosterNs) / 1e6, double(m_slideBackdropNs) / 1e6);
+                std::fflush(stdout);
+                m_tick.stop();
+            }
+            return;
+        }
         // Stalls count from the first frame.
         const qint64 first = m_firstFrameNs.load();
         if (first >= 0)
             m_gap.tick(now, first);
         else
             m_gap.lastNs = now;
+        if (m_untilPosters && m_mainMs >= 0)
+            watchSlide(now);
         if (m_untilPosters && m_mainMs >= 0 && !m_postersArmed.load()
             && (findItem(m_window->contentItem(), QStringLiteral("posterImage"))
                 || findItem(m_window->contentItem(), QStringLiteral("singleImage")))) {
@@ -713,9 +726,30 @@ private:
         }
     }
 
+    // When the first slide is made, when its poster and backdrop pictures are ready, and the
+    // first frame after both: where the time between the made page and the poster on screen goes.
+    void watchSlide(qint64 now)
+    {
+        QQuickItem *slide = findItem(m_window->contentItem(), QStringLiteral("homeSliderItem"));
+        if (!slide)
+            return;
+        if (m_slideMadeNs < 0)
+            m_slideMadeNs = now;
+        auto ready = [slide](const char *name) {
+            QQuickItem *item = findItem(slide, QString::fromLatin1(name));
+            return item && item->property("pictureShown").toReal() > 0;
+        };
+        if (m_slidePosterNs < 0 && ready("sliderPoster"))
+            m_slidePosterNs = now;
+        if (m_slideBackdropNs < 0 && ready("slideBackdrop"))
+            m_slideBackdropNs = now;
+    }
+
     void report()
     {
-        m_tick.stop();
+        m_reported = true;
+        if (!m_untilPosters)
+            m_tick.stop();
         std::fprintf(stdout,
                      "first-frame-ms %.1f\nfirst-frame-rss-kib %ld\nmain-ms %lld\nmain-rss-kib %ld\n"
                      "stall-max-ms-to-main %.1f\nstall-max-at-ms %.1f\n",
@@ -724,6 +758,7 @@ private:
         if (m_untilPosters)
             std::fprintf(stdout, "posters-ms %.1f\nposters-rss-kib %ld\nstall-max-ms-to-posters %.1f\n",
                          double(m_postersNs.load()) / 1e6, m_postersKiB, m_stallToPosters);
+
         std::fprintf(stdout, "peak-rss-kib %ld\n", peakResidentKiB());
         std::fflush(stdout);
         // A watch from outside may still be waiting for the screen to show what was drawn.
@@ -745,6 +780,10 @@ private:
     double m_stallToPosters = 0;
     qint64 m_mainMs = -1;
     long m_mainKiB = -1;
+    bool m_reported = false;
+    qint64 m_slideMadeNs = -1;
+    qint64 m_slidePosterNs = -1;
+    qint64 m_slideBackdropNs = -1;
 };
 
 void windowLoaded(QQuickWindow *window, Bootstrap &bootstrap)

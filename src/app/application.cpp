@@ -177,6 +177,9 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     if (!instance.claim(link))
         return 0;
     DeepLinkHandler::instance().setLinkSource(link, &instance);
+    // libmpv's check runs in a process of its own while Qt starts and the window is made: the
+    // start waits for its verdict once the registry is filled, and by then it has come.
+    MpvLoader::startCheck();
 
     Bootstrap bootstrap;
     QQmlApplicationEngine engine;
@@ -184,8 +187,6 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     if (!window)
         return 1;
     StartTrace::mark("window");
-    // libmpv's check runs in a process of its own while the window draws its first frame.
-    MpvLoader::startCheck();
     QPointer<QQuickWindow> guard(window);
     QObject::connect(&instance, &SingleInstance::messageReceived, window,
                      [guard](const QString &) { ensureDesktopWindowVisible(guard); });

@@ -18,6 +18,7 @@ Item {
     clip: true
 
     SlideBackdrop {
+        objectName: "slideBackdrop"
         anchors.fill: parent
         source: item.slide ? item.slide.background : ""
     }
