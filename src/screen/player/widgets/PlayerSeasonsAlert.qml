@@ -56,159 +56,6 @@ Popup {
             dialog.close()
     }
 
-    component CircleButton: Rectangle {
-        id: circle
-        property string icon
-        property real iconRotation: 0
-        property real iconSize: 20
-        signal clicked()
-        implicitWidth: 44
-        implicitHeight: 44
-        radius: width / 2
-        color: circleArea.containsMouse ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.07)
-        SvgIcon {
-            anchors.centerIn: parent
-            width: circle.iconSize
-            height: circle.iconSize
-            rotation: circle.iconRotation
-            source: "qrc:/qt/qml/Velmora/assets/img/" + circle.icon
-        }
-        MouseArea {
-            id: circleArea
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: circle.clicked()
-        }
-    }
-
-    component FilterPill: Rectangle {
-        id: pill
-        property string label
-        signal clicked()
-        implicitHeight: 48
-        implicitWidth: pillRow.implicitWidth + 32
-        radius: 24
-        color: Qt.rgba(1, 1, 1, 0.07)
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
-        RowLayout {
-            id: pillRow
-            anchors.centerIn: parent
-            spacing: 8
-            Text {
-                text: pill.label
-                textFormat: Text.PlainText
-                color: "white"
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-            }
-            SvgIcon {
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
-                source: "qrc:/qt/qml/Velmora/assets/img/chevron_down.svg"
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: pill.clicked()
-        }
-    }
-
-    component LabeledToggle: Item {
-        id: toggle
-        property string label
-        property bool checked: false
-        signal flipped()
-        implicitWidth: toggleRow.implicitWidth
-        implicitHeight: 48
-        RowLayout {
-            id: toggleRow
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-            // The mini switch: 42 × 24, blue when on, the knob at the right when on.
-            Rectangle {
-                objectName: "miniSwitch"
-                Layout.preferredWidth: 42
-                Layout.preferredHeight: 24
-                radius: 12
-                color: toggle.checked ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.18)
-                LayoutMirroring.enabled: false
-                Rectangle {
-                    width: 18
-                    height: 18
-                    radius: 9
-                    y: 3
-                    x: toggle.checked ? parent.width - width - 3 : 3
-                    color: "white"
-                    Behavior on x { NumberAnimation { duration: 180 } }
-                }
-            }
-            Text {
-                text: toggle.label
-                color: "white"
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: toggle.flipped()
-        }
-    }
-
-    component EpisodePlayButton: Rectangle {
-        id: cell
-        property string label
-        property bool current: false
-        property bool watched: false
-        signal clicked()
-        objectName: "episodeCell"
-        implicitHeight: 56
-        radius: 14
-        color: current ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.09)
-        border.width: 1
-        border.color: current ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.48)
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 6
-            SvgIcon {
-                objectName: "watchedMark"
-                visible: cell.watched
-                Layout.preferredWidth: 18
-                Layout.preferredHeight: 18
-                source: "qrc:/qt/qml/Velmora/assets/img/baseline_visibility_24.svg"
-                color: cell.current ? "white" : Theme.blueColor
-            }
-            Text {
-                Layout.fillWidth: true
-                text: cell.label
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                horizontalAlignment: Text.AlignLeft
-                color: cell.current ? "white" : Qt.rgba(1, 1, 1, 0.75)
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.bold: true
-            }
-            SvgIcon {
-                Layout.preferredWidth: 24
-                Layout.preferredHeight: 24
-                source: "qrc:/qt/qml/Velmora/assets/img/player/player_play_duotone.svg"
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: cell.clicked()
-        }
-    }
-
     // The bottom-sheet menu of the two pills.
     Popup {
         id: sheet
@@ -328,209 +175,95 @@ Popup {
                     text: "انتخاب قسمت"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.heading
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignLeft
                 }
-                CircleButton {
+                SeasonPicker.CircleButton {
                     objectName: "seasonsClose"
-                    icon: "icon_close.svg"
+                    iconName: "icon_close.svg"
                     onClicked: dialog.close()
                 }
             }
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                CircleButton {
-                    objectName: "seasonPrevious"
-                    icon: "chevron_down.svg"
-                    iconRotation: 90
-                    onClicked: seasonsModel.cycleSeason(-1)
-                }
-                FilterPill {
-                    objectName: "seasonPill"
-                    Layout.fillWidth: true
-                    label: seasonsModel.seasonPillLabel
-                    onClicked: if (seasonsModel.seasonOptions.length > 1)
-                                   sheet.choose(seasonsModel.seasonOptions, i => seasonsModel.selectSeason(i))
-                }
-                CircleButton {
-                    objectName: "seasonNext"
-                    icon: "chevron_down.svg"
-                    iconRotation: -90
-                    onClicked: seasonsModel.cycleSeason(1)
-                }
-            }
-
-            Flow {
-                Layout.fillWidth: true
-                spacing: 12
-                FilterPill {
-                    objectName: "qualityPill"
-                    label: seasonsModel.qualityPillLabel
-                    onClicked: sheet.choose(seasonsModel.qualityMenuLabels, i => seasonsModel.pickQuality(i))
-                }
-                LabeledToggle {
-                    objectName: "subtitleToggle"
-                    label: "زیرنویس فارسی"
-                    checked: seasonsModel.subtitleOnly
-                    onFlipped: seasonsModel.subtitleOnly = !seasonsModel.subtitleOnly
-                }
-                LabeledToggle {
-                    objectName: "dubbedToggle"
-                    label: "دوبله فارسی"
-                    checked: seasonsModel.dubbedOnly
-                    onFlipped: seasonsModel.dubbedOnly = !seasonsModel.dubbedOnly
-                }
-            }
-
-            Flickable {
-                id: seasonsList
+            SeasonPicker {
+                id: picker
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
-                contentHeight: seasonsColumn.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                seasonLabel: seasonsModel.seasonPillLabel
+                qualityLabel: seasonsModel.qualityPillLabel
+                subtitleOnly: seasonsModel.subtitleOnly
+                dubbedOnly: seasonsModel.dubbedOnly
+                seasons: seasonsModel.seasons
+                cellHeight: 56
+                onSeasonStepped: step => seasonsModel.cycleSeason(step)
+                onSeasonPillClicked: if (seasonsModel.seasonOptions.length > 1)
+                                         sheet.choose(seasonsModel.seasonOptions, i => seasonsModel.selectSeason(i))
+                onQualityPillClicked: sheet.choose(seasonsModel.qualityMenuLabels, i => seasonsModel.pickQuality(i))
+                onSubtitleClicked: seasonsModel.subtitleOnly = !seasonsModel.subtitleOnly
+                onDubbedClicked: seasonsModel.dubbedOnly = !seasonsModel.dubbedOnly
+                onSeasonClicked: season => seasonsModel.toggleSeason(season.position)
+                onVersionClicked: (season, version) => seasonsModel.toggleVersion(season.position, version.position)
+
+                episodeCell: Component {
+                    Rectangle {
+                        id: cell
+                        required property var modelData
+                        readonly property bool current: modelData.current
+                        objectName: "episodeCell"
+                        radius: 14
+                        color: current ? Theme.blueColor : Theme.fill09Color
+                        border.width: 1
+                        border.color: current ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.48)
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 12
+                            anchors.rightMargin: 12
+                            spacing: 6
+                            SvgIcon {
+                                objectName: "watchedMark"
+                                visible: cell.modelData.watched
+                                Layout.preferredWidth: 18
+                                Layout.preferredHeight: 18
+                                source: "qrc:/qt/qml/Velmora/assets/img/baseline_visibility_24.svg"
+                                color: cell.current ? "white" : Theme.blueColor
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: cell.modelData.label
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                horizontalAlignment: Text.AlignLeft
+                                color: cell.current ? "white" : Theme.text75Color
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.titleSmall
+                                font.bold: true
+                            }
+                            SvgIcon {
+                                Layout.preferredWidth: 24
+                                Layout.preferredHeight: 24
+                                source: "qrc:/qt/qml/Velmora/assets/img/player/player_play_duotone.svg"
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: seasonsModel.choose(cell.parent.season, cell.modelData.episode, cell.parent.type)
+                        }
+                    }
+                }
 
                 // Centred in the list's visible box, not on its (empty) content.
                 Text {
                     objectName: "seasonsEmpty"
-                    parent: seasonsList
+                    parent: picker.list
                     visible: seasonsModel.seasons.length === 0
                     anchors.centerIn: parent
                     text: "قسمتی برای پخش موجود نیست"
                     color: "#9E9E9E"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                }
-
-                Column {
-                    id: seasonsColumn
-                    width: parent.width
-                    spacing: 24
-                    Repeater {
-                        model: seasonsModel.seasons
-                        delegate: Rectangle {
-                            id: seasonCard
-                            objectName: "seasonCard"
-                            required property var modelData
-                            readonly property int seasonIndex: modelData.index
-                            width: seasonsColumn.width
-                            height: seasonColumn.implicitHeight + 24
-                            radius: 20
-                            color: Qt.rgba(1, 1, 1, 0.04)
-                            Column {
-                                id: seasonColumn
-                                x: 12
-                                y: 12
-                                width: parent.width - 24
-                                spacing: 8
-                                Item {
-                                    width: parent.width
-                                    height: 45
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        anchors.left: parent.left
-                                        text: seasonCard.modelData.title
-                                        textFormat: Text.PlainText
-                                        color: "white"
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 17
-                                        font.weight: Font.DemiBold
-                                    }
-                                    CircleButton {
-                                        anchors.right: parent.right
-                                        width: 45
-                                        height: 45
-                                        icon: "chevron_down.svg"
-                                        iconRotation: seasonCard.modelData.open ? 180 : 90
-                                    }
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        cursorShape: Qt.PointingHandCursor
-                                        onClicked: seasonsModel.toggleSeason(seasonCard.seasonIndex)
-                                    }
-                                }
-                                Repeater {
-                                    model: seasonCard.modelData.open ? seasonCard.modelData.versions : []
-                                    delegate: Rectangle {
-                                        id: versionCard
-                                        objectName: "versionCard"
-                                        required property var modelData
-                                        width: seasonColumn.width
-                                        height: versionColumn.implicitHeight + 16
-                                        radius: 16
-                                        color: Qt.rgba(1, 1, 1, 0.05)
-                                        Column {
-                                            id: versionColumn
-                                            x: 8
-                                            y: 8
-                                            width: parent.width - 16
-                                            spacing: 10
-                                            Item {
-                                                width: parent.width
-                                                height: 45
-                                                RowLayout {
-                                                    anchors.left: parent.left
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    spacing: 8
-                                                    SvgIcon {
-                                                        Layout.preferredWidth: 22
-                                                        Layout.preferredHeight: 22
-                                                        source: "qrc:/qt/qml/Velmora/assets/img/" + versionCard.modelData.icon
-                                                        color: versionCard.modelData.accent ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.85)
-                                                    }
-                                                    Text {
-                                                        text: versionCard.modelData.title
-                                                        color: "white"
-                                                        font.family: Theme.fontFamily
-                                                        font.pixelSize: 15
-                                                    }
-                                                }
-                                                CircleButton {
-                                                    anchors.right: parent.right
-                                                    width: 45
-                                                    height: 45
-                                                    icon: "chevron_down.svg"
-                                                    iconRotation: versionCard.modelData.open ? 180 : 90
-                                                }
-                                                MouseArea {
-                                                    anchors.fill: parent
-                                                    cursorShape: Qt.PointingHandCursor
-                                                    onClicked: seasonsModel.toggleVersion(seasonCard.seasonIndex, versionCard.modelData.position)
-                                                }
-                                            }
-                                            // Three per row, every cell a third wide, however few
-                                            // the version has.
-                                            Grid {
-                                                id: episodeGrid
-                                                visible: versionCard.modelData.open
-                                                width: parent.width
-                                                columns: 3
-                                                rowSpacing: 10
-                                                columnSpacing: 8
-                                                Repeater {
-                                                    model: versionCard.modelData.open ? versionCard.modelData.cells : []
-                                                    delegate: EpisodePlayButton {
-                                                        required property var modelData
-                                                        width: (episodeGrid.width - 2 * episodeGrid.columnSpacing) / 3
-                                                        height: implicitHeight
-                                                        label: modelData.label
-                                                        current: modelData.current
-                                                        watched: modelData.watched
-                                                        onClicked: seasonsModel.choose(seasonCard.seasonIndex, modelData.episode,
-                                                                                versionCard.modelData.type)
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
+                    font.pixelSize: Theme.labelLarge
                 }
             }
         }

@@ -219,12 +219,12 @@ QVariantList PlayerSeasonsModel::seasonsView() const
                                         {QStringLiteral("icon"), section.icon},
                                         {QStringLiteral("accent"), section.accent},
                                         {QStringLiteral("open"), isVersionOpen(index, position)},
-                                        {QStringLiteral("cells"), cells}});
+                                        {QStringLiteral("episodes"), cells}});
         }
-        seasons.append(QVariantMap{{QStringLiteral("index"), index},
+        seasons.append(QVariantMap{{QStringLiteral("position"), index},
                                    {QStringLiteral("title"), QStringLiteral("فصل ") + m_seasons[index].name},
                                    {QStringLiteral("open"), isSeasonOpen(index)},
-                                   {QStringLiteral("versions"), versions}});
+                                   {QStringLiteral("sections"), versions}});
     }
     return seasons;
 }

@@ -26,6 +26,8 @@ class PlayerSeasonsModel : public QObject
     Q_PROPERTY(QStringList qualityMenuLabels READ qualityMenuLabels NOTIFY changed)
     Q_PROPERTY(bool subtitleOnly READ subtitleOnly WRITE setSubtitleOnly NOTIFY changed)
     Q_PROPERTY(bool dubbedOnly READ dubbedOnly WRITE setDubbedOnly NOTIFY changed)
+    // [{position, title, open, sections: [{position, type, title, icon, accent, open,
+    //   episodes: [{label, episode, current, watched}]}]}], as SeasonPicker lists them
     Q_PROPERTY(QVariantList seasons READ seasonsView NOTIFY changed)
 
 public:

@@ -66,9 +66,11 @@ ChooserSheet {
         AbstractButton {
             id: cell
             objectName: "episodeDownloadButton"
-            readonly property var episode: parent.episode
-            readonly property int season: parent.season
-            readonly property int type: parent.type
+            required property var modelData
+            readonly property var episode: modelData
+            // From its grid, which a removed cell has left.
+            readonly property int season: parent ? parent.season : -1
+            readonly property int type: parent ? parent.type : -1
             onClicked: box.chooser.downloadEpisode(cell.season, cell.type, cell.episode.position)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {

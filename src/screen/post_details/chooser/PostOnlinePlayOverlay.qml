@@ -46,7 +46,8 @@ ChooserSheet {
         AbstractButton {
             id: cell
             objectName: "episodePlayButton"
-            readonly property var episode: parent.episode
+            required property var modelData
+            readonly property var episode: modelData
             onClicked: picker.chooser.playEpisode(parent.season, parent.type, cell.episode.position)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
