@@ -75,11 +75,14 @@ private Q_SLOTS:
         QTRY_VERIFY(grid->isVisible());
         QTRY_VERIFY(!findShown(grid, QStringLiteral("posterImage")).isEmpty());
         QTRY_COMPARE(findShown(grid, QStringLiteral("posterImage")).value(0)->property("status").toInt(), 1);
+        // The card whose poster is read below has its own picture (a loaded machine may take
+        // longer over one card than another).
+        QQuickItem *card = findShown(grid, QStringLiteral("postWidget")).value(0);
+        QTRY_COMPARE(find(card, "posterImage")->property("status").toInt(), 1);
         QTest::qWait(600);
         const QImage results = scene.view.grabWindow();
         Screenshots::save(results, QStringLiteral("search_results"));
         // The page background around the bar, and posters that are not the background.
-        QQuickItem *card = findShown(grid, QStringLiteral("postWidget")).value(0);
         const QPoint inPoster = card->mapToScene(QPointF(card->width() / 2, 100)).toPoint();
         QVERIFY2(!Screenshots::near(results.pixel(inPoster), 0xFF0B0B0D, 12),
                  qPrintable(Screenshots::colourName(results.pixel(inPoster))));
