@@ -726,10 +726,12 @@ private:
         }
     }
 
-    // When the first slide is made, when its poster and backdrop pictures are ready, and the
-    // first frame after both: where the time between the made page and the poster on screen goes.
+    // When the first slide is made and when its poster and backdrop pictures are ready: where
+    // the time between the made page and the poster on screen goes.
     void watchSlide(qint64 now)
     {
+        if (m_slidePosterNs >= 0 && m_slideBackdropNs >= 0)
+            return;
         QQuickItem *slide = findItem(m_window->contentItem(), QStringLiteral("homeSliderItem"));
         if (!slide)
             return;
@@ -758,7 +760,6 @@ private:
         if (m_untilPosters)
             std::fprintf(stdout, "posters-ms %.1f\nposters-rss-kib %ld\nstall-max-ms-to-posters %.1f\n",
                          double(m_postersNs.load()) / 1e6, m_postersKiB, m_stallToPosters);
-
         std::fprintf(stdout, "peak-rss-kib %ld\n", peakResidentKiB());
         std::fflush(stdout);
         // A watch from outside may still be waiting for the screen to show what was drawn.

@@ -59,7 +59,8 @@ private Q_SLOTS:
         const QColor fromNumbers = evaluate(numbers);
         QVERIFY(fromNumbers.isValid());
         QCOMPARE(fromTheme, fromNumbers);
-        QCOMPARE(fromTheme.spec(), QColor::Rgb);
+        // Held as RGB, as the numbers are written.
+        QCOMPARE(fromTheme.toRgb(), fromTheme);
     }
 
     void hexColourEqualsItsString_data()
