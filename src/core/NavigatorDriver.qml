@@ -15,9 +15,11 @@ Item {
         navigator.adopt(entry, item)
     }
 
+    // A go starts the stack afresh (the splash's home, a sidebar page): it shows its page at
+    // once instead of sliding it in, so the first home view is still when it is drawn.
     function showAlone(entry) {
-        const item = view.depth > 0 ? view.replace(null, entry.page, entry.initialProperties())
-                                    : view.push(entry.page, entry.initialProperties())
+        const item = view.depth > 0 ? view.replace(null, entry.page, entry.initialProperties(), StackView.Immediate)
+                                    : view.push(entry.page, entry.initialProperties(), StackView.Immediate)
         navigator.adopt(entry, item)
     }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtQuickTest/quicktest.h>
 
 // Finding and poking items of a Qt Quick scene in tests.
 namespace QuickItems {
@@ -65,13 +66,17 @@ inline QPoint centreOf(QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// A user clicks what the window has drawn: layouts waiting for their polish (a page just shown,
+// rows just made) take their places first.
 inline void click(QQuickWindow *window, QQuickItem *item)
 {
+    QQuickTest::qWaitForPolish(window);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
 }
 
 inline void clickAt(QQuickWindow *window, QQuickItem *item, QPointF local)
 {
+    QQuickTest::qWaitForPolish(window);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/bloc.h"
 #include "core/paging/paged_feed.h"
+#include "core/paging/waiting_steps.h"
 #include "utils/data_state.h"
 
 #include <QCoroTask>
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -68,6 +70,7 @@ struct ShelfState : ShelfStatus
     Kind kind = Kind::Initial;
 
     bool isSuccess() const { return kind == Kind::Success; }
+    bool isLoadingMore() const { return kind == Kind::LoadingMore; }
     bool isLoadingKind() const { return kind == Kind::Loading || kind == Kind::LoadingMore; }
     Self copyWith(Changes changes) const
     {
@@ -110,7 +113,7 @@ private:
 // The controller of a shelf page over one page call and one removal call. Paging follows
 // the rules given; a removal runs only on a Success that is not busy, never for an id
 // below 1 (the service reads 0 as "every title"), and drops the title's rows without a
-// reload. The state type provides initial(), loading(), loadingMore(items),
+// reload. One confirmed while a further page loads waits for that page (waitForFurtherPage). The state type provides initial(), loading(), loadingMore(items),
 // success(items, hasMore), error(text), isSuccess(), isLoadingKind() and copyWith(Changes).
 template <class State, class Item>
 class ShelfBloc : public Bloc<State>
@@ -159,6 +162,15 @@ protected:
     QCoro::Task<> removeOne(qint64 postId)
     {
         const State before = this->state();
+        if (postId >= 1 && waitForFurtherPage([this, postId] {
+                const IdOf idOf = m_idOf;
+                const QList<Item> &held = m_feed.items();
+                if (std::none_of(held.begin(), held.end(), [idOf, postId](const Item &item) { return idOf(item) == postId; }))
+                    return false;
+                this->spawn(removeOne(postId));
+                return true;
+            }))
+            co_return;
         if (!before.isSuccess() || before.isBusy() || postId < 1)
             co_return;
         typename State::Changes busy;
@@ -171,11 +183,21 @@ protected:
             co_return;
         if (answer.isError()) {
             this->emitState(failedFrom(before, answer.message()));
-            co_return;
+        } else {
+            const IdOf idOf = m_idOf;
+            m_feed.removeIf([idOf, postId](const Item &item) { return idOf(item) == postId; });
+            showHeld();
         }
-        const IdOf idOf = m_idOf;
-        m_feed.removeIf([idOf, postId](const Item &item) { return idOf(item) == postId; });
-        showHeld();
+        runWaitingStep();
+    }
+
+    // A step confirmed while a further page loads waits for it (WaitingSteps). True when it waits.
+    bool waitForFurtherPage(std::function<bool()> step)
+    {
+        if (!this->state().isLoadingMore())
+            return false;
+        m_waitingSteps.add(std::move(step));
+        return true;
     }
 
     void dropFeedback()
@@ -201,6 +223,7 @@ protected:
     // Everything is gone: nothing held, paging ended, and the confirmation.
     void showEmptied(const QString &confirmation)
     {
+        m_waitingSteps.clear();
         m_feed.empty();
         typename State::Changes done;
         done.feedbackMessage = confirmation;
@@ -216,6 +239,15 @@ protected:
     RemoveCall m_remove;
 
 private:
+    // After a further page or a removal: the next step that waited, if it still applies.
+    void runWaitingStep()
+    {
+        if (this->state().isSuccess() && !this->state().isBusy())
+            m_waitingSteps.runNext();
+    }
+
+    WaitingSteps m_waitingSteps;
+
     QCoro::Task<> fetch(Paging::Request ask)
     {
         QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_page(ask.page), this->guard());
@@ -224,16 +256,19 @@ private:
         case PageOutcome::Stale:
             co_return;
         case PageOutcome::FirstPageFailed:
+            m_waitingSteps.clear();
             this->emitState(State::error(outcome.message));
             co_return;
         case PageOutcome::LaterPageFailed: {
             State kept = State::success(m_feed.items(), m_feed.hasMore());
             kept.laterPageFailed = true;
             this->emitState(kept);
+            runWaitingStep();
             co_return;
         }
         case PageOutcome::Added:
             showHeld();
+            runWaitingStep();
         }
     }
 };

@@ -10,6 +10,7 @@
 
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 #include <functional>
@@ -39,12 +40,16 @@ struct ShellScene
         settle();
     }
 
-    // Waits until the shell shows and no page transition runs (pages slide in).
+    // Waits until the shell shows, no page transition runs and the window has drawn the page
+    // (a go shows its page at once: its layouts settle in the next frame, as a user sees it).
     void settle()
     {
         QTRY_VERIFY(shell());
         QTRY_VERIFY(!item("rootNavigator")->property("busy").toBool());
         QTRY_VERIFY(!item("shellNavigator")->property("busy").toBool());
+        QSignalSpy drawn(&view, &QQuickWindow::frameSwapped);
+        view.update();
+        QTRY_VERIFY(drawn.count() > 0);
     }
 
     void go(const QString &location, const QVariant &extra = QVariant())

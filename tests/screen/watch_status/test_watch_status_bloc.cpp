@@ -230,6 +230,37 @@ private Q_SLOTS:
         QVERIFY(bloc.state().isSuccess());
     }
 
+    // A removal confirmed while a further page loads runs once that page is in; one for a
+    // shelf left meanwhile is forgotten.
+    void aRemovalDuringAFurtherPageRunsAfterIt()
+    {
+        FakeShelves fake;
+        WatchStatusBloc bloc(fake.calls());
+        bloc.load();
+        fake.pages[0]->succeed(range(1, 20));
+        bloc.loadMore();
+        QCOMPARE(bloc.state().kind, WatchStatusKinds::LoadingMore);
+        bloc.deletePost(4);
+        bloc.deletePost(6);
+        QCOMPARE(fake.deletes.size(), 0);
+        fake.pages[1]->succeed(range(21, 20));
+        QCOMPARE(fake.deletes.size(), 1);
+        QCOMPARE(fake.deletes[0]->postId, 4);
+        fake.deletes[0]->finish(DataSuccess<NoData>(NoData{}));
+        QCOMPARE(fake.deletes.size(), 2);
+        QCOMPARE(fake.deletes[1]->postId, 6);
+        fake.deletes[1]->finish(DataSuccess<NoData>(NoData{}));
+        QCOMPARE(bloc.state().posts.size(), 38);
+        QVERIFY(!bloc.state().deletingPostId);
+
+        bloc.loadMore();
+        QCOMPARE(bloc.state().kind, WatchStatusKinds::LoadingMore);
+        bloc.deletePost(7);
+        bloc.selectFilter(int(WatchStatusFilter::watched));
+        fake.pages.last()->succeed({7, 8});
+        QCOMPARE(fake.deletes.size(), 2);
+    }
+
     void aRemovalAnsweredAfterAShelfSwitchChangesNothing()
     {
         FakeShelves fake;

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,6 +167,69 @@ private Q_SLOTS:
         QCOMPARE(idsOf(state().posts), (QList<qint64>{1, 3}));
         bloc->clearFeedback();
         QVERIFY(!state().hasFeedback());
+    }
+
+    // The cards carry no busy mark while a further page loads: a removal confirmed then
+    // waits for that page and runs after it, once per title, one after another.
+    void aRemovalDuringAFurtherPageRunsAfterIt()
+    {
+        HeldWatchlist held;
+        for (qint64 id = 1; id <= 25; ++id)
+            held.ids.push_back(id);
+        held.install(*f->api);
+        loadFirst();
+        f->api->on("GET", QStringLiteral("/watchlist/list"), [&held](const FakeRequest &request) {
+            FakeAnswer answer = envelope(postsJson({21, 22, 23, 24, 25}));
+            if (request.queryValue(QStringLiteral("page")) == QStringLiteral("1"))
+                answer = envelope(postsJson(std::vector<qint64>(held.ids.begin(), held.ids.begin() + 20)));
+            return answer.after(std::chrono::milliseconds(300));
+        });
+        f->api->clearRecord();
+        bloc->loadMore();
+        QCOMPARE(state().kind, WatchlistKinds::LoadingMore);
+        bloc->remove(3);
+        bloc->remove(5);
+        bloc->remove(3);
+        QTest::qWait(100);
+        QVERIFY(requests("POST").isEmpty());
+        QTRY_COMPARE(requests("POST").size(), 2);
+        QTRY_VERIFY(state().isSuccess() && !state().isBusy());
+        QCOMPARE(requests("POST").at(0).path, QByteArray("/api/watchlist/3/remove"));
+        QCOMPARE(requests("POST").at(1).path, QByteArray("/api/watchlist/5/remove"));
+        QCOMPARE(state().postCount(), 23);
+        QVERIFY(!idsOf(state().posts).contains(3) && !idsOf(state().posts).contains(5));
+        QVERIFY(idsOf(state().posts).contains(25));
+        QTest::qWait(100);
+        QCOMPARE(requests("POST").size(), 2);
+    }
+
+    // Clearing all, confirmed while a further page loads, starts once that page is in.
+    void clearAllDuringAFurtherPageRunsAfterIt()
+    {
+        HeldWatchlist held;
+        for (qint64 id = 1; id <= 25; ++id)
+            held.ids.push_back(id);
+        held.install(*f->api);
+        loadFirst();
+        bool slow = true;
+        f->api->on("GET", QStringLiteral("/watchlist/list"), [&held, &slow](const FakeRequest &request) {
+            const int page = request.queryValue(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt();
+            std::vector<qint64> slice;
+            for (size_t at = size_t(page - 1) * 20; at < held.ids.size() && slice.size() < 20; ++at)
+                slice.push_back(held.ids[at]);
+            FakeAnswer answer = envelope(postsJson(slice));
+            if (std::exchange(slow, false))
+                answer.after(std::chrono::milliseconds(300));
+            return answer;
+        });
+        f->api->clearRecord();
+        bloc->loadMore();
+        bloc->clearAll();
+        QTest::qWait(100);
+        QVERIFY(requests("POST").isEmpty());
+        QTRY_VERIFY(state().isSuccess() && state().postCount() == 0 && !state().isClearingAll);
+        QCOMPARE(requests("POST").size(), 25);
+        QVERIFY(held.ids.empty());
     }
 
     // Page 1 is removed and asked again until it comes back empty.

@@ -58,8 +58,13 @@ void RecentlyViewedBloc::onRecentlyViewedClearFeedback(RecentlyViewedClearFeedba
     dropFeedback();
 }
 
-QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedClearAll(RecentlyViewedClearAllEvent)
+QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedClearAll(RecentlyViewedClearAllEvent event)
 {
+    if (waitForFurtherPage([this, event] {
+            spawn(onRecentlyViewedClearAll(event));
+            return true;
+        }))
+        co_return;
     const RecentlyViewedState start = state();
     if (!start.isSuccess() || start.isBusy() || start.items.isEmpty())
         co_return;

@@ -3,6 +3,8 @@
 #include "core/route_extra.h"
 #include "repository/user_repository.h"
 
+#include <algorithm>
+
 namespace {
 // A page under 20 titles is the last; titles a later page repeats are shown again.
 constexpr PagingRules shelfPaging{20, false, false, false};
@@ -78,6 +80,7 @@ QCoro::Task<> WatchStatusBloc::startOver()
     // A new generation: pages still on their way for any shelf are dropped.
     const Paging::Request first = m_feed.startOver();
     ++m_shelfGeneration;
+    m_waitingSteps.clear();
     emitState(WatchStatusState::loading(m_filter));
     co_await fetch(first);
 }
@@ -97,17 +100,37 @@ QCoro::Task<> WatchStatusBloc::fetch(Paging::Request ask)
         WatchStatusState kept = WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore());
         kept.laterPageFailed = true;
         emitState(kept);
+        runWaitingStep();
         co_return;
     }
     case PageOutcome::Added:
         emitState(WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore()));
+        runWaitingStep();
     }
+}
+
+void WatchStatusBloc::runWaitingStep()
+{
+    if (state().isSuccess() && !state().deletingPostId)
+        m_waitingSteps.runNext();
 }
 
 QCoro::Task<> WatchStatusBloc::onWatchStatusDelete(WatchStatusDeleteEvent event)
 {
     // A title without an id is never sent: the service would take it for the whole shelf.
-    if (event.postId <= 0 || !state().isSuccess() || state().deletingPostId)
+    if (event.postId <= 0)
+        co_return;
+    if (state().kind == WatchStatusKinds::LoadingMore) {
+        m_waitingSteps.add([this, event] {
+            const QList<Post> &held = m_feed.items();
+            if (std::none_of(held.begin(), held.end(), [&](const Post &post) { return post.id == event.postId; }))
+                return false;
+            spawn(onWatchStatusDelete(event));
+            return true;
+        });
+        co_return;
+    }
+    if (!state().isSuccess() || state().deletingPostId)
         co_return;
     const quint64 generation = m_shelfGeneration;
     const WatchStatusFilter filter = m_filter;
@@ -122,10 +145,11 @@ QCoro::Task<> WatchStatusBloc::onWatchStatusDelete(WatchStatusDeleteEvent event)
     if (answer.isError()) {
         WatchStatusState back = WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore());
         emitState(back.copyWith(std::nullopt, true, answer.message(), false, true));
-        co_return;
+    } else {
+        m_feed.removeIf([&](const Post &post) { return post.id == event.postId; });
+        emitState(WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore()));
     }
-    m_feed.removeIf([&](const Post &post) { return post.id == event.postId; });
-    emitState(WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore()));
+    runWaitingStep();
 }
 
 void WatchStatusBloc::onWatchStatusClearFeedback(WatchStatusClearFeedbackEvent)

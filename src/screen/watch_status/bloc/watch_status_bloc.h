@@ -1,6 +1,7 @@
 #pragma once
 #include "core/bloc.h"
 #include "core/paging/paged_feed.h"
+#include "core/paging/waiting_steps.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/watch_status/bloc/watch_status_event.h"
 #include "screen/watch_status/bloc/watch_status_state.h"
@@ -57,10 +58,12 @@ private:
 
     QCoro::Task<> startOver();
     QCoro::Task<> fetch(Paging::Request request);
+    void runWaitingStep();
 
     WatchStatusCalls m_calls;
     PagedFeed<Post> m_feed;
     WatchStatusFilter m_filter = WatchStatusFilter::notWatched;
     // Grows with every switch of shelf or reload; a removal answered after one is dropped.
     quint64 m_shelfGeneration = 0;
+    WaitingSteps m_waitingSteps;
 };

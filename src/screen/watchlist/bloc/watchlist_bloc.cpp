@@ -61,8 +61,13 @@ void WatchlistBloc::onWatchlistClearFeedback(WatchlistClearFeedbackEvent)
     dropFeedback();
 }
 
-QCoro::Task<> WatchlistBloc::onWatchlistClearAll(WatchlistClearAllEvent)
+QCoro::Task<> WatchlistBloc::onWatchlistClearAll(WatchlistClearAllEvent event)
 {
+    if (waitForFurtherPage([this, event] {
+            spawn(onWatchlistClearAll(event));
+            return true;
+        }))
+        co_return;
     const WatchlistState start = state();
     if (!start.isSuccess() || start.isBusy() || start.posts.isEmpty())
         co_return;
