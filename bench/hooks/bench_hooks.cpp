@@ -316,6 +316,9 @@ public:
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(5);
         connect(&m_tick, &QTimer::timeout, this, [this] { tick(); });
+        // Also read the position as each frame is prepared, so a step's first frame counts as
+        // the step's even when it is drawn before the next tick.
+        m_animated = connect(window, &QQuickWindow::afterAnimating, this, [this] { tick(); });
         m_frames = connect(window, &QQuickWindow::frameSwapped, this, [this] { frame(); }, Qt::DirectConnection);
         m_tick.start();
     }
@@ -381,6 +384,7 @@ private:
     {
         m_tick.stop();
         disconnect(m_frames);
+        disconnect(m_animated);
         const QByteArray p = m_label.toUtf8();
         if (!error.isEmpty()) {
             std::fprintf(stdout, "%s-error %s\n", p.constData(), qPrintable(error));
@@ -406,6 +410,7 @@ private:
     QTimer m_tick;
     QElapsedTimer m_clock;
     QMetaObject::Connection m_frames;
+    QMetaObject::Connection m_animated;
     double m_last = 0;
     bool m_moving = false;
     qint64 m_lastMove = 0;

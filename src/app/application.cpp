@@ -11,7 +11,7 @@
 #include "platform/mpv_window_warm_up.h"
 #include "platform/single_instance.h"
 #include "app/locator.h"
-#include "app/start_trace.h"
+#include "utils/start_trace.h"
 #include "utils/deep_link_handler.h"
 
 #include <QGuiApplication>

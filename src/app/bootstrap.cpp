@@ -5,6 +5,7 @@
 #include "app/locator.h"
 #include "utils/download_completion_notifier.h"
 #include "utils/stack_trace.h"
+#include "utils/start_trace.h"
 
 #include <QCoroThread>
 #include <QDebug>
@@ -36,6 +37,7 @@ QCoro::Task<> Bootstrap::start()
     if (m_started)
         co_return;
     m_started = true;
+    StartTrace::mark("bootstrap");
     QPointer<Bootstrap> self(this);
     const Steps steps = m_steps; // the frame keeps its own copy if the view goes away
     QString error;
@@ -76,6 +78,7 @@ QCoro::Task<> Bootstrap::start()
             co_await steps.initNotifier();
         if (steps.initDeepLinks)
             co_await steps.initDeepLinks();
+        StartTrace::mark("bootstrap-ready");
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
         if (error.isEmpty())

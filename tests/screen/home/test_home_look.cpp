@@ -73,6 +73,65 @@ private Q_SLOTS:
         QTest::qWait(300);
         Screenshots::save(scene.view.grabWindow(), name + QStringLiteral("_end"));
     }
+
+    // While the strip moves, a slide is drawn from a picture of itself: it must look as it
+    // does at rest, where the picture shows and where the page colour covers it.
+    void aMovingSlideLooksAsAtRest()
+    {
+        ShellScene scene(QSize(1360, 900));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findShown(scene.root(), QStringLiteral("homeScreen")).value(0)));
+        QQuickItem *slider = findShown(page, QStringLiteral("homeSlider")).value(0);
+        QVERIFY(slider);
+        const auto posterShown = [&] {
+            QQuickItem *poster = findShown(slider, QStringLiteral("posterImage")).value(0);
+            return poster && poster->property("status").toInt() == 1;
+        };
+        QTRY_VERIFY(posterShown());
+        QTest::qWait(500);
+        // The slide under the middle of the slider.
+        const auto shownSlide = [&] {
+            const QPointF middle = slider->mapToScene(QPointF(slider->width() / 2, slider->height() / 2));
+            for (QQuickItem *slide : findShown(slider, QStringLiteral("homeSliderItem"))) {
+                const QRectF box(slide->mapToScene(QPointF()), slide->size());
+                if (box.contains(middle))
+                    return slide;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        QQuickItem *slide = shownSlide();
+        QVERIFY(slide);
+        const QList<QPointF> spots{{8, 20}, {slide->width() - 4, 20}, {slide->width() * 0.3, slide->height() * 0.4},
+                                   {slide->width() - 120, slide->height() - 140}};
+        const qreal dpr = scene.view.devicePixelRatio();
+        const auto colours = [&](const QImage &shot, QQuickItem *of) {
+            QList<QRgb> out;
+            for (const QPointF &spot : spots)
+                out << shot.pixel((of->mapToScene(spot) * dpr).toPoint());
+            return out;
+        };
+        const QList<QRgb> atRest = colours(scene.view.grabWindow(), slide);
+
+        const qreal restX = slide->mapToScene(QPointF()).x();
+        click(&scene.view, findShown(slider, QStringLiteral("sliderArrowPrevious")).value(0));
+        // Caught between two places: moved by a fair part of its width, not all of it.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(slide->mapToScene(QPointF()).x() - restX) > 120, 2000);
+        const qreal movedBy = qAbs(slide->mapToScene(QPointF()).x() - restX);
+        QVERIFY2(movedBy < slide->width() * 0.75, qPrintable(QString::number(movedBy)));
+        const QImage moving = scene.view.grabWindow();
+        Screenshots::save(moving, QStringLiteral("home_slide_moving"));
+        const QList<QRgb> whileMoving = colours(moving, slide);
+        int compared = 0;
+        for (int i = 0; i < spots.size(); ++i) {
+            const qreal x = slider->mapFromItem(slide, spots[i]).x();
+            if (x < 0 || x >= slider->width())
+                continue; // moved out of the slider
+            ++compared;
+            QVERIFY2(near(whileMoving[i], atRest[i], 24),
+                     qPrintable(QStringLiteral("spot %1: %2 at rest, %3 moving").arg(i).arg(Screenshots::colourName(atRest[i]), Screenshots::colourName(whileMoving[i]))));
+        }
+        QVERIFY(compared >= 2);
+    }
 };
 
 QTEST_MAIN(TestHomeLook)

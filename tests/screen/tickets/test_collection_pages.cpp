@@ -122,7 +122,8 @@ private Q_SLOTS:
         scene.go(QStringLiteral("/watchlist"));
         QQuickItem *watchlist = shown(scene, "watchlistScreen");
         QTRY_VERIFY(findShown(watchlist, QStringLiteral("watchlistCard")).size() > 0);
-        QVERIFY(find(watchlist, "shelfClearAll")->isEnabled());
+        // Enabled once no further page is on its way.
+        QTRY_VERIFY(find(watchlist, "shelfClearAll")->isEnabled());
         QTest::qWait(400); // pictures
         Screenshots::save(scene.view.grabWindow(), QStringLiteral("collections_watchlist"));
 

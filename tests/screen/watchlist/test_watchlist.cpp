@@ -6,7 +6,6 @@
 
 #include <QTest>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +32,15 @@ struct HeldWatchlist
 {
     std::vector<qint64> ids;
     bool removes = true;
+    int slowAnswers = 0; // the next pages asked for come 300 ms late
+
+    static HeldWatchlist upTo(qint64 last)
+    {
+        HeldWatchlist held;
+        for (qint64 id = 1; id <= last; ++id)
+            held.ids.push_back(id);
+        return held;
+    }
 
     void install(FakeService &api)
     {
@@ -41,7 +49,12 @@ struct HeldWatchlist
             std::vector<qint64> slice;
             for (size_t at = size_t(page - 1) * 20; at < ids.size() && slice.size() < 20; ++at)
                 slice.push_back(ids[at]);
-            return envelope(postsJson(slice));
+            FakeAnswer answer = envelope(postsJson(slice));
+            if (slowAnswers > 0) {
+                --slowAnswers;
+                answer.after(std::chrono::milliseconds(300));
+            }
+            return answer;
         });
         api.setFallback([this](const FakeRequest &request) {
             const QList<QByteArray> parts = request.path.split('/');
@@ -173,17 +186,10 @@ private Q_SLOTS:
     // waits for that page and runs after it, once per title, one after another.
     void aRemovalDuringAFurtherPageRunsAfterIt()
     {
-        HeldWatchlist held;
-        for (qint64 id = 1; id <= 25; ++id)
-            held.ids.push_back(id);
+        HeldWatchlist held = HeldWatchlist::upTo(25);
         held.install(*f->api);
         loadFirst();
-        f->api->on("GET", QStringLiteral("/watchlist/list"), [&held](const FakeRequest &request) {
-            FakeAnswer answer = envelope(postsJson({21, 22, 23, 24, 25}));
-            if (request.queryValue(QStringLiteral("page")) == QStringLiteral("1"))
-                answer = envelope(postsJson(std::vector<qint64>(held.ids.begin(), held.ids.begin() + 20)));
-            return answer.after(std::chrono::milliseconds(300));
-        });
+        held.slowAnswers = 1;
         f->api->clearRecord();
         bloc->loadMore();
         QCOMPARE(state().kind, WatchlistKinds::LoadingMore);
@@ -206,22 +212,10 @@ private Q_SLOTS:
     // Clearing all, confirmed while a further page loads, starts once that page is in.
     void clearAllDuringAFurtherPageRunsAfterIt()
     {
-        HeldWatchlist held;
-        for (qint64 id = 1; id <= 25; ++id)
-            held.ids.push_back(id);
+        HeldWatchlist held = HeldWatchlist::upTo(25);
         held.install(*f->api);
         loadFirst();
-        bool slow = true;
-        f->api->on("GET", QStringLiteral("/watchlist/list"), [&held, &slow](const FakeRequest &request) {
-            const int page = request.queryValue(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt();
-            std::vector<qint64> slice;
-            for (size_t at = size_t(page - 1) * 20; at < held.ids.size() && slice.size() < 20; ++at)
-                slice.push_back(held.ids[at]);
-            FakeAnswer answer = envelope(postsJson(slice));
-            if (std::exchange(slow, false))
-                answer.after(std::chrono::milliseconds(300));
-            return answer;
-        });
+        held.slowAnswers = 1;
         f->api->clearRecord();
         bloc->loadMore();
         bloc->clearAll();
@@ -235,9 +229,7 @@ private Q_SLOTS:
     // Page 1 is removed and asked again until it comes back empty.
     void clearAllOverTwoPages()
     {
-        HeldWatchlist held;
-        for (qint64 id = 1; id <= 25; ++id)
-            held.ids.push_back(id);
+        HeldWatchlist held = HeldWatchlist::upTo(25);
         held.install(*f->api);
         loadFirst();
         f->api->clearRecord();

@@ -18,6 +18,10 @@ Item {
     readonly property bool userMoving: endless && (strip.dragging || strip.moving || strip.flicking)
     readonly property bool manualChange: move.running && !move.automatic
     readonly property bool autoplayRunning: autoplay.running
+    // While the strip stands between two places, each slide is drawn once into a texture and
+    // that texture moved: the software renderer then draws one picture a slide a frame, not its
+    // every layer. Set by the offset itself, the switch falls in frames that move anyway.
+    readonly property bool stripMoving: endless && strip.offset !== Math.round(strip.offset)
 
     // "ease-in-out"
     readonly property var _easeInOut: [0.42, 0, 0.58, 1, 1, 1]
@@ -91,6 +95,11 @@ Item {
             width: strip.width
             height: strip.height
             slide: modelData
+            layer.enabled: slider.stripMoving
+            layer.smooth: true
+            // The slide is opaque: drawn without blending, it hides what lies under it, which
+            // the renderer then skips.
+            layer.effect: ShaderEffect { blending: false }
         }
     }
 

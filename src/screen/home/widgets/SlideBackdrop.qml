@@ -18,6 +18,9 @@ ShaderEffect {
                                                    Qt.size(width, height))
 
     fragmentShader: "qrc:/qt/qml/Velmora/shaders/slide_backdrop.frag.qsb"
+    // Its every pixel is opaque (the page colour lies under the picture): drawn without
+    // blending, it hides the page under it, which the renderer then skips.
+    blending: false
 
     Loader {
         anchors.fill: parent

@@ -5,6 +5,7 @@
 #include "repository/server_list_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
+#include "utils/start_trace.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -46,7 +47,9 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
     // Copies: the frame must not reach into `this` before a guard check.
     const SplashCalls calls = m_calls;
 
+    StartTrace::mark("startup-sent");
     DataState<StartupData> startup = co_await calls.getStartupData();
+    StartTrace::mark("startup-answered");
     if (!alive)
         co_return;
     if (startup.isError()) {
@@ -97,6 +100,7 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
     }
 
     const DataState<QList<HomeSection>> sections = co_await std::move(sectionsCall);
+    StartTrace::mark("home-sections-answered");
     if (!alive)
         co_return;
     if (sections.isError()) {
@@ -111,6 +115,7 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
         co_return;
     }
     emitState(SplashState::success(version));
+    StartTrace::mark("splash-done");
 }
 
 QCoro::Task<> SplashBloc::onSplashStartAppUpdateDownload(SplashStartAppUpdateDownloadEvent)

@@ -1,4 +1,4 @@
-#include "app/start_trace.h"
+#include "utils/start_trace.h"
 
 #include <cstdio>
 #include <cstdlib>
