@@ -192,6 +192,7 @@ private Q_SLOTS:
                                  ? findShown(scene.root(), button).value(0)
                                  : findShown(findShown(scene.root(), card).first(), button).value(0);
         QVERIFY(target);
+        QTRY_VERIFY(target->isEnabled()); // clear-all waits for a further page on its way
         click(&scene.view, target);
         answer(scene, yes);
         QTRY_COMPARE(requestLines(method), sent);
@@ -399,7 +400,12 @@ private Q_SLOTS:
         ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
         scene.go(QStringLiteral("/watchlist"));
         QTRY_VERIFY(findShown(scene.root(), QStringLiteral("watchlistCard")).size() > 0);
-        click(&scene.view, findShown(scene.root(), QStringLiteral("shelfClearAll")).value(0));
+        QQuickItem *clearAll = findShown(scene.root(), QStringLiteral("shelfClearAll")).value(0);
+        QVERIFY(clearAll);
+        // The first page is short, so a second is asked at once: the button is enabled once that
+        // one is in (it repeats the titles, which ends the list).
+        QTRY_VERIFY(requestLines("GET").count(QStringLiteral("/watchlist/list")) >= 2 && clearAll->isEnabled());
+        click(&scene.view, clearAll);
         answer(scene, yes);
         if (!yes) {
             QTest::qWait(200);
