@@ -92,6 +92,16 @@ class TestWatchlist : public QObject
         bloc->load();
         QTRY_VERIFY(!state().isLoadingKind());
     }
+    // Page 1 of what the service holds is shown and page 2 is on its way for 300 ms; nothing
+    // is recorded yet.
+    void startASlowSecondPage(HeldWatchlist &held)
+    {
+        held.install(*f->api);
+        loadFirst();
+        held.slowAnswers = 1;
+        f->api->clearRecord();
+        bloc->loadMore();
+    }
 
 private Q_SLOTS:
     void init()
@@ -187,11 +197,7 @@ private Q_SLOTS:
     void aRemovalDuringAFurtherPageRunsAfterIt()
     {
         HeldWatchlist held = HeldWatchlist::upTo(25);
-        held.install(*f->api);
-        loadFirst();
-        held.slowAnswers = 1;
-        f->api->clearRecord();
-        bloc->loadMore();
+        startASlowSecondPage(held);
         QCOMPARE(state().kind, WatchlistKinds::LoadingMore);
         bloc->remove(3);
         bloc->remove(5);
@@ -213,11 +219,7 @@ private Q_SLOTS:
     void clearAllDuringAFurtherPageRunsAfterIt()
     {
         HeldWatchlist held = HeldWatchlist::upTo(25);
-        held.install(*f->api);
-        loadFirst();
-        held.slowAnswers = 1;
-        f->api->clearRecord();
-        bloc->loadMore();
+        startASlowSecondPage(held);
         bloc->clearAll();
         QTest::qWait(100);
         QVERIFY(requests("POST").isEmpty());
