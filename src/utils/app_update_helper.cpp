@@ -1,6 +1,7 @@
 #include "utils/app_update_helper.h"
 
 #include "config/network_failure.h"
+#include "utils/body_end.h"
 #include "utils/file_names.h"
 
 #include <QCoreApplication>
@@ -237,6 +238,9 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
     const bool bodyWanted = wantsBody(reply);
     const QNetworkReply::NetworkError error = reply->error();
     const QString description = error == QNetworkReply::NoError ? QString() : NetworkFailure::describe(error);
+    // A file to be opened must be known whole: a body without a length or a last chunk may
+    // have been cut by a clean close.
+    const bool whole = BodyEnd::isProven(*reply) && (copy.total <= 0 || copy.received == copy.total);
     reply->deleteLater();
     const bool flushed = file.flush();
     file.close();
@@ -258,6 +262,10 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
     }
     if (!bodyWanted) {
         result.message = failedText() + QStringLiteral(" (") + QString::number(status) + QLatin1Char(')');
+        co_return result;
+    }
+    if (!whole) {
+        result.message = NetworkFailure::text(NetworkFailure::Kind::closed);
         co_return result;
     }
     if (progress)

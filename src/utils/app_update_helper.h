@@ -48,7 +48,8 @@ public:
     // reported once per percent, or once per 256 KiB without a size, and once at the end.
     // A length announced above maxUpdateBytes or the folder's free space is refused at
     // once; the copy stops as soon as the body runs past the announced length, the cap or
-    // the free space, and the failure's message gives the reason.
+    // the free space, and the failure's message gives the reason. A body needs a length or a
+    // last chunk: one that ends only with the connection's close fails as a closed connection.
     static QCoro::Task<UpdateDownloadResult> downloadUpdate(QNetworkAccessManager *manager, QString url,
                                                             CancelToken handle, UpdateProgressCallback progress,
                                                             QString folder = updatesDir());

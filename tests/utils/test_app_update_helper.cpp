@@ -144,12 +144,13 @@ private Q_SLOTS:
         QCOMPARE(AppUpdateHelper::downloadableLink(link), taken);
     }
 
-    // One report per 256 KiB without a size, whatever the chunking; then the final one.
+    // One report per 256 KiB without a size (a chunked body), whatever the chunking; then the
+    // final one.
     void progressWithoutASize()
     {
         const QByteArray body(1024 * 1024, 'x');
         FakeAnswer answer = FakeAnswer::bytes(200, body, "application/octet-stream");
-        answer.noLength = true;
+        answer.chunked = true;
         m_service->on("GET", "/files/Velmora%202.AppImage", answer);
         Reports reports;
         const UpdateDownloadResult result =
@@ -234,6 +235,30 @@ private Q_SLOTS:
         } else {
             QCOMPARE(result.message, message);
         }
+        QCOMPARE(m_service->requests().size(), 1);
+    }
+
+    // Only a length or a final chunk shows the body whole: one that ends with the connection's
+    // close may have been cut there, so it is never taken to be opened.
+    void bodyEndingWithTheCloseFails_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("1 MiB") << 1024 * 1024;
+        QTest::newRow("empty") << 0;
+    }
+    void bodyEndingWithTheCloseFails()
+    {
+        QFETCH(int, size);
+        FakeAnswer answer = FakeAnswer::bytes(200, QByteArray(size, 'c'), "application/octet-stream");
+        answer.noLength = true;
+        m_service->on("GET", "/close.AppImage", answer);
+        Reports reports;
+        const UpdateDownloadResult result = download(m_manager, link("/close.AppImage"), m_folder, &reports);
+        QCOMPARE(result.outcome, UpdateDownloadResult::Failed);
+        QCOMPARE(result.message, QStringLiteral("اتصال با سرور قطع شد"));
+        QVERIFY(result.filePath.isEmpty());
+        for (const auto &[received, total] : std::as_const(reports))
+            QCOMPARE(total, qint64(0)); // never reported whole
         QCOMPARE(m_service->requests().size(), 1);
     }
 

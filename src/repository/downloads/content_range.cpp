@@ -36,11 +36,16 @@ ContentRange parseContentRange(const QByteArray &header)
     return range;
 }
 
+bool confirmsSize(int status, const ContentRange &range, qint64 size)
+{
+    return status == 416 && range.valid && range.start < 0 && range.total == size;
+}
+
 RangeVerdict judgeRangeAnswer(int status, const ContentRange &range, qint64 contentLength, qint64 offset,
                               qint64 storedTotal, bool restarted)
 {
     RangeVerdict verdict;
-    if (status == 416 && offset > 0 && range.valid && range.start < 0 && range.total == offset) {
+    if (offset > 0 && confirmsSize(status, range, offset)) {
         verdict.kind = RangeVerdict::AlreadyWhole;
         return verdict;
     }

@@ -14,6 +14,10 @@ struct ContentRange
 
 ContentRange parseContentRange(const QByteArray &header);
 
+// A 416 whose Content-Range ("bytes */N") says the file is `size` bytes long: a range from
+// `size` is refused because nothing lies past it.
+bool confirmsSize(int status, const ContentRange &range, qint64 size);
+
 // What a transfer does with an answer, from its status and headers alone.
 struct RangeVerdict
 {

@@ -1,6 +1,7 @@
 #include "repository/downloads/download_transfer.h"
 
 #include "repository/downloads/content_range.h"
+#include "utils/body_end.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -143,7 +144,7 @@ private:
         QNetworkRequest request{QUrl(m_url)};
         // Sizes and byte ranges only hold for the bytes as stored.
         request.setRawHeader("Accept-Encoding", "identity");
-        if (m_offset > 0)
+        if (m_offset > 0 || m_confirming)
             request.setRawHeader("Range", "bytes=" + QByteArray::number(m_offset) + '-');
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setTransferTimeout(receiveTimeoutMs);
@@ -188,7 +189,10 @@ private:
         stop();
     }
 
-    bool stopped() const { return m_cancelled || m_restart || m_alreadyWhole || !m_failure.isEmpty(); }
+    bool stopped() const
+    {
+        return m_cancelled || m_restart || m_alreadyWhole || m_confirmed || !m_failure.isEmpty();
+    }
 
     // False once the owner has stopped the run; then it stops here too.
     bool stillWanted()
@@ -206,12 +210,23 @@ private:
         m_headersTaken = true;
         const QVariant statusValue = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusValue.isValid() ? statusValue.toInt() : 0;
+        const ContentRange range = parseContentRange(m_reply->rawHeader("Content-Range"));
+        if (m_confirming) {
+            // Nothing past the bytes on disk: they were the whole file.
+            if (confirmsSize(status, range, m_offset)) {
+                m_confirmed = true;
+                m_total = m_offset;
+                stop();
+            } else {
+                fail(QStringLiteral("the end of the body is not confirmed (status %1)").arg(status));
+            }
+            return false;
+        }
         bool ok = false;
         qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (!ok)
             length = -1;
-        const RangeVerdict verdict = judgeRangeAnswer(status, parseContentRange(m_reply->rawHeader("Content-Range")),
-                                                      length, m_offset, m_storedTotal, m_restarted);
+        const RangeVerdict verdict = judgeRangeAnswer(status, range, length, m_offset, m_storedTotal, m_restarted);
         switch (verdict.kind) {
         case RangeVerdict::AlreadyWhole:
             m_alreadyWhole = true;
@@ -229,6 +244,8 @@ private:
         }
         m_total = verdict.total;
         m_end = verdict.end;
+        // A body that ends only with the connection's close may have been cut there.
+        m_unconfirmed = !BodyEnd::isProven(*m_reply);
         m_file.setFileName(m_path);
         const QIODevice::OpenMode mode = verdict.offset > 0 ? QIODevice::WriteOnly | QIODevice::Append
                                                             : QIODevice::WriteOnly | QIODevice::Truncate;
@@ -348,6 +365,14 @@ private:
             send();
             return;
         }
+        if (m_unconfirmed && !stopped()) {
+            // One range from the end: a server that knows the file refuses it as past the end.
+            m_unconfirmed = false;
+            m_confirming = true;
+            m_offset = m_received;
+            send();
+            return;
+        }
         finishSoon();
     }
 
@@ -411,6 +436,9 @@ private:
     bool m_restart = false;   // the file changed on the server: fetch it again from 0
     bool m_restarted = false;
     bool m_alreadyWhole = false;
+    bool m_unconfirmed = false; // the body written had no length, last chunk or stream end
+    bool m_confirming = false;  // the request now out only asks whether the file ends here
+    bool m_confirmed = false;
     bool m_ended = false;
     QString m_failure;
 };

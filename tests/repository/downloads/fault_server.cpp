@@ -158,6 +158,22 @@ void FaultServer::answer(QTcpSocket *socket, const Request &request)
     } else if (path == "/long.bin") {
         socket->write(head(200, "OK", {lengthHeader(size - 100)}) + m_body);
         socket->disconnectFromHost();
+    } else if (path == "/chunked.bin") {
+        QByteArray chunks;
+        for (qint64 at = 0; at < size; at += 64 * 1024) {
+            const QByteArray part = m_body.mid(at, 64 * 1024);
+            chunks += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+        }
+        socket->write(head(200, "OK", {"Transfer-Encoding: chunked"}) + chunks + "0\r\n\r\n");
+        socket->disconnectFromHost();
+    } else if (path.startsWith("/close-") && (!asked || path == "/close-no-ranges.bin")) {
+        const bool half = path == "/close-half.bin" || path == "/close-416-whole.bin";
+        socket->write(head(200, "OK", {}) + (half ? m_body.left(size / 2) : m_body));
+        socket->disconnectFromHost();
+    } else if (path == "/close-416-whole.bin") {
+        sendRange(socket, m_body, size, true);
+    } else if (path == "/close-end.bin" || path == "/close-half.bin") {
+        sendRange(socket, m_body, start, asked);
     } else if (path == "/missing.bin") {
         const QByteArray page = "<html><body>not here</body></html>";
         socket->write(head(404, "Not Found", {"Content-Type: text/html", lengthHeader(page.size())}) + page);

@@ -25,6 +25,13 @@
 //   /bare-416.bin      416 without a Content-Range
 //   /huge-length.bin   206 from the asked offset with Content-Length 2^63 - 1
 //   /long.bin          200 whose body runs 100 bytes past its Content-Length
+//   /chunked.bin       200 with the whole file, chunked
+// Without a Content-Length, the body ending with the connection's clean close; a range asks
+// as /file.bin does, except where said:
+//   /close-end.bin          the whole file
+//   /close-half.bin         half the file
+//   /close-416-whole.bin    half the file; a range gets 416 "bytes */size" of the whole file
+//   /close-no-ranges.bin    the whole file, ranges ignored
 // Every answer closes its connection.
 class FaultServer : public QObject
 {

@@ -573,7 +573,8 @@ private slots:
         QTest::newRow("fresh") << "/file.bin" << -1 << qint64(0) << S::completed << "whole" << QByteArray() << "";
         QTest::newRow("resume") << "/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-") << "";
         QTest::newRow("cut mid-body") << "/cut.bin" << -1 << qint64(0) << S::error << "prefix" << QByteArray() << "";
-        // Every byte that came before the connection closed is in the file.
+        // Every byte that came before the connection closed is in the file: the body is
+        // smaller than what a reply holds.
         QTest::newRow("body shorter than its length")
             << "/short.bin" << -1 << qint64(0) << S::error << "all but 100" << QByteArray() << "";
         QTest::newRow("200 to a range") << "/ignore-range.bin" << 1000 << n << S::completed << "whole"
@@ -612,6 +613,22 @@ private slots:
                                                  << QByteArray("bytes=1000-") << "";
         QTest::newRow("body past its length") << "/long.bin" << -1 << qint64(0) << S::completed << "prefix"
                                               << QByteArray() << "";
+        QTest::newRow("chunked") << "/chunked.bin" << -1 << qint64(0) << S::completed << "whole" << QByteArray() << "";
+        // A body that ends only with the connection's close is whole once a range from its
+        // end is refused for a file of that size.
+        const QByteArray fromEnd = "bytes=" + QByteArray::number(n) + '-';
+        const QByteArray fromHalf = "bytes=" + QByteArray::number(n / 2) + '-';
+        QTest::newRow("no length, whole") << "/close-end.bin" << -1 << qint64(0) << S::completed << "whole" << fromEnd
+                                          << "";
+        QTest::newRow("no length, closed at half")
+            << "/close-half.bin" << -1 << qint64(0) << S::error << "prefix" << fromHalf
+            << "the end of the body is not confirmed (status 206)";
+        QTest::newRow("no length, 416 for a larger file")
+            << "/close-416-whole.bin" << -1 << qint64(0) << S::error << "prefix" << fromHalf
+            << "the end of the body is not confirmed (status 416)";
+        QTest::newRow("no length, ranges ignored")
+            << "/close-no-ranges.bin" << -1 << qint64(0) << S::error << "whole" << fromEnd
+            << "the end of the body is not confirmed (status 200)";
     }
     void faults()
     {
@@ -676,6 +693,41 @@ private slots:
                 QCOMPARE(request.acceptEncoding, QByteArray("identity"));
         }
         QCOMPARE(statusName(f->stored().value(0).status()), statusName(outcome));
+    }
+
+    // A cut of a body many times the reply's buffer leaves a start of the file on disk.
+    void cutOfALargeBodyLeavesAPrefix()
+    {
+        const QByteArray large = randomBytes(24 * 1024 * 1024, 9);
+        FaultServer cutting(large);
+        QVERIFY(cutting.start());
+        f->started();
+        const DownloadTask task = f->enqueue(cutting.url("/cut.bin").toString());
+        QVERIFY(f->waitSettled(task.id(), 30000));
+        QCOMPARE(statusName(f->status(task.id())), statusName(S::error));
+        const QByteArray onDisk = fileBytes(task.filePath());
+        QVERIFY(onDisk.size() <= large.size() / 2);
+        QVERIFY(large.startsWith(onDisk));
+        QCOMPARE(f->task(task.id()).receivedBytes(), onDisk.size());
+    }
+
+    // A body cut by a clean close and left unconfirmed resumes from what is on disk, and the
+    // confirmation is one request.
+    void unconfirmedEndResumes()
+    {
+        auto &e = f->started();
+        const DownloadTask task = f->enqueue(server->url("/close-half.bin").toString());
+        QVERIFY(f->waitSettled(task.id()));
+        QCOMPARE(statusName(f->status(task.id())), statusName(S::error));
+        QCOMPARE(f->task(task.id()).receivedBytes(), body.size() / 2);
+        QCOMPARE(f->task(task.id()).totalBytes(), qint64(0));
+        QCOMPARE(server->requests().size(), 2);
+        await(e.resume(task.id()));
+        QVERIFY(f->waitFor(task.id(), S::completed));
+        QCOMPARE(fileBytes(task.filePath()), body);
+        QCOMPARE(f->task(task.id()).totalBytes(), body.size());
+        QCOMPARE(server->requests().size(), 3);
+        QCOMPARE(server->requests().last().range, "bytes=" + QByteArray::number(body.size() / 2) + '-');
     }
 
     // A failed run's reason is logged without the address's query, which may hold a token.
