@@ -1,6 +1,8 @@
 // Downloads URLs with the download engine into a folder, all at once, and prints the wall
-// time from the enqueue until the last one is done.
+// time from the enqueue until the last one is done, the resident memory of the engine at
+// rest just before the enqueue and the peak resident memory of the whole run.
 //   bench_downloads <folder> <url>...
+#include "hooks/memory_snapshot.h"
 #include "repository/downloads/download_repository.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@ QCoro::Task<> startAll(DownloadRepository *engine, QStringList urls, QElapsedTim
 {
     QCoro::Task<DataState<NoData>> limit = engine->setMaxConcurrentDownloads(int(urls.size()));
     co_await std::move(limit);
+    QTextStream(stdout) << "idle-rss-kib " << BenchMemory::residentKiB() << '\n';
     clock->start();
     for (const QString &url : urls)
         engine->enqueue(url, QStringLiteral("bench"), 0, {}, {}, {});
@@ -52,7 +55,8 @@ int main(int argc, char **argv)
                 rc = 1;
         }
         if (done.size() == urls.size()) {
-            QTextStream(stdout) << "engine-seconds " << double(clock.nsecsElapsed()) / 1e9 << '\n';
+            QTextStream(stdout) << "engine-seconds " << double(clock.nsecsElapsed()) / 1e9 << '\n'
+                                << "peak-rss-kib " << BenchMemory::peakResidentKiB() << '\n';
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
         }
     });

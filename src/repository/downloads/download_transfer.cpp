@@ -18,6 +18,12 @@
 
 namespace {
 
+// What a reply holds at most before its socket waits for the disk: large enough that a fast
+// link is drained in few events, small enough that its blocks are reused by the allocator
+// (on loopback 256 KiB was as fast as 1 MiB, with a quarter of the memory). Qt drops what it
+// holds back for a limited reply when the connection fails, so a cut costs up to this much
+// again on the resume; the file on disk is still a start of the whole one.
+constexpr qint64 readBufferBytes = qint64(256) << 10;
 constexpr qint64 speedIntervalMs = 400;
 constexpr int receiveTimeoutMs = 6 * 60 * 60 * 1000;
 
@@ -151,10 +157,9 @@ private:
         QNetworkReply *reply = m_network->get(request);
         m_reply = reply;
         m_headersTaken = false;
-        // No read-buffer limit: the bytes Qt's network thread holds back for a limited reply
-        // are dropped when the connection then fails, so a cut download would lose what had
-        // arrived. The reply is drained at every readyRead on this thread of its own.
-        reply->setReadBufferSize(0);
+        // Drained at every readyRead, so the socket reads as fast as the file takes the bytes
+        // and no more is held than this.
+        reply->setReadBufferSize(readBufferBytes);
         // The connect limit counts from the moment a socket is really opened: requests
         // waiting for one of the manager's connections to the host must not time out.
         QObject::connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_connectTimer.start(); });

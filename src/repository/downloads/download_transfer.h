@@ -25,8 +25,8 @@ qint64 downloadClockMs();
 double updateSpeed(std::optional<SpeedSample> &sample, qint64 received, qint64 nowMs);
 
 // One run of one task: its request (again from byte 0 when the file changed on the
-// server), its open file, its counters and its speed. Streams the body straight to disk and
-// resumes from the bytes already there. A body with no length, last chunk or stream end is
+// server), its open file, its counters and its speed. Streams the body straight to disk,
+// holding no more than a bounded buffer, and resumes from the bytes already there. A body with no length, last chunk or stream end is
 // whole only when one range from its end is refused as past the end of a file of that size.
 // The bytes never pass the owner's thread: the run has a thread and a network manager of its
 // own, and the owner hears of its progress at most every progressReportMs and then of its

@@ -566,17 +566,17 @@ private slots:
         QTest::addColumn<int>("partial"); // bytes of the file already on disk; -1: a fresh enqueue
         QTest::addColumn<qint64>("storedTotal");
         QTest::addColumn<DownloadTaskStatus>("outcome");
-        QTest::addColumn<QString>("content"); // whole, changed, partial, prefix, all but 100, none
+        QTest::addColumn<QString>("content"); // whole, changed, partial, prefix, start, none
         QTest::addColumn<QByteArray>("lastRange");
         QTest::addColumn<QString>("failure");
         const qint64 n = body.size();
         QTest::newRow("fresh") << "/file.bin" << -1 << qint64(0) << S::completed << "whole" << QByteArray() << "";
         QTest::newRow("resume") << "/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-") << "";
         QTest::newRow("cut mid-body") << "/cut.bin" << -1 << qint64(0) << S::error << "prefix" << QByteArray() << "";
-        // Every byte that came before the connection closed is in the file: the body is
-        // smaller than what a reply holds.
+        // What the reply still held when the connection closed may be lost; what is in the
+        // file is a start of the body, and the resume asks for the rest.
         QTest::newRow("body shorter than its length")
-            << "/short.bin" << -1 << qint64(0) << S::error << "all but 100" << QByteArray() << "";
+            << "/short.bin" << -1 << qint64(0) << S::error << "prefix" << QByteArray() << "";
         QTest::newRow("200 to a range") << "/ignore-range.bin" << 1000 << n << S::completed << "whole"
                                         << QByteArray("bytes=1000-") << "";
         QTest::newRow("206 starting elsewhere")
@@ -608,8 +608,9 @@ private slots:
                                      << "";
         QTest::newRow("416 without a range") << "/bare-416.bin" << 1000 << n << S::error << "partial"
                                              << QByteArray("bytes=1000-") << "Unexpected status 416";
-        // The body ends before its bogus length: a failed run that kept every byte sent.
-        QTest::newRow("huge length on a resume") << "/huge-length.bin" << 1000 << n << S::error << "whole"
+        // The body ends before its bogus length: a failed run whose file is the part it had
+        // and a start of the rest (what the reply still held may be lost).
+        QTest::newRow("huge length on a resume") << "/huge-length.bin" << 1000 << n << S::error << "start"
                                                  << QByteArray("bytes=1000-") << "";
         QTest::newRow("body past its length") << "/long.bin" << -1 << qint64(0) << S::completed << "prefix"
                                               << QByteArray() << "";
@@ -674,8 +675,8 @@ private slots:
             QCOMPARE(onDisk, body.left(partial));
         else if (content == "prefix")
             QVERIFY(!onDisk.isEmpty() && onDisk.size() < body.size() && body.startsWith(onDisk));
-        else if (content == "all but 100")
-            QCOMPARE(onDisk, body.left(body.size() - 100));
+        else if (content == "start")
+            QVERIFY(onDisk.size() >= partial && body.startsWith(onDisk));
         else
             QVERIFY(onDisk.isEmpty());
         QCOMPARE(done.receivedBytes(), onDisk.size());

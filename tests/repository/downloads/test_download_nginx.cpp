@@ -12,6 +12,28 @@
 
 using S = DownloadTaskStatus;
 
+namespace {
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 residentKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+// The peak resident size starts again from the current one.
+void resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    QVERIFY(refs.open(QIODevice::WriteOnly));
+    QCOMPARE(refs.write("5"), qint64(1));
+}
+} // namespace
+
 class TestDownloadNginx : public QObject
 {
     Q_OBJECT
@@ -217,6 +239,34 @@ private slots:
         QCOMPARE(done.speedBytesPerSec(), 0.0);
         QCOMPARE(f->stored().value(0).status(), S::completed);
         QCOMPARE(sha256Of(task.filePath()), m_fastSha);
+    }
+
+    // What the engine holds while files stream in stays bounded however far the disk falls
+    // behind the network: the peak resident memory of this process, one file and four at
+    // once, stays within 64 MiB of what it was before.
+    void memoryStaysFlat_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("one") << 1;
+        QTest::newRow("four at once") << 4;
+    }
+    void memoryStaysFlat()
+    {
+        QFETCH(int, files);
+        auto &e = f->started();
+        QVERIFY(await(e.setMaxConcurrentDownloads(files)).isSuccess());
+        const qint64 before = residentKiB("VmRSS");
+        resetPeakResident();
+        QStringList ids;
+        for (int i = 0; i < files; ++i)
+            ids << f->enqueue(url(QStringLiteral("/fast.bin?%1").arg(i))).id();
+        for (const QString &id : std::as_const(ids))
+            QVERIFY(f->waitFor(id, S::completed, 60000));
+        const qint64 peak = residentKiB("VmHWM");
+        qInfo("resident before %lld KiB, peak %lld KiB", before, peak);
+        QCOMPARE_LE(peak - before, qint64(64) * 1024);
+        for (const QString &id : std::as_const(ids))
+            QCOMPARE(sha256Of(f->task(id).filePath()), m_fastSha);
     }
 
     void limitTwoOverFive()
