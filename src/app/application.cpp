@@ -13,6 +13,7 @@
 #include "app/locator.h"
 #include "utils/start_trace.h"
 #include "utils/deep_link_handler.h"
+#include "utils/message_handler.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -160,6 +161,7 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
 int runVelmora(int argc, char **argv, const StartHooks &hooks)
 {
     StartTrace::mark("main");
+    MessageHandler::install();
     prepareApplication();
     QGuiApplication app(argc, argv);
     StartTrace::mark("application");

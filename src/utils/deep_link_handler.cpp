@@ -4,6 +4,7 @@
 #include "core/widgets/snackbar_service.h"
 #include "data/local/temp_db.h"
 #include "platform/single_instance.h"
+#include "utils/checked_save.h"
 #include "utils/deep_link.h"
 #include "utils/stack_trace.h"
 
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QCoroProcess>
@@ -117,11 +117,13 @@ QCoro::Task<> DeepLinkHandler::init()
     co_return;
 }
 
-QCoro::Task<> DeepLinkHandler::registerScheme()
+QCoro::Task<bool> DeepLinkHandler::registerScheme()
 {
     const QString error = co_await registerLinuxScheme();
-    if (!error.isEmpty())
-        printFailure(QStringLiteral("DeepLink register error: "), error);
+    if (error.isEmpty())
+        co_return true;
+    printFailure(QStringLiteral("DeepLink register error: "), error);
+    co_return false;
 }
 
 QCoro::Task<QString> DeepLinkHandler::registerLinuxScheme()
@@ -132,10 +134,10 @@ QCoro::Task<QString> DeepLinkHandler::registerLinuxScheme()
     const QString folder = home + QStringLiteral("/.local/share/applications");
     if (!QDir().mkpath(folder))
         co_return QStringLiteral("cannot create ") + folder;
-    QSaveFile entry(folder + QLatin1Char('/') + desktopFileName());
-    if (!entry.open(QIODevice::WriteOnly) || entry.write(desktopEntry(executablePath()).toUtf8()) < 0
-        || !entry.commit())
-        co_return QStringLiteral("cannot write ") + entry.fileName() + QStringLiteral(": ") + entry.errorString();
+    QString entryError;
+    if (!CheckedSave::write(folder + QLatin1Char('/') + desktopFileName(), desktopEntry(executablePath()).toUtf8(),
+                            &entryError))
+        co_return QStringLiteral("cannot write ") + entryError;
 
     const std::chrono::milliseconds timeout = m_commandTimeout;
     // Arguments made before the waits: GCC 12 mishandles temporaries inside co_await.

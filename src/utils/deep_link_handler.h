@@ -53,8 +53,8 @@ public:
     // Acts on a pending payment link when the page is ready and the user signed in.
     QCoro::Task<> processPending();
     // Writes the desktop entry and runs update-desktop-database and xdg-mime, each with the
-    // time-out. Failures only print the register line.
-    QCoro::Task<> registerScheme();
+    // time-out. Failures print the register line; true when every step went well.
+    QCoro::Task<bool> registerScheme();
     // A link from anywhere: a payment link is kept until it can be acted on.
     void handleUri(const QString &link);
     // A payment page was opened in this run. Anyone can send the return link, so only then

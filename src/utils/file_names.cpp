@@ -36,12 +36,43 @@ bool isBidiControl(char32_t c)
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+bool isHidden(char32_t c)
+{
+    // Persian words need the zero-width non-joiner and joiner.
+    if (c == 0x200C || c == 0x200D)
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return isBidiControl(c);
+    }
+}
+
 QString clean(QString name, const QString &fallback)
 {
-    for (QChar &c : name) {
-        if (c.category() == QChar::Other_Control || isBidiControl(c.unicode()) || c == QLatin1Char('/'))
-            c = QLatin1Char('_');
+    // By code point: tag characters (U+E0000 block) and other format characters lie outside
+    // the BMP, as surrogate pairs.
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar unit = name.at(i);
+        const bool pair = unit.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(unit, name.at(i + 1)) : unit.unicode();
+        if (isHidden(c) || c == U'/') {
+            out += QLatin1Char('_');
+        } else {
+            out += unit;
+            if (pair)
+                out += name.at(i + 1);
+        }
+        if (pair)
+            ++i;
     }
+    name = std::move(out);
     if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(':')))
         name[0] = QLatin1Char('_');
     if (name.isEmpty())

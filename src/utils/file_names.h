@@ -11,7 +11,12 @@ constexpr qsizetype nameMaxBytes = 255;
 // reversed ("exe.mkv" as "vkm.exe").
 bool isBidiControl(char32_t c);
 
-// The name with every control and bidirectional control character, and any "/", made "_";
+// Whether the character hides or disguises part of a name: a control, bidirectional control or
+// other format character (but the zero-width non-joiner and joiner, which Persian needs), or a
+// line or paragraph separator.
+bool isHidden(char32_t c);
+
+// The name with every hidden character (each code point once), and any "/", made "_";
 // a leading "." (which hides the file) or ":" (which Qt reads as a resource path) made "_";
 // cut to 255 bytes of UTF-8 with its extension kept. `fallback` when the name is empty.
 QString clean(QString name, const QString &fallback);

@@ -60,8 +60,8 @@ inline bool isBidiControl(char32_t c)
 }
 
 // Why the name breaks a file-name rule, or "" when it keeps them all: not empty, not "." or
-// "..", no "/" or NUL, no leading "." or ":", no control or Bidi_Control character, at most
-// 255 bytes of UTF-8.
+// "..", no "/" or NUL, no leading "." or ":", no control, Bidi_Control or format character (the
+// zero-width non-joiner and joiner aside), no line or paragraph separator, at most 255 bytes of UTF-8.
 inline QString fileNameFault(const QString &name)
 {
     if (name.isEmpty())
@@ -79,6 +79,10 @@ inline QString fileNameFault(const QString &name)
             return QStringLiteral("control U+%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         if (isBidiControl(c))
             return QStringLiteral("bidi control U+%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        const QChar::Category category = QChar::category(c);
+        if ((category == QChar::Other_Format && c != 0x200C && c != 0x200D) || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return QStringLiteral("hidden U+%1").arg(uint(c), 4, 16, QLatin1Char('0'));
     }
     return {};
 }

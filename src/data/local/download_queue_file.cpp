@@ -1,9 +1,10 @@
 #include "data/local/download_queue_file.h"
 
+#include "utils/checked_save.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
@@ -73,24 +74,8 @@ bool DownloadQueueFile::save(const QList<DownloadTask> &tasks)
         m_error = QStringLiteral("could not create %1").arg(folder);
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("%1: %2").arg(m_path, file.errorString());
-        return false;
-    }
     // The queue names what the user downloads: owner-only, also over an older file.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = encode(tasks);
-    if (file.write(bytes) != bytes.size()) {
-        m_error = QStringLiteral("%1: %2").arg(m_path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        m_error = QStringLiteral("%1: %2").arg(m_path, file.errorString());
-        return false;
-    }
-    return true;
+    return CheckedSave::write(m_path, encode(tasks), &m_error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QByteArray DownloadQueueFile::encode(const QList<DownloadTask> &tasks)

@@ -2,6 +2,7 @@
 
 #include "data/local/download_limit.h"
 
+#include "utils/checked_save.h"
 #include "utils/timed_task.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -24,6 +28,37 @@ const QString kDownloadDirectory = QStringLiteral("downloadDirectory");
 const QString kMaxConcurrentDownloads = QStringLiteral("maxConcurrentDownloads");
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// A value as the INI file gives it back: lists as lists, anything else as its text.
+QStringList asStored(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList)
+        return value.toStringList();
+    return {value.toString()};
+}
+
+// Whether bytes, read as an INI file, hold exactly the values of settings. They are read from a
+// fresh file: QSettings shares one parsed copy per file name, so rereading its own file would
+// answer from memory.
+bool holdsAll(const QByteArray &bytes, const QSettings &settings, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QTemporaryFile copy(folder + QStringLiteral("/check-XXXXXX.ini"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return false;
+    copy.close();
+    const QSettings read(copy.fileName(), QSettings::IniFormat);
+    QStringList expected = settings.allKeys();
+    QStringList found = read.allKeys();
+    expected.sort();
+    found.sort();
+    if (read.status() != QSettings::NoError || expected != found)
+        return false;
+    return std::all_of(expected.cbegin(), expected.cend(), [&](const QString &key) {
+        return asStored(settings.value(key)) == asStored(read.value(key));
+    });
+}
 
 } // namespace
 
@@ -59,14 +94,29 @@ SharedPreferenceHelper::SharedPreferenceHelper(std::shared_ptr<SecretStore> stor
     if (m_settingsPath.isEmpty())
         m_settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
                          + QStringLiteral("/preferences.ini");
-    // Create the file owner-only before anything is written to it; later saves keep the mode.
-    QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
+    // Create the file owner-only before anything is written to it; every save keeps the mode.
+    const QString folder = QFileInfo(m_settingsPath).absolutePath();
+    QDir().mkpath(folder);
     QFile file(m_settingsPath);
     if (!file.exists())
         file.open(QIODevice::WriteOnly, kOwnerOnly);
     else
         file.setPermissions(kOwnerOnly);
-    m_settings = std::make_unique<QSettings>(m_settingsPath, QSettings::IniFormat);
+    // QSettings writes its own file through a save that a full disk can leave empty while it
+    // reports success. So it works on a private copy, and persist() puts that copy in place
+    // only once it reads back whole.
+    m_workDir = std::make_unique<QTemporaryDir>();
+    if (!m_workDir->isValid())
+        m_workDir = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.preferences-XXXXXX"));
+    // Without a folder of its own the copy stays in memory: "/dev/null/" is never a folder.
+    const QString work = m_workDir->isValid() ? m_workDir->filePath(QStringLiteral("preferences.ini"))
+                                              : QStringLiteral("/dev/null/preferences.ini");
+    m_settings = std::make_unique<QSettings>(work, QSettings::IniFormat);
+    const QSettings stored(m_settingsPath, QSettings::IniFormat);
+    m_readable = stored.status() == QSettings::NoError;
+    const QStringList keys = stored.allKeys();
+    for (const QString &key : keys)
+        m_settings->setValue(key, stored.value(key));
 }
 
 SharedPreferenceHelper::~SharedPreferenceHelper() { persist(); }
@@ -74,14 +124,28 @@ SharedPreferenceHelper::~SharedPreferenceHelper() { persist(); }
 bool SharedPreferenceHelper::persist()
 {
     m_settings->sync();
-    QFile::setPermissions(m_settingsPath, kOwnerOnly);
-    return m_settings->status() == QSettings::NoError;
+    QFile work(m_settings->fileName());
+    QByteArray bytes;
+    if (work.open(QIODevice::ReadOnly))
+        bytes = work.readAll();
+    const bool read = work.error() == QFileDevice::NoError || !work.exists();
+    if (!read || !holdsAll(bytes, *m_settings, m_workDir->isValid() ? m_workDir->path() : QString())) {
+        qCWarning(lcFiles).noquote() << "not saved:"
+                                     << m_settingsPath + QStringLiteral(": its working copy was not written whole");
+        return false;
+    }
+    if (m_saved && *m_saved == bytes)
+        return true;
+    if (!CheckedSave::write(m_settingsPath, bytes, nullptr, kOwnerOnly))
+        return false;
+    m_saved = bytes;
+    return true;
 }
 
 QCoro::Task<> SharedPreferenceHelper::init()
 {
     QPointer<SharedPreferenceHelper> self(this);
-    if (m_settings->status() != QSettings::NoError)
+    if (!m_readable)
         throw std::runtime_error("The preferences file cannot be read: " + m_settingsPath.toStdString());
     auto budget = std::make_shared<Budget>();
     co_await migrateAuthToSecureStorage(budget);

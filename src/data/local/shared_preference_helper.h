@@ -12,6 +12,7 @@
 #include <optional>
 
 class QSettings;
+class QTemporaryDir;
 
 // The only access to persisted settings. The ten account values live in the desktop's
 // secret store (the nine profile values fall back to plain preferences when it fails;
@@ -110,11 +111,14 @@ private:
     void setMarked(const QString &key, bool marked);
     int intValue(const QString &key, int fallback) const;
     void setIntValue(const QString &key, int value);
-    bool persist(); // writes the file, keeps it owner-only
+    bool persist(); // writes the file whole or not at all, keeps it owner-only
 
     std::shared_ptr<SecretStore> m_store;
     QString m_settingsPath;
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_workDir; // holds the working copy of the file
+    std::unique_ptr<QSettings> m_settings;      // on the working copy
+    bool m_readable = true;                     // the file read without error at start
+    std::optional<QByteArray> m_saved;          // what the file holds since the last save
     std::chrono::milliseconds m_timeout;
     QHash<QString, QString> m_cache;
     QHash<QString, quint64> m_generation; // bumped by every change of a key

@@ -122,6 +122,12 @@ QString sanitizePosterFileName(const QString &title)
     QString name = title;
     for (const QChar c : QStringLiteral("<>:\"/\\|?*"))
         name.replace(c, QLatin1Char('_'));
+    // Line and paragraph separators hide in a name as FileNames::clean says, not white space
+    // to fold into one blank.
+    for (QChar &c : name) {
+        if (c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char('_');
+    }
     name = name.simplified();
     return name.isEmpty() ? QStringLiteral("poster") : name;
 }

@@ -3,6 +3,7 @@
 #include "config/dio_helper.h"
 #include "core/bound_calls.h"
 #include "screen/post_details/post_details_rules.h"
+#include "utils/checked_save.h"
 #include "utils/service_url.h"
 
 #include <QCoroNetworkReply>
@@ -12,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <memory>
 
 namespace PosterSave {
@@ -45,14 +45,7 @@ QCoro::Task<bool> save(QNetworkAccessManager *manager, QString address, QString 
     const QByteArray body = reply->readAll();
     if (body.isEmpty() || body.size() > cap)
         co_return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        co_return false;
-    if (file.write(body) != body.size()) {
-        file.cancelWriting();
-        co_return false;
-    }
-    co_return file.commit();
+    co_return CheckedSave::write(path, body);
 }
 
 } // namespace PosterSave

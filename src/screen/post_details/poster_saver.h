@@ -18,7 +18,7 @@ namespace PosterSave {
 inline constexpr qint64 maxBytes = 50LL * 1024 * 1024;
 
 // A plain GET of an http or https address (no API headers), capped at maxBytes, written
-// through QSaveFile so a failed save leaves any file there as it was. False on any failure,
+// through CheckedSave so a failed save (a full disk included) leaves any file there as it was. False on any failure,
 // an empty body included.
 QCoro::Task<bool> save(QNetworkAccessManager *manager, QString address, QString path, qint64 cap = maxBytes);
 } // namespace PosterSave
