@@ -49,7 +49,7 @@ SplashCalls services(bool ok)
     s.refreshUserData = []() -> QCoro::Task<bool> { co_return true; };
     s.getDepartments = [ok] { return answer<QList<Department>>(ok); };
     s.getHomeSections = [ok] { return answer<QList<HomeSection>>(ok); };
-    s.getSearchTaxonomies = [ok] { return answer<NoData>(ok); };
+    s.getSearchTaxonomies = [ok] { return answer<SearchTaxonomies>(ok); };
     s.isLoggedIn = [] { return false; };
     return s;
 }
