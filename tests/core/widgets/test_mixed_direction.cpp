@@ -246,6 +246,9 @@ private Q_SLOTS:
         QTest::newRow("error page path") << QStringLiteral("error") << QStringLiteral("errorText")
                                          << QStringList{QStringLiteral("خطا در اجرای برنامه:"), "/tmp"}
                                          << Pairs{{"/", "tmp"}, {"version", "2;"}} << false;
+        QTest::newRow("player track menu") << QStringLiteral("tracks") << QStringLiteral("menuItemText")
+                                           << QStringList{"English SDH", QStringLiteral("انگلیسی")}
+                                           << Pairs{{"English", "SDH"}} << false;
         QTest::newRow("title rate") << QStringLiteral("rate") << QStringLiteral("rateSuffix") << QStringList{}
                                     << Pairs{{"rateValue|7.8", "/10"}, {"/10", "(15k)"}} << false;
     }
@@ -290,6 +293,13 @@ private Q_SLOTS:
             root = s.mount("ErrorPage { width: 1280; height: 800 }",
                            {{"text", Bootstrap::errorPagePrefix()
                                          + QStringLiteral("/tmp/run/velmora.db has version 2; this program reads version 1")}});
+        } else if (view == "tracks") {
+            QQuickItem *holder = s.mount("Item { anchors.fill: parent\n"
+                                         "  PlayerAnchorMenu { anchorBox: Qt.rect(600, 400, 48, 48)\n"
+                                         "    items: [\"English SDH - انگلیسی\"] } }");
+            QVERIFY(holder);
+            QMetaObject::invokeMethod(holder->findChild<QObject *>(QStringLiteral("playerAnchorMenu")), "open");
+            root = s.scene.view.contentItem();
         } else if (view == "rate") {
             const QVariantMap post{{"imdbRate", "7.8"}, {"voteSuffix", PostDetailsView::voteSuffix(15000)},
                                    {"isDetailsLoading", false}, {"hasDubbed", false}, {"hasSubtitle", true},

@@ -104,6 +104,7 @@ Popup {
         }
         contentItem: Text {
             id: label
+            objectName: "menuItemText"
             // Track and quality names from the service read from the right among Persian.
             text: Bidi.line(entry.text)
             color: "white"
