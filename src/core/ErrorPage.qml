@@ -4,10 +4,11 @@ import Velmora
 Rectangle {
     id: root
     objectName: "errorPage"
-    property alias text: message.text
+    property alias text: message.value
     color: Theme.windowColor
 
-    Text {
+    // The error's own text may be an English message or a path.
+    MixedText {
         id: message
         objectName: "errorText"
         anchors.centerIn: parent
@@ -17,6 +18,5 @@ Rectangle {
         font.pixelSize: Theme.bodyMedium
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        textFormat: Text.PlainText
     }
 }

@@ -69,17 +69,28 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
     co_return DataSuccess<StartupData>(std::move(data));
 }
 
-QCoro::Task<DataState<NoData>> AppRepository::getSearchTaxonomies()
+QCoro::Task<DataState<SearchTaxonomies>> AppRepository::fetchSearchTaxonomies()
 {
     ApiResponse<SearchTaxonomies> response = co_await m_apiService->getSearchTaxonomies();
     if (!response.status)
-        co_return DataError<NoData>(std::move(response.message));
-    // A success without a result counts as four empty lists.
-    const SearchTaxonomies taxonomies = response.result.value_or(SearchTaxonomies());
+        co_return DataError<SearchTaxonomies>(std::move(response.message));
+    co_return DataSuccess<SearchTaxonomies>(response.result.value_or(SearchTaxonomies()));
+}
+
+void AppRepository::storeSearchTaxonomies(const SearchTaxonomies &taxonomies)
+{
     TempDb::setCountries(taxonomies.countries);
     TempDb::setLanguages(taxonomies.languages);
     TempDb::setAgeRates(taxonomies.ageRates);
     TempDb::setNetworks(taxonomies.networks);
+}
+
+QCoro::Task<DataState<NoData>> AppRepository::getSearchTaxonomies()
+{
+    const DataState<SearchTaxonomies> state = co_await fetchSearchTaxonomies();
+    if (!state.isSuccess())
+        co_return DataError<NoData>(state.message());
+    storeSearchTaxonomies(state.data().value_or(SearchTaxonomies()));
     co_return DataSuccess<NoData>();
 }
 

@@ -31,6 +31,10 @@ public:
     QCoro::Task<DataState<StartupData>> getStartupData();
     // On success the four lists go to TempDb (countries, languages, ageRates, networks).
     QCoro::Task<DataState<NoData>> getSearchTaxonomies();
+    // The same lists, stored nowhere (a success without a result is four empty lists), and
+    // the store of the first.
+    QCoro::Task<DataState<SearchTaxonomies>> fetchSearchTaxonomies();
+    static void storeSearchTaxonomies(const SearchTaxonomies &taxonomies);
     // The topics of the title-report form (TicketRepository::getDepartments is the other one).
     QCoro::Task<DataState<QList<Department>>> getDepartments();
     QCoro::Task<DataState<QList<Notification>>> getAllNotifications(int page);

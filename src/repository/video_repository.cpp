@@ -24,14 +24,20 @@ VideoRepository::VideoRepository(VideoApiService *apiService, WatchDao *watchDao
 
 // ---- remote ---------------------------------------------------------------------------
 
-QCoro::Task<DataState<QList<HomeSection>>> VideoRepository::getHomeSections()
+QCoro::Task<DataState<QList<HomeSection>>> VideoRepository::fetchHomeSections()
 {
     ApiResponse<QList<HomeSection>> response = co_await m_apiService->getHomeSections();
     if (!response.status)
         co_return DataError<QList<HomeSection>>(std::move(response.message));
-    QList<HomeSection> sections = response.result.value_or(QList<HomeSection>());
-    TempDb::setHomeSections(sections);
-    co_return DataSuccess<QList<HomeSection>>(std::move(sections));
+    co_return DataSuccess<QList<HomeSection>>(response.result.value_or(QList<HomeSection>()));
+}
+
+QCoro::Task<DataState<QList<HomeSection>>> VideoRepository::getHomeSections()
+{
+    DataState<QList<HomeSection>> state = co_await fetchHomeSections();
+    if (state.isSuccess())
+        TempDb::setHomeSections(state.data().value_or(QList<HomeSection>()));
+    co_return state;
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString taxonomy, qint64 termId,

@@ -34,6 +34,8 @@ public:
     // Remote. On success the home sections also become TempDb.homeSections (an answer
     // without a result counts as an empty list).
     QCoro::Task<DataState<QList<HomeSection>>> getHomeSections();
+    // The same answer, stored nowhere: the caller keeps it only if it still wants it.
+    QCoro::Task<DataState<QList<HomeSection>>> fetchHomeSections();
     QCoro::Task<DataState<QList<Post>>> getPostWithTaxonomy(QString taxonomy, qint64 termId, qint64 genreId,
                                                            QString type, QString orderBy, qint64 imdb, int page);
     QCoro::Task<DataState<QList<Post>>> getPosts(QString archiveType, qint64 genre, qint64 imdb, QString orderBy,

@@ -346,7 +346,7 @@ private Q_SLOTS:
         QTRY_VERIFY(findItem(window, "errorPage"));
         QVERIFY(!findItem(window, "loadingWidget"));
         auto *text = findItem(window, "errorText");
-        QVERIFY(text->property("text").toString().startsWith(QStringLiteral("خطا در اجرای برنامه:\n")));
+        QVERIFY(text->property("value").toString().startsWith(QStringLiteral("خطا در اجرای برنامه:\n")));
         QTest::qWait(100);
         const QImage error = window->grabWindow();
         QVERIFY2(sameColour(error.pixelColor(20, 20), VelmoraColors::windowColor), qPrintable(error.pixelColor(20, 20).name()));

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Velmora
 
 // A drop-down of a form page, drawn like the form's inputs on the dark card. Entries are
-// texts, or records whose `textRole` names the text (a list of Department, say). The field
+// texts, or records whose `textRole` names the text (a list of Department, say), in a script
+// array, a list the controller returns (a string list) or an item model. The field
 // shows the caller's `chosen` entry, or the hint while there is none: it follows the
 // caller's state, never a choice of its own, so what it shows is what the caller sends.
 // A pick reports `activated(index)`.
@@ -13,21 +14,34 @@ ComboBox {
     property string hint
     readonly property bool hasChoice: chosen >= 0 && chosen < count
 
+    // Entries of a list of any kind: a script array, or a list the controller hands over (a
+    // string list, a list of records), which reads by index but is no script array.
+    readonly property bool listModel: model !== null && model !== undefined && typeof model !== "number"
+                                      && typeof model.length === "number"
+    function entryAt(index) {
+        return listModel && index >= 0 && index < model.length ? model[index] : undefined
+    }
     function entryText(index) {
-        const entry = Array.isArray(model) ? model[index] : undefined
+        if (index < 0 || index >= count)
+            return ""
+        if (!listModel)
+            return textAt(index) // an item model: its text role
+        const entry = entryAt(index)
         if (entry === undefined || entry === null)
             return ""
-        if (typeof entry === "string" || textRole === "")
+        if (typeof entry !== "object" || textRole === "")
             return String(entry)
         const text = entry[textRole]
         return text === undefined || text === null ? "" : String(text)
     }
     // The index of the entry whose `role` equals value, -1 when none has it.
     function indexOfEntry(role, value) {
-        const entries = Array.isArray(model) ? model : []
-        for (let i = 0; i < entries.length; ++i)
-            if (entries[i] && entries[i][role] === value)
+        const length = listModel ? model.length : 0
+        for (let i = 0; i < length; ++i) {
+            const entry = model[i]
+            if (entry && entry[role] === value)
                 return i
+        }
         return -1
     }
 
@@ -84,6 +98,9 @@ ComboBox {
         background: Rectangle { radius: 8; color: row.highlighted ? Theme.fill08Color : "transparent" }
     }
     popup: Popup {
+        // A list the caller fills later moves the combo box's own index to its first entry;
+        // it opens on the caller's choice, so no row is lit before one is made.
+        onAboutToShow: picker.currentIndex = Qt.binding(() => picker.chosen)
         y: picker.height + 4
         width: picker.width
         implicitHeight: Math.min(contentItem.implicitHeight + 8, 320)

@@ -1,14 +1,11 @@
 #include "screen/download_manager/download_manager_rules.h"
 
+#include "core/widgets/mixed_text.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace DownloadTexts {
-
-QString ltr(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
 
 QString faDecimal(double value)
 {
@@ -41,8 +38,8 @@ QString progressText(const DownloadTask &task)
         total = formatBytes(task.totalBytes());
     else
         total = task.sizeLabel().isEmpty() ? QStringLiteral("؟") : task.sizeLabel();
-    return ltr(QString::number(percent) + QLatin1Char('%')) + QStringLiteral(" (") + ltr(formatBytes(task.receivedBytes()))
-           + QStringLiteral(" از ") + ltr(total) + QLatin1Char(')');
+    return MixedText::isolate(QString::number(percent) + QLatin1Char('%')) + QStringLiteral(" (") + MixedText::isolate(formatBytes(task.receivedBytes()))
+           + QStringLiteral(" از ") + MixedText::isolate(total) + QLatin1Char(')');
 }
 
 QString formatSpeed(double bytesPerSecond)
@@ -68,17 +65,17 @@ QString formatEta(std::chrono::seconds remaining)
     if (s < 1)
         return QStringLiteral("چند ثانیه");
     if (s < 60)
-        return ltr(QString::number(s)) + QStringLiteral(" ثانیه");
+        return MixedText::isolate(QString::number(s)) + QStringLiteral(" ثانیه");
     const long long h = s / 3600;
     long long m = (s % 3600) / 60;
     if (h == 0) {
         if (s % 60 >= 30 && m < 59)
             ++m;
-        return ltr(QString::number(m)) + QStringLiteral(" دقیقه");
+        return MixedText::isolate(QString::number(m)) + QStringLiteral(" دقیقه");
     }
     if (m == 0)
-        return ltr(QString::number(h)) + QStringLiteral(" ساعت");
-    return ltr(QString::number(h)) + QStringLiteral(" ساعت و ") + ltr(QString::number(m)) + QStringLiteral(" دقیقه");
+        return MixedText::isolate(QString::number(h)) + QStringLiteral(" ساعت");
+    return MixedText::isolate(QString::number(h)) + QStringLiteral(" ساعت و ") + MixedText::isolate(QString::number(m)) + QStringLiteral(" دقیقه");
 }
 
 std::optional<QString> etaLabel(const DownloadTask &task)

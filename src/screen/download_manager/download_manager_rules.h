@@ -14,7 +14,6 @@ class QJSEngine;
 // The download manager's texts. Numbers use Latin digits, and each number with its unit is
 // wrapped in a left-to-right isolate so it keeps its order inside a right-to-left line.
 namespace DownloadTexts {
-QString ltr(const QString &text);
 // One decimal, halves away from zero, with "/" as the point: 1.25 gives "1/3".
 QString faDecimal(double value);
 QString formatBytes(qint64 bytes);

@@ -108,8 +108,3 @@ bool ProfileRules::folderExists(const QString &path) const
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
-
-QString ProfileRules::leftToRight(const QString &path) const
-{
-    return QChar(0x2066) + path + QChar(0x2069);
-}

@@ -52,6 +52,4 @@ public:
     Q_INVOKABLE QString localPath(const QUrl &url) const;
     // Whether path names a folder that exists.
     Q_INVOKABLE bool folderExists(const QString &path) const;
-    // path drawn left to right inside right-to-left text.
-    Q_INVOKABLE QString leftToRight(const QString &path) const;
 };

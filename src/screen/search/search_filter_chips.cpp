@@ -1,15 +1,9 @@
 #include "screen/search/search_filter_chips.h"
 
+#include "core/widgets/mixed_text.h"
 #include "data/local/temp_db.h"
 
 namespace {
-// A rating such as "+18" has no letters of its own: among Persian text its sign would move
-// to the other side. In a left-to-right isolate it reads as the service wrote it.
-QString isolated(const QString &name)
-{
-    return QChar(0x2066) + name + QChar(0x2069);
-}
-
 template <class Entry>
 QString firstNameOf(qint64 id, const QList<Entry> &entries)
 {
@@ -60,7 +54,8 @@ QList<SearchFilterChipData> buildSearchFilterChips(const SearchFilters &filters,
     if (filters.language != 0)
         named(Key::language, QStringLiteral("زبان: "), firstNameOf(filters.language, lookups.languages));
     if (!filters.ageRate.isEmpty())
-        add(Key::ageRate, QStringLiteral("رده سنی: ") + isolated(filters.ageRate));
+        // A rating such as "+18" has no letters: isolated, its sign stays where the service put it.
+        add(Key::ageRate, QStringLiteral("رده سنی: ") + MixedText::isolate(filters.ageRate));
     if (const QString actor = filters.actor.trimmed(); !actor.isEmpty())
         add(Key::actor, QStringLiteral("بازیگر: ") + actor);
     if (const QString director = filters.director.trimmed(); !director.isEmpty())

@@ -77,11 +77,10 @@ Rectangle {
 
             VelmoraBackButton {}
 
-            Text {
+            MixedText {
                 objectName: "taxonomyTitle"
                 Layout.fillWidth: true
-                text: page.title
-                textFormat: Text.PlainText
+                value: page.title
                 elide: Text.ElideRight
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily

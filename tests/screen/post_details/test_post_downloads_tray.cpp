@@ -55,13 +55,13 @@ struct TrayScene
     {
         QStringList list;
         for (QQuickItem *row : rows())
-            list << find(row, QStringLiteral("trayTitle"))->property("text").toString();
+            list << find(row, QStringLiteral("trayTitle"))->property("value").toString();
         return list;
     }
     QQuickItem *rowOf(const QString &title)
     {
         for (QQuickItem *row : rows())
-            if (find(row, QStringLiteral("trayTitle"))->property("text").toString() == title)
+            if (find(row, QStringLiteral("trayTitle"))->property("value").toString() == title)
                 return row;
         return nullptr;
     }

@@ -108,7 +108,6 @@ private Q_SLOTS:
         QCOMPARE(view.localPath(url), path);
         QVERIFY(view.localFileUrl(QString()).isEmpty());
         QCOMPARE(view.localPath(QUrl(QStringLiteral("https://x/y.png"))), QString());
-        QCOMPARE(view.leftToRight(QStringLiteral("/home/a")), QStringLiteral("\u2066/home/a\u2069"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "screen/splash/bloc/splash_bloc.h"
+#include "repository/repository_fixture.h"
 #include "support/fake_service.h"
 #include "utils/app_update_helper.h"
 
@@ -106,12 +107,12 @@ struct FakeStartup
             --inFlight;
             co_return answer(homeOk, QList<HomeSection>{});
         };
-        s.getSearchTaxonomies = [this]() -> QCoro::Task<DataState<NoData>> {
+        s.getSearchTaxonomies = [this]() -> QCoro::Task<DataState<SearchTaxonomies>> {
             calls << QStringLiteral("taxonomies");
             mostInFlight = std::max(mostInFlight, ++inFlight);
             co_await QCoro::sleepFor(1ms);
             --inFlight;
-            co_return answer<NoData>(taxonomiesOk);
+            co_return answer<SearchTaxonomies>(taxonomiesOk);
         };
         s.isLoggedIn = [this] { return loggedIn; };
         s.storeDepartments = [this](const QList<Department> &list) { stored = list; };
@@ -410,6 +411,63 @@ private Q_SLOTS:
         QCOMPARE(state.barFraction(), bar);
         QCOMPARE(state.sizeText(), size);
         QVERIFY(state.showsProgress());
+    }
+
+    // The real repositories over the fake service: the calls after the start-up data go out
+    // together, but once one answer in the sequence has failed, nothing answered after it in
+    // the sequence is kept, however early it arrived.
+    void nothingAfterAFailureIsKept_data()
+    {
+        QTest::addColumn<bool>("departmentsOk");
+        QTest::addColumn<bool>("sectionsOk");
+        QTest::addColumn<int>("sectionsDelayMs");
+        QTest::addColumn<SplashKinds::Kind>("kind");
+        QTest::addColumn<bool>("departmentsKept");
+        QTest::addColumn<bool>("sectionsKept");
+        QTest::addColumn<bool>("taxonomiesKept");
+        QTest::newRow("departments fail, the rest answers later") << false << true << 200 << SplashKinds::Error << false
+                                                                  << false << false;
+        QTest::newRow("departments fail last, the rest answered first")
+            << false << true << 0 << SplashKinds::Error << false << false << false;
+        QTest::newRow("sections fail, taxonomies answered first") << true << false << 200 << SplashKinds::Error << true
+                                                                  << false << false;
+        QTest::newRow("every answer taken") << true << true << 50 << SplashKinds::Success << true << true << true;
+    }
+    void nothingAfterAFailureIsKept()
+    {
+        QFETCH(bool, departmentsOk);
+        QFETCH(bool, sectionsOk);
+        QFETCH(int, sectionsDelayMs);
+        QFETCH(SplashKinds::Kind, kind);
+        QFETCH(bool, departmentsKept);
+        QFETCH(bool, sectionsKept);
+        QFETCH(bool, taxonomiesKept);
+        RepositoryFixture f;
+        f.storeServerList();
+        f.storeAccount(QStringLiteral("K"));
+        TempDb::setDepartments({});
+        f.api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(fixture(QStringLiteral("startup.json"))));
+        f.api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(fixture(QStringLiteral("user_data.json"))));
+        // A failing department list answers after the others when they answer at once.
+        const auto departmentsWait = std::chrono::milliseconds(sectionsDelayMs == 0 ? 150 : 0);
+        f.api->on("GET", QStringLiteral("/report/departments"),
+                  (departmentsOk ? FakeAnswer::result(fixture(QStringLiteral("departments.json"))) : refusal("x"))
+                      .after(departmentsWait));
+        f.api->on("GET", QStringLiteral("/home/sections"),
+                  (sectionsOk ? FakeAnswer::result(fixture(QStringLiteral("home_sections.json"))) : refusal("x"))
+                      .after(std::chrono::milliseconds(sectionsDelayMs)));
+        f.api->on("GET", QStringLiteral("/search_taxonomies"),
+                  FakeAnswer::result(fixture(QStringLiteral("search_taxonomies.json"))));
+
+        SplashBloc bloc(SplashCalls::over(f.app.get(), nullptr, f.user.get(), f.video.get(), nullptr));
+        bloc.getStartupData();
+        QTRY_VERIFY_WITH_TIMEOUT(bloc.state().kind == SplashKinds::Error || bloc.state().kind == SplashKinds::Success, 5000);
+        QCOMPARE(bloc.state().kind, kind);
+        QTest::qWait(400); // every call has answered by now
+        QCOMPARE(f.api->requests().size(), 5);
+        QCOMPARE(!TempDb::departments().isEmpty(), departmentsKept);
+        QCOMPARE(!TempDb::homeSections().isEmpty(), sectionsKept);
+        QCOMPARE(!TempDb::countries().isEmpty(), taxonomiesKept);
     }
 
     void closedBlocIgnoresLateAnswers()

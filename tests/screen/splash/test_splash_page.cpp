@@ -49,7 +49,7 @@ SplashCalls services(bool ok)
     s.refreshUserData = []() -> QCoro::Task<bool> { co_return true; };
     s.getDepartments = [ok] { return answer<QList<Department>>(ok); };
     s.getHomeSections = [ok] { return answer<QList<HomeSection>>(ok); };
-    s.getSearchTaxonomies = [ok] { return answer<NoData>(ok); };
+    s.getSearchTaxonomies = [ok] { return answer<SearchTaxonomies>(ok); };
     s.isLoggedIn = [] { return false; };
     return s;
 }
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(!findIn(root, "updateLaterButton")->isVisible());
         QVERIFY(findIn(root, "updateForcedText")->isVisible());
         QCOMPARE(findIn(root, "updateDescription")->property("textFormat").toInt(), int(Qt::PlainText));
-        QVERIFY(findIn(root, "updateVersionText")->property("text").toString().endsWith(QStringLiteral("\nنسخه: 2.4.0")));
+        QVERIFY(findIn(root, "updateVersionText")->property("value").toString().endsWith(QStringLiteral("\nنسخه: 2.4.0")));
         Screenshots::save(window->grabWindow(), QStringLiteral("splash_update_forced"));
 
         QQuickItem *update = findIn(root, "updateButton");
@@ -218,7 +218,7 @@ private Q_SLOTS:
         script.progress(500, 1000);
         QTRY_VERIFY(findIn(root, "updateProgressDialog")->isVisible());
         QVERIFY(!findIn(root, "updateAlertDialog")->isVisible());
-        QTRY_COMPARE(findIn(root, "updateSizeText")->property("text").toString(), QStringLiteral("50% (500 B از 1000 B)"));
+        QTRY_COMPARE(findIn(root, "updateSizeText")->property("value").toString(), QStringLiteral("50% (500 B از 1000 B)"));
         QVERIFY(!findIn(root, "updateDownloadingButton")->isEnabled());
         QQuickItem *track = findIn(root, "updateProgressTrack");
         QQuickItem *fill = findIn(root, "updateProgressFill");

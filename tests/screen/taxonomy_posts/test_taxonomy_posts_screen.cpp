@@ -246,7 +246,7 @@ private Q_SLOTS:
         TaxonomyScene scene(pages, QSize(1280, 720));
         scene.open(genreExtra(5, QStringLiteral("درام")));
         QTRY_COMPARE(scene.count(), 40);
-        QCOMPARE(scene.item("taxonomyTitle")->property("text").toString(), QStringLiteral("درام"));
+        QCOMPARE(scene.item("taxonomyTitle")->property("value").toString(), QStringLiteral("درام"));
         QQuickItem *genreField = scene.item("genreField");
         QVERIFY(!genreField->isEnabled());
         QCOMPARE(find(genreField, "fieldValue")->property("text").toString(), QStringLiteral("درام"));

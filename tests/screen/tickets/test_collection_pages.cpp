@@ -457,6 +457,55 @@ private Q_SLOTS:
 
     // A click on a tab asks for that list and shows it under its own headings; a report opens
     // its own chat. Both window sizes, the tabs at the start of the card.
+    // The form pickers of the requests and tickets pages opened with the pointer: their rows
+    // show the entries' labels with none lit, and the picked entry shows in the field.
+    void formPickersShowTheirEntries_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QStringList>("labels"); // empty: the service's departments, each named
+        QTest::newRow("request type") << QStringLiteral("/requests") << QStringLiteral("requestsScreen")
+                                      << QStringLiteral("requestTypePicker")
+                                      << QStringList{QStringLiteral("فیلم"), QStringLiteral("سریال")};
+        QTest::newRow("ticket department") << QStringLiteral("/tickets") << QStringLiteral("ticketsScreen")
+                                           << QStringLiteral("departmentPicker") << QStringList{};
+    }
+    void formPickersShowTheirEntries()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, page);
+        QFETCH(QString, picker);
+        QFETCH(QStringList, labels);
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(route);
+        QQuickItem *screen = shown(scene, page.toLatin1().constData());
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = findShown(screen, picker).value(0)) && box->property("count").toInt() >= 2);
+        QTest::qWait(100);
+        click(&scene.view, box);
+        QObject *popup = box->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::qWait(50);
+        QList<QQuickItem *> rows = findShown(scene.view.contentItem(), QStringLiteral("formPickerRow"));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("collections_picker_") + picker);
+        QCOMPARE(rows.size(), box->property("count").toInt());
+        QStringList texts;
+        for (QQuickItem *row : rows) {
+            QVERIFY(!row->property("highlighted").toBool());
+            texts << row->property("contentItem").value<QQuickItem *>()->property("text").toString();
+        }
+        if (!labels.isEmpty())
+            QCOMPARE(texts, labels);
+        QVERIFY2(!texts.contains(QString()), qPrintable(texts.join(QLatin1Char('|'))));
+        click(&scene.view, rows.at(1));
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_COMPARE(find(box, "formPickerText")->property("text").toString(), texts.at(1));
+    }
+
     void ticketTabs_data()
     {
         QTest::addColumn<QSize>("size");

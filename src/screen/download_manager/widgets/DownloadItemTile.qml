@@ -126,11 +126,10 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                Text {
+                MixedText {
                     objectName: "tileTitle"
                     Layout.fillWidth: true
-                    text: tile.title
-                    textFormat: Text.PlainText
+                    value: tile.title
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: "white"

@@ -104,7 +104,9 @@ Popup {
         }
         contentItem: Text {
             id: label
-            text: entry.text
+            objectName: "menuItemText"
+            // Track and quality names from the service read from the right among Persian.
+            text: Bidi.line(entry.text)
             color: "white"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -102,7 +102,8 @@ Item {
         Text {
             id: chipText
             anchors.centerIn: parent
-            text: chip.label
+            // A track's own name beside its Persian language ("English SDH - انگلیسی").
+            text: Bidi.line(chip.label)
             color: "white"
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium

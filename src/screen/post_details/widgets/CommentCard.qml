@@ -20,10 +20,10 @@ Rectangle {
     component Header: RowLayout {
         property var comment
         spacing: 12
-        Text {
+        MixedText {
+            objectName: "commentAuthor"
             Layout.fillWidth: true
-            text: parent.comment.author
-            textFormat: Text.PlainText
+            value: parent.comment.author
             elide: Text.ElideRight
             color: "white"
             font.family: Theme.fontFamily
@@ -31,6 +31,7 @@ Rectangle {
             font.weight: Font.Bold
         }
         Text {
+            objectName: "commentDate"
             visible: text !== ""
             text: parent.comment.date
             textFormat: Text.PlainText

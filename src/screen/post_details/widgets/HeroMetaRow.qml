@@ -86,8 +86,11 @@ Row {
         objectName: "rateText"
         anchors.verticalCenter: parent.verticalCenter
         visible: meta.rateShown
+        // A score with its scale reads "7.8/10 (15k)" whatever the page's direction.
+        LayoutMirroring.enabled: false
         spacing: 4
         Text {
+            objectName: "rateValue"
             anchors.bottom: parent.bottom
             text: meta.rate
             textFormat: Text.PlainText
@@ -97,10 +100,10 @@ Row {
             font.weight: Font.Bold
         }
         Text {
+            objectName: "rateSuffix"
             anchors.bottom: parent.bottom
             bottomPadding: 3
-            // A left-to-right mark keeps "/10  (15k)" in its own order beside the rate.
-            text: meta.view ? "\u200E" + meta.view.voteSuffix : ""
+            text: meta.view ? Bidi.ltr(meta.view.voteSuffix) : ""
             color: Theme.text48Color
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium

@@ -136,11 +136,10 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            Text {
+                            MixedText {
                                 objectName: "trayTitle"
                                 Layout.fillWidth: true
-                                text: row.modelData.title
-                                textFormat: Text.PlainText
+                                value: row.modelData.title
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: "white"

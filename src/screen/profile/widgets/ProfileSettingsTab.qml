@@ -34,7 +34,7 @@ ColumnLayout {
                     anchors.rightMargin: 12
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: path !== "" ? Text.AlignLeft : Text.AlignRight
-                    text: path !== "" ? ProfileRules.leftToRight(path) : "مسیر پیش\u200cفرض"
+                    text: path !== "" ? Bidi.ltr(path) : "مسیر پیش\u200cفرض"
                     elide: Text.ElideMiddle
                     wrapMode: Text.NoWrap
                 }

@@ -268,7 +268,7 @@ Rectangle {
                 LayoutMirroring.enabled: false
                 horizontalAlignment: Text.AlignLeft
                 // In an isolate, so a label without letters ("+18") keeps its order.
-                text: "\u2066" + select.valueLabel + "\u2069"
+                text: Bidi.ltr(select.valueLabel)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: "white"

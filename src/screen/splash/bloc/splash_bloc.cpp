@@ -19,10 +19,12 @@ SplashCalls SplashCalls::over(AppRepository *app, ServerListRepository *url, Use
     calls.fetchServerList = [url] { return url->fetchServerList(); };
     calls.refreshUserData = [user] { return user->refreshUserData(); };
     calls.getDepartments = [app] { return app->getDepartments(); };
-    calls.getHomeSections = [video] { return video->getHomeSections(); };
-    calls.getSearchTaxonomies = [app] { return app->getSearchTaxonomies(); };
+    calls.getHomeSections = [video] { return video->fetchHomeSections(); };
+    calls.getSearchTaxonomies = [app] { return app->fetchSearchTaxonomies(); };
     calls.isLoggedIn = [] { return TempDb::isLoggedIn(); };
     calls.storeDepartments = [](const QList<Department> &list) { TempDb::setDepartments(list); };
+    calls.storeHomeSections = [](const QList<HomeSection> &list) { TempDb::setHomeSections(list); };
+    calls.storeSearchTaxonomies = [](const SearchTaxonomies &lists) { AppRepository::storeSearchTaxonomies(lists); };
     calls.downloadUpdate = [downloads](QString link, CancelToken handle, UpdateProgressCallback progress) {
         return AppUpdateHelper::downloadUpdate(downloads, std::move(link), std::move(handle), std::move(progress));
     };
@@ -73,7 +75,7 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
 
     // The later calls need only what the start-up data restored, so they all go out now and
     // their answers are taken in order: a failure still decides as it would one after another,
-    // and what the calls before it stored stays.
+    // what the calls before it stored stays, and nothing that answers after it is kept.
     const bool loggedIn = calls.isLoggedIn && calls.isLoggedIn();
     std::optional<QCoro::Task<bool>> refresh;
     std::optional<QCoro::Task<DataState<QList<Department>>>> departmentsCall;
@@ -82,7 +84,7 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
         departmentsCall.emplace(calls.getDepartments());
     }
     QCoro::Task<DataState<QList<HomeSection>>> sectionsCall = calls.getHomeSections();
-    QCoro::Task<DataState<NoData>> taxonomiesCall = calls.getSearchTaxonomies();
+    QCoro::Task<DataState<SearchTaxonomies>> taxonomiesCall = calls.getSearchTaxonomies();
 
     if (loggedIn) {
         co_await std::move(*refresh); // its outcome does not matter here
@@ -107,13 +109,17 @@ QCoro::Task<> SplashBloc::onSplashGetStartupData(SplashGetStartupDataEvent)
         emitState(SplashState::error());
         co_return;
     }
-    const DataState<NoData> taxonomies = co_await std::move(taxonomiesCall);
+    if (calls.storeHomeSections)
+        calls.storeHomeSections(sections.data().value_or(QList<HomeSection>{}));
+    const DataState<SearchTaxonomies> taxonomies = co_await std::move(taxonomiesCall);
     if (!alive)
         co_return;
     if (taxonomies.isError()) {
         emitState(SplashState::error());
         co_return;
     }
+    if (calls.storeSearchTaxonomies)
+        calls.storeSearchTaxonomies(taxonomies.data().value_or(SearchTaxonomies{}));
     emitState(SplashState::success(version));
     StartTrace::mark("splash-done");
 }

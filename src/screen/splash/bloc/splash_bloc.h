@@ -3,6 +3,7 @@
 #include "data/remote/model/app/department.h"
 #include "data/remote/model/app/startup_data.h"
 #include "data/remote/model/videos/home_section.h"
+#include "data/remote/model/videos/taxonomy.h"
 #include "screen/splash/bloc/splash_event.h"
 #include "screen/splash/bloc/splash_state.h"
 #include "utils/app_update_helper.h"
@@ -28,10 +29,13 @@ struct SplashCalls
     std::function<QCoro::Task<DataState<NoData>>()> fetchServerList;
     std::function<QCoro::Task<bool>()> refreshUserData;
     std::function<QCoro::Task<DataState<QList<Department>>>()> getDepartments;
+    // The answers of these are stored by the splash, once taken in their turn.
     std::function<QCoro::Task<DataState<QList<HomeSection>>>()> getHomeSections;
-    std::function<QCoro::Task<DataState<NoData>>()> getSearchTaxonomies;
+    std::function<QCoro::Task<DataState<SearchTaxonomies>>()> getSearchTaxonomies;
     std::function<bool()> isLoggedIn;
     std::function<void(const QList<Department> &)> storeDepartments;
+    std::function<void(const QList<HomeSection> &)> storeHomeSections;
+    std::function<void(const SearchTaxonomies &)> storeSearchTaxonomies;
     // The update download, the clean-up of its folder and the hand-over to the installer
     // (which returns "" once the process is exiting, else the failure's message).
     std::function<QCoro::Task<UpdateDownloadResult>(QString url, CancelToken handle, UpdateProgressCallback progress)>

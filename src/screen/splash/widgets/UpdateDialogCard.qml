@@ -46,13 +46,12 @@ Rectangle {
                 font.pixelSize: Theme.subtitleLarge
                 font.bold: true
             }
-            Text {
+            MixedText {
                 objectName: "updateVersionText"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: "نسخه جدید اپلیکیشن آماده است."
+                value: "نسخه جدید اپلیکیشن آماده است."
                       + (frame.versionName.trim() !== "" ? "\nنسخه: " + frame.versionName : "")
                 color: Theme.text80Color
                 font.family: "dana"

@@ -27,13 +27,12 @@ UpdateDialogCard {
     }
     RowLayout {
         Layout.fillWidth: true
-        Text {
+        MixedText {
             objectName: "updateSizeText"
-            text: dialog.download ? dialog.download.sizeText : ""
+            value: dialog.download ? dialog.download.sizeText : ""
             color: Theme.text80Color
             font.family: "dana"
             font.pixelSize: Theme.label
-            textFormat: Text.PlainText
         }
         Item { Layout.fillWidth: true }
         Text {
