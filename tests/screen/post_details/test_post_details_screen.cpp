@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <sqlite3.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -580,6 +581,46 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(scene.scene.registry.downloadManagerBloc->state().tasks.isEmpty());
         QVERIFY(!scene.snackbars().contains(QStringLiteral("لینک کپی شد")));
+    }
+
+    // A stored record whose version name this build does not know resumes as the subtitled
+    // version: the button offers continue-watching and a click asks the gate for it.
+    void aRecordOfAnUnknownVersionResumes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("subtitle") << QStringLiteral("subtitle");
+        QTest::newRow("unknown") << QStringLiteral("xyz");
+        QTest::newRow("empty") << QString();
+    }
+    void aRecordOfAnUnknownVersionResumes()
+    {
+        QFETCH(QString, type);
+        WatchData record;
+        record.id = 101;
+        record.type = MovieType::subtitle;
+        record.time = 8000;
+        record.season = -1;
+        record.episode = -1;
+        record.updatedAt = 1;
+        await(f->db->watchDao()->saveOrUpdate(record));
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f->dir.filePath(QStringLiteral("velmora.db"))).constData(), &raw), SQLITE_OK);
+        const QByteArray sql = "UPDATE WatchData SET type = '" + type.toUtf8() + "'";
+        const int written = sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        QCOMPARE(written, SQLITE_OK);
+
+        TitleScene scene(*f, QSize(1280, 720));
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *play = scene.item("playButton");
+        QTRY_COMPARE(play->property("label").toString(), QStringLiteral("ادامه تماشا"));
+        QTest::mouseMove(&scene.scene.view, centreOf(play) + QPoint(60, 30));
+        click(&scene.scene.view, play);
+        QQuickItem *message = scene.waitShown("confirmDialogMessage");
+        QVERIFY(message);
+        QVERIFY2(message->property("text").toString().contains(QStringLiteral("ادامه تماشا")),
+                 qPrintable(message->property("text").toString()));
     }
 
     // The picker's two local reads land while it slides in: the default quality (720) picks
