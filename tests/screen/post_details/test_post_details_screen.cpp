@@ -90,6 +90,14 @@ struct TitleScene
     bool sheetShown() { return !findShown(scene.view.contentItem(), QStringLiteral("chooserHeading")).isEmpty(); }
 };
 
+// The two window sizes the look is checked at, as the column "size".
+void windowSizes()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
 } // namespace
 
 class TestPostDetailsScreen : public QObject
@@ -342,9 +350,7 @@ private Q_SLOTS:
     // does not fall through to the page beneath, and Escape closes it.
     void watchStatusDialogOpensCentred_data()
     {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        windowSizes();
     }
     void watchStatusDialogOpensCentred()
     {
@@ -581,6 +587,58 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(scene.scene.registry.downloadManagerBloc->state().tasks.isEmpty());
         QVERIFY(!scene.snackbars().contains(QStringLiteral("لینک کپی شد")));
+    }
+
+    // Two replies under one card: 16 px below the counts, then each reply followed by 12 px.
+    void repliesStandTwelveApart_data()
+    {
+        windowSizes();
+    }
+    void repliesStandTwelveApart()
+    {
+        QFETCH(QSize, size);
+        f->api->on("GET", QStringLiteral("/post/101/comments"), FakeAnswer::result(QByteArray(R"([
+            {"id":"30","content":"نظر اول","author":"نگار","avatar":"","hasSpoil":false,"parent_id":"0",
+             "like_info":{"likes":2,"dislikes":0},"converted_created_at":"۲ روز پیش"},
+            {"id":"31","content":"پاسخ اول","author":"امیر","avatar":"","hasSpoil":false,"parent_id":"30",
+             "converted_created_at":"۱ روز پیش"},
+            {"id":"32","content":"پاسخ دوم","author":"لیلا","avatar":"","hasSpoil":false,"parent_id":"30",
+             "converted_created_at":"۳ ساعت پیش"}])")));
+        TitleScene scene(*f, size);
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = scene.shown("commentCard").value(0)));
+        // The page's scroll bar dragged down until the card's end is in the window.
+        QQuickItem *scroller = scene.item("postDetailsScroll");
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *child : scroller->childItems())
+            if (QByteArray(child->metaObject()->className()).contains("ScrollBar"))
+                bar = child;
+        QVERIFY(bar);
+        const qreal wanted = card->mapToItem(scroller, QPointF(0, card->height())).y() - (size.height() - 40);
+        const qreal along = wanted * bar->height() / scroller->property("contentHeight").toReal();
+        const qreal handle = (bar->property("position").toReal() + bar->property("size").toReal() / 2) * bar->height();
+        const QPoint grip = bar->mapToScene(QPointF(bar->width() / 2, handle)).toPoint();
+        QTest::mouseMove(&scene.scene.view, grip + QPoint(-30, 0));
+        QTest::mouseMove(&scene.scene.view, grip);
+        QTest::mousePress(&scene.scene.view, Qt::LeftButton, Qt::NoModifier, grip);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&scene.scene.view, grip + QPoint(0, int(along * step / 10)));
+        QTest::mouseRelease(&scene.scene.view, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, int(along)));
+        QTest::qWait(400);
+        QQuickTest::qWaitForPolish(&scene.scene.view);
+        const QList<QQuickItem *> replies = findShown(card, QStringLiteral("commentReply"));
+        QCOMPARE(replies.size(), 2);
+        const auto top = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+        const auto bottom = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+        QQuickItem *actions = find(card, QStringLiteral("commentActions"));
+        QCOMPARE(top(replies[0]) - bottom(actions), 16.0);
+        QCOMPARE(top(replies[1]) - bottom(replies[0]), 12.0);
+        // The last reply is followed by its 12 px and the card's own 16.
+        QCOMPARE(bottom(card) - bottom(replies[1]), 12.0 + 16.0);
+        Screenshots::save(scene.scene.view.grabWindow(),
+                          QStringLiteral("post_details_replies_%1x%2").arg(size.width()).arg(size.height()));
     }
 
     // A stored record whose version name this build does not know resumes as the subtitled
