@@ -67,7 +67,7 @@ Rectangle {
         objectName: "requestsContent"
         anchors.fill: parent
         visible: page.loaded
-        contentHeight: column.implicitHeight + 48
+        contentHeight: column.y + column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 

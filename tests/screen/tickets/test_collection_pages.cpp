@@ -319,6 +319,62 @@ private Q_SLOTS:
         }
     }
 
+    // Wheeled to its end, the tickets or requests page leaves 48 px below its list card.
+    void pageEndLeavesItsBand_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("pageName");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(QStringLiteral("tickets ") + at)) << QStringLiteral("/tickets") << "tickets"
+                                                                       << "ticketRow" << size;
+            QTest::newRow(qPrintable(QStringLiteral("requests ") + at)) << QStringLiteral("/requests") << "requests"
+                                                                        << "requestRow" << size;
+        }
+    }
+    void pageEndLeavesItsBand()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, pageName);
+        QFETCH(QString, rowName);
+        QFETCH(QSize, size);
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, size);
+        scene.go(location);
+        QQuickItem *page = shown(scene, qPrintable(pageName + QStringLiteral("Screen")));
+        QTRY_COMPARE(findShown(page, rowName).size(), 2);
+        QQuickItem *scroller = find(page, pageName + QStringLiteral("Content"));
+        QQuickItem *card = find(page, pageName + QStringLiteral("ListCard"));
+        QQuickTest::qWaitForPolish(&scene.view);
+        QTest::qWait(300);
+        const auto end = [scroller] { return scroller->property("contentHeight").toReal() - scroller->height(); };
+        // Dragged up by the band's margin until the end shows.
+        const QPoint margin = scroller->mapToScene(QPointF(20, scroller->height() - 40)).toPoint();
+        for (int drag = 0; drag < 8 && scroller->property("contentY").toReal() < end() - 0.5; ++drag) {
+            QTest::mouseMove(&scene.view, margin);
+            QTest::mousePress(&scene.view, Qt::LeftButton, Qt::NoModifier, margin);
+            for (int step = 1; step <= 15; ++step) {
+                QTest::mouseMove(&scene.view, margin - QPoint(0, step * 20));
+                QTest::qWait(16);
+            }
+            QTest::qWait(150);
+            QTest::mouseRelease(&scene.view, Qt::LeftButton, Qt::NoModifier, margin - QPoint(0, 300));
+            QTest::qWait(300);
+        }
+        QTest::qWait(300);
+        QQuickTest::qWaitForPolish(&scene.view);
+        const qreal below = scroller->mapToScene(QPointF(0, scroller->height())).y()
+                            - card->mapToScene(QPointF(0, card->height())).y();
+        if (end() > 0)
+            QVERIFY2(qAbs(below - 48) < 0.01, qPrintable(QStringLiteral("%1 below, at %2 of %3").arg(below)
+                                                             .arg(scroller->property("contentY").toReal()).arg(end())));
+        else
+            QVERIFY2(below >= 48, qPrintable(QString::number(below)));
+        Screenshots::save(scene.view.grabWindow(),
+                          QStringLiteral("collections_%1_end_%2").arg(pageName).arg(size.width()));
+    }
+
     // A tab switch seen at the page's end: the page holds still while the list loads.
     void aTabSwitchKeepsThePageStill()
     {
