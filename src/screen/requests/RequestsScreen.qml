@@ -55,6 +55,7 @@ Rectangle {
 
     ErrorRetry {
         objectName: "requestsError"
+        filled: true
         anchors.centerIn: parent
         width: Math.min(parent.width - 96, 520)
         visible: page.kind === RequestsKinds.Error

@@ -68,6 +68,7 @@ Rectangle {
 
     ErrorRetry {
         objectName: "ticketsError"
+        filled: true
         anchors.centerIn: parent
         width: Math.min(parent.width - 96, 520)
         visible: page.kind === TicketsKinds.Error

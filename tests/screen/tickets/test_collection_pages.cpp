@@ -7,6 +7,7 @@
 #include "screen/requests/bloc/requests_bloc.h"
 #include "screen/tickets/bloc/ticket_details_bloc.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "support/quick_items.h"
 #include "support/sample_endpoints.h"
@@ -51,6 +52,7 @@ class TestCollectionPages : public QObject
             calls.openExternally = [](const QUrl &) { return true; };
             return std::make_unique<TicketsBloc>(calls);
         };
+        registry.makeWatchStatusBloc = [user] { return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user)); };
         registry.makeTicketDetailsBloc = [tickets] {
             return std::make_unique<TicketDetailsBloc>(TicketDetailsCalls::over(tickets));
         };
@@ -317,6 +319,84 @@ private Q_SLOTS:
             QTRY_VERIFY(fieldScroll->property("contentY").toReal() > 0);
             QCOMPARE(pageScroll->property("contentY").toReal(), pageAt);
         }
+    }
+
+    // A failed first load: the message and under it a filled button (white on blue), whose
+    // click asks again.
+    void aFailedLoadOffersAFilledButton_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QSize>("size");
+        const QString retry = QStringLiteral("تلاش مجدد");
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            const QString at = QStringLiteral(" %1").arg(size.width());
+            QTest::newRow(qPrintable(QStringLiteral("shelves") + at))
+                << QStringLiteral("/watch-status-posts") << QVariant() << QStringLiteral("/watch_status_posts/{s}") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("watchlist") + at))
+                << QStringLiteral("/watchlist") << QVariant() << QStringLiteral("/watchlist/list") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("recently viewed") + at))
+                << QStringLiteral("/recently-viewed") << QVariant() << QStringLiteral("/recently_viewed") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("requests") + at))
+                << QStringLiteral("/requests") << QVariant() << QStringLiteral("/request") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("tickets") + at))
+                << QStringLiteral("/tickets") << QVariant() << QStringLiteral("/ticket/departments") << retry << size;
+        }
+        QTest::newRow("ticket conversation") << QStringLiteral("/ticket-details") << QVariant(42)
+                                             << QStringLiteral("/ticket/42") << QStringLiteral("بازگشت") << QSize(1280, 720);
+    }
+    void aFailedLoadOffersAFilledButton()
+    {
+        QFETCH(QString, location);
+        QFETCH(QVariant, extra);
+        QFETCH(QString, route);
+        QFETCH(QString, label);
+        QFETCH(QSize, size);
+        const FakeAnswer refused = FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"خطای سرور"})"));
+        if (route.contains(QLatin1String("{s}"))) {
+            for (const char *shelf : {"not_watched", "watching", "watched"})
+                f->api->on("GET", QString(route).replace(QStringLiteral("{s}"), QLatin1String(shelf)), refused);
+        } else {
+            f->api->on("GET", route, refused);
+        }
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, size);
+        if (location == QLatin1String("/ticket-details")) {
+            scene.go(QStringLiteral("/tickets"));
+            scene.router().push(location, extra);
+            scene.settle();
+        } else {
+            scene.go(location, extra);
+        }
+        QQuickItem *message = shown(scene, "errorRetryMessage");
+        QQuickItem *button = shown(scene, "errorRetryButton");
+        QVERIFY(message && button);
+        QCOMPARE(message->property("text").toString(), QStringLiteral("خطای سرور"));
+        QCOMPARE(button->property("text").toString(), label);
+        QVERIFY(button->mapToScene(QPointF()).y() >= message->mapToScene(QPointF(0, message->height())).y());
+        QTest::qWait(200);
+        QQuickTest::qWaitForPolish(&scene.view);
+        const QImage shot = scene.view.grabWindow();
+        const QPointF edge = button->mapToScene(QPointF(6, button->height() / 2)) * shot.devicePixelRatio();
+        QCOMPARE(QColor(shot.pixel(edge.toPoint())).name(), QColor(0xFF29B6F6).name());
+        Screenshots::save(shot, QStringLiteral("collections_error_%1_%2")
+                                    .arg(QString(location).remove(QLatin1Char('/'))).arg(size.width()));
+
+        const QString askedPath = QString(route).remove(QStringLiteral("{s}"));
+        const auto asked = [&] {
+            const QStringList lines = requestLines("GET");
+            return int(std::count_if(lines.cbegin(), lines.cend(),
+                                     [&](const QString &line) { return line.startsWith(askedPath); }));
+        };
+        const int before = asked();
+        QTest::mouseMove(&scene.view, centreOf(button) + QPoint(50, 40));
+        QTest::mouseMove(&scene.view, centreOf(button));
+        click(&scene.view, button);
+        if (location == QLatin1String("/ticket-details"))
+            QTRY_COMPARE(scene.router().location(), QStringLiteral("/tickets"));
+        else
+            QTRY_COMPARE(asked(), before + 1);
     }
 
     // Wheeled to its end, the tickets or requests page leaves 48 px below its list card.
