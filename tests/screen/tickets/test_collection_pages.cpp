@@ -455,6 +455,48 @@ private Q_SLOTS:
                           QStringLiteral("collections_%1_end_%2").arg(pageName).arg(size.width()));
     }
 
+    // A ticket sent just before the user leaves for another page: once the service has taken
+    // it, the ticket list is still asked again.
+    void aTicketSentBeforeLeavingStillReloadsTheList()
+    {
+        f->api->on("POST", QStringLiteral("/ticket/create"),
+                   envelope(fixture(QStringLiteral("created_ticket.json"))).after(std::chrono::milliseconds(1000)));
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(QStringLiteral("/tickets"));
+        QQuickItem *page = shown(scene, "ticketsScreen");
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        click(&scene.view, find(page, "departmentPicker"));
+        QList<QQuickItem *> rows;
+        QTRY_VERIFY(!(rows = findShown(scene.view.contentItem(), QStringLiteral("formPickerRow"))).isEmpty());
+        QTest::qWait(200);
+        click(&scene.view, rows.first());
+        QTRY_VERIFY(findShown(scene.view.contentItem(), QStringLiteral("formPickerRow")).isEmpty());
+        click(&scene.view, find(page, "ticketTitleInput"));
+        typeText(&scene.view, QStringLiteral("پخش قطع می‌شود"));
+        click(&scene.view, find(page, "ticketContentInput"));
+        typeText(&scene.view, QStringLiteral("هر چند دقیقه یک بار"));
+        const int lists = requestLines("GET").count(QStringLiteral("/ticket/list"));
+        QQuickItem *submit = find(page, "ticketSubmit");
+        QTest::mouseMove(&scene.view, centreOf(submit));
+        click(&scene.view, submit);
+        QTRY_COMPARE(requestLines("POST").count(QStringLiteral("/ticket/create")), 1);
+
+        QQuickItem *watchlist = nullptr;
+        for (QQuickItem *entry : findShown(scene.sidebar(), QStringLiteral("sidebarItem")))
+            if (entry->property("label").toString() == QStringLiteral("علاقه\u200cمندی\u200cها"))
+                watchlist = entry;
+        QVERIFY(watchlist);
+        QTest::mouseMove(&scene.view, centreOf(watchlist));
+        click(&scene.view, watchlist);
+        QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/watchlist"));
+        QTRY_VERIFY(findShown(scene.root(), QStringLiteral("ticketsScreen")).isEmpty());
+        QCOMPARE(requestLines("GET").count(QStringLiteral("/ticket/list")), lists);
+        QTRY_COMPARE_WITH_TIMEOUT(requestLines("GET").count(QStringLiteral("/ticket/list")), lists + 1, 8000);
+        // Nothing of the gone page comes back.
+        QTest::qWait(300);
+        QCOMPARE(scene.router().shellLocation(), QStringLiteral("/watchlist"));
+    }
+
     // A tab switch seen at the page's end: the page holds still while the list loads.
     void aTabSwitchKeepsThePageStill()
     {
