@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <array>
 #include <sqlite3.h>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -468,6 +469,89 @@ private Q_SLOTS:
         // A tap outside dismisses it, and nothing is queued or copied.
         clickAt(&scene.scene.view, overlay, QPointF(8, 8));
         QTRY_VERIFY(findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
+    }
+
+    // The download-or-copy question over the film's download box: the box stays in sight,
+    // blurred and veiled like the page, in the strips beside the dialog.
+    void downloadBoxStaysUnderTheQuestion_data()
+    {
+        windowSizes();
+    }
+    void downloadBoxStaysUnderTheQuestion()
+    {
+        QFETCH(QSize, size);
+        signInSampleUser();
+        TitleScene scene(*f, size);
+        scene.open(101);
+        scene.waitLoaded();
+        QTRY_COMPARE(scene.item("heroBackground")->property("status").toInt(), 1);
+        QTest::qWait(400);
+        QQuickWindow *view = &scene.scene.view;
+        const QImage page = view->grabWindow();
+        click(view, scene.item("downloadButton"));
+        QQuickItem *card = scene.waitShown("versionCard");
+        QVERIFY(card);
+        QTest::qWait(500);
+        clickAt(view, card, QPointF(card->width() / 2, 20));
+        QQuickItem *file = scene.waitShown("downloadFileButton");
+        QVERIFY(file);
+        QTest::qWait(600);
+        QQuickItem *sheet = scene.waitShown("chooserHeading");
+        while (sheet && sheet->parentItem() && sheet->parentItem() != view->contentItem()
+               && sheet->parentItem()->parentItem() != view->contentItem())
+            sheet = sheet->parentItem();
+        QVERIFY(sheet);
+        const QImage box = view->grabWindow();
+        QTest::mouseMove(view, centreOf(file) + QPoint(30, 20));
+        click(view, file);
+        QQuickItem *question = scene.waitShown("downloadOrCopyDownload");
+        QVERIFY(question);
+        QTest::qWait(500);
+        const QImage shot = view->grabWindow();
+        Screenshots::save(shot, QStringLiteral("download_or_copy_over_box_%1").arg(size.width()));
+
+        // A block of the box beside the dialog: seen through the veil it is the box veiled,
+        // not the page veiled.
+        const QRectF sheetBox = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+        QQuickItem *dialogCard = scene.waitShown("downloadOrCopyCard");
+        QVERIFY(dialogCard);
+        const QRectF dialogBox = dialogCard->mapRectToScene(QRectF(0, 0, dialogCard->width(), dialogCard->height()));
+        QVERIFY(dialogBox.left() - sheetBox.left() > 100);
+        const QRect block(QPoint(int(sheetBox.left()) + 30, int(sheetBox.top()) + 30),
+                          QPoint(int(dialogBox.left()) - 30, int(sheetBox.bottom()) - 30));
+        const auto mean = [&block](const QImage &image) {
+            double r = 0, g = 0, b = 0;
+            const qreal dpr = image.devicePixelRatio();
+            for (int y = block.top(); y <= block.bottom(); y += 2)
+                for (int x = block.left(); x <= block.right(); x += 2) {
+                    const QColor c = image.pixelColor(QPointF(x * dpr, y * dpr).toPoint());
+                    r += c.red(); g += c.green(); b += c.blue();
+                }
+            const double n = ((block.height() + 2) / 2) * ((block.width() + 2) / 2);
+            return std::array<double, 3>{r / n, g / n, b / n};
+        };
+        const QColor veil = QColor::fromRgba(0xBF131321);
+        const auto veiled = [&veil](std::array<double, 3> c) {
+            const double a = veil.alphaF();
+            return std::array<double, 3>{a * veil.red() + (1 - a) * c[0], a * veil.green() + (1 - a) * c[1],
+                                         a * veil.blue() + (1 - a) * c[2]};
+        };
+        const auto distance = [](std::array<double, 3> a, std::array<double, 3> b) {
+            return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+        };
+        const std::array<double, 3> seen = mean(shot);
+        const std::array<double, 3> boxVeiled = veiled(mean(box));
+        const std::array<double, 3> pageVeiled = veiled(mean(page));
+        const QString figures = QStringLiteral("seen %1,%2,%3 box %4,%5,%6 page %7,%8,%9")
+                                    .arg(seen[0]).arg(seen[1]).arg(seen[2]).arg(boxVeiled[0]).arg(boxVeiled[1])
+                                    .arg(boxVeiled[2]).arg(pageVeiled[0]).arg(pageVeiled[1]).arg(pageVeiled[2]);
+        QVERIFY2(distance(seen, boxVeiled) <= 3, qPrintable(figures));
+        QVERIFY2(distance(seen, boxVeiled) < distance(seen, pageVeiled), qPrintable(figures));
+
+        // Dismissed, the box is as it was.
+        clickAt(view, view->contentItem(), QPointF(8, 8));
+        QTRY_VERIFY(findShown(view->contentItem(), QStringLiteral("downloadOrCopyDownload")).isEmpty());
+        QVERIFY(scene.sheetShown());
     }
 
     // Every way into the access gate with every answer. Signing in and buying leave for their
