@@ -26,15 +26,53 @@ Item {
         return null
     }
 
+    // What the overlay already shows under this popup (a sheet the dialog was opened from,
+    // with its own veil), from the bottom up: blurred too, so it stays in sight.
+    readonly property var lowerLayers: {
+        const overlay = veil.popup ? veil.popup.Overlay.overlay : null
+        const own = veil.popup && veil.popup.background ? veil.popup.background.parent : null
+        const layers = []
+        if (!overlay)
+            return layers
+        for (let i = 0; i < overlay.children.length; ++i) {
+            const child = overlay.children[i]
+            if (child === own || child === veil || child.popup === veil.popup)
+                break
+            if (child.visible && child.width > 0 && child.height > 0)
+                layers.push(child)
+        }
+        return layers
+    }
+    readonly property bool whole: veil.region.width <= 0 || veil.region.height <= 0
+
     Loader {
         objectName: "veilBlur"
         anchors.fill: parent
         active: veil.backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
-        sourceComponent: PosterBlur {
-            source: veil.backdrop
-            sourceRect: veil.region
-            amount: veil.sigma / 10
-            radius: veil.radius
+        sourceComponent: Item {
+            PosterBlur {
+                anchors.fill: parent
+                source: veil.backdrop
+                sourceRect: veil.region
+                amount: veil.sigma / 10
+                radius: veil.radius
+            }
+            Repeater {
+                model: veil.lowerLayers
+                PosterBlur {
+                    objectName: "veilLowerLayer"
+                    required property Item modelData
+                    anchors.fill: parent
+                    source: modelData
+                    // The veil's own box in the layer's coordinates; what lies outside the
+                    // layer stays clear.
+                    sourceRect: veil.whole ? Qt.rect(-modelData.x, -modelData.y, veil.width, veil.height)
+                                           : Qt.rect(veil.region.x - modelData.x, veil.region.y - modelData.y,
+                                                     veil.region.width, veil.region.height)
+                    amount: veil.sigma / 10
+                    radius: veil.radius
+                }
+            }
         }
     }
     Rectangle {

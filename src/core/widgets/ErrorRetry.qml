@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// A failed load: the service's text and, when a retry is offered, the button under it.
+// A failed load: the service's text and, when a retry is offered, the button under it:
+// a filled one, or a text button where the page offers the retry as a link.
 Column {
     id: root
     property string message
     property string buttonText: "تلاش مجدد"
+    property bool filled: false
     signal retry()
 
     spacing: 12
@@ -23,10 +25,26 @@ Column {
         font.pixelSize: Theme.bodyMedium
     }
 
-    TextButton {
-        objectName: "errorRetryButton"
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
-        text: root.buttonText
-        onClicked: root.retry()
+        sourceComponent: root.filled ? filledButton : textButton
+    }
+
+    Component {
+        id: textButton
+        TextButton {
+            objectName: "errorRetryButton"
+            text: root.buttonText
+            onClicked: root.retry()
+        }
+    }
+
+    Component {
+        id: filledButton
+        FilledButton {
+            objectName: "errorRetryButton"
+            text: root.buttonText
+            onClicked: root.retry()
+        }
     }
 }

@@ -207,6 +207,7 @@ Rectangle {
 
             ErrorRetry {
                 objectName: "recentlyViewedError"
+                filled: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 2 * page._margin, 520)
                 visible: page.kind === RecentlyViewedKinds.Error

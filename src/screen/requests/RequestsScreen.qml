@@ -55,6 +55,7 @@ Rectangle {
 
     ErrorRetry {
         objectName: "requestsError"
+        filled: true
         anchors.centerIn: parent
         width: Math.min(parent.width - 96, 520)
         visible: page.kind === RequestsKinds.Error
@@ -67,7 +68,7 @@ Rectangle {
         objectName: "requestsContent"
         anchors.fill: parent
         visible: page.loaded
-        contentHeight: column.implicitHeight + 48
+        contentHeight: column.y + column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 

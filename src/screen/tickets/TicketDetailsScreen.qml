@@ -51,6 +51,7 @@ Rectangle {
 
     ErrorRetry {
         objectName: "ticketDetailsError"
+        filled: true
         anchors.centerIn: parent
         width: Math.min(parent.width - 96, 520)
         visible: page.kind === TicketDetailsKinds.Error

@@ -68,6 +68,7 @@ Rectangle {
 
     ErrorRetry {
         objectName: "ticketsError"
+        filled: true
         anchors.centerIn: parent
         width: Math.min(parent.width - 96, 520)
         visible: page.kind === TicketsKinds.Error
@@ -83,7 +84,7 @@ Rectangle {
         // While a tab loads, the page keeps its height, so the list card does not pull the
         // page up under the pointer and the new list comes back where the old one stood.
         readonly property bool listLoading: page.loaded && page.blocState.isListLoading
-        readonly property real naturalHeight: column.implicitHeight + 48
+        readonly property real naturalHeight: column.y + column.implicitHeight + 48
         property real loadedHeight: 0
         property real heldHeight: 0
         onNaturalHeightChanged: if (!listLoading) loadedHeight = naturalHeight

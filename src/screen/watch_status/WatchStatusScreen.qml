@@ -225,44 +225,16 @@ Rectangle {
                 message: "نتیجه ای برای قفسه فیلم های شما پیدا نشد."
             }
 
-            Column {
+            ErrorRetry {
                 objectName: "shelfError"
+                filled: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 2 * page._margin, 520)
                 visible: page.kind === WatchStatusKinds.Error
-                spacing: 12
-
-                Text {
-                    objectName: "shelfErrorMessage"
-                    width: parent.width
-                    text: page.kind === WatchStatusKinds.Error && page.blocState ? page.blocState.message : ""
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    color: Theme.text60Color
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyMedium
-                }
-
-                Button {
-                    id: retry
-                    objectName: "shelfRetry"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    focusPolicy: Qt.NoFocus
-                    text: "تلاش مجدد"
-                    onClicked: {
-                        if (page.controller)
-                            page.controller.load()
-                    }
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    background: Rectangle { radius: 8; color: Theme.blueColor; opacity: retry.hovered ? 0.9 : 1 }
-                    contentItem: Text {
-                        text: retry.text
-                        color: "white"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bodyMedium
-                        font.weight: Font.DemiBold
-                    }
+                message: visible && page.blocState ? page.blocState.message : ""
+                onRetry: {
+                    if (page.controller)
+                        page.controller.load()
                 }
             }
         }

@@ -201,6 +201,7 @@ Rectangle {
 
             ErrorRetry {
                 objectName: "watchlistError"
+                filled: true
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 2 * page._margin, 520)
                 visible: page.kind === WatchlistKinds.Error

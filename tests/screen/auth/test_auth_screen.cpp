@@ -423,6 +423,61 @@ private slots:
         QCOMPARE(script->calls, QStringList{"register a@b.co sara   "});
     }
 
+    // The registration form's last line reads as one: "ورود" stands on the line of the text it
+    // continues; the QR panel's copy icon sits inside its tile like the page's other icons.
+    void inlineLinkAndCopyIcon_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void inlineLinkAndCopyIcon()
+    {
+        QFETCH(QSize, size);
+        open(size);
+        QQuickItem *qr = item("qrPanel");
+        qr->setProperty("qrData", QStringLiteral("https://velmora.example/tv/AB12"));
+        qr->setProperty("loginCode", QStringLiteral("AB12"));
+        if (!item("qrExpanded")->isVisible())
+            click("qrCollapsed");
+        QTRY_VERIFY(item("qrCopyButton") && item("qrCopyButton")->isVisible());
+        QQuickItem *copy = item("qrCopyButton");
+        QTest::mouseMove(&scene->view, centreOf(copy) + QPoint(40, 30));
+        QTest::mouseMove(&scene->view, centreOf(copy));
+        QQuickTest::qWaitForPolish(&scene->view);
+        QQuickItem *icon = copy->property("contentItem").value<QQuickItem *>();
+        const QRectF tile = copy->mapRectToScene(QRectF(0, 0, copy->width(), copy->height()));
+        const QRectF drawn = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
+        QCOMPARE(tile.size(), QSizeF(34, 34));
+        QVERIFY2(drawn.width() <= 20 && drawn.height() <= 20,
+                 qPrintable(QStringLiteral("%1x%2").arg(drawn.width()).arg(drawn.height())));
+        QVERIFY(qAbs(drawn.center().x() - tile.center().x()) < 0.5 && qAbs(drawn.center().y() - tile.center().y()) < 0.5);
+        Screenshots::save(scene->view.grabWindow(), QStringLiteral("auth_qr_copy_%1").arg(size.width()));
+
+        click("signupTabPill");
+        QQuickItem *link = item("toLoginButton");
+        QTRY_VERIFY(link->isVisible());
+        QQuickItem *line = link->parentItem()->childItems().value(0);
+        QVERIFY(line && line != link);
+        QQuickTest::qWaitForPolish(&scene->view);
+        QQuickItem *linkText = link->property("contentItem").value<QQuickItem *>();
+        const qreal lineBase = line->mapToScene(QPointF(0, line->baselineOffset())).y();
+        const qreal linkBase = linkText->mapToScene(QPointF(0, linkText->baselineOffset())).y();
+        QVERIFY2(qAbs(lineBase - linkBase) < 0.5, qPrintable(QStringLiteral("%1 vs %2").arg(lineBase).arg(linkBase)));
+        // Wheeled down, the pointer at the page's edge, until the line is in the window.
+        const QPoint edge(20, size.height() / 2);
+        QTest::mouseMove(&scene->view, edge);
+        for (int step = 0; step < 40 && link->mapToScene(QPointF(0, link->height())).y() > size.height() - 8; ++step) {
+            wheel(&scene->view, edge, -1);
+            QTest::qWait(40);
+        }
+        QTest::qWait(200);
+        Screenshots::save(scene->view.grabWindow(), QStringLiteral("auth_signup_line_%1").arg(size.width()));
+        QTest::mouseMove(&scene->view, centreOf(link));
+        click("toLoginButton");
+        QTRY_VERIFY(item("loginPanel")->isVisible());
+    }
+
     void forgotPasswordDialog()
     {
         open();

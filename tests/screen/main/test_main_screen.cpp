@@ -824,8 +824,8 @@ private Q_SLOTS:
         click(&scene.view, sidebarEntry(scene, shownText(QStringLiteral("قفسهی ولمورا"))));
         QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/watch-status-posts"));
         scene.settle();
-        QTRY_VERIFY(!findShown(scene.shell(), QStringLiteral("shelfErrorMessage")).isEmpty());
-        const QString message = findShown(scene.shell(), QStringLiteral("shelfErrorMessage")).value(0)->property("text").toString();
+        QTRY_VERIFY(!findShown(scene.shell(), QStringLiteral("errorRetryMessage")).isEmpty());
+        const QString message = findShown(scene.shell(), QStringLiteral("errorRetryMessage")).value(0)->property("text").toString();
         QCOMPARE(message, NetworkFailure::text(NetworkFailure::Kind(kind)));
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         QVERIFY2(!message.contains(latin), qPrintable(message));

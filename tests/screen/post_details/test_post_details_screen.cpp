@@ -15,6 +15,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <array>
+#include <sqlite3.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -88,6 +90,14 @@ struct TitleScene
     }
     bool sheetShown() { return !findShown(scene.view.contentItem(), QStringLiteral("chooserHeading")).isEmpty(); }
 };
+
+// The two window sizes the look is checked at, as the column "size".
+void windowSizes()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
 
 } // namespace
 
@@ -341,9 +351,7 @@ private Q_SLOTS:
     // does not fall through to the page beneath, and Escape closes it.
     void watchStatusDialogOpensCentred_data()
     {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        windowSizes();
     }
     void watchStatusDialogOpensCentred()
     {
@@ -463,6 +471,89 @@ private Q_SLOTS:
         QTRY_VERIFY(findShown(overlay, QStringLiteral("downloadOrCopyDownload")).isEmpty());
     }
 
+    // The download-or-copy question over the film's download box: the box stays in sight,
+    // blurred and veiled like the page, in the strips beside the dialog.
+    void downloadBoxStaysUnderTheQuestion_data()
+    {
+        windowSizes();
+    }
+    void downloadBoxStaysUnderTheQuestion()
+    {
+        QFETCH(QSize, size);
+        signInSampleUser();
+        TitleScene scene(*f, size);
+        scene.open(101);
+        scene.waitLoaded();
+        QTRY_COMPARE(scene.item("heroBackground")->property("status").toInt(), 1);
+        QTest::qWait(400);
+        QQuickWindow *view = &scene.scene.view;
+        const QImage page = view->grabWindow();
+        click(view, scene.item("downloadButton"));
+        QQuickItem *card = scene.waitShown("versionCard");
+        QVERIFY(card);
+        QTest::qWait(500);
+        clickAt(view, card, QPointF(card->width() / 2, 20));
+        QQuickItem *file = scene.waitShown("downloadFileButton");
+        QVERIFY(file);
+        QTest::qWait(600);
+        QQuickItem *sheet = scene.waitShown("chooserHeading");
+        while (sheet && sheet->parentItem() && sheet->parentItem() != view->contentItem()
+               && sheet->parentItem()->parentItem() != view->contentItem())
+            sheet = sheet->parentItem();
+        QVERIFY(sheet);
+        const QImage box = view->grabWindow();
+        QTest::mouseMove(view, centreOf(file) + QPoint(30, 20));
+        click(view, file);
+        QQuickItem *question = scene.waitShown("downloadOrCopyDownload");
+        QVERIFY(question);
+        QTest::qWait(500);
+        const QImage shot = view->grabWindow();
+        Screenshots::save(shot, QStringLiteral("download_or_copy_over_box_%1").arg(size.width()));
+
+        // A block of the box beside the dialog: seen through the veil it is the box veiled,
+        // not the page veiled.
+        const QRectF sheetBox = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+        QQuickItem *dialogCard = scene.waitShown("downloadOrCopyCard");
+        QVERIFY(dialogCard);
+        const QRectF dialogBox = dialogCard->mapRectToScene(QRectF(0, 0, dialogCard->width(), dialogCard->height()));
+        QVERIFY(dialogBox.left() - sheetBox.left() > 100);
+        const QRect block(QPoint(int(sheetBox.left()) + 30, int(sheetBox.top()) + 30),
+                          QPoint(int(dialogBox.left()) - 30, int(sheetBox.bottom()) - 30));
+        const auto mean = [&block](const QImage &image) {
+            double r = 0, g = 0, b = 0;
+            const qreal dpr = image.devicePixelRatio();
+            for (int y = block.top(); y <= block.bottom(); y += 2)
+                for (int x = block.left(); x <= block.right(); x += 2) {
+                    const QColor c = image.pixelColor(QPointF(x * dpr, y * dpr).toPoint());
+                    r += c.red(); g += c.green(); b += c.blue();
+                }
+            const double n = ((block.height() + 2) / 2) * ((block.width() + 2) / 2);
+            return std::array<double, 3>{r / n, g / n, b / n};
+        };
+        const QColor veil = QColor::fromRgba(0xBF131321);
+        const auto veiled = [&veil](std::array<double, 3> c) {
+            const double a = veil.alphaF();
+            return std::array<double, 3>{a * veil.red() + (1 - a) * c[0], a * veil.green() + (1 - a) * c[1],
+                                         a * veil.blue() + (1 - a) * c[2]};
+        };
+        const auto distance = [](std::array<double, 3> a, std::array<double, 3> b) {
+            return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+        };
+        const std::array<double, 3> seen = mean(shot);
+        const std::array<double, 3> boxVeiled = veiled(mean(box));
+        const std::array<double, 3> pageVeiled = veiled(mean(page));
+        const QString figures = QStringLiteral("seen %1,%2,%3 box %4,%5,%6 page %7,%8,%9")
+                                    .arg(seen[0]).arg(seen[1]).arg(seen[2]).arg(boxVeiled[0]).arg(boxVeiled[1])
+                                    .arg(boxVeiled[2]).arg(pageVeiled[0]).arg(pageVeiled[1]).arg(pageVeiled[2]);
+        QVERIFY2(distance(seen, boxVeiled) <= 3, qPrintable(figures));
+        QVERIFY2(distance(seen, boxVeiled) < distance(seen, pageVeiled), qPrintable(figures));
+
+        // Dismissed, the box is as it was.
+        clickAt(view, view->contentItem(), QPointF(8, 8));
+        QTRY_VERIFY(findShown(view->contentItem(), QStringLiteral("downloadOrCopyDownload")).isEmpty());
+        QVERIFY(scene.sheetShown());
+    }
+
     // Every way into the access gate with every answer. Signing in and buying leave for their
     // page with the sheet closed; cancelling or tapping outside leaves the page and its sheet
     // as they were, with nothing copied, queued or played.
@@ -580,6 +671,98 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(scene.scene.registry.downloadManagerBloc->state().tasks.isEmpty());
         QVERIFY(!scene.snackbars().contains(QStringLiteral("لینک کپی شد")));
+    }
+
+    // Two replies under one card: 16 px below the counts, then each reply followed by 12 px.
+    void repliesStandTwelveApart_data()
+    {
+        windowSizes();
+    }
+    void repliesStandTwelveApart()
+    {
+        QFETCH(QSize, size);
+        f->api->on("GET", QStringLiteral("/post/101/comments"), FakeAnswer::result(QByteArray(R"([
+            {"id":"30","content":"نظر اول","author":"نگار","avatar":"","hasSpoil":false,"parent_id":"0",
+             "like_info":{"likes":2,"dislikes":0},"converted_created_at":"۲ روز پیش"},
+            {"id":"31","content":"پاسخ اول","author":"امیر","avatar":"","hasSpoil":false,"parent_id":"30",
+             "converted_created_at":"۱ روز پیش"},
+            {"id":"32","content":"پاسخ دوم","author":"لیلا","avatar":"","hasSpoil":false,"parent_id":"30",
+             "converted_created_at":"۳ ساعت پیش"}])")));
+        TitleScene scene(*f, size);
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = scene.shown("commentCard").value(0)));
+        // The page's scroll bar dragged down until the card's end is in the window.
+        QQuickItem *scroller = scene.item("postDetailsScroll");
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *child : scroller->childItems())
+            if (QByteArray(child->metaObject()->className()).contains("ScrollBar"))
+                bar = child;
+        QVERIFY(bar);
+        const qreal wanted = card->mapToItem(scroller, QPointF(0, card->height())).y() - (size.height() - 40);
+        const qreal along = wanted * bar->height() / scroller->property("contentHeight").toReal();
+        const qreal handle = (bar->property("position").toReal() + bar->property("size").toReal() / 2) * bar->height();
+        const QPoint grip = bar->mapToScene(QPointF(bar->width() / 2, handle)).toPoint();
+        QTest::mouseMove(&scene.scene.view, grip + QPoint(-30, 0));
+        QTest::mouseMove(&scene.scene.view, grip);
+        QTest::mousePress(&scene.scene.view, Qt::LeftButton, Qt::NoModifier, grip);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&scene.scene.view, grip + QPoint(0, int(along * step / 10)));
+        QTest::mouseRelease(&scene.scene.view, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, int(along)));
+        QTest::qWait(400);
+        QQuickTest::qWaitForPolish(&scene.scene.view);
+        const QList<QQuickItem *> replies = findShown(card, QStringLiteral("commentReply"));
+        QCOMPARE(replies.size(), 2);
+        const auto top = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+        const auto bottom = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+        QQuickItem *actions = find(card, QStringLiteral("commentActions"));
+        QCOMPARE(top(replies[0]) - bottom(actions), 16.0);
+        QCOMPARE(top(replies[1]) - bottom(replies[0]), 12.0);
+        // The last reply is followed by its 12 px and the card's own 16.
+        QCOMPARE(bottom(card) - bottom(replies[1]), 12.0 + 16.0);
+        Screenshots::save(scene.scene.view.grabWindow(),
+                          QStringLiteral("post_details_replies_%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    // A stored record whose version name this build does not know resumes as the subtitled
+    // version: the button offers continue-watching and a click asks the gate for it.
+    void aRecordOfAnUnknownVersionResumes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("subtitle") << QStringLiteral("subtitle");
+        QTest::newRow("unknown") << QStringLiteral("xyz");
+        QTest::newRow("empty") << QString();
+    }
+    void aRecordOfAnUnknownVersionResumes()
+    {
+        QFETCH(QString, type);
+        WatchData record;
+        record.id = 101;
+        record.type = MovieType::subtitle;
+        record.time = 8000;
+        record.season = -1;
+        record.episode = -1;
+        record.updatedAt = 1;
+        await(f->db->watchDao()->saveOrUpdate(record));
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f->dir.filePath(QStringLiteral("velmora.db"))).constData(), &raw), SQLITE_OK);
+        const QByteArray sql = "UPDATE WatchData SET type = '" + type.toUtf8() + "'";
+        const int written = sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        QCOMPARE(written, SQLITE_OK);
+
+        TitleScene scene(*f, QSize(1280, 720));
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *play = scene.item("playButton");
+        QTRY_COMPARE(play->property("label").toString(), QStringLiteral("ادامه تماشا"));
+        QTest::mouseMove(&scene.scene.view, centreOf(play) + QPoint(60, 30));
+        click(&scene.scene.view, play);
+        QQuickItem *message = scene.waitShown("confirmDialogMessage");
+        QVERIFY(message);
+        QVERIFY2(message->property("text").toString().contains(QStringLiteral("ادامه تماشا")),
+                 qPrintable(message->property("text").toString()));
     }
 
     // The picker's two local reads land while it slides in: the default quality (720) picks

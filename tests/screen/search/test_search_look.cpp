@@ -94,6 +94,62 @@ private Q_SLOTS:
         QTest::qWait(300);
         Screenshots::save(scene.view.grabWindow(), QStringLiteral("search_panel"));
     }
+
+    // In the open panel every select shows its value whole beside its caption, whichever
+    // sort is chosen from its menu.
+    void panelValuesShowWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void panelValuesShowWhole()
+    {
+        QFETCH(QSize, size);
+        ShellScene scene([this](Locator &registry) {
+            registry.makeSearchBloc = [this] { return std::make_unique<SearchBloc>(sampleCalls()); };
+        }, size);
+        scene.go(QStringLiteral("/search"));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findShown(scene.root(), QStringLiteral("searchScreen")).value(0)));
+        QQuickItem *toggle = find(page, "searchPanelToggle");
+        QTest::mouseMove(&scene.view, centreOf(toggle) + QPoint(-40, 20));
+        click(&scene.view, toggle);
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = findShown(page, QStringLiteral("searchAdvancedPanel")).value(0)));
+        QTest::qWait(300);
+        const auto checkWhole = [&](const QString &when) {
+            QQuickTest::qWaitForPolish(&scene.view);
+            const QList<QQuickItem *> values = findShown(panel, QStringLiteral("selectValue"));
+            QCOMPARE(values.size(), 9);
+            for (QQuickItem *value : values)
+                QVERIFY2(!value->property("truncated").toBool(),
+                         qPrintable(QStringLiteral("%1: %2 in %3 of %4").arg(when, value->property("text").toString())
+                                        .arg(value->width()).arg(value->implicitWidth())));
+            for (QQuickItem *caption : findShown(panel, QStringLiteral("selectCaption")))
+                QVERIFY2(!caption->property("truncated").toBool() && caption->width() >= caption->implicitWidth() - 0.5,
+                         qPrintable(when + QStringLiteral(": ") + caption->property("text").toString()));
+        };
+        checkWhole(QStringLiteral("opened"));
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("search_panel_sort_%1").arg(size.width()));
+
+        QQuickItem *sort = find(panel, "sortSelect");
+        for (int n = 0; n < 5; ++n) {
+            click(&scene.view, sort);
+            QObject *menu = sort->findChild<QObject *>(QStringLiteral("selectMenu"));
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QTest::qWait(100);
+            QList<QQuickItem *> options;
+            QTRY_COMPARE((options = findAll(menu->property("contentItem").value<QQuickItem *>(),
+                                            QStringLiteral("selectOption"))).size(), 5);
+            const QString label = options.at(n)->property("modelData").toMap().value(QStringLiteral("label")).toString();
+            QTest::mouseMove(&scene.view, centreOf(options.at(n)));
+            click(&scene.view, options.at(n));
+            QTRY_VERIFY(!menu->property("opened").toBool());
+            QTRY_COMPARE(sort->property("valueLabel").toString(), label);
+            checkWhole(label);
+        }
+    }
 };
 
 QTEST_MAIN(TestSearchLook)

@@ -7,6 +7,7 @@
 #include "screen/requests/bloc/requests_bloc.h"
 #include "screen/tickets/bloc/ticket_details_bloc.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "support/quick_items.h"
 #include "support/sample_endpoints.h"
@@ -51,6 +52,7 @@ class TestCollectionPages : public QObject
             calls.openExternally = [](const QUrl &) { return true; };
             return std::make_unique<TicketsBloc>(calls);
         };
+        registry.makeWatchStatusBloc = [user] { return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user)); };
         registry.makeTicketDetailsBloc = [tickets] {
             return std::make_unique<TicketDetailsBloc>(TicketDetailsCalls::over(tickets));
         };
@@ -317,6 +319,182 @@ private Q_SLOTS:
             QTRY_VERIFY(fieldScroll->property("contentY").toReal() > 0);
             QCOMPARE(pageScroll->property("contentY").toReal(), pageAt);
         }
+    }
+
+    // A failed first load: the message and under it a filled button (white on blue), whose
+    // click asks again.
+    void aFailedLoadOffersAFilledButton_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QSize>("size");
+        const QString retry = QStringLiteral("تلاش مجدد");
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            const QString at = QStringLiteral(" %1").arg(size.width());
+            QTest::newRow(qPrintable(QStringLiteral("shelves") + at))
+                << QStringLiteral("/watch-status-posts") << QVariant() << QStringLiteral("/watch_status_posts/{s}") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("watchlist") + at))
+                << QStringLiteral("/watchlist") << QVariant() << QStringLiteral("/watchlist/list") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("recently viewed") + at))
+                << QStringLiteral("/recently-viewed") << QVariant() << QStringLiteral("/recently_viewed") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("requests") + at))
+                << QStringLiteral("/requests") << QVariant() << QStringLiteral("/request") << retry << size;
+            QTest::newRow(qPrintable(QStringLiteral("tickets") + at))
+                << QStringLiteral("/tickets") << QVariant() << QStringLiteral("/ticket/departments") << retry << size;
+        }
+        QTest::newRow("ticket conversation") << QStringLiteral("/ticket-details") << QVariant(42)
+                                             << QStringLiteral("/ticket/42") << QStringLiteral("بازگشت") << QSize(1280, 720);
+    }
+    void aFailedLoadOffersAFilledButton()
+    {
+        QFETCH(QString, location);
+        QFETCH(QVariant, extra);
+        QFETCH(QString, route);
+        QFETCH(QString, label);
+        QFETCH(QSize, size);
+        const FakeAnswer refused = FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"خطای سرور"})"));
+        if (route.contains(QLatin1String("{s}"))) {
+            for (const char *shelf : {"not_watched", "watching", "watched"})
+                f->api->on("GET", QString(route).replace(QStringLiteral("{s}"), QLatin1String(shelf)), refused);
+        } else {
+            f->api->on("GET", route, refused);
+        }
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, size);
+        if (location == QLatin1String("/ticket-details")) {
+            scene.go(QStringLiteral("/tickets"));
+            scene.router().push(location, extra);
+            scene.settle();
+        } else {
+            scene.go(location, extra);
+        }
+        QQuickItem *message = shown(scene, "errorRetryMessage");
+        QQuickItem *button = shown(scene, "errorRetryButton");
+        QVERIFY(message && button);
+        QCOMPARE(message->property("text").toString(), QStringLiteral("خطای سرور"));
+        QCOMPARE(button->property("text").toString(), label);
+        QVERIFY(button->mapToScene(QPointF()).y() >= message->mapToScene(QPointF(0, message->height())).y());
+        QTest::qWait(200);
+        QQuickTest::qWaitForPolish(&scene.view);
+        const QImage shot = scene.view.grabWindow();
+        const QPointF edge = button->mapToScene(QPointF(6, button->height() / 2)) * shot.devicePixelRatio();
+        QCOMPARE(QColor(shot.pixel(edge.toPoint())).name(), QColor(0xFF29B6F6).name());
+        Screenshots::save(shot, QStringLiteral("collections_error_%1_%2")
+                                    .arg(QString(location).remove(QLatin1Char('/'))).arg(size.width()));
+
+        const QString askedPath = QString(route).remove(QStringLiteral("{s}"));
+        const auto asked = [&] {
+            const QStringList lines = requestLines("GET");
+            return int(std::count_if(lines.cbegin(), lines.cend(),
+                                     [&](const QString &line) { return line.startsWith(askedPath); }));
+        };
+        const int before = asked();
+        QTest::mouseMove(&scene.view, centreOf(button) + QPoint(50, 40));
+        QTest::mouseMove(&scene.view, centreOf(button));
+        click(&scene.view, button);
+        if (location == QLatin1String("/ticket-details"))
+            QTRY_COMPARE(scene.router().location(), QStringLiteral("/tickets"));
+        else
+            QTRY_COMPARE(asked(), before + 1);
+    }
+
+    // Wheeled to its end, the tickets or requests page leaves 48 px below its list card.
+    void pageEndLeavesItsBand_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("pageName");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(QStringLiteral("tickets ") + at)) << QStringLiteral("/tickets") << "tickets"
+                                                                       << "ticketRow" << size;
+            QTest::newRow(qPrintable(QStringLiteral("requests ") + at)) << QStringLiteral("/requests") << "requests"
+                                                                        << "requestRow" << size;
+        }
+    }
+    void pageEndLeavesItsBand()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, pageName);
+        QFETCH(QString, rowName);
+        QFETCH(QSize, size);
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, size);
+        scene.go(location);
+        QQuickItem *page = shown(scene, qPrintable(pageName + QStringLiteral("Screen")));
+        QTRY_COMPARE(findShown(page, rowName).size(), 2);
+        QQuickItem *scroller = find(page, pageName + QStringLiteral("Content"));
+        QQuickItem *card = find(page, pageName + QStringLiteral("ListCard"));
+        QQuickTest::qWaitForPolish(&scene.view);
+        QTest::qWait(300);
+        const auto end = [scroller] { return scroller->property("contentHeight").toReal() - scroller->height(); };
+        // Dragged up by the band's margin until the end shows.
+        const QPoint margin = scroller->mapToScene(QPointF(20, scroller->height() - 40)).toPoint();
+        for (int drag = 0; drag < 8 && scroller->property("contentY").toReal() < end() - 0.5; ++drag) {
+            QTest::mouseMove(&scene.view, margin);
+            QTest::mousePress(&scene.view, Qt::LeftButton, Qt::NoModifier, margin);
+            for (int step = 1; step <= 15; ++step) {
+                QTest::mouseMove(&scene.view, margin - QPoint(0, step * 20));
+                QTest::qWait(16);
+            }
+            QTest::qWait(150);
+            QTest::mouseRelease(&scene.view, Qt::LeftButton, Qt::NoModifier, margin - QPoint(0, 300));
+            QTest::qWait(300);
+        }
+        QTest::qWait(300);
+        QQuickTest::qWaitForPolish(&scene.view);
+        const qreal below = scroller->mapToScene(QPointF(0, scroller->height())).y()
+                            - card->mapToScene(QPointF(0, card->height())).y();
+        if (end() > 0)
+            QVERIFY2(qAbs(below - 48) < 0.01, qPrintable(QStringLiteral("%1 below, at %2 of %3").arg(below)
+                                                             .arg(scroller->property("contentY").toReal()).arg(end())));
+        else
+            QVERIFY2(below >= 48, qPrintable(QString::number(below)));
+        Screenshots::save(scene.view.grabWindow(),
+                          QStringLiteral("collections_%1_end_%2").arg(pageName).arg(size.width()));
+    }
+
+    // A ticket sent just before the user leaves for another page: once the service has taken
+    // it, the ticket list is still asked again.
+    void aTicketSentBeforeLeavingStillReloadsTheList()
+    {
+        f->api->on("POST", QStringLiteral("/ticket/create"),
+                   envelope(fixture(QStringLiteral("created_ticket.json"))).after(std::chrono::milliseconds(1000)));
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(QStringLiteral("/tickets"));
+        QQuickItem *page = shown(scene, "ticketsScreen");
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        click(&scene.view, find(page, "departmentPicker"));
+        QList<QQuickItem *> rows;
+        QTRY_VERIFY(!(rows = findShown(scene.view.contentItem(), QStringLiteral("formPickerRow"))).isEmpty());
+        QTest::qWait(200);
+        click(&scene.view, rows.first());
+        QTRY_VERIFY(findShown(scene.view.contentItem(), QStringLiteral("formPickerRow")).isEmpty());
+        click(&scene.view, find(page, "ticketTitleInput"));
+        typeText(&scene.view, QStringLiteral("پخش قطع می‌شود"));
+        click(&scene.view, find(page, "ticketContentInput"));
+        typeText(&scene.view, QStringLiteral("هر چند دقیقه یک بار"));
+        const int lists = requestLines("GET").count(QStringLiteral("/ticket/list"));
+        QQuickItem *submit = find(page, "ticketSubmit");
+        QTest::mouseMove(&scene.view, centreOf(submit));
+        click(&scene.view, submit);
+        QTRY_COMPARE(requestLines("POST").count(QStringLiteral("/ticket/create")), 1);
+
+        QQuickItem *watchlist = nullptr;
+        for (QQuickItem *entry : findShown(scene.sidebar(), QStringLiteral("sidebarItem")))
+            if (entry->property("label").toString() == QStringLiteral("علاقه\u200cمندی\u200cها"))
+                watchlist = entry;
+        QVERIFY(watchlist);
+        QTest::mouseMove(&scene.view, centreOf(watchlist));
+        click(&scene.view, watchlist);
+        QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/watchlist"));
+        QTRY_VERIFY(findShown(scene.root(), QStringLiteral("ticketsScreen")).isEmpty());
+        QCOMPARE(requestLines("GET").count(QStringLiteral("/ticket/list")), lists);
+        QTRY_COMPARE_WITH_TIMEOUT(requestLines("GET").count(QStringLiteral("/ticket/list")), lists + 1, 8000);
+        // Nothing of the gone page comes back.
+        QTest::qWait(300);
+        QCOMPARE(scene.router().shellLocation(), QStringLiteral("/watchlist"));
     }
 
     // A tab switch seen at the page's end: the page holds still while the list loads.

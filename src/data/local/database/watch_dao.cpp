@@ -20,7 +20,9 @@ WatchData readRow(const DbRow &row)
     WatchData data;
     data.pk = row.optionalInteger("pk");
     data.id = row.integer("id");
-    data.type = row.movieType("type");
+    // A version name this build does not know (an older or newer client wrote it) still
+    // resumes, as the subtitled version.
+    data.type = movieTypeFromName(row.text("type")).value_or(MovieType::subtitle);
     data.quality = row.text("quality");
     data.qualityCode = row.text("qualityCode");
     data.time = row.integer("time");

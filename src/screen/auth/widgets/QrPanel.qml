@@ -176,6 +176,8 @@ Rectangle {
                 objectName: "qrCopyButton"
                 width: 34
                 height: 34
+                // An 18 px icon on its tile, as the page's other icon buttons.
+                padding: 8
                 focusPolicy: Qt.NoFocus
                 onClicked: panel.copyRequested()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }

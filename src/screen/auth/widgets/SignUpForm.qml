@@ -129,13 +129,15 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 18
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            // On the line of the link it continues.
+            anchors.baseline: toLogin.baseline
             text: "قبلاً حساب کاربری ساخته‌اید؟ "
             color: Theme.desktopMutedColor
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
         }
         AuthLinkButton {
+            id: toLogin
             objectName: "toLoginButton"
             text: "ورود"
             onClicked: form.loginRequested()

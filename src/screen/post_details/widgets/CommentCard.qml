@@ -49,13 +49,15 @@ Rectangle {
         anchors.leftMargin: 32
         anchors.rightMargin: 32
         anchors.topMargin: 16
-        spacing: 16
+        // Each part names the space above it: the replies are 12 px apart, not 16.
+        spacing: 0
 
         Header { Layout.fillWidth: true; comment: card.comment }
 
         Text {
             objectName: "commentBody"
             Layout.fillWidth: true
+            Layout.topMargin: 16
             visible: !card.masked
             text: card.comment.content
             textFormat: Text.PlainText
@@ -71,6 +73,7 @@ Rectangle {
         Rectangle {
             objectName: "spoilerMask"
             Layout.fillWidth: true
+            Layout.topMargin: 16
             visible: card.masked
             implicitHeight: maskColumn.implicitHeight + 32
             radius: 16
@@ -114,6 +117,7 @@ Rectangle {
         RowLayout {
             objectName: "commentActions"
             Layout.fillWidth: true
+            Layout.topMargin: 16
             spacing: 6
             Repeater {
                 model: [
@@ -163,8 +167,10 @@ Rectangle {
             delegate: Item {
                 id: reply
                 required property var modelData
+                required property int index
                 objectName: "commentReply"
                 Layout.fillWidth: true
+                Layout.topMargin: index === 0 ? 16 : 0
                 Layout.bottomMargin: 12
                 implicitHeight: replyBox.implicitHeight
                 Rectangle {

@@ -31,7 +31,7 @@ Rectangle {
     readonly property var ageRateOptions: SearchRules.ageRateEntries(TempDb.ageRates)
     readonly property var yearOptions: SearchRules.yearEntries()
 
-    width: 720
+    width: 736
     implicitHeight: column.implicitHeight + 48
     radius: 16
     color: Theme.filterMenuColor
@@ -234,8 +234,9 @@ Rectangle {
         Layout.preferredWidth: 1
         implicitHeight: 48
         focusPolicy: Qt.NoFocus
-        leftPadding: 14
-        rightPadding: 14
+        // Room for the longest caption beside the longest sort label in a third of the panel.
+        leftPadding: 12
+        rightPadding: 12
         onClicked: menu.opened ? menu.close() : menu.open()
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -249,7 +250,7 @@ Rectangle {
 
         // The caption keeps its whole width; a long value gives way and is cut at its end.
         contentItem: RowLayout {
-            spacing: 8
+            spacing: 6
 
             Text {
                 objectName: "selectCaption"

@@ -146,9 +146,12 @@ QCoro::Task<> TicketsBloc::onTicketsCreate(TicketsCreateEvent event)
     emitState(start.copyWith(sending));
 
     const BlocGuard alive = guard();
+    // Held here: a created ticket's list is asked again even when the page has gone meanwhile
+    // (nothing of the controller is touched then).
+    const auto getTickets = m_calls.getTickets;
     QCoro::Task<DataState<qint64>> send = m_calls.createTicket(title, *start.selectedDepartmentId, content);
     const DataState<qint64> created = co_await std::move(send);
-    if (!alive)
+    if (!alive && created.isError())
         co_return;
     if (created.isError()) {
         TicketsState::Changes failed;
@@ -158,7 +161,7 @@ QCoro::Task<> TicketsBloc::onTicketsCreate(TicketsCreateEvent event)
         emitState(start.copyWith(failed));
         co_return;
     }
-    QCoro::Task<DataState<QList<Ticket>>> reload = m_calls.getTickets(QStringLiteral("ticket"));
+    QCoro::Task<DataState<QList<Ticket>>> reload = getTickets(QStringLiteral("ticket"));
     const DataState<QList<Ticket>> list = co_await std::move(reload);
     if (!alive)
         co_return;
