@@ -856,6 +856,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 2);
         QCOMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).last().part("post_id").value_or(FakePart()).data,
                  QByteArray("6"));
+        // The catch-up marks the row after its answer: let it finish before the database closes.
+        QTRY_VERIFY(await(f.db->watchDao()->getUnsavedRemotelyData()).isEmpty());
     }
 
     void unsentProgressStaysWhenSignedOut()
