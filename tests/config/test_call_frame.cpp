@@ -301,6 +301,7 @@ private slots:
         QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << int(K::refused);
         QTest::newRow("proxy refused") << int(QNetworkReply::ProxyConnectionRefusedError) << int(K::refused);
         QTest::newRow("closed") << int(QNetworkReply::RemoteHostClosedError) << int(K::closed);
+        QTest::newRow("closed, second sending refused") << int(QNetworkReply::ContentReSendError) << int(K::closed);
         QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << int(K::hostNotFound);
         QTest::newRow("time-out") << int(QNetworkReply::TimeoutError) << int(K::timedOut);
         QTest::newRow("transfer time-out") << int(QNetworkReply::OperationCanceledError) << int(K::timedOut);
