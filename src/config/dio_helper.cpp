@@ -112,7 +112,24 @@ struct ApiSending
     bool tooLarge = false;
     // The connection, kept alive from an earlier request, closed without an answer.
     bool closedOnKeptAlive = false;
+    // Where a redirect that keeps the method sends the request, within the same origin.
+    std::optional<QUrl> redirect;
 };
+
+int portOf(const QUrl &url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); }
+
+// Qt follows a redirect that keeps the method only by rewinding the body, which a body that
+// goes out once refuses: the reply then ends at the 307 or 308, naming the next request.
+std::optional<QUrl> methodKeepingRedirect(QNetworkReply *reply, const std::optional<int> &status)
+{
+    if (!status || (*status != 307 && *status != 308) || !reply->hasRawHeader("Location"))
+        return std::nullopt;
+    const QUrl from = reply->url();
+    const QUrl to = from.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+    if (to.scheme() != from.scheme() || to.host() != from.host() || portOf(to) != portOf(from))
+        return std::nullopt;
+    return to;
+}
 
 QCoro::Task<ApiSending> sendApiRequest(QNetworkAccessManager *nam, QNetworkRequest netRequest, QByteArray method,
                                        QByteArray body, QString apiHost, QString pin,
@@ -150,6 +167,7 @@ QCoro::Task<ApiSending> sendApiRequest(QNetworkAccessManager *nam, QNetworkReque
     out.cancelled = token && token->isCancelled();
     out.tooLarge = *tooLarge;
     out.closedOnKeptAlive = SingleSend::closedUnanswered(reply) && !SingleSend::openedConnection(reply);
+    out.redirect = methodKeepingRedirect(reply, out.answer.statusCode);
     reply->deleteLater();
     co_return out;
 }
@@ -201,11 +219,21 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
     // already closed goes once more, on a connection of its own.
     std::shared_ptr<detail::ManagerSlot> fresh;
     ApiSending sent;
-    for (int sending = 0; sending < 2; ++sending) {
+    int redirects = 0;
+    bool resent = false;
+    for (;;) {
         sent = co_await sendApiRequest(fresh ? fresh->nam : slot->nam, netRequest, request.method, body, apiHost,
                                        pin, token);
-        if (sending > 0 || request.method != "GET" || !sent.closedOnKeptAlive || (token && token->isCancelled()))
+        if (token && token->isCancelled())
             break;
+        if (sent.redirect && redirects < netRequest.maximumRedirectsAllowed()) {
+            ++redirects;
+            netRequest.setUrl(*sent.redirect);
+            continue;
+        }
+        if (resent || request.method != "GET" || !sent.closedOnKeptAlive)
+            break;
+        resent = true;
         fresh = std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager());
     }
     const ReplyAnswer &answer = sent.answer;
