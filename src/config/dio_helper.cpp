@@ -3,10 +3,10 @@
 #include "config/certificate_pin.h"
 #include "config/generic_error.h"
 #include "config/network_failure.h"
+#include "config/single_send.h"
 #include "utils/connection_checker.h"
 
 #include <QCoroNetworkReply>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -104,6 +104,74 @@ DioOutcome failure(QString description)
     return out;
 }
 
+// One sending of an API request and how it ended.
+struct ApiSending
+{
+    ReplyAnswer answer;
+    bool cancelled = false;
+    bool tooLarge = false;
+    // The connection, kept alive from an earlier request, closed without an answer.
+    bool closedOnKeptAlive = false;
+    // Where a redirect that keeps the method sends the request, within the same origin.
+    std::optional<QUrl> redirect;
+};
+
+int portOf(const QUrl &url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); }
+
+// Qt follows a redirect that keeps the method only by rewinding the body, which a body that
+// goes out once refuses: the reply then ends at the 307 or 308, naming the next request.
+std::optional<QUrl> methodKeepingRedirect(QNetworkReply *reply, const std::optional<int> &status)
+{
+    if (!status || (*status != 307 && *status != 308) || !reply->hasRawHeader("Location"))
+        return std::nullopt;
+    const QUrl from = reply->url();
+    const QUrl to = from.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+    if (to.scheme() != from.scheme() || to.host() != from.host() || portOf(to) != portOf(from))
+        return std::nullopt;
+    return to;
+}
+
+QCoro::Task<ApiSending> sendApiRequest(QNetworkAccessManager *nam, QNetworkRequest netRequest, QByteArray method,
+                                       QByteArray body, QString apiHost, QString pin,
+                                       std::optional<CancelToken> token)
+{
+    QNetworkReply *reply = SingleSend::send(nam, netRequest, method, std::move(body));
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [reply, apiHost, pin](const QList<QSslError> &errors) {
+                         const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+                         if (CertificatePin::acceptsBadCertificate(peer, reply->url().host(), apiHost, pin))
+                             reply->ignoreSslErrors(errors);
+                     });
+
+    const std::shared_ptr<bool> tooLarge = limitBody(reply, kMaxAnswerBytes);
+
+    int listener = -1;
+    if (token) {
+        QPointer<QNetworkReply> guard(reply);
+        listener = token->addListener([guard] {
+            // Queued, so the caller of cancel() never runs this request's code.
+            if (guard)
+                QTimer::singleShot(0, guard.data(), [guard] {
+                    if (guard)
+                        guard->abort();
+                });
+        });
+    }
+
+    co_await reply;
+
+    if (token)
+        token->removeListener(listener);
+    ApiSending out;
+    out.answer = readReply(reply);
+    out.cancelled = token && token->isCancelled();
+    out.tooLarge = *tooLarge;
+    out.closedOnKeptAlive = SingleSend::closedUnanswered(reply) && !SingleSend::openedConnection(reply);
+    out.redirect = methodKeepingRedirect(reply, out.answer.statusCode);
+    reply->deleteLater();
+    co_return out;
+}
+
 QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot, QString baseUrl,
                                       QString apiHost, QString pin, std::chrono::milliseconds timeout,
                                       std::optional<QSslConfiguration> sslConfiguration, ApiKeyProvider apiKey,
@@ -132,60 +200,50 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
         netRequest.setRawHeader(QByteArrayLiteral("VELMORA-DESKTOP"), QByteArrayLiteral("Linux"));
     }
 
-    QNetworkAccessManager *nam = slot->nam;
-    QNetworkReply *reply = nullptr;
+    QByteArray body;
     if (request.form) {
         QString error;
-        QHttpMultiPart *multipart = buildMultipart(*request.form, &error);
+        std::optional<MultipartBody> multipart = encodeMultipart(*request.form, &error);
         if (!multipart)
             co_return failure(error);
-        reply = nam->sendCustomRequest(netRequest, request.method, multipart);
-        multipart->setParent(reply);
+        netRequest.setHeader(QNetworkRequest::ContentTypeHeader, multipart->contentType);
+        if (!netRequest.hasRawHeader(QByteArrayLiteral("MIME-Version")))
+            netRequest.setRawHeader(QByteArrayLiteral("MIME-Version"), QByteArrayLiteral("1.0"));
+        body = std::move(multipart->bytes);
     } else if (request.jsonBody) {
         netRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        reply = nam->sendCustomRequest(netRequest, request.method, *request.jsonBody);
-    } else if (request.method == "GET") {
-        reply = nam->get(netRequest);
-    } else {
-        reply = nam->sendCustomRequest(netRequest, request.method);
+        body = *request.jsonBody;
     }
 
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [reply, apiHost, pin](const QList<QSslError> &errors) {
-                         const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
-                         if (CertificatePin::acceptsBadCertificate(peer, reply->url().host(), apiHost, pin))
-                             reply->ignoreSslErrors(errors);
-                     });
-
-    const std::shared_ptr<bool> tooLarge = limitBody(reply, kMaxAnswerBytes);
-
-    int listener = -1;
-    if (token) {
-        QPointer<QNetworkReply> guard(reply);
-        listener = token->addListener([guard] {
-            // Queued, so the caller of cancel() never runs this request's code.
-            if (guard)
-                QTimer::singleShot(0, guard.data(), [guard] {
-                    if (guard)
-                        guard->abort();
-                });
-        });
+    // Each request goes out once. Only a GET that met a kept-alive connection the service had
+    // already closed goes once more, on a connection of its own.
+    std::shared_ptr<detail::ManagerSlot> fresh;
+    ApiSending sent;
+    int redirects = 0;
+    bool resent = false;
+    for (;;) {
+        sent = co_await sendApiRequest(fresh ? fresh->nam : slot->nam, netRequest, request.method, body, apiHost,
+                                       pin, token);
+        if (token && token->isCancelled())
+            break;
+        if (sent.redirect && redirects < netRequest.maximumRedirectsAllowed()) {
+            ++redirects;
+            netRequest.setUrl(*sent.redirect);
+            continue;
+        }
+        if (resent || request.method != "GET" || !sent.closedOnKeptAlive)
+            break;
+        resent = true;
+        fresh = std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager());
     }
+    const ReplyAnswer &answer = sent.answer;
 
-    co_await reply;
-
-    if (token)
-        token->removeListener(listener);
-    const ReplyAnswer answer = readReply(reply);
-    reply->deleteLater();
-
-    const bool cancelled = token && token->isCancelled();
     DioOutcome out;
-    if (cancelled) {
+    if (sent.cancelled) {
         out.description = CancelToken::cancelledText();
         co_return out;
     }
-    if (*tooLarge)
+    if (sent.tooLarge)
         co_return failure(tooLargeText());
     out.statusCode = answer.statusCode;
     if (answer.error == QNetworkReply::NoError && (is2xx(answer.statusCode) || !answer.statusCode)) {
@@ -205,7 +263,8 @@ QCoro::Task<LinkResponse> runLinkRequest(std::shared_ptr<detail::ManagerSlot> sl
 {
     const QNetworkRequest netRequest =
         baseRequest(withQuery(QUrl(url), query), timeout, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = slot->nam->get(netRequest);
+    // No second sending here: each fetch of the server list counts as one of its attempts.
+    QNetworkReply *reply = SingleSend::send(slot->nam, netRequest, QByteArrayLiteral("GET"), QByteArray());
     const std::shared_ptr<bool> tooLarge = limitBody(reply, kMaxListBytes);
     co_await reply;
     const ReplyAnswer answer = readReply(reply);

@@ -10,6 +10,8 @@ Kind kindOf(QNetworkReply::NetworkError error)
         return Kind::refused;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
+    // A request refused a second sending after its connection closed unanswered.
+    case QNetworkReply::ContentReSendError:
         return Kind::closed;
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::ProxyNotFoundError:

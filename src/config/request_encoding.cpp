@@ -3,7 +3,7 @@
 #include "utils/json/json_rules.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -91,34 +91,33 @@ bool hasDotSegment(const QString &path)
     return false;
 }
 
-QHttpMultiPart *buildMultipart(const FormData &form, QString *error)
+std::optional<MultipartBody> encodeMultipart(const FormData &form, QString *error)
 {
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    MultipartBody out;
+    const QByteArray boundary =
+        "boundary_.oOo._" + QByteArray::number(QRandomGenerator::system()->generate64(), 36)
+        + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    out.contentType = "multipart/form-data; boundary=\"" + boundary + '"';
     for (const FormData::Entry &entry : form.entries()) {
-        QHttpPart part;
-        QByteArray disposition = "form-data; name=" + quotedFormName(entry.key);
+        out.bytes += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quotedFormName(entry.key);
         if (!entry.file) {
-            part.setRawHeader("Content-Disposition", disposition);
-            part.setBody(entry.text.toUtf8());
-            multipart->append(part);
+            out.bytes += "\r\n\r\n" + entry.text.toUtf8() + "\r\n";
             continue;
         }
         const FormFile &file = *entry.file;
-        disposition += "; filename=" + quotedFormName(file.fileName);
-        part.setRawHeader("Content-Disposition", disposition);
-        part.setRawHeader("Content-Type", file.contentType);
+        out.bytes += "; filename=" + quotedFormName(file.fileName) + "\r\nContent-Type: " + file.contentType + "\r\n\r\n";
         if (file.filePath.isEmpty()) {
-            part.setBody(file.bytes);
+            out.bytes += file.bytes;
         } else {
-            auto *device = new QFile(file.filePath, multipart);
-            if (!device->open(QIODevice::ReadOnly)) {
-                *error = QStringLiteral("Cannot read %1: %2").arg(file.fileName, device->errorString());
-                delete multipart;
-                return nullptr;
+            QFile device(file.filePath);
+            if (!device.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("Cannot read %1: %2").arg(file.fileName, device.errorString());
+                return std::nullopt;
             }
-            part.setBodyDevice(device);
+            out.bytes += device.readAll();
         }
-        multipart->append(part);
+        out.bytes += "\r\n";
     }
-    return multipart;
+    out.bytes += "--" + boundary + "--\r\n";
+    return out;
 }

@@ -8,8 +8,6 @@
 #include <optional>
 #include <utility>
 
-class QHttpMultiPart;
-
 // Query parameters in the order they go out; values are already text forms.
 using QueryParams = QList<std::pair<QString, QString>>;
 
@@ -62,5 +60,12 @@ private:
     QList<Entry> m_entries;
 };
 
-// The multipart/form-data body of a form; nullptr (with error set) when a file cannot be read.
-QHttpMultiPart *buildMultipart(const FormData &form, QString *error);
+// A multipart/form-data body and the content type that names its boundary.
+struct MultipartBody
+{
+    QByteArray contentType;
+    QByteArray bytes;
+};
+
+// The body of a form, files read in full; none (with error set) when a file cannot be read.
+std::optional<MultipartBody> encodeMultipart(const FormData &form, QString *error);

@@ -7,7 +7,8 @@ class SharedPreferenceHelper;
 class ServerListApiService;
 
 // Downloads a fresh server list: two passes of five attempts, one right after another
-// (the file address first, then four times its "/uc" mirror). An attempt counts only when
+// (the file address first, then four times its "/uc" mirror). Each attempt is one request:
+// the plain client never sends one again, so at most ten go out. An attempt counts only when
 // the answer is a status-200 text that decrypts to a full list and is stored.
 class ServerListRepository
 {

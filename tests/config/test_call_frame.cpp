@@ -301,6 +301,7 @@ private slots:
         QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << int(K::refused);
         QTest::newRow("proxy refused") << int(QNetworkReply::ProxyConnectionRefusedError) << int(K::refused);
         QTest::newRow("closed") << int(QNetworkReply::RemoteHostClosedError) << int(K::closed);
+        QTest::newRow("closed, second sending refused") << int(QNetworkReply::ContentReSendError) << int(K::closed);
         QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << int(K::hostNotFound);
         QTest::newRow("time-out") << int(QNetworkReply::TimeoutError) << int(K::timedOut);
         QTest::newRow("transfer time-out") << int(QNetworkReply::OperationCanceledError) << int(K::timedOut);
@@ -755,6 +756,42 @@ private slots:
     }
 
     // ---- verbs ----------------------------------------------------------------------------
+
+    // A body that goes out once per request still goes with the request that a redirect
+    // keeping the method makes.
+    void bodyFollowsMethodKeepingRedirect_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::newRow("multipart POST, 307") << QByteArray("POST") << 307;
+        QTest::newRow("JSON PUT, 308") << QByteArray("PUT") << 308;
+        QTest::newRow("DELETE, 307") << QByteArray("DELETE") << 307;
+    }
+    void bodyFollowsMethodKeepingRedirect()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        api->on(method, "/old", FakeAnswer::redirect(status, "/api/new"));
+        api->on(method, "/new", okEnvelope());
+        const Json body = {{"name", "سارا"}};
+        const FormData form{{QStringLiteral("comment"), QStringLiteral("سلام")}};
+        ApiResponse<NoData> response;
+        if (method == "POST")
+            response = await(service->post<NoData>(QStringLiteral("/old"), Converters::ignored(), form));
+        else if (method == "PUT")
+            response = await(service->put<NoData>(QStringLiteral("/old"), Converters::ignored(), body));
+        else
+            response = await(service->del<NoData>(QStringLiteral("/old"), Converters::ignored()));
+        QVERIFY2(response.status, qPrintable(response.message));
+        QCOMPARE(api->requestsTo(QStringLiteral("/old")).size(), 1);
+        const QList<FakeRequest> moved = api->requestsTo(QStringLiteral("/new"));
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.first().method, method);
+        if (method == "POST")
+            QCOMPARE(moved.first().part("comment").value_or(FakePart()).data, QStringLiteral("سلام").toUtf8());
+        else if (method == "PUT")
+            QVERIFY(moved.first().json() == body);
+    }
 
     void multipartPost()
     {

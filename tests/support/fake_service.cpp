@@ -66,6 +66,13 @@ FakeAnswer FakeAnswer::noAnswer()
     return a;
 }
 
+FakeAnswer FakeAnswer::closeUnanswered()
+{
+    FakeAnswer a;
+    a.dropUnanswered = true;
+    return a;
+}
+
 FakeAnswer &FakeAnswer::after(std::chrono::milliseconds wait)
 {
     delay = wait;
@@ -294,6 +301,11 @@ struct FakeService::Connection
                 return;
             service->record(*request);
             const FakeAnswer answer = service->answerFor(*request);
+            if (answer.dropUnanswered) {
+                busy = true;
+                socket->disconnectFromHost();
+                return;
+            }
             if (answer.hang) {
                 busy = true;  // the connection stays open and silent
                 return;
@@ -529,12 +541,24 @@ void FakeService::incomingConnection(qintptr descriptor)
         }
     }
     auto *connection = new Connection{this, socket, m_connections};
-    connect(socket, &QObject::destroyed, socket, [connection] { delete connection; });
+    m_open.append(connection);
+    connect(socket, &QObject::destroyed, this, [this, connection] {
+        m_open.removeOne(connection);
+        delete connection;
+    });
     connect(socket, &QIODevice::readyRead, socket, [connection] {
         connection->buffer += connection->socket->readAll();
         connection->process();
     });
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+void FakeService::closeIdleConnections()
+{
+    for (Connection *connection : std::as_const(m_open)) {
+        if (!connection->busy && connection->buffer.isEmpty())
+            connection->socket->disconnectFromHost();
+    }
 }
 
 // ---------------------------------------------------------------------------------------

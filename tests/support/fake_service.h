@@ -32,6 +32,7 @@ struct FakeAnswer
     QByteArray body;
     std::chrono::milliseconds delay{0};
     bool hang = false;          // never answers; the connection stays open
+    bool dropUnanswered = false; // takes the request and closes the connection without answering
     bool closeAfter = false;    // closes the connection after answering
     bool noLength = false;      // no Content-Length: the body ends when the connection closes
     bool chunked = false;       // the body goes out chunked, with no Content-Length
@@ -47,6 +48,7 @@ struct FakeAnswer
     static FakeAnswer empty(int status);
     static FakeAnswer redirect(int status, const QByteArray &location);
     static FakeAnswer noAnswer();
+    static FakeAnswer closeUnanswered();
 
     FakeAnswer &after(std::chrono::milliseconds wait);
     FakeAnswer &withHeader(const QByteArray &name, const QByteArray &value);
@@ -134,6 +136,8 @@ public:
     const QList<FakeRequest> &requests() const { return m_requests; }
     QList<FakeRequest> requestsTo(const QString &route) const;
     int connectionCount() const { return m_connections; }
+    // Closes every connection waiting for its next request, as a keep-alive time-out does.
+    void closeIdleConnections();
     int handshakeFailures() const { return m_handshakeFailures; }
     void clearRecord();
 
@@ -168,6 +172,7 @@ private:
     QList<FakeRequest> m_requests;
     int m_connections = 0;
     int m_handshakeFailures = 0;
+    QList<Connection *> m_open;
 };
 
 // Answers in the columns of data-driven tests.
