@@ -30,6 +30,13 @@ enum PropertyId : quint64 {
     propVideoHeight,
 };
 
+// A file whose end comes within this much of its duration has played to its end: the last
+// frame stands a frame or two before the container's duration, and audio may run past video.
+qint64 endTolerance(qint64 durationMs)
+{
+    return std::max<qint64>(2000, durationMs / 100);
+}
+
 // The command reply of a file's load (the warm-up picture answers to its own).
 constexpr quint64 loadReply = 1;
 static_assert(loadReply != MpvWarmUpPicture::reply);
@@ -237,7 +244,13 @@ void MpvPlayer::startOpen(const PendingOpen &request)
     // A downloaded file plays as media only: a playlist or EDL text inside it opens nothing.
     if (request.address.startsWith(QLatin1Char('/')))
         options.append("access-references=no");
-    m_eof = false;
+    // What is known is of the file before until mpv starts this one: a wait for this file's
+    // duration or position must not be met by the old file's.
+    m_settled = false;
+    m_reached = 0;
+    setEnded(false);
+    setDuration(0);
+    setPosition(0);
     const int rc = m_core->loadFile(request.address.toUtf8(), options.join(','), loadReply);
     if (rc < 0)
         Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(rc)));
@@ -367,7 +380,9 @@ void MpvPlayer::handle(const mpv_event &event)
     case MPV_EVENT_START_FILE:
         m_loaded = false;
         m_starting = true;
-        m_eof = false;
+        m_settled = false;
+        m_reached = 0;
+        setEnded(false);
         setDuration(0);
         setPosition(0);
         updatePlaying();
@@ -377,8 +392,12 @@ void MpvPlayer::handle(const mpv_event &event)
         m_loaded = true;
         updatePlaying();
         break;
+    case MPV_EVENT_SEEK:
+        m_settled = false;
+        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         m_starting = false;
+        m_settled = true;
         updateBuffering();
         break;
     case MPV_EVENT_END_FILE: {
@@ -389,11 +408,8 @@ void MpvPlayer::handle(const mpv_event &event)
         updateBuffering();
         if (end && end->reason == MPV_END_FILE_REASON_ERROR)
             Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(end->error)));
-        else if (end && end->reason == MPV_END_FILE_REASON_EOF && !m_eof) {
-            m_eof = true;
-            updatePlaying();
-            Q_EMIT completedChanged(true);
-        }
+        else if (end && end->reason == MPV_END_FILE_REASON_EOF)
+            setEnded(true);
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
@@ -428,18 +444,17 @@ void MpvPlayer::handleProperty(const mpv_event_property &property)
         m_paused = flag();
         updatePlaying();
     } else if (name == "time-pos") {
-        // Unavailable (between files) keeps the last position.
-        if (has)
+        // Unavailable (between files) keeps the last position; a stream that broke stays
+        // where its data ran out, whatever mpv shows of it afterwards.
+        if (has && !(m_eof && !m_completed)) {
             setPosition(toMs(real(0)));
+            if (m_settled)
+                m_reached = m_position;
+        }
     } else if (name == "duration") {
         setDuration(toMs(real(0)));
     } else if (name == "eof-reached") {
-        const bool eof = flag();
-        if (eof != m_eof) {
-            m_eof = eof;
-            updatePlaying();
-            Q_EMIT completedChanged(eof);
-        }
+        setEnded(flag());
     } else if (name == "paused-for-cache") {
         m_cacheWait = flag();
         updateBuffering();
@@ -485,6 +500,36 @@ void MpvPlayer::handleProperty(const mpv_event_property &property)
             m_subLines = lines;
             Q_EMIT subtitleLinesChanged(m_subLines);
         }
+    }
+}
+
+bool MpvPlayer::playedToTheEnd() const
+{
+    // A seek that never landed (its data could not be read) is no end of the film.
+    if (m_seeking || !m_settled)
+        return false;
+    // Without a duration there is nothing to compare with: the engine's end stands.
+    if (m_duration <= 0)
+        return true;
+    return m_reached >= m_duration - endTolerance(m_duration);
+}
+
+void MpvPlayer::setEnded(bool ended)
+{
+    if (ended == m_eof)
+        return;
+    m_eof = ended;
+    // mpv reports a broken stream (the service gone, a cut connection that cannot be
+    // resumed) as the end of the file too: only a file played to its end is completed.
+    const bool completed = ended && playedToTheEnd();
+    if (ended && !completed) {
+        qCWarning(lcMpv, "the stream ended early, at %lld of %lld ms", qint64(m_reached), qint64(m_duration));
+        setPosition(m_reached);
+    }
+    updatePlaying();
+    if (completed != m_completed) {
+        m_completed = completed;
+        Q_EMIT completedChanged(completed);
     }
 }
 

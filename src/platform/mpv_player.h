@@ -59,7 +59,7 @@ public:
     void addSubtitleFile(const QString &path, const QString &title) override;
 
     bool isPlaying() const override { return m_loaded && !m_paused && !m_eof; }
-    bool isCompleted() const override { return m_eof; }
+    bool isCompleted() const override { return m_completed; }
     bool isBuffering() const override { return m_starting || m_cacheWait || m_seeking; }
     qint64 position() const override { return m_position; }
     qint64 duration() const override { return m_duration; }
@@ -94,6 +94,9 @@ private:
     void updateBuffering();
     void setPosition(qint64 ms);
     void setDuration(qint64 ms);
+    // The file has nothing more to play: its end, or a stream that broke.
+    void setEnded(bool ended);
+    bool playedToTheEnd() const;
 
     std::shared_ptr<MpvCore> m_core;
     MpvOptions m_options;
@@ -105,7 +108,10 @@ private:
     bool m_loaded = false;
     bool m_paused = true;
     bool m_playingReported = false;
-    bool m_eof = false;
+    bool m_eof = false;       // nothing more to play in this file
+    bool m_completed = false; // and it played to its end
+    bool m_settled = false;   // playing where the last seek or open has landed
+    qint64 m_reached = 0;     // the last position played, not a seek's target
     bool m_starting = false;
     bool m_cacheWait = false;
     bool m_seeking = false;

@@ -87,6 +87,8 @@ public:
 
 Q_SIGNALS:
     void playingChanged(bool playing);
+    // Completed: the file played to its end. A stream that ends early (a network failure)
+    // stops playing but is not completed.
     void completedChanged(bool completed);
     void bufferingChanged(bool buffering);
     void positionChanged(qint64 positionMs);

@@ -3,6 +3,7 @@
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
 #include "platform/mpv_window_warm_up.h"
+#include "support/cut_stream.h"
 #include "support/fake_service.h"
 #include "utils/service_url.h"
 
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void cleanup();
     void opensPausedAndReadsTheFile();
     void playsSeeksAndReportsTheEnd();
+    void aBrokenStreamIsNotTheEnd_data();
+    void aBrokenStreamIsNotTheEnd();
     void drawsUpright();
     void opensAtAStartPosition();
     void refusesEngineAddresses_data();
@@ -192,6 +195,52 @@ void TestMpvPlayer::playsSeeksAndReportsTheEnd()
     QVERIFY(QTest::qWaitFor([&] { return stage.player->isCompleted(); }, 10000));
     QVERIFY(!completed.isEmpty());
     QCOMPARE(completed.last().at(0).toBool(), true);
+    QVERIFY(!stage.player->isPlaying());
+}
+
+// A stream whose host goes mid-film stops where its data ends, and that is no end of the film:
+// mpv reports its end of file all the same. The whole file, served the same way, completes.
+void TestMpvPlayer::aBrokenStreamIsNotTheEnd_data()
+{
+    QTest::addColumn<double>("cutAt");
+    QTest::addColumn<AfterCut>("after");
+    QTest::newRow("host gone at a third") << 0.35 << AfterCut::Gone;
+    QTest::newRow("host answering 503 at a third") << 0.35 << AfterCut::Unavailable;
+    QTest::newRow("host gone at nine tenths") << 0.9 << AfterCut::Gone;
+    QTest::newRow("whole file") << 1.0 << AfterCut::Gone;
+}
+
+void TestMpvPlayer::aBrokenStreamIsNotTheEnd()
+{
+    QFETCH(double, cutAt);
+    QFETCH(AfterCut, after);
+    std::unique_ptr<FakeService> host = FakeService::plain();
+    installCutStream(*host, media("late.mkv"), cutAt, after);
+    Stage stage;
+    QSignalSpy completed(stage.player.get(), &PlayerBackend::completedChanged);
+    stage.player->open(host->origin() + QStringLiteral("/media/late.mkv"), true);
+    QVERIFY(stage.waitForDuration());
+    const qint64 duration = stage.player->duration();
+    QCOMPARE_GE(duration, 59'000);
+    stage.player->setRate(4.0);
+    // Played, then stopped: the data ran out, or the file ended.
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->position() > 3000 && !stage.player->isPlaying(); }, 45000));
+    QTest::qWait(500);
+    const qint64 stoppedAt = stage.player->position();
+    if (cutAt >= 1.0) {
+        QVERIFY(stage.player->isCompleted());
+        QVERIFY(!completed.isEmpty());
+        QCOMPARE(completed.last().at(0).toBool(), true);
+        return;
+    }
+    QVERIFY(!stage.player->isCompleted());
+    for (const QList<QVariant> &report : completed)
+        QCOMPARE(report.at(0).toBool(), false);
+    // Where the data ran out, and it stays there: no jump to the end.
+    QCOMPARE_LT(std::abs(stoppedAt - qint64(cutAt * double(duration))), 6000);
+    QTest::qWait(1000);
+    QCOMPARE(stage.player->position(), stoppedAt);
+    QCOMPARE(stage.player->duration(), duration);
     QVERIFY(!stage.player->isPlaying());
 }
 

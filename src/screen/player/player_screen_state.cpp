@@ -5,6 +5,8 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_rules.h"
 
+#include <QCoreApplication>
+
 PlayerScreenState::PlayerScreenState(PlayerArgs args, std::unique_ptr<PlayerBloc> bloc, PlayerScreenParts parts,
                                      QObject *parent)
     : QObject(parent),
@@ -55,8 +57,26 @@ PlayerScreenState::~PlayerScreenState()
     disconnect(m_player.get(), nullptr, this, nullptr);
     std::shared_ptr<PlayerWatchProgress::LastSave> lastSave = m_progress->lastSaveOnLeaving();
     m_player->pause();
+    if (m_quitting) {
+        // No loop runs any more to wait in: the engine goes now, before the services and
+        // the process do (its handle is destroyed on the disposal pool, waited for at exit).
+        m_player.reset();
+        return;
+    }
     // The parts go with this object; every wait of theirs finds them gone.
     fireAndForget(disposeInBackground(std::move(lastSave), std::move(m_player)));
+}
+
+void PlayerScreenState::finishBeforeQuit()
+{
+    if (m_quitting || !m_player)
+        return;
+    m_quitting = true;
+    m_controls->stop();
+    m_player->pause();
+    // Run while the page and every service still stand; the window may already be closed.
+    if (!m_progress->finishLastSaveBeforeQuit(std::chrono::seconds(3)))
+        qWarning("the last save of the player did not finish before the application quit");
 }
 
 QCoro::Task<> PlayerScreenState::disposeInBackground(std::shared_ptr<PlayerWatchProgress::LastSave> lastSave,
@@ -86,6 +106,11 @@ void PlayerScreenState::start()
         m_bloc->getSubDefaults();
     fireAndForget(m_opening->initPlayback());
     fireAndForget(m_progress->loadWatchedEpisodes());
+
+    // Closing the window ends the application's loop: the last save runs then, before the
+    // pages and services are torn down.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &PlayerScreenState::finishBeforeQuit);
 
     PlayerBackend *player = m_player.get();
     // Connected to this object alone, so that the disposal cuts them all at once.

@@ -183,6 +183,8 @@ Q_SIGNALS:
 
 private:
     void showTime(qint64 ms);
+    // The application quits (its window closed): the last save, waited for at once.
+    void finishBeforeQuit();
     static QCoro::Task<> disposeInBackground(std::shared_ptr<PlayerWatchProgress::LastSave> lastSave,
                                              std::unique_ptr<PlayerBackend> player);
 
@@ -196,6 +198,7 @@ private:
     QPointer<QWindow> m_window;
     QTimer m_timeToastTimer;
     bool m_started = false;
+    bool m_quitting = false;
     QString m_timeToast;
     bool m_isFullScreen = false;
     QWindow::Visibility m_visibilityBeforeFullScreen = QWindow::Windowed;

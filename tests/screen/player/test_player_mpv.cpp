@@ -4,6 +4,7 @@
 #include "player_fakes.h"
 #include "player_posts.h"
 #include "player_scene.h"
+#include "support/cut_stream.h"
 #include "support/sample_endpoints.h"
 #include "screen/main/shell_scene.h"
 #include "screen/player/bloc/player_bloc.h"
@@ -214,6 +215,42 @@ private Q_SLOTS:
         QCOMPARE(fake.stored->value().time, storedAfter);
         for (const QString &call : fake.log->filter(QStringLiteral("saveWatchData")))
             QCOMPARE(call, QStringLiteral("saveWatchData time=0 pk=4"));
+    }
+
+    // A film whose host goes at a third of it: playback stops there, and that is not the end
+    // of the film. The record stays at the position reached, and no play status goes out.
+    void brokenStreamKeepsTheRecordWhereItStopped_data()
+    {
+        QTest::addColumn<AfterCut>("after");
+        QTest::newRow("host gone") << AfterCut::Gone;
+        QTest::newRow("host answering 503") << AfterCut::Unavailable;
+    }
+    void brokenStreamKeepsTheRecordWhereItStopped()
+    {
+        QFETCH(AfterCut, after);
+        *fake.signedIn = true;
+        std::unique_ptr<FakeService> host = FakeService::plain();
+        installCutStream(*host, media("late.mkv"), 0.35, after);
+        const QString link = host->origin() + QStringLiteral("/media/late.mkv");
+        Page page(this, PlayerArgs(playerFilm(5, {link, link, link}), MovieType::subtitle, 0, -1));
+        QVERIFY(page.state);
+        QTRY_VERIFY_WITH_TIMEOUT(player && player->isPlaying(), 15000);
+        page.state->chooseSpeed(6); // 3.0x
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 3000 && !player->isPlaying(), 45000);
+        const qint64 stoppedAt = player->position();
+        const qint64 duration = player->duration();
+        QCOMPARE_LT(stoppedAt, duration * 6 / 10);
+        QTest::qWait(600); // three ticks of the progress timer past the break
+        QVERIFY(fake.stored->has_value());
+        QCOMPARE_LT(std::abs(fake.stored->value().time - stoppedAt), 1000);
+
+        QTest::keyClick(&page.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.scene.item("playerScreen"), 10000);
+        QVERIFY(fake.stored->has_value());
+        QCOMPARE_LT(std::abs(fake.stored->value().time - stoppedAt), 1000);
+        QCOMPARE(fake.stored->value().duration, duration);
+        QCOMPARE(fake.log->filter(QStringLiteral("saveWatchStatusRemotely")), QStringList());
+        QCOMPARE(fake.log->filter(QStringLiteral("deleteWatchDataWithId")), QStringList());
     }
 
     void switchesAudioAndSpeed()

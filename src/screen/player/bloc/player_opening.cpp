@@ -182,7 +182,7 @@ QCoro::Task<> PlayerOpening::onQualityChosen(int index, bool wasPlaying)
         co_return;
     m_menus->newFile();
     const bool wasOpened = m_progress->isOpeningDone();
-    m_progress->openingBegan();
+    m_progress->openingBegan(wasOpened ? at : 0, m_player->duration());
     m_player->open(address, false, at > 0 ? std::optional<qint64>(at) : std::nullopt);
     if (at > 0) {
         co_await waitForDuration(m_waits.switched);

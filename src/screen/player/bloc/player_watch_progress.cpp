@@ -7,6 +7,7 @@
 #include "screen/player/bloc/player_tracks.h"
 
 #include <QCoroSignal>
+#include <QEventLoop>
 #include <QHash>
 #include <QPointer>
 #include <algorithm>
@@ -84,8 +85,10 @@ void PlayerWatchProgress::onDuration(qint64 duration)
 
 void PlayerWatchProgress::onPosition(qint64 position)
 {
-    if (m_openingDone && !m_moved && std::abs(position - m_openedAt) >= kMovedMs)
+    if (m_openingDone && !m_moved && std::abs(position - m_openedAt) >= kMovedMs) {
         m_moved = true;
+        m_heldAt = 0;
+    }
 }
 
 void PlayerWatchProgress::onCompleted(bool completed)
@@ -94,10 +97,12 @@ void PlayerWatchProgress::onCompleted(bool completed)
         fireAndForget(onReachedWatchThreshold());
 }
 
-void PlayerWatchProgress::openingBegan()
+void PlayerWatchProgress::openingBegan(qint64 heldAt, qint64 heldDuration)
 {
     m_openingDone = false;
     m_moved = false;
+    m_heldAt = heldAt;
+    m_heldDuration = heldDuration;
 }
 
 void PlayerWatchProgress::openingFinished(qint64 position)
@@ -109,6 +114,7 @@ void PlayerWatchProgress::openingFinished(qint64 position)
 
 void PlayerWatchProgress::startEpisode()
 {
+    m_heldAt = 0;
     m_videoReady = false;
     m_thresholdReached = false;
     m_watchingEpisode.reset();
@@ -343,10 +349,17 @@ std::optional<WatchData> PlayerWatchProgress::lastRow() const
 {
     if (m_source->isLocal() || m_thresholdReached)
         return std::nullopt;
-    const WatchData row = buildWatchData();
-    if (!isWorthSaving(row.time, row.duration))
-        return std::nullopt;
-    return row;
+    WatchData row = buildWatchData();
+    if (isWorthSaving(row.time, row.duration))
+        return row;
+    // Reopened at a position and not yet moved on from it: that position stands, though the
+    // new file reads 0 until it has opened.
+    if (m_heldAt > 0 && m_heldAt >= m_heldDuration / 1000) {
+        row.time = m_heldAt;
+        row.duration = m_heldDuration;
+        return row;
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> PlayerWatchProgress::runFlush(PlayerCalls calls, std::optional<WatchData> lastRow)
@@ -395,6 +408,19 @@ std::shared_ptr<PlayerWatchProgress::LastSave> PlayerWatchProgress::lastSaveOnLe
 QCoro::Task<> PlayerWatchProgress::waitFor(std::shared_ptr<LastSave> save)
 {
     co_await save->wait();
+}
+
+bool PlayerWatchProgress::finishLastSaveBeforeQuit(std::chrono::milliseconds limit)
+{
+    const std::shared_ptr<LastSave> run = lastSaveOnLeaving();
+    if (run->done)
+        return true;
+    // The application's own loop has ended: nothing else would carry the save on.
+    QEventLoop loop;
+    connect(run.get(), &LastSave::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return run->done;
 }
 
 #include "player_watch_progress.moc"

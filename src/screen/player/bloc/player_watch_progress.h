@@ -39,7 +39,9 @@ public:
     void onCompleted(bool completed);
 
     // The opening holds saves while it opens a file and lets them start from where it left it.
-    void openingBegan();
+    // A reopening of the same film at a position (a quality switch) holds that position for
+    // the last save until playback has moved on from it in the new file.
+    void openingBegan(qint64 heldAt = 0, qint64 heldDuration = 0);
     void openingFinished(qint64 position);
     // The opening (or a reopening) has played its file where it meant to: saves may start.
     bool isOpeningDone() const { return m_openingDone; }
@@ -70,6 +72,9 @@ public:
     struct LastSave;
     std::shared_ptr<LastSave> lastSaveOnLeaving();
     static QCoro::Task<> waitFor(std::shared_ptr<LastSave> save);
+    // The last save while the application quits: started (or joined) and waited for here, in
+    // an event loop of its own, at most limit. Whether it finished.
+    bool finishLastSaveBeforeQuit(std::chrono::milliseconds limit);
 
     // The pure rules, for the page and its tests.
     static bool isAtWatchThreshold(qint64 durationMs, qint64 positionMs);
@@ -103,6 +108,8 @@ private:
     bool m_openingDone = false;
     bool m_moved = false;
     qint64 m_openedAt = 0;
+    qint64 m_heldAt = 0;
+    qint64 m_heldDuration = 0;
 
     QList<WatchedEpisode> m_watchedEpisodes;
     std::optional<WatchingEpisode> m_watchingEpisode;
