@@ -170,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                        path, storedTotal, std::chrono::milliseconds(5000), &owner, hooks);
     server.cancel = [&transfer] { transfer->cancel(); };
     transfer->start();
-    QTimer::singleShot(5000, &loop, [&loop] { loop.quit(); });
+    // A run ends in milliseconds here; the wait is short so that the runs Qt leaves
+    // unfinished (below) cost the fuzzer little.
+    QTimer::singleShot(2000, &loop, [&loop] { loop.quit(); });
     loop.exec();
     if (ends == 0) {
         // Qt 6.4 never finishes a chunked reply whose connection ends inside a chunk-size
