@@ -1,5 +1,7 @@
 #include "platform/google_sign_in.h"
 
+#include "platform/loopback_request.h"
+
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -10,12 +12,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrlQuery>
 
 namespace {
 
-constexpr qsizetype kMaxRequestHead = 8 * 1024;
 constexpr int kHeadWaitMs = 2000;
+// Connections waiting behind the one being read; past that the oldest waiting one goes.
+constexpr qsizetype kMaxWaiting = 8;
+constexpr char kHeadTimerName[] = "velmora-head-timer";
 
 QByteArray base64Url(const QByteArray &bytes)
 {
@@ -30,144 +33,165 @@ QByteArray randomText(qsizetype bytes)
 }
 
 // The one redirect of a sign-in, on 127.0.0.1. A callback counts only with this sign-in's
-// state, error or code alike, so no other page or program can end or steer it. One
-// connection is read at a time, at most 8 KiB of its head and for a short while, so an
-// idle or endless request neither fills memory nor holds the browser's own one back.
+// state, error or code alike, so no other page or program can end or steer it. The browser
+// is given a one-time address that this listener redirects once to the consent page, so
+// the state and the challenge never stand on a command line other users can read.
+// One connection is read at a time, at most 8 KiB of its head; the others wait in a short
+// queue, each with its own few seconds to send its head, so idle or endless requests
+// neither fill memory nor push the browser's own one out.
 class LoopbackListener : public QOAuthOobReplyHandler
 {
 public:
     LoopbackListener(quint16 port, QString state, QObject *parent)
         : QOAuthOobReplyHandler(parent), m_state(std::move(state))
     {
-        m_headTimer.setSingleShot(true);
-        QObject::connect(&m_headTimer, &QTimer::timeout, this, [this] { drop(); });
-        m_server.setMaxPendingConnections(1);
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { takeNext(); });
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { takeNew(); });
         if (m_server.listen(QHostAddress(QHostAddress::LocalHost), port))
             m_port = m_server.serverPort();
     }
+
+    ~LoopbackListener() override { close(); }
 
     bool isListening() const { return m_server.isListening(); }
     // Asked again for the token exchange, after the listener has closed.
     QString callback() const override { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
 
+    // The address to open in the browser instead of `consent`; it works once.
+    QUrl startAddress(const QUrl &consent)
+    {
+        m_consent = consent;
+        m_startPath = QStringLiteral("/start/") + QString::fromLatin1(randomText(16));
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(m_startPath));
+    }
+
     void close()
     {
         m_server.close();
-        drop();
+        while (!m_waiting.isEmpty())
+            drop(m_waiting.first());
+        drop(m_current);
     }
 
 private:
-    void takeNext()
+    void takeNew()
     {
         while (m_server.hasPendingConnections()) {
             QTcpSocket *socket = m_server.nextPendingConnection();
-            if (m_current) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            m_current = socket;
-            m_head.clear();
-            socket->setReadBufferSize(kMaxRequestHead);
-            m_server.pauseAccepting();
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readHead(socket); });
-            QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { release(socket); });
-            m_headTimer.start(kHeadWaitMs);
-            readHead(socket);
+            socket->setReadBufferSize(LoopbackRequest::maxHead);
+            // Counted from its arrival, so waiting in the queue uses the same time up.
+            auto *headTimer = new QTimer(socket);
+            headTimer->setObjectName(QString::fromLatin1(kHeadTimerName));
+            headTimer->setSingleShot(true);
+            QObject::connect(headTimer, &QTimer::timeout, this, [this, socket] { drop(socket); });
+            headTimer->start(kHeadWaitMs);
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                if (socket == m_current)
+                    readHead();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+            if (m_waiting.size() >= kMaxWaiting)
+                drop(m_waiting.first());
+            m_waiting.append(socket);
         }
+        serveNext();
     }
 
-    void readHead(QTcpSocket *socket)
+    void serveNext()
     {
-        if (socket != m_current || m_answered)
+        if (m_current || m_waiting.isEmpty())
             return;
-        m_head += socket->read(kMaxRequestHead + 1 - m_head.size());
-        if (m_head.size() > kMaxRequestHead) {
-            drop();
-            return;
-        }
-        if (!m_head.contains("\r\n\r\n"))
-            return;
-        m_headTimer.stop();
-        m_answered = true;
-        const QList<QByteArray> line = m_head.left(m_head.indexOf("\r\n")).split(' ');
-        const QUrl target = line.size() == 3 && line.at(0) == "GET" && line.at(1).startsWith('/')
-                                ? QUrl::fromEncoded(line.at(1), QUrl::StrictMode)
-                                : QUrl();
-        const QUrlQuery query(target);
-        const bool ours = target.isValid() && target.path() == QLatin1String("/") && !m_state.isEmpty()
-                          && query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) == m_state;
-        if (!ours) {
-            answer(socket, GoogleSignIn::failedPageText());
-            return;
-        }
-        const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-        const bool code = error.isEmpty() && !query.queryItemValue(QStringLiteral("code")).isEmpty();
-        answer(socket, code                                      ? GoogleSignIn::signedInPageText()
-                       : error == QLatin1String("access_denied") ? GoogleSignIn::cancelledPageText()
-                                                                 : GoogleSignIn::failedPageText());
-        // One callback per sign-in: nothing later is read.
-        m_server.close();
-        QVariantMap values;
-        const auto items = query.queryItems();
-        for (const auto &[key, value] : items)
-            values.insert(key, value);
-        Q_EMIT callbackReceived(values); // may end the sign-in and delete this later
+        m_current = m_waiting.takeFirst();
+        m_head.clear();
+        readHead();
     }
 
-    void answer(QTcpSocket *socket, const QString &text)
+    void readHead()
+    {
+        QTcpSocket *socket = m_current;
+        m_head += socket->read(LoopbackRequest::maxHead - m_head.size());
+        const LoopbackRequest::Head head = LoopbackRequest::readHead(m_head);
+        if (head.state == LoopbackRequest::Head::Partial)
+            return;
+        if (head.state == LoopbackRequest::Head::TooLarge) {
+            drop(socket);
+            return;
+        }
+        const LoopbackRequest::Verdict verdict = LoopbackRequest::judge(head.target, m_state, m_startPath);
+        if (verdict.kind == LoopbackRequest::Verdict::Start) {
+            m_startPath.clear();
+            send(socket, QByteArrayLiteral("HTTP/1.1 302 Found\r\nLocation: ") + m_consent.toEncoded()
+                             + QByteArrayLiteral("\r\nCache-Control: no-store\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+            serveNext();
+            return;
+        }
+        if (verdict.kind == LoopbackRequest::Verdict::Other) {
+            sendPage(socket, GoogleSignIn::failedPageText());
+            serveNext();
+            return;
+        }
+        sendPage(socket, verdict.page == LoopbackRequest::Verdict::SignedIn    ? GoogleSignIn::signedInPageText()
+                         : verdict.page == LoopbackRequest::Verdict::Cancelled ? GoogleSignIn::cancelledPageText()
+                                                                               : GoogleSignIn::failedPageText());
+        // One callback per sign-in: nothing later is read.
+        close();
+        Q_EMIT callbackReceived(verdict.values); // may end the sign-in and delete this later
+    }
+
+    void sendPage(QTcpSocket *socket, const QString &text)
     {
         const QByteArray page = QByteArrayLiteral("<!DOCTYPE html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
                                                   "<title>Velmora</title></head><body><p>")
                                 + text.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</p></body></html>");
-        socket->write(QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ")
-                      + QByteArray::number(page.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + page);
+        send(socket, QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ")
+                         + QByteArray::number(page.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + page);
+    }
+
+    // The connection is done with: it finishes sending on its own, even once the listener
+    // has gone, and the next one may be read.
+    void send(QTcpSocket *socket, const QByteArray &answer)
+    {
+        forget(socket);
+        socket->setParent(nullptr);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(2000, socket, &QObject::deleteLater);
+        socket->write(answer);
         socket->flush();
         socket->disconnectFromHost();
     }
 
-    // Ends the current connection at once (too large, too slow, or the listener closes);
-    // an answered one is left to finish sending its page on its own.
-    void drop()
+    // Ends a connection at once (too large, too slow, gone, pushed out, or the listener
+    // closes) and reads the next one when it was the current one.
+    void drop(QTcpSocket *socket)
     {
-        QTcpSocket *socket = m_current;
-        if (!socket)
+        if (!socket || (socket != m_current && !m_waiting.contains(socket)))
             return;
-        socket->disconnect(this);
-        if (m_answered && socket->state() != QAbstractSocket::UnconnectedState) {
-            m_current = nullptr; // release() must not delete it
-            release(nullptr);
-            socket->setParent(nullptr);
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(2000, socket, &QObject::deleteLater);
-            return;
-        }
+        const bool wasCurrent = socket == m_current;
+        forget(socket);
         socket->abort();
-        release(socket);
+        socket->deleteLater();
+        if (wasCurrent && m_server.isListening())
+            serveNext();
     }
 
-    void release(QTcpSocket *socket)
+    void forget(QTcpSocket *socket)
     {
-        if (socket != m_current)
-            return;
-        if (socket)
-            socket->deleteLater();
-        m_current = nullptr;
-        m_answered = false;
-        m_head.clear();
-        m_headTimer.stop();
-        if (m_server.isListening())
-            m_server.resumeAccepting();
+        socket->disconnect(this);
+        delete socket->findChild<QTimer *>(QString::fromLatin1(kHeadTimerName), Qt::FindDirectChildrenOnly);
+        m_waiting.removeOne(socket);
+        if (socket == m_current) {
+            m_current = nullptr;
+            m_head.clear();
+        }
     }
 
     QTcpServer m_server;
     quint16 m_port = 0;
-    QPointer<QTcpSocket> m_current;
+    QTcpSocket *m_current = nullptr;
+    QList<QTcpSocket *> m_waiting;
     QByteArray m_head;
-    bool m_answered = false;
-    QTimer m_headTimer;
     QString m_state;
+    QString m_startPath;
+    QUrl m_consent;
 };
 
 } // namespace
@@ -273,12 +297,12 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
         finish({error == QLatin1String("access_denied") ? GoogleSignInOutcome::Cancelled : GoogleSignInOutcome::Failed, {}});
     });
     QObject::connect(flow, &QAbstractOAuth::requestFailed, &wait, [&finish](QAbstractOAuth::Error) { finish({}); });
-    QObject::connect(flow, &QAbstractOAuth::authorizeWithBrowser, &wait, [&finish](const QUrl &url) {
-        if (!QDesktopServices::openUrl(url))
+    QPointer<LoopbackListener> listener = handler;
+    QObject::connect(flow, &QAbstractOAuth::authorizeWithBrowser, &wait, [&finish, listener](const QUrl &url) {
+        if (!listener || !QDesktopServices::openUrl(listener->startAddress(url)))
             finish({});
     });
 
-    QPointer<LoopbackListener> listener = handler;
     flow->grant();
     // A time-out leaves the outcome Failed.
     if (!wait.done)

@@ -6,9 +6,26 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace {
 constexpr int kTimeoutMs = 1000;
-constexpr qint64 kMaxMessage = 64 * 1024;
+}
+
+QStringList InstanceLineReader::take(const QByteArray &bytes, bool *ok)
+{
+    m_pending += bytes;
+    QStringList messages;
+    qsizetype from = 0;
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', from)) {
+        messages.append(QString::fromUtf8(m_pending.mid(from, end - from)).trimmed());
+        from = end + 1;
+    }
+    m_pending.remove(0, from);
+    *ok = m_pending.size() <= maxPending;
+    if (!*ok)
+        m_pending.clear();
+    return messages;
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
@@ -69,15 +86,14 @@ bool SingleInstance::claim(const QString &message)
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-                if (peer->bytesAvailable() > kMaxMessage) {
+            auto reader = std::make_shared<InstanceLineReader>();
+            connect(peer, &QLocalSocket::readyRead, peer, [this, peer, reader] {
+                bool ok = true;
+                const QStringList messages = reader->take(peer->readAll(), &ok);
+                if (!ok)
                     peer->abort();
-                    return;
-                }
-                while (peer->canReadLine()) {
-                    const QString line = QString::fromUtf8(peer->readLine()).trimmed();
-                    Q_EMIT messageReceived(line);
-                }
+                for (const QString &message : messages)
+                    Q_EMIT messageReceived(message);
             });
         }
     });

@@ -31,10 +31,23 @@ bool isLoopbackHost(const QString &host)
 
 QString forLog(const QString &text)
 {
-    // scheme "://" [user-info "@"] host-and-path [query or fragment]
-    static const QRegularExpression address(
-        QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.\-]*://)(?:[^\s/?#@]*@)?([^\s?#]*)(?:[?#]\S*)?)"));
+    // scheme "://" [user-info "@"] host-and-path [query or fragment]. The user part runs to
+    // the last "@" before the path, and the host and path stop where another address starts
+    // (an address inside a path keeps none of its own user part either). A scheme has at
+    // most 32 characters, so a long run of letters costs no more than a short one.
+    static const QRegularExpression address(QStringLiteral(
+        R"(([A-Za-z][A-Za-z0-9+.\-]{0,31}://)(?:[^\s/?#]*@)?((?:(?![A-Za-z][A-Za-z0-9+.\-]{0,31}://)[^\s?#])*)(?:[?#]\S*)?)"));
     QString out = text;
+    // The expression matches nothing in text that is not valid UTF-16: a lone surrogate
+    // (from a JSON escape, say) becomes U+FFFD first.
+    if (!out.isValidUtf16()) {
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out.at(i).isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (out.at(i).isSurrogate())
+                out[i] = QChar::ReplacementCharacter;
+        }
+    }
     out.replace(address, QStringLiteral("\\1\\2"));
     return out;
 }

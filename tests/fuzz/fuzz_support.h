@@ -3,12 +3,14 @@
 // rules every file name this program writes must keep.
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string_view>
 
 namespace FuzzSupport {
@@ -45,6 +47,35 @@ inline void setUp()
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// The first 8 bytes of an input as the seed of its cuts, and the rest.
+inline quint64 takeSeed(QByteArray &input)
+{
+    quint64 seed = 0;
+    for (qsizetype i = 0; i < 8 && i < input.size(); ++i)
+        seed = (seed << 8) | uchar(input.at(i));
+    input.remove(0, 8);
+    return seed;
+}
+
+// `bytes` in pieces of 1 to `longest` bytes, as a network may deliver them; the lengths
+// follow from `seed` alone, so an input replays the same.
+inline QList<QByteArray> randomCuts(const QByteArray &bytes, quint64 seed, qsizetype longest)
+{
+    QList<QByteArray> pieces;
+    quint64 x = seed | 1;
+    for (qsizetype at = 0; at < bytes.size();) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        // Mostly short pieces, now and then a long one.
+        const qsizetype limit = (x & 0x300) == 0 ? longest : std::min<qsizetype>(longest, 16);
+        const qsizetype length = qsizetype((x >> 16) % quint64(limit)) + 1;
+        pieces.append(bytes.mid(at, length));
+        at += length;
+    }
+    return pieces;
 }
 
 // Unicode's Bidi_Control set, written out here apart from the code under test.

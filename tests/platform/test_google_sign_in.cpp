@@ -1,7 +1,8 @@
 // Google sign-in, fully offline: the test plays the browser by calling the loopback
-// listener, a fake token endpoint checks what the exchange carries (the decoded code, the
-// PKCE verifier, the client secret), and the identity token comes back. Then the failures:
-// a taken port, a wrong state, a refusal in the browser, a broken token answer.
+// listener (its one-time address, then the redirect), a fake token endpoint checks what the
+// exchange carries (the decoded code, the PKCE verifier, the client secret), and the
+// identity token comes back. Then the failures: a taken port, a wrong state, a refusal in
+// the browser, a broken token answer, other connections crowding the listener.
 #include "platform/google_sign_in.h"
 #include "screen/auth/google_login.h"
 #include "support/fake_service.h"
@@ -9,6 +10,7 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QDesktopServices>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
@@ -16,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 
@@ -34,6 +37,18 @@ quint16 freePort()
     return probe.serverPort();
 }
 
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
 template <class T>
 T await(QCoro::Task<T> task)
 {
@@ -44,41 +59,65 @@ T await(QCoro::Task<T> task)
 
 } // namespace
 
-// Stands in for the browser: records the consent address, then calls the redirect the way
-// Google would after the user's choice. Before that it may play another page or program
-// that reaches the listener first.
+// Stands in for the browser: fetches the one-time address it is given, follows its redirect
+// to the consent address, then calls the redirect the way Google would after the user's
+// choice. Before that it may play other pages or programs that reach the listener first.
 class FakeBrowser : public QObject
 {
     Q_OBJECT
 public:
-    enum class Before { Nothing, Forged, Oversized, Idle };
+    enum class Before { Nothing, Forged, Oversized, Idle, SlowHeads, IdleAfter };
 
-    QList<QUrl> opened;
+    QList<QUrl> opened;   // what the opener was given
+    QList<QUrl> consents; // where that address led
     QStringList states;
     QString redirectQuery = QStringLiteral("code=4%2Fabc&state={state}&scope=openid");
     int callbackStatus = 0;
     QByteArray callbackBody;
     Before before = Before::Nothing;
+    int others = 1;            // Idle, SlowHeads, IdleAfter: how many connections
     QString forgedQuery;       // Forged: the query of the request that comes first
     QByteArray forgedBody;     // its answer page
     bool oversizedDropped = false;
+    bool fetchStartTwice = false;
+    int secondStartStatus = 0;
+    QByteArray secondStartLocation;
 
 public slots:
     void open(const QUrl &url)
     {
         opened.append(url);
-        const QUrlQuery query(url);
+        get(url, [this, url](QNetworkReply *reply) {
+            const QUrl consent = QUrl::fromEncoded(reply->rawHeader("Location"));
+            consents.append(consent);
+            if (!fetchStartTwice) {
+                consented(consent);
+                return;
+            }
+            get(url, [this, consent](QNetworkReply *again) {
+                secondStartStatus = again->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                secondStartLocation = again->rawHeader("Location");
+                consented(consent);
+            });
+        });
+    }
+
+private:
+    void consented(const QUrl &consent)
+    {
+        const QUrlQuery query(consent);
         const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
         states.append(state);
         QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
         const auto callReal = [this, redirect, state] {
             QUrl real = redirect;
             real.setQuery(QString(redirectQuery).replace(QLatin1String("{state}"), state), QUrl::StrictMode);
-            get(real, [this](int status, const QByteArray &body) {
-                callbackStatus = status;
-                callbackBody = body;
+            get(real, [this](QNetworkReply *reply) {
+                callbackStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                callbackBody = reply->readAll();
             });
         };
+        const quint16 port = quint16(redirect.port());
         switch (before) {
         case Before::Nothing:
             callReal();
@@ -86,37 +125,65 @@ public slots:
         case Before::Forged: {
             QUrl forged = redirect;
             forged.setQuery(forgedQuery, QUrl::StrictMode);
-            get(forged, [this, callReal](int, const QByteArray &body) {
-                forgedBody = body;
+            get(forged, [this, callReal](QNetworkReply *reply) {
+                forgedBody = reply->readAll();
                 callReal();
             });
             break;
         }
-        case Before::Oversized:
-        case Before::Idle: {
+        case Before::Oversized: {
             auto *raw = new QTcpSocket(this);
-            if (before == Before::Oversized) {
-                connect(raw, &QTcpSocket::connected, raw, [raw] { raw->write(QByteArray("GET /?") + QByteArray(1 << 20, 'a')); });
-                connect(raw, &QTcpSocket::disconnected, this, [this, raw, callReal] {
-                    oversizedDropped = true;
-                    raw->deleteLater();
-                    callReal();
-                });
-            } else {
-                connect(raw, &QTcpSocket::connected, this, callReal); // and stays open, silent
-            }
-            raw->connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+            connect(raw, &QTcpSocket::connected, raw, [raw] { raw->write(QByteArray("GET /?") + QByteArray(1 << 20, 'a')); });
+            connect(raw, &QTcpSocket::disconnected, this, [this, raw, callReal] {
+                oversizedDropped = true;
+                raw->deleteLater();
+                callReal();
+            });
+            raw->connectToHost(QHostAddress::LocalHost, port);
             break;
         }
+        case Before::Idle:
+        case Before::SlowHeads: {
+            // All of them are open before the browser's own connection is.
+            auto connected = std::make_shared<int>(0);
+            for (int i = 0; i < others; ++i) {
+                QTcpSocket *raw = openOther(port, before == Before::SlowHeads);
+                connect(raw, &QTcpSocket::connected, this, [this, connected, callReal] {
+                    if (++*connected == others)
+                        QTimer::singleShot(50, this, callReal);
+                });
+            }
+            break;
+        }
+        case Before::IdleAfter:
+            callReal();
+            for (int i = 0; i < others; ++i)
+                openOther(port, false);
+            break;
         }
     }
 
-private:
-    void get(const QUrl &url, std::function<void(int, const QByteArray &)> done)
+    // Another program's connection that stays open: silent, or sending a head that never
+    // ends, one byte every 50 ms.
+    QTcpSocket *openOther(quint16 port, bool slowHead)
     {
-        QNetworkReply *reply = m_nam.get(QNetworkRequest(url));
+        auto *raw = new QTcpSocket(this);
+        if (slowHead) {
+            auto *drip = new QTimer(raw);
+            connect(drip, &QTimer::timeout, raw, [raw] { raw->write("GET /?state=x"); });
+            connect(raw, &QTcpSocket::connected, drip, [drip] { drip->start(50); });
+        }
+        raw->connectToHost(QHostAddress::LocalHost, port);
+        return raw;
+    }
+
+    void get(const QUrl &url, std::function<void(QNetworkReply *)> done)
+    {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *reply = m_nam.get(request);
         connect(reply, &QNetworkReply::finished, this, [reply, done] {
-            done(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+            done(reply);
             reply->deleteLater();
         });
     }
@@ -176,8 +243,8 @@ private slots:
         QCOMPARE(outcome.kind, GoogleSignInOutcome::Credentials);
         QCOMPARE(outcome.idToken, idToken);
 
-        QCOMPARE(browser->opened.size(), 1);
-        const QUrlQuery consent(browser->opened.first());
+        QCOMPARE(browser->consents.size(), 1);
+        const QUrlQuery consent(browser->consents.first());
         QCOMPARE(consent.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
                  QStringLiteral("http://127.0.0.1:%1/").arg(port));
         QCOMPARE(consent.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), QStringLiteral("openid profile email"));
@@ -271,37 +338,81 @@ private slots:
         QTRY_VERIFY2(QString::fromUtf8(browser->callbackBody).contains(page), browser->callbackBody.constData());
     }
 
-    // What reaches the listener before the browser's own redirect changes nothing: an error
-    // or code without this sign-in's state, an endless request line, an idle connection.
+    // What reaches the listener besides the browser's own redirect changes nothing: an
+    // error or code without this sign-in's state, an endless request line, connections
+    // that stay silent or send their head slowly, before or after the browser's, more of
+    // them than the listener keeps waiting. Whatever they send, the listener's memory
+    // stays within a small bound.
     void othersCannotEndTheSignIn_data()
     {
         QTest::addColumn<int>("before");
+        QTest::addColumn<int>("others");
         QTest::addColumn<QString>("forged");
         using B = FakeBrowser::Before;
-        QTest::newRow("error, no state") << int(B::Forged) << "error=access_denied";
-        QTest::newRow("error, wrong state") << int(B::Forged) << "error=access_denied&state=mc6Xjww2";
-        QTest::newRow("code, no state") << int(B::Forged) << "code=4%2Fevil";
-        QTest::newRow("code, wrong state") << int(B::Forged) << "code=4%2Fevil&state=mc6Xjww2";
-        QTest::newRow("oversized request") << int(B::Oversized) << "";
-        QTest::newRow("idle connection") << int(B::Idle) << "";
+        QTest::newRow("error, no state") << int(B::Forged) << 0 << "error=access_denied";
+        QTest::newRow("error, wrong state") << int(B::Forged) << 0 << "error=access_denied&state=mc6Xjww2";
+        QTest::newRow("code, no state") << int(B::Forged) << 0 << "code=4%2Fevil";
+        QTest::newRow("code, wrong state") << int(B::Forged) << 0 << "code=4%2Fevil&state=mc6Xjww2";
+        QTest::newRow("oversized request") << int(B::Oversized) << 1 << "";
+        QTest::newRow("1 idle connection") << int(B::Idle) << 1 << "";
+        QTest::newRow("2 idle connections") << int(B::Idle) << 2 << "";
+        QTest::newRow("5 idle connections") << int(B::Idle) << 5 << "";
+        QTest::newRow("25 idle connections") << int(B::Idle) << 25 << "";
+        QTest::newRow("25 slow heads") << int(B::SlowHeads) << 25 << "";
+        QTest::newRow("5 idle connections after the browser's") << int(B::IdleAfter) << 5 << "";
     }
     void othersCannotEndTheSignIn()
     {
         QFETCH(int, before);
+        QFETCH(int, others);
         QFETCH(QString, forged);
         browser->before = FakeBrowser::Before(before);
+        browser->others = others;
         browser->forgedQuery = forged;
+        const qint64 residentBefore = residentKiB();
         const GoogleSignInOutcome outcome = signIn();
+        const qint64 grown = residentKiB() - residentBefore;
         QCOMPARE(outcome.kind, GoogleSignInOutcome::Credentials);
         QCOMPARE(outcome.idToken, idToken);
         const QList<FakeRequest> exchanges = google->requestsTo(QStringLiteral("/token"));
         QCOMPARE(exchanges.size(), 1);
         QCOMPARE(QUrlQuery(QString::fromUtf8(exchanges.first().body)).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded),
                  QStringLiteral("4/abc"));
+        QTRY_COMPARE(browser->callbackStatus, 200);
         if (browser->before == FakeBrowser::Before::Forged)
             QVERIFY(QString::fromUtf8(browser->forgedBody).contains(GoogleSignIn::failedPageText()));
         if (browser->before == FakeBrowser::Before::Oversized)
             QVERIFY(browser->oversizedDropped);
+        // The 1 MiB request line included.
+        QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("resident memory grew by %1 KiB").arg(grown)));
+    }
+
+    // The browser is given a one-time address on the listener, with neither the state nor
+    // the challenge in it; it leads to the consent address once, and then no more.
+    void consentAddressIsOpenedThroughAOneTimeAddress()
+    {
+        browser->fetchStartTwice = true;
+        const GoogleSignInOutcome outcome = signIn();
+        QCOMPARE(outcome.kind, GoogleSignInOutcome::Credentials);
+        QCOMPARE(browser->opened.size(), 1);
+        const QUrl opened = browser->opened.first();
+        QCOMPARE(opened.host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(opened.port(), int(port));
+        const QByteArray openedText = opened.toEncoded();
+        for (const char *secret : {"state", "code_challenge", "client_id", "redirect_uri", "?"})
+            QVERIFY2(!openedText.contains(secret), openedText.constData());
+        QCOMPARE_GE(opened.path().size(), 20);
+
+        QCOMPARE(browser->consents.size(), 1);
+        const QUrl consent = browser->consents.first();
+        QCOMPARE(consent.adjusted(QUrl::RemoveQuery), QUrl(google->origin() + QStringLiteral("/auth")));
+        const QUrlQuery query(consent);
+        QCOMPARE(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded), browser->states.first());
+        QVERIFY(!query.queryItemValue(QStringLiteral("code_challenge")).isEmpty());
+        QVERIFY(!openedText.contains(browser->states.first().toLatin1()));
+
+        QCOMPARE(browser->secondStartStatus, 200);
+        QVERIFY(browser->secondStartLocation.isEmpty());
     }
 
     // The page's button: one sign-in at a time, the token or a Persian failure.

@@ -365,6 +365,11 @@ void TestMpvPlayer::addressesInLogLines_data()
                                    << "http://a.test/1 -> https://b.test/2";
     QTest::newRow("inside a longer text") << "Error transferring https://h.test/f.mkv?token=S - server replied: Forbidden"
                                           << "Error transferring https://h.test/f.mkv - server replied: Forbidden";
+    QTest::newRow("an @ in the user part") << "http://a@b:pw@h.test/d?e" << "http://h.test/d";
+    QTest::newRow("an address in a path") << "wss://a.test/r/wss://s:pw@h.test/socket?t=1"
+                                          << "wss://a.test/r/wss://h.test/socket";
+    QTest::newRow("a lone surrogate") << QString(QChar(0xD83C)) + QStringLiteral("https://h.test/a?t=S ")
+                                      << QString(QChar::ReplacementCharacter) + QStringLiteral("https://h.test/a ");
     QTest::newRow("no address") << "audio: no device" << "audio: no device";
     QTest::newRow("a local path") << "Opening /home/sara/film.mkv" << "Opening /home/sara/film.mkv";
 }

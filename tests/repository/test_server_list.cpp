@@ -10,6 +10,9 @@
 #include "utils/aes_helper.h"
 
 #include <QCoroTask>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +25,36 @@ const QString kUcPath = kListPath + QStringLiteral("/uc");
 const QString kFileId = QStringLiteral("1xA_b-9+z/q");
 const QString kPlainList = QStringLiteral("https://api.velmora.test;sha256/AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=;"
                                           "wss://socket.velmora.test");
+
+// An application-wide HTTP proxy that records each request the client makes, to any host,
+// and answers it with 502: it sees what a loopback fake cannot, a request to another host.
+class ProxySpy : public QObject
+{
+public:
+    QList<QByteArray> requestLines;
+
+    ProxySpy()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->canReadLine())
+                        return;
+                    requestLines.append(socket->readLine().trimmed());
+                    socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_server.serverPort()));
+    }
+    ~ProxySpy() override { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
+private:
+    QTcpServer m_server;
+};
 
 // Inserts a line break every `width` characters, as some storage hosts wrap base64.
 QString wrapped(const QString &text, int width, const QString &lineBreak)
@@ -252,6 +285,7 @@ private slots:
 
     // A list is taken only from an https address or from this machine; a list from plain
     // http elsewhere, stored or downloaded, is refused whole, and that address is never asked.
+    // Every request goes through a proxy that sees all hosts; the https row shows it does.
     void listSourcesAreChecked_data()
     {
         QTest::addColumn<QString>("listAddress");
@@ -276,14 +310,24 @@ private slots:
         const QStringList old{"old-base", "old-pin", "old-socket"};
         QCOMPARE(serverListValues(), taken ? kPlainList.split(QLatin1Char(';')) : old);
         QCOMPARE(ServerList::trustedPin(), taken ? kPlainList.section(QLatin1Char(';'), 1, 1) : QStringLiteral("old-pin"));
-        if (taken)
+        const bool control = listAddress.startsWith(QLatin1String("https:"));
+        if (taken && !control)
             return;
-        // Downloading from it fails at once, with no request and nothing stored.
+        // Downloading from a refused address fails at once, with no request and nothing
+        // stored. The https one (the control) fails only once its requests, which the spy
+        // sees, have had their 502.
         QVERIFY(m_prefs->setUrlData(QStringLiteral("stored-list")));
+        ProxySpy spy;
         const DataState<NoData> result = download();
         QVERIFY(result.isError());
         QCOMPARE(result.message(), kFailure);
         QVERIFY(m_storage->requests().isEmpty());
+        if (control) {
+            QVERIFY(!spy.requestLines.isEmpty());
+            QVERIFY2(spy.requestLines.first().startsWith("CONNECT storage.test:443"), spy.requestLines.first().constData());
+            return;
+        }
+        QVERIFY2(spy.requestLines.isEmpty(), spy.requestLines.join(" | ").constData());
         QCOMPARE(m_prefs->getUrlData(), QStringLiteral("stored-list"));
         QCOMPARE(serverListValues(), old);
     }
