@@ -174,6 +174,11 @@ private Q_SLOTS:
         QVERIFY(memory.valid());
         scene.go(QStringLiteral("/subscription"));
         QTRY_VERIFY_WITH_TIMEOUT(scene.item("planCard0"), 20000);
+        QTRY_VERIFY(scene.item("planCard2")->property("selected").toBool()); // the default plan
+        QTest::qWait(200);
+        const double risen = memory.risenMiB();
+        qInfo("peak resident memory rose by %.1f MiB", risen);
+        QVERIFY2(risen < 150, qPrintable(QStringLiteral("rose by %1 MiB").arg(risen, 0, 'f', 1)));
         QQuickItem *page = scene.item("subscriptionScreen");
         const std::function<int(QQuickItem *)> cardsIn = [&cardsIn](QQuickItem *item) {
             int n = item->objectName().startsWith(QLatin1String("planCard"));
@@ -184,11 +189,6 @@ private Q_SLOTS:
         QCOMPARE(cardsIn(page), 100);
         QVERIFY(scene.item("planCard99"));
         QVERIFY(!scene.item("planCard100"));
-        QTRY_VERIFY(scene.item("planCard2")->property("selected").toBool()); // the default plan
-        QTest::qWait(200);
-        const double risen = memory.risenMiB();
-        qInfo("peak resident memory rose by %.1f MiB", risen);
-        QVERIFY2(risen < 150, qPrintable(QStringLiteral("rose by %1 MiB").arg(risen, 0, 'f', 1)));
     }
 
     // The gateway card is 360 px wide while its list loads and after it came, so it does not
