@@ -33,7 +33,7 @@ bool payloadFits(Packet::Type type, const Json &data)
 }
 } // namespace
 
-std::optional<Packet> decodePacket(const QString &text)
+std::optional<Packet> decodePacket(const QString &text, JsonRules::ParseBudget *budget)
 {
     if (text.isEmpty() || !isDigit(text.front()) || text.front() > QLatin1Char('6'))
         return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<Packet> decodePacket(const QString &text)
         packet.id = id;
     }
     if (i < n) {
-        std::optional<Json> data = JsonRules::parseBounded(text.mid(i).toStdString());
+        std::optional<Json> data = JsonRules::parseBounded(text.mid(i).toStdString(), nullptr, budget);
         if (!data)
             return std::nullopt;
         packet.data = std::move(*data);
@@ -298,18 +298,29 @@ void SocketIoClient::onText(const QString &frame)
         m_watchdog.start(m_pingIntervalMs + m_pingTimeoutMs);
         send(QStringLiteral("3") + frame.mid(1));
         return;
-    case '4':
-        if (m_engineOpen) {
-            if (auto packet = SocketIo::decodePacket(frame.mid(1)))
-                onSocketPacket(std::move(*packet), frame.size());
-        }
+    case '4': {
+        if (!m_engineOpen)
+            return;
+        // Events held for the acknowledgement share what may wait for it; anything else is
+        // measured on its own and dropped when it would build too much.
+        const bool held = m_state != State::Connected && frame.size() > 1
+                          && frame.at(1) == QLatin1Char(char('0' + Packet::Event));
+        JsonRules::ParseBudget budget;
+        budget.maxBuiltBytes = std::size_t(held ? std::max<qint64>(0, m_options.maxBytesBeforeConnect - m_receiveBufferBytes)
+                                                : m_options.maxParsedBytes);
+        std::optional<Packet> packet = SocketIo::decodePacket(frame.mid(1), &budget);
+        if (packet)
+            onSocketPacket(std::move(*packet), qint64(budget.builtBytes));
+        else if (held && budget.exceeded())
+            failAttempt();
         return;
+    }
     default: // pong, upgrade, noop and unknown types
         return;
     }
 }
 
-void SocketIoClient::onSocketPacket(Packet packet, qint64 frameBytes)
+void SocketIoClient::onSocketPacket(Packet packet, qint64 parsedBytes)
 {
     if (packet.nsp != m_endpoint->nsp)
         return;
@@ -358,7 +369,7 @@ void SocketIoClient::onSocketPacket(Packet packet, qint64 frameBytes)
         // namespace: they are kept and delivered right after "connect", but a peer that
         // never acknowledges must not fill memory meanwhile.
         if (m_state != State::Connected) {
-            m_receiveBufferBytes += frameBytes;
+            m_receiveBufferBytes += parsedBytes + name.size() * qint64(sizeof(QChar));
             if (m_receiveBuffer.size() >= m_options.maxEventsBeforeConnect
                 || m_receiveBufferBytes > m_options.maxBytesBeforeConnect) {
                 failAttempt();
@@ -367,7 +378,6 @@ void SocketIoClient::onSocketPacket(Packet packet, qint64 frameBytes)
             m_receiveBuffer.append({name, std::move(data)});
             return;
         }
-        m_received.insert(name);
         fire(name, data);
         return;
     }
@@ -382,7 +392,6 @@ void SocketIoClient::deliverConnected()
     fire(QStringLiteral("connect"), Json());
     while (self && m_state == State::Connected && !m_receiveBuffer.isEmpty()) {
         const auto [name, data] = m_receiveBuffer.takeFirst();
-        m_received.insert(name);
         fire(name, data);
     }
 }

@@ -1,11 +1,10 @@
 #pragma once
-#include "utils/json/json_rules.h"
+#include "utils/json/json_parse.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -30,8 +29,9 @@ struct Packet
     friend bool operator==(const Packet &, const Packet &) = default;
 };
 
-// Parses "2/chat,12[\"name\",1]" and its kin; none for anything malformed.
-std::optional<Packet> decodePacket(const QString &text);
+// Parses "2/chat,12[\"name\",1]" and its kin; none for anything malformed. With a budget,
+// the data's parse stops (and none comes back) once it has built more than the budget allows.
+std::optional<Packet> decodePacket(const QString &text, JsonRules::ParseBudget *budget = nullptr);
 // The text form of a packet (without the Engine.IO "4").
 QString encodePacket(const Packet &packet);
 
@@ -62,7 +62,9 @@ struct SocketIoOptions
     int minPingMs = 1000;          // ping interval and time-out the server may ask for
     int maxPingMs = 5 * 60 * 1000;
     qint64 maxMessageBytes = 16 * 1024 * 1024; // one incoming WebSocket message
-    // What may wait for the namespace acknowledgement; more fails the attempt.
+    // What one message may build once parsed; a larger one is dropped.
+    qint64 maxParsedBytes = 64 * 1024 * 1024;
+    // What may wait for the namespace acknowledgement, counted as parsed; more fails the attempt.
     int maxEventsBeforeConnect = 32;
     qint64 maxBytesBeforeConnect = 16 * 1024 * 1024;
 };
@@ -76,8 +78,9 @@ struct SocketIoOptions
 // reconnects with back-off; after the server's or our own disconnect it does not. The
 // back-off starts over only after a link has stayed up for reconnectionDelayMaxMs.
 // Events that arrive before the namespace is acknowledged are delivered right after
-// "connect" (at most maxEventsBeforeConnect of them, maxBytesBeforeConnect in all: past
-// that the attempt fails). Emits while not connected are dropped ("connect" handlers announce again anyway).
+// "connect" (at most maxEventsBeforeConnect of them, taking maxBytesBeforeConnect in all once
+// parsed: past that the attempt fails). Emits while not connected are dropped ("connect"
+// handlers announce again anyway). Nothing is kept of an event once its handlers have run.
 class SocketIoClient : public QObject
 {
     Q_OBJECT
@@ -102,9 +105,6 @@ public:
     // Sends an event with its arguments; false (and nothing sent) while not connected.
     bool emitEvent(const QString &event, const QList<Json> &args = {});
 
-    // Whether the server has sent this event to this socket (over any of its connections).
-    bool hasReceived(const QString &event) const { return m_received.contains(event); }
-
     // Takes one Engine.IO text frame as if the transport had delivered it (the transport's
     // own handler); answers go nowhere while no transport is open. An address that cannot
     // be a server never opens one, so it takes no frame either.
@@ -128,7 +128,7 @@ signals:
 private:
     void startAttempt();
     void onText(const QString &frame);
-    void onSocketPacket(SocketIo::Packet packet, qint64 frameBytes);
+    void onSocketPacket(SocketIo::Packet packet, qint64 parsedBytes);
     void onTransportLost(const QString &reason);
     void failAttempt();
     void scheduleReconnect();
@@ -150,8 +150,7 @@ private:
     std::optional<SocketIo::Endpoint> m_endpoint;
     QHash<QString, QList<Registration>> m_handlers;
     QList<std::pair<QString, Json>> m_receiveBuffer; // events that came before the namespace ack
-    qint64 m_receiveBufferBytes = 0;                 // the size of their frames
-    QSet<QString> m_received;
+    qint64 m_receiveBufferBytes = 0;                 // what they took once parsed
     QWebSocket *m_ws = nullptr;
     State m_state = State::Idle;
     bool m_wanted = false; // open() was called and close() was not

@@ -82,9 +82,10 @@ QCoro::Task<DataState<NoData>> VideoRepository::deleteRecentlyViewed(qint64 id)
     return RepositorySteps::remote(m_apiService->deleteRecentlyViewed(id));
 }
 
-QCoro::Task<DataState<QList<Post>>> VideoRepository::getListPosts(qint64 listId, int page)
+QCoro::Task<DataState<QList<Post>>> VideoRepository::getListPosts(qint64 listId, int page,
+                                                                  std::optional<CancelToken> cancelToken)
 {
-    return RepositorySteps::remote(m_apiService->getListPosts(listId, page));
+    return RepositorySteps::remote(m_apiService->getListPosts(listId, page, std::move(cancelToken)));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::search(QString query, CancelToken cancelToken, int page,

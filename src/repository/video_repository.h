@@ -45,7 +45,8 @@ public:
     QCoro::Task<DataState<QList<Post>>> getTop250Series();
     QCoro::Task<DataState<QList<PlayStatus>>> getRecentlyViewed(int page);
     QCoro::Task<DataState<NoData>> deleteRecentlyViewed(qint64 id);
-    QCoro::Task<DataState<QList<Post>>> getListPosts(qint64 listId, int page);
+    QCoro::Task<DataState<QList<Post>>> getListPosts(qint64 listId, int page,
+                                                    std::optional<CancelToken> cancelToken = std::nullopt);
     QCoro::Task<DataState<QList<Post>>> search(QString query, CancelToken cancelToken, int page,
                                               AdvancedSearchFilters filters = {});
     QCoro::Task<DataState<NoData>> updateWatchList(qint64 postId, QString action);

@@ -1,5 +1,6 @@
 #include "platform/socketio_client.h"
 #include "utils/socket_helper.h"
+#include "support/peak_memory.h"
 #include "support/socketio_peer.h"
 
 #include <QElapsedTimer>
@@ -189,6 +190,36 @@ private slots:
         QCOMPARE(QString::fromStdString(packet->data.dump()), QString::fromStdString(expected->data.dump()));
     }
 
+    // A budget is spent on what the parse builds, not on the text: empty objects cost about
+    // thirty times their characters, a long string about its length.
+    void decodeWithinABudget_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("budget");
+        QTest::addColumn<bool>("decoded");
+        const auto objects = [](int n) {
+            QStringList items(n, QStringLiteral("{}"));
+            return QStringLiteral(R"(2["a",[%1]])").arg(items.join(QLatin1Char(',')));
+        };
+        const QString longText = QStringLiteral(R"(2["a","%1"])").arg(QString(10000, QLatin1Char('x')));
+        QTest::newRow("small event, ample budget") << QStringLiteral(R"(2["a",{"b":1}])") << 1000 << true;
+        QTest::newRow("small event, tiny budget") << QStringLiteral(R"(2["a",{"b":1}])") << 100 << false;
+        QTest::newRow("10,000 characters of text, 12 KB") << longText << 12000 << true;
+        QTest::newRow("3,000 empty objects (9 KB of text), 12 KB") << objects(3000) << 12000 << false;
+        QTest::newRow("3,000 empty objects, 400 KB") << objects(3000) << 400000 << true;
+    }
+    void decodeWithinABudget()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, budget);
+        QFETCH(bool, decoded);
+        JsonRules::ParseBudget spent;
+        spent.maxBuiltBytes = std::size_t(budget);
+        QCOMPARE(SocketIo::decodePacket(text, &spent).has_value(), decoded);
+        QCOMPARE(spent.exceeded(), !decoded);
+        QVERIFY(SocketIo::decodePacket(text).has_value()); // without a budget it is a good packet
+    }
+
     void encode_data()
     {
         QTest::addColumn<int>("type");
@@ -303,7 +334,6 @@ private slots:
         QCOMPARE(seen.connects, 1);
         QVERIFY(client.isConnected());
         QVERIFY(!client.id().isEmpty());
-        QVERIFY(client.hasReceived(QStringLiteral("qr_code")));
         QCOMPARE(seen.qrCodes.size(), 1);
         QVERIFY(seen.qrCodes.first().is_object());
         QVERIFY(QString::fromStdString(seen.qrCodes.first()["data"].get<std::string>())
@@ -425,8 +455,7 @@ private slots:
         QVERIFY(server->start({}, port));
         QTRY_COMPARE_WITH_TIMEOUT(seen.connects, 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(seen.apiKeys.size(), 2, 10000);
-        QVERIFY(client.hasReceived(QStringLiteral("qr_code"))); // kept across reconnections
-        QVERIFY(!client.hasReceived(QStringLiteral("new_token")));
+        QCOMPARE(seen.qrCodes.size(), 2); // one per connection
         QCOMPARE(server->linesStartingWith(QStringLiteral("check_token ")).size(), 1);
         QCOMPARE(server->clientCount(), 1);
     }
@@ -653,12 +682,13 @@ private slots:
         session.client.close();
     }
 
-    // Nesting beyond the limit drops the event, a message over the size limit ends the link;
-    // the client keeps going either way.
+    // Nesting beyond the limit or a message that would build too much drops the event, a
+    // message over the size limit ends the link; the client keeps going either way.
     void hostileMessages()
     {
         SocketIoOptions options = quickOptions();
         options.maxMessageBytes = 256 * 1024; // the deep event (120 KB) fits
+        options.maxParsedBytes = 1024 * 1024;
         PeerSession session(options);
         session.client.open();
         QVERIFY(session.grantNamespace(0));
@@ -669,10 +699,18 @@ private slots:
         QCOMPARE(QString::fromStdString(session.seen.qrCodes.first().dump()), QStringLiteral(R"({"data":"after"})"));
         QVERIFY(session.client.isConnected());
 
+        // 30,000 empty objects: 90 KB of text, a few MB once parsed.
+        QStringList objects(30000, QStringLiteral("{}"));
+        session.peer.send(QStringLiteral(R"(42["qr_code",[%1]])").arg(objects.join(QLatin1Char(','))));
+        session.peer.send(QStringLiteral(R"(42["qr_code",{"data":"after objects"}])"));
+        QTRY_COMPARE_WITH_TIMEOUT(session.seen.qrCodes.size(), 2, 5000);
+        QCOMPARE(QString::fromStdString(session.seen.qrCodes.last().dump()), QStringLiteral(R"({"data":"after objects"})"));
+        QVERIFY(session.client.isConnected());
+
         session.peer.send(QStringLiteral(R"(42["qr_code","%1"])").arg(QString(300 * 1024, QLatin1Char('x'))));
         QTRY_COMPARE_WITH_TIMEOUT(session.seen.disconnects.size(), 1, 5000);
         QVERIFY(session.grantNamespace(1));
-        QCOMPARE(session.seen.qrCodes.size(), 1);
+        QCOMPARE(session.seen.qrCodes.size(), 2);
         session.client.close();
     }
 
@@ -710,11 +748,68 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(session.peer.sockets.size(), 2, 5000);
             QVERIFY(session.grantNamespace(1));
             QCOMPARE(session.seen.qrCodes.size(), 0);
-            QVERIFY(!session.client.hasReceived(QStringLiteral("qr_code")));
             session.peer.send(QStringLiteral(R"(42["qr_code",{"data":"after"}])"));
             QTRY_COMPARE_WITH_TIMEOUT(session.seen.qrCodes.size(), 1, 5000);
         }
         session.client.close();
+    }
+
+    // Memory a hostile server can make the client hold, measured in this process as the rise
+    // of its peak resident memory. Before the acknowledgement, held events count by what they
+    // build: 16 MB of "[{},{},...]" text (about 430 MB once parsed, all held before) fails the
+    // attempt. After it, nothing of an event stays once it is handled: 400 distinct 64 KiB
+    // names (50 MB if each were kept) cost no more than the same name 400 times.
+    void memoryStaysBounded_data()
+    {
+        QTest::addColumn<QStringList>("serverArgs");
+        QTest::addColumn<QString>("afterAck"); // the server command once connected; none: before the ack
+        QTest::addColumn<double>("boundMiB");
+        QTest::newRow("31 events of empty objects before the ack, 16 MB")
+            << QStringList{QStringLiteral("--no-qr-on-connect"), QStringLiteral("--objects-before-ack"),
+                           QStringLiteral("31:16000000")}
+            << QString() << 48.0;
+        QTest::newRow("400 distinct 64 KiB names after the ack")
+            << QStringList() << QStringLiteral("names 400 65536 distinct") << 16.0;
+        QTest::newRow("one 64 KiB name 400 times after the ack")
+            << QStringList() << QStringLiteral("names 400 65536 same") << 16.0;
+    }
+    void memoryStaysBounded()
+    {
+        QFETCH(QStringList, serverArgs);
+        QFETCH(QString, afterAck);
+        QFETCH(double, boundMiB);
+        PyServer server;
+        QVERIFY(server.start(serverArgs));
+        SocketIoOptions options = quickOptions();
+        options.connectTimeoutMs = 20000;
+        options.reconnectionAttempts = 0; // one attempt: its outcome is what is measured
+        SocketIoClient client(QUrl(server.url()), options);
+        Recorder seen;
+        seen.attach(&client);
+        int namesDone = 0;
+        client.on(QStringLiteral("names_done"), [&namesDone](const Json &) { ++namesDone; });
+        PeakMemory memory;
+        QVERIFY(memory.valid());
+        client.open();
+        const bool beforeAck = afterAck.isEmpty();
+        if (beforeAck) {
+            QTRY_VERIFY_WITH_TIMEOUT(client.state() == SocketIoClient::State::Closed || seen.connects > 0, 20000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(seen.connects, 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(seen.qrCodes.size(), 1, 10000);
+            memory.restart();
+            server.command(afterAck);
+            QTRY_COMPARE_WITH_TIMEOUT(namesDone, 1, 30000);
+            QVERIFY(client.isConnected());
+        }
+        const double risen = memory.risenMiB();
+        qInfo("peak resident memory rose by %.1f MiB", risen);
+        QVERIFY2(risen < boundMiB, qPrintable(QStringLiteral("rose by %1 MiB").arg(risen, 0, 'f', 1)));
+        if (beforeAck) { // the attempt failed: nothing was delivered
+            QCOMPARE(seen.connects, 0);
+            QCOMPARE(seen.qrCodes.size(), 0);
+        }
+        client.close();
     }
 
     void invalidAddressReportsOnce()

@@ -5,6 +5,7 @@ It plays the service's side of the QR sign-in: on connect it sends "qr_code"; on
 "check_token" it answers "api_key". It prints one line per happening on stdout, and takes
 commands on stdin, one per line:
   new_token | disconnect_all | count | emit <event> <json args list> | quit
+  names <count> <characters> distinct|same   (events with long names, then "names_done")
 """
 import argparse
 import asyncio
@@ -24,6 +25,9 @@ def main():
     parser.add_argument("--namespace", default="/")
     parser.add_argument("--no-qr-on-connect", action="store_true",
                         help="send no qr_code on connect (only on an emit command)")
+    parser.add_argument("--objects-before-ack", default="",
+                        help="EVENTS:CHARACTERS: from the connect handler, before the namespace is "
+                             "acknowledged, send EVENTS events of [{},{},...] holding CHARACTERS in all")
     args = parser.parse_args()
 
     sio = socketio.AsyncServer(async_mode="aiohttp", transports=["websocket"],
@@ -43,6 +47,13 @@ def main():
         say("connect", sid, environ.get("QUERY_STRING", ""))
         if not args.no_qr_on_connect:
             await sio.emit("qr_code", {"data": "https://velmora.test/qr/" + sid[:6]}, to=sid, namespace=ns)
+        if args.objects_before_ack:
+            events, characters = (int(n) for n in args.objects_before_ack.split(":"))
+            # Each "{}," is three characters of the event's text.
+            each = [{}] * max(1, characters // events // 3)
+            for _ in range(events):
+                await sio.emit("qr_code", each, to=sid, namespace=ns)
+            say("sent_before_ack", events)
 
     @sio.on("disconnect", namespace=ns)
     async def on_disconnect(sid):
@@ -68,6 +79,15 @@ def main():
             data = json.loads(words[2])
             await sio.emit(words[1], tuple(data) if len(data) != 1 else data[0], namespace=ns)
             say("emitted", words[1])
+        elif words[0] == "names":
+            count, characters, kind = line.split(" ")[1:4]
+            for i in range(int(count)):
+                tag = str(i) if kind == "distinct" else "0"
+                await sio.emit(tag.rjust(int(characters), "n"), 1, namespace=ns)
+                # A short pause, so the client takes each event before the next one is sent.
+                await asyncio.sleep(0.001)
+            await sio.emit("names_done", int(count), namespace=ns)
+            say("names_sent", count)
         elif words[0] == "quit":
             say("bye")
             sys.stdout.flush()

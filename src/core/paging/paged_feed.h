@@ -119,6 +119,23 @@ public:
         return removed;
     }
 
+    // Puts `value` in place of the first item the predicate holds for, and in its row; false
+    // when none does.
+    template <class Predicate>
+    bool replaceIf(Predicate matches, const T &value)
+    {
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (!matches(m_items.at(i)))
+                continue;
+            m_items[i] = value;
+            if (m_model)
+                m_model->replaceIf([&matches](const QVariant &row) { return matches(row.value<T>()); },
+                                   QVariant::fromValue(value));
+            return true;
+        }
+        return false;
+    }
+
     const QList<T> &items() const { return m_items; }
     PagedListModel *model() const { return m_model; }
     const Paging &paging() const { return m_paging; }

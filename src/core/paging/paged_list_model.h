@@ -50,6 +50,22 @@ public:
         return removed;
     }
 
+    // Puts `item` in place of the first row the predicate holds for (the view keeps its
+    // delegate, which reads the new item); false when none does.
+    template <class Predicate>
+    bool replaceIf(Predicate matches, const QVariant &item)
+    {
+        for (int row = 0; row < count(); ++row) {
+            if (!matches(m_items.at(row)))
+                continue;
+            m_items[row] = item;
+            const QModelIndex changed = index(row);
+            Q_EMIT dataChanged(changed, changed);
+            return true;
+        }
+        return false;
+    }
+
     // Gadget values as rows.
     template <class T>
     static QVariantList rowsOf(const QList<T> &values)

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
-// The user's own lists: the header with the create button over a paged grid of list cards.
+// The user's own lists: the header with the create button over a paged grid of list cards,
+// each asking for its previews while it is in view.
 // Create and edit open the editor and reload from page 1 when it returns, whatever it
 // returned; a deletion is confirmed first. The grid asks for more near its end, and also
 // whenever it cannot scroll yet (a large window holds a whole page without a scroll bar).
@@ -207,6 +208,8 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 cellWidth: content.cellWidth
                 cellHeight: content.cellHeight
+                // Cards are made only in view: each one made asks for its previews.
+                cacheBuffer: 0
                 model: page.controller ? page.controller.lists : null
                 // Three placeholder cards follow while a later page loads; 48 px after the last row.
                 footer: Item {
@@ -230,8 +233,17 @@ Rectangle {
                 delegate: Item {
                     id: cell
                     required property var modelData
+                    readonly property real listId: modelData.id
                     width: grid.cellWidth
                     height: grid.cellHeight
+                    Component.onCompleted: {
+                        if (page.controller)
+                            page.controller.wantPreview(cell.listId)
+                    }
+                    Component.onDestruction: {
+                        if (page.controller)
+                            page.controller.dropPreview(cell.listId)
+                    }
 
                     UserListCard {
                         x: page._gap

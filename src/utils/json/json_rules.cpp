@@ -48,11 +48,40 @@ std::optional<qint64> truncatedReal(double value)
 
 bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-// Builds the value as the library does, refusing lists and objects beyond kMaxDepth.
+// What each value costs once built, in bytes, rounded up from libstdc++ and glibc malloc on
+// 64 bits: its slot in the parent (a list's spare capacity included), the map or vector a list
+// or object allocates, a string's heap text past the short-string buffer, an object member's
+// tree node with its key.
+constexpr std::size_t kSlotCost = 32;
+constexpr std::size_t kObjectCost = 64;
+constexpr std::size_t kArrayCost = 32;
+constexpr std::size_t kStringCost = 48;
+constexpr std::size_t kMemberCost = 96;
+std::size_t textCost(std::size_t length) { return length > 15 ? length + 24 : 0; }
+
+// Builds the value as the library does, refusing lists and objects beyond kMaxDepth and
+// stopping once the budget, if any, is spent.
 class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Json>
 {
 public:
-    explicit BoundedDomParser(Json &root) : json_sax_dom_parser(root, false) {}
+    BoundedDomParser(Json &root, ParseBudget *budget) : json_sax_dom_parser(root, false), m_budget(budget) {}
+
+    bool null() { return spend(kSlotCost) && json_sax_dom_parser::null(); }
+    bool boolean(bool value) { return spend(kSlotCost) && json_sax_dom_parser::boolean(value); }
+    bool number_integer(number_integer_t value) { return spend(kSlotCost) && json_sax_dom_parser::number_integer(value); }
+    bool number_unsigned(number_unsigned_t value)
+    {
+        return spend(kSlotCost) && json_sax_dom_parser::number_unsigned(value);
+    }
+    bool number_float(number_float_t value, const string_t &text)
+    {
+        return spend(kSlotCost) && json_sax_dom_parser::number_float(value, text);
+    }
+    bool string(string_t &value)
+    {
+        return spend(kSlotCost + kStringCost + textCost(value.size())) && json_sax_dom_parser::string(value);
+    }
+    bool key(string_t &value) { return spend(kMemberCost + textCost(value.size())) && json_sax_dom_parser::key(value); }
 
     bool start_object(std::size_t size)
     {
@@ -60,7 +89,7 @@ public:
             tooDeep = true;
             return false;
         }
-        return json_sax_dom_parser::start_object(size);
+        return spend(kSlotCost + kObjectCost) && json_sax_dom_parser::start_object(size);
     }
     bool end_object()
     {
@@ -73,7 +102,7 @@ public:
             tooDeep = true;
             return false;
         }
-        return json_sax_dom_parser::start_array(size);
+        return spend(kSlotCost + kArrayCost) && json_sax_dom_parser::start_array(size);
     }
     bool end_array()
     {
@@ -82,8 +111,22 @@ public:
     }
 
     bool tooDeep = false;
+    bool tooLarge = false;
 
 private:
+    bool spend(std::size_t bytes)
+    {
+        if (!m_budget)
+            return true;
+        m_budget->builtBytes += bytes;
+        if (m_budget->exceeded()) {
+            tooLarge = true;
+            return false;
+        }
+        return true;
+    }
+
+    ParseBudget *m_budget;
     int m_depth = 0;
 };
 
@@ -202,13 +245,16 @@ QString realText(double value)
     return text;
 }
 
-std::optional<Json> parseBounded(std::string_view text, ParseFailure *failure)
+std::optional<Json> parseBounded(std::string_view text, ParseFailure *failure, ParseBudget *budget)
 {
     Json root;
-    BoundedDomParser sax(root);
+    BoundedDomParser sax(root, budget);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true);
     if (failure)
-        *failure = ok ? ParseFailure::None : sax.tooDeep ? ParseFailure::TooDeep : ParseFailure::Malformed;
+        *failure = ok           ? ParseFailure::None
+                   : sax.tooDeep ? ParseFailure::TooDeep
+                   : sax.tooLarge ? ParseFailure::TooLarge
+                                  : ParseFailure::Malformed;
     if (!ok)
         return std::nullopt;
     return root;

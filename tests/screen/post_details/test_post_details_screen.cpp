@@ -8,6 +8,7 @@
 
 #include "core/widgets/snackbar_service.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "support/peak_memory.h"
 #include "support/sample_endpoints.h"
 #include "support/file_dialogs.h"
 #include "support/screenshots.h"
@@ -149,6 +150,43 @@ private Q_SLOTS:
         QCOMPARE(scene.shown("commentCard").size(), 7);
         QVERIFY(scene.item("moreComments")->isVisible());
         QVERIFY(!scene.item("noComments")->isVisible());
+    }
+
+    // A title with 10,000 cast, countries and genres: the cast row holds the first 100 and
+    // makes only the ones it shows, at most four genre tags are drawn, and the page's memory
+    // rises by less than 100 MiB.
+    void longListsOfATitleDrawTheirFirstEntries()
+    {
+        Json record = Json::parse(fixture(QStringLiteral("post_details_movie.json")).toStdString());
+        record["id"] = 101;
+        Json agents = Json::array();
+        Json countries = Json::array();
+        Json genres = Json::array();
+        for (int i = 1; i <= 10000; ++i) {
+            agents.push_back({{"id", 1000 + i}, {"name", "بازیگر " + std::to_string(i)}, {"avatar", ""}, {"type", "actor"}});
+            countries.push_back({{"id", i}, {"name", "کشور " + std::to_string(i)}, {"avatar", ""}, {"type", "country"}});
+            genres.push_back(i % 2 == 0 ? 2 : 6);
+        }
+        record["agents"] = agents;
+        record["countries"] = countries;
+        record["genres_id"] = genres;
+        f->api->on("GET", QStringLiteral("/post/101"),
+                   FakeAnswer::result(sampleWithStorage(QByteArray::fromStdString(record.dump()), storage->origin())));
+        TitleScene scene(*f);
+        PeakMemory memory;
+        QVERIFY(memory.valid());
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *cast = scene.item("castList");
+        QTRY_COMPARE(cast->property("count").toInt(), 100);
+        QVERIFY(scene.bloc()->state().details->agents.size() == 10000);
+        const int made = int(findAll(cast, QStringLiteral("castItem")).size());
+        QVERIFY2(made > 0 && made < 100, qPrintable(QString::number(made)));
+        QVERIFY(scene.shown("heroGenreTag").size() <= 4);
+        QTest::qWait(200);
+        const double risen = memory.risenMiB();
+        qInfo("%d cast items made; peak resident memory rose by %.1f MiB", made, risen);
+        QVERIFY2(risen < 100, qPrintable(QStringLiteral("rose by %1 MiB").arg(risen, 0, 'f', 1)));
     }
 
     void moreCommentsPageAndEnd()

@@ -6,6 +6,7 @@
 #include "repository/repository_fixture.h"
 #include "screen/main/shell_scene.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
+#include "support/peak_memory.h"
 #include "support/persian_texts.h"
 #include "support/quick_items.h"
 #include "support/sample_endpoints.h"
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -30,6 +32,29 @@ QQuickItem *inWindow(ShellScene &scene, const char *name)
 {
     return QuickItems::find(scene.view.contentItem(), QString::fromLatin1(name));
 }
+
+// The sample service with its pictures, signed in; `missing` lists what it could not install.
+struct SampleService
+{
+    RepositoryFixture f;
+    std::unique_ptr<FakeService> storage = FakeService::plain();
+    QStringList missing;
+
+    SampleService()
+    {
+        installSampleStorage(*storage);
+        missing = installSampleEndpoints(*f.api, storage->origin());
+        TempDb::apiKey = QStringLiteral("sample-key");
+        TempDb::setIsLoggedIn(true);
+    }
+    // The registry's subscription page over this service.
+    std::function<void(Locator &)> subscriptionPage()
+    {
+        return [app = f.app.get()](Locator &registry) {
+            registry.makeSubscriptionBloc = [app] { return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app)); };
+        };
+    }
+};
 } // namespace
 
 class TestSubscriptionPage : public QObject
@@ -132,24 +157,49 @@ private Q_SLOTS:
         Screenshots::save(scene.view.grabWindow(), QStringLiteral("subscription_after_payment"));
     }
 
+    // A service answering 10,000 plans: the page draws the first 100 as cards, the default
+    // among them chosen, and its resident memory rises by less than 150 MiB (10,000 cards
+    // took about 850 MB).
+    void tenThousandPlansDrawTheFirstHundred()
+    {
+        SampleService service;
+        QCOMPARE(service.missing, QStringList());
+        nlohmann::json plans = nlohmann::json::array();
+        for (int id = 1; id <= 10000; ++id)
+            plans.push_back({{"id", id}, {"name", "پلن " + std::to_string(id)}, {"price", 1000 * id},
+                             {"discount_price", 0}, {"icon_url", ""}, {"time", "30"}, {"is_default", id == 3}});
+        service.f.api->on("GET", QStringLiteral("/subscription/plans"), envelope(QByteArray::fromStdString(plans.dump())));
+        ShellScene scene(service.subscriptionPage());
+        PeakMemory memory;
+        QVERIFY(memory.valid());
+        scene.go(QStringLiteral("/subscription"));
+        QTRY_VERIFY_WITH_TIMEOUT(scene.item("planCard0"), 20000);
+        QTRY_VERIFY(scene.item("planCard2")->property("selected").toBool()); // the default plan
+        QTest::qWait(200);
+        const double risen = memory.risenMiB();
+        qInfo("peak resident memory rose by %.1f MiB", risen);
+        QVERIFY2(risen < 150, qPrintable(QStringLiteral("rose by %1 MiB").arg(risen, 0, 'f', 1)));
+        QQuickItem *page = scene.item("subscriptionScreen");
+        const std::function<int(QQuickItem *)> cardsIn = [&cardsIn](QQuickItem *item) {
+            int n = item->objectName().startsWith(QLatin1String("planCard"));
+            for (QQuickItem *child : item->childItems())
+                n += cardsIn(child);
+            return n;
+        };
+        QCOMPARE(cardsIn(page), 100);
+        QVERIFY(scene.item("planCard99"));
+        QVERIFY(!scene.item("planCard100"));
+    }
+
     // The gateway card is 360 px wide while its list loads and after it came, so it does not
     // jump under the pointer; the entries stand 8 px apart.
     void theGatewayCardKeepsItsWidth()
     {
-        RepositoryFixture f;
-        std::unique_ptr<FakeService> storage = FakeService::plain();
-        installSampleStorage(*storage);
-        QCOMPARE(installSampleEndpoints(*f.api, storage->origin()), QStringList());
-        f.api->on("GET", QStringLiteral("/subscription/gateways"),
-                  envelope(fixture(QStringLiteral("gateways.json"))).after(std::chrono::milliseconds(600)));
-        TempDb::apiKey = QStringLiteral("sample-key");
-        TempDb::setIsLoggedIn(true);
-        AppRepository *app = f.app.get();
-        ShellScene scene([&](Locator &registry) {
-            registry.makeSubscriptionBloc = [app] {
-                return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app));
-            };
-        });
+        SampleService service;
+        QCOMPARE(service.missing, QStringList());
+        service.f.api->on("GET", QStringLiteral("/subscription/gateways"),
+                          envelope(fixture(QStringLiteral("gateways.json"))).after(std::chrono::milliseconds(600)));
+        ShellScene scene(service.subscriptionPage());
         scene.go(QStringLiteral("/subscription"));
         QTRY_VERIFY(scene.item("planCard1"));
         QTest::mouseMove(&scene.view, QuickItems::centreOf(scene.item("planCard1")));

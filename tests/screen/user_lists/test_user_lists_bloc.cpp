@@ -1,9 +1,11 @@
 // The lists page's controller against the fake service: paging by page size, the previews
-// of cards that lack them, fetched all at once, and deletion one at a time.
+// of cards in view that lack them, two at a time, and deletion one at a time.
 #include "screen/user_lists/bloc/user_lists_bloc.h"
 #include "screen/user_lists/list_fixture.h"
 #include "support/sample_lists.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -131,6 +133,12 @@ private Q_SLOTS:
         bloc->load();
         settle();
         QCOMPARE(state().listCount(), 4);
+        QCOMPARE(requestsTo("/posts"), 0); // the page is shown before any preview is asked
+        for (qint64 id : {1, 2, 3, 4})
+            bloc->wantPreview(id);
+        QTRY_COMPARE(state().lists[2].thumbnails.size(), 2);
+        QTRY_COMPARE(bloc->previewsInFlight(), 0);
+        QCOMPARE(state().kind, UserListsKinds::Success);
         const QList<UserList> got = state().lists;
         QCOMPARE(got[0].thumbnails, (QStringList{QStringLiteral("https://img.test/p13.jpg"), QStringLiteral("https://img.test/p14.jpg"),
                                                  QStringLiteral("https://img.test/p15.jpg")}));
@@ -146,21 +154,73 @@ private Q_SLOTS:
         QCOMPARE(requestsTo("/api/lists/4/posts"), 0);
     }
 
-    // The preview requests of a page go out together: one that never answers holds the page,
-    // not the others' requests.
-    void previewsGoOutTogether()
+    // A page of 10,000 lists is shown at once; previews go out for the lists asked for, two
+    // at a time, in the order asked, and once each; a list that left the view before its
+    // turn is not asked; closing asks nothing more. Meanwhile another page's call gets
+    // through. Each preview is answered 150 ms after it came, so the requests the service
+    // holds at any moment are those that came less than 150 ms before.
+    void previewsTwoAtATime()
     {
-        f->api->on("GET", QStringLiteral("/lists"),
-                   envelope(QByteArray::fromStdString(nlohmann::json::array({{{"ID", 1}, {"posts_count", 1}},
-                                                                            {{"ID", 2}, {"posts_count", 1}},
-                                                                            {{"ID", 3}, {"posts_count", 1}}})
-                                                          .dump())));
-        FakeAnswer never = FakeAnswer::noAnswer();
-        f->api->on("GET", QStringLiteral("/lists/1/posts"), never);
+        nlohmann::json lists = nlohmann::json::array();
+        for (int id = 1; id <= 10000; ++id)
+            lists.push_back({{"ID", id}, {"title", "L" + std::to_string(id)}, {"posts_count", 3}});
+        f->api->on("GET", QStringLiteral("/lists"), envelope(QByteArray::fromStdString(lists.dump())));
+        QElapsedTimer clock;
+        clock.start();
+        QList<std::pair<qint64, qint64>> previews; // list id, arrival in ms
+        const QRegularExpression postsOf(QStringLiteral("^/api/lists/(\\d+)/posts$"));
+        f->api->setFallback([&](const FakeRequest &request) {
+            const QRegularExpressionMatch match = postsOf.match(QString::fromLatin1(request.path));
+            if (!match.hasMatch())
+                return FakeAnswer::json(404, QByteArray(R"({"status":false,"message":"no such endpoint"})"));
+            previews.append({match.captured(1).toLongLong(), clock.elapsed()});
+            return envelope(postsJson({7, 8})).after(std::chrono::milliseconds(150));
+        });
         bloc->load();
-        QVERIFY(f->api->waitForRequests(4));
-        QCOMPARE(requestsTo("/api/lists/2/posts") + requestsTo("/api/lists/3/posts"), 2);
-        QCOMPARE(state().kind, UserListsKinds::Loading);
+        QTRY_COMPARE_WITH_TIMEOUT(state().kind, UserListsKinds::Success, 10000);
+        QCOMPARE(state().listCount(), 10000);
+        QCOMPARE(bloc->lists()->count(), 10000);
+        QVERIFY(previews.isEmpty());
+
+        for (qint64 id : {5, 6, 7, 8, 9, 10, 5})
+            bloc->wantPreview(id);
+        bloc->dropPreview(9); // scrolled away before its turn
+        QTRY_COMPARE_WITH_TIMEOUT(previews.size(), 2, 5000);
+        QCOMPARE(bloc->previewsInFlight(), 2);
+        // Another page's call is not held up by the previews.
+        QElapsedTimer otherCall;
+        otherCall.start();
+        std::optional<qint64> answeredAfter;
+        fireAndForget([](UserRepository *user, QElapsedTimer *clock, std::optional<qint64> *after) -> QCoro::Task<> {
+            const DataState<QList<UserList>> other = co_await user->getUserLists(2);
+            if (!other.isError())
+                *after = clock->elapsed();
+        }(f->user.get(), &otherCall, &answeredAfter));
+        QTRY_VERIFY_WITH_TIMEOUT(answeredAfter.has_value(), 1000);
+        QCOMPARE(pageOf(f->api->requestsTo(QStringLiteral("/lists")).last()), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(previews.size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bloc->previewsInFlight(), 0, 5000);
+        QList<qint64> asked;
+        for (const auto &[id, at] : previews)
+            asked.append(id);
+        QCOMPARE(asked, (QList<qint64>{5, 6, 7, 8, 10}));
+        for (const auto &[id, at] : previews) {
+            int held = 0;
+            for (const auto &[otherId, otherAt] : previews)
+                held += otherAt <= at && at < otherAt + 150;
+            QVERIFY2(held <= UserListsBloc::kPreviewsAtOnce, qPrintable(QStringLiteral("%1 held when list %2 came").arg(held).arg(id)));
+        }
+        QTRY_COMPARE(state().lists[4].thumbnails.size(), 2);
+        QVERIFY(state().lists[8].thumbnails.isEmpty()); // list 9 was dropped
+
+        // Closed with two on their way and more wanted: nothing further goes out.
+        for (qint64 id : {11, 12, 13, 14})
+            bloc->wantPreview(id);
+        QTRY_COMPARE_WITH_TIMEOUT(previews.size(), 7, 5000);
+        bloc->close();
+        bloc->wantPreview(15);
+        QTest::qWait(600);
+        QCOMPARE(previews.size(), 7);
     }
 
     // One deletion at a time; success drops the list with the confirmation, failure keeps it.

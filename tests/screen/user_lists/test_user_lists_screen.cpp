@@ -8,12 +8,16 @@
 #include "screen/user_lists/bloc/user_list_editor_bloc.h"
 #include "screen/user_lists/bloc/user_list_posts_bloc.h"
 #include "screen/user_lists/bloc/user_lists_bloc.h"
+#include "screen/user_lists/list_fixture.h"
 #include "screen/watch_status/widgets/shelf_delete.h"
+#include "support/peak_memory.h"
 #include "support/pending_answer.h"
 #include "support/sample_endpoints.h"
 #include "support/screenshots.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -171,6 +175,69 @@ private Q_SLOTS:
         QCOMPARE(pages.asked, (QList<int>{1, 2}));
         scene.go(QStringLiteral("/main"));
         resetSession();
+    }
+
+    // A page of 10,000 lists none of which has its images: the grid makes only the cards in
+    // view, previews are asked only for those, two at a time (here they never answer, so no
+    // third goes out), and the page's memory rises by less than 64 MiB. Opening a list then
+    // reaches the service at once, and the lists page asks nothing more once it is gone.
+    void tenThousandListsAskPreviewsOnlyInView()
+    {
+        ListsScene s;
+        nlohmann::json lists = nlohmann::json::array();
+        for (int id = 1; id <= 10000; ++id)
+            lists.push_back({{"ID", id}, {"title", "L" + std::to_string(id)}, {"posts_count", 3}});
+        s.f.api->on("GET", QStringLiteral("/lists"), envelope(QByteArray::fromStdString(lists.dump())));
+        QList<qint64> asked; // list ids, in the order their posts were asked
+        bool answer = false;
+        const QRegularExpression postsOf(QStringLiteral("^/api/lists/(\\d+)/posts$"));
+        s.f.api->setFallback([&](const FakeRequest &request) {
+            const QRegularExpressionMatch match = postsOf.match(QString::fromLatin1(request.path));
+            if (!match.hasMatch())
+                return FakeAnswer::json(404, QByteArray(R"({"status":false,"message":"no such endpoint"})"));
+            asked.append(match.captured(1).toLongLong());
+            return answer ? envelope(postsJson({7, 8, 9})) : FakeAnswer::noAnswer();
+        });
+        PeakMemory memory;
+        QVERIFY(memory.valid());
+        s.shell->go(QStringLiteral("/user-lists"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.cards().size() > 0, 10000);
+        QTRY_COMPARE(asked.size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(asked.size(), 2);
+        const QList<QQuickItem *> made = findAll(s.page("userListsScreen"), QStringLiteral("userListCard"));
+        QVERIFY2(made.size() <= 100, qPrintable(QString::number(made.size())));
+        QList<qint64> madeIds;
+        for (QQuickItem *card : made)
+            madeIds.append(card->property("list").value<UserList>().id);
+        for (qint64 id : asked)
+            QVERIFY2(madeIds.contains(id), qPrintable(QString::number(id)));
+        const double risen = memory.risenMiB();
+        qInfo("%d cards made; peak resident memory rose by %.1f MiB", int(made.size()), risen);
+        QVERIFY2(risen < 64, qPrintable(QStringLiteral("rose by %1 MiB").arg(risen, 0, 'f', 1)));
+
+        // Open a list whose previews wait: its page's request gets through at once.
+        QQuickItem *other = nullptr;
+        qint64 otherId = 0;
+        for (QQuickItem *card : s.cards()) {
+            otherId = card->property("list").value<UserList>().id;
+            if (!asked.contains(otherId)) {
+                other = card;
+                break;
+            }
+        }
+        QVERIFY(other);
+        answer = true;
+        QElapsedTimer opened;
+        opened.start();
+        click(s.window(), find(other, QStringLiteral("userListCardView")));
+        QTRY_VERIFY_WITH_TIMEOUT(asked.contains(otherId), 1000);
+        qInfo("the list's page was asked %lld ms after the click", qint64(opened.elapsed()));
+        QTRY_VERIFY(s.page("userListPostsScreen"));
+        s.shell->go(QStringLiteral("/main"));
+        QTest::qWait(500);
+        // Only the opened list's own pages were asked after the two previews.
+        QCOMPARE(asked.size() - asked.count(otherId), 2);
     }
 
     void makeFillOpenEditAndDeleteAList()

@@ -64,10 +64,11 @@ QCoro::Task<ApiResponse<NoData>> VideoApiService::deleteRecentlyViewed(qint64 id
                        Converters::ignored());
 }
 
-QCoro::Task<ApiResponse<QList<Post>>> VideoApiService::getListPosts(qint64 listId, int page)
+QCoro::Task<ApiResponse<QList<Post>>> VideoApiService::getListPosts(qint64 listId, int page,
+                                                                    std::optional<CancelToken> cancelToken)
 {
     return get<QList<Post>>(QStringLiteral("/lists/") + number(listId) + QStringLiteral("/posts"),
-                            Converters::list<Post>(), {{QStringLiteral("page"), number(page)}});
+                            Converters::list<Post>(), {{QStringLiteral("page"), number(page)}}, std::move(cancelToken));
 }
 
 QCoro::Task<ApiResponse<QList<Post>>> VideoApiService::search(const QString &query, CancelToken cancelToken, int page,

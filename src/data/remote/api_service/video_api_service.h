@@ -48,7 +48,8 @@ public:
     QCoro::Task<ApiResponse<QList<PlayStatus>>> getRecentlyViewed(int page);
     // id 0 clears the whole list.
     QCoro::Task<ApiResponse<NoData>> deleteRecentlyViewed(qint64 id);
-    QCoro::Task<ApiResponse<QList<Post>>> getListPosts(qint64 listId, int page);
+    QCoro::Task<ApiResponse<QList<Post>>> getListPosts(qint64 listId, int page,
+                                                       std::optional<CancelToken> cancelToken = std::nullopt);
     QCoro::Task<ApiResponse<QList<Post>>> search(const QString &query, CancelToken cancelToken, int page,
                                                  const AdvancedSearchFilters &filters = {});
     // action: "add" or "remove".

@@ -1,5 +1,6 @@
 #include "screen/post_details/bloc/post_details_state.h"
 
+#include "core/drawn_list.h"
 #include "data/local/temp_db.h"
 #include "screen/post_details/play_flows.h"
 #include "screen/post_details/post_details_rules.h"
@@ -166,7 +167,7 @@ QVariantList PostDetailsState::castRows() const
     QVariantList rows;
     if (!details)
         return rows;
-    for (const Metadata &agent : details->agents) {
+    for (const Metadata &agent : details->agents.first(std::min(details->agents.size(), DrawnList::kMaxEntries))) {
         rows.append(QVariantMap{
             {QStringLiteral("id"), agent.id},
             {QStringLiteral("name"), agent.name},

@@ -1,5 +1,6 @@
 #include "screen/subscription/bloc/subscription_bloc.h"
 
+#include "core/drawn_list.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "utils/deep_link_handler.h"
@@ -72,7 +73,8 @@ QCoro::Task<> SubscriptionBloc::onSubscriptionLoad(SubscriptionLoadEvent)
         emitState(SubscriptionState::error(answer.message()));
         co_return;
     }
-    QList<Plan> plans = answer.data().value_or(QList<Plan>{});
+    // Every plan is a card of the page.
+    QList<Plan> plans = DrawnList::firstEntries(answer.data().value_or(QList<Plan>{}));
     int selected = plans.isEmpty() ? -1 : 0;
     for (qsizetype i = 0; i < plans.size(); ++i) {
         if (plans[i].isDefault) {

@@ -5,7 +5,7 @@
 #include "screen/user_lists/user_list_editor_args.h"
 #include "screen/user_lists/user_list_posts_args.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace {
 // A page under 20 ends paging; a later page is appended as it came.
@@ -19,7 +19,9 @@ UserListsCalls UserListsCalls::over(UserRepository *user, VideoRepository *video
     UserListsCalls calls;
     calls.getUserLists = [user](int page) { return user->getUserLists(page); };
     calls.deleteList = [user](qint64 listId) { return user->deleteList(listId); };
-    calls.getListPosts = [video](qint64 listId, int page) { return video->getListPosts(listId, page); };
+    calls.getListPosts = [video](qint64 listId, int page, CancelToken cancelToken) {
+        return video->getListPosts(listId, page, std::move(cancelToken));
+    };
     return calls;
 }
 
@@ -37,6 +39,7 @@ UserListsBloc::UserListsBloc(UserListsCalls calls, QObject *parent)
 QCoro::Task<> UserListsBloc::onUserListsLoad(UserListsLoadEvent)
 {
     const Paging::Request first = m_feed.startOver();
+    resetPreviews();
     emitState(UserListsState::loading());
     co_await fetch(first);
 }
@@ -55,10 +58,8 @@ QCoro::Task<> UserListsBloc::onUserListsLoadMore(UserListsLoadMoreEvent)
 QCoro::Task<> UserListsBloc::fetch(Paging::Request ask)
 {
     const BlocGuard alive = guard();
-    QCoro::Task<DataState<QList<UserList>>> enriched =
-        withPreviews(m_calls.getUserLists(ask.page), m_calls.getListPosts, alive);
     // A load started meanwhile makes this answer stale: the feed drops it.
-    QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, std::move(enriched), alive);
+    QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_calls.getUserLists(ask.page), alive);
     const PageOutcome outcome = co_await std::move(taking);
     switch (outcome.kind) {
     case PageOutcome::Stale:
@@ -77,24 +78,75 @@ QCoro::Task<> UserListsBloc::fetch(Paging::Request ask)
     }
 }
 
-QCoro::Task<DataState<QList<UserList>>> UserListsBloc::withPreviews(
-    QCoro::Task<DataState<QList<UserList>>> pending,
-    std::function<QCoro::Task<DataState<QList<Post>>>(qint64, int)> getListPosts, BlocGuard alive)
+void UserListsBloc::wantPreview(qint64 listId)
 {
-    DataState<QList<UserList>> answer = co_await std::move(pending);
-    if (!alive || answer.isError())
-        co_return answer;
-    const QList<UserList> page = answer.data().value_or(QList<UserList>());
-    // Tasks start at once, so every preview request is on its way before the first is awaited.
-    std::vector<QCoro::Task<UserList>> running;
-    running.reserve(page.size());
-    for (const UserList &list : page)
-        running.push_back(enrichList(list, getListPosts));
-    QList<UserList> enriched;
-    enriched.reserve(page.size());
-    for (QCoro::Task<UserList> &task : running)
-        enriched.append(co_await std::move(task));
-    co_return DataSuccess<QList<UserList>>(std::move(enriched));
+    if (isClosed() || m_previewsAsked.contains(listId) || m_previewsWanted.contains(listId))
+        return;
+    const UserList *list = held(listId);
+    if (!list || !list->needsThumbnailFetch() || !m_calls.getListPosts)
+        return;
+    m_previewsWanted.append(listId);
+    startPreviews();
+}
+
+void UserListsBloc::dropPreview(qint64 listId) { m_previewsWanted.removeAll(listId); }
+
+void UserListsBloc::onClose()
+{
+    m_previewsWanted.clear();
+    m_previewCancel.cancel();
+}
+
+void UserListsBloc::resetPreviews()
+{
+    m_previewsWanted.clear();
+    m_previewsAsked.clear();
+    m_previewCancel.cancel();
+    m_previewCancel = CancelToken();
+}
+
+void UserListsBloc::startPreviews()
+{
+    while (!isClosed() && m_previewsInFlight < kPreviewsAtOnce && !m_previewsWanted.isEmpty()) {
+        const qint64 id = m_previewsWanted.takeFirst();
+        const UserList *list = held(id);
+        if (!list)
+            continue;
+        m_previewsAsked.insert(id);
+        ++m_previewsInFlight;
+        spawn(fetchPreview(*list, m_previewCancel));
+    }
+}
+
+QCoro::Task<> UserListsBloc::fetchPreview(UserList list, CancelToken token)
+{
+    const BlocGuard alive = guard();
+    const auto getListPosts = [calls = m_calls, token](qint64 listId, int page) {
+        return calls.getListPosts(listId, page, token);
+    };
+    const qint64 id = list.id;
+    UserList enriched;
+    try {
+        enriched = co_await enrichList(std::move(list), getListPosts);
+    } catch (...) {
+        if (alive)
+            --m_previewsInFlight;
+        throw;
+    }
+    if (!alive)
+        co_return;
+    --m_previewsInFlight;
+    // A request of an earlier load (or one cancelled) changes nothing.
+    const auto sameList = [id](const UserList &item) { return item.id == id; };
+    if (!token.isCancelled() && m_feed.replaceIf(sameList, enriched)) {
+        // The state keeps its kind (a later page may be loading, a deletion running); its
+        // feedback was already shown.
+        UserListsState next = state();
+        std::replace_if(next.lists.begin(), next.lists.end(), sameList, enriched);
+        next.feedbackMessage.reset();
+        emitState(next);
+    }
+    startPreviews();
 }
 
 QCoro::Task<UserList> UserListsBloc::enrichList(UserList list,
@@ -137,7 +189,8 @@ QCoro::Task<> UserListsBloc::onUserListsDelete(UserListsDeleteEvent event)
     if (!alive)
         co_return;
     if (answer.isError()) {
-        UserListsState failed = before;
+        // Previews that came meanwhile stay.
+        UserListsState failed = state().isSuccess() ? state() : before;
         failed.deletingListId.reset();
         failed.feedbackMessage = answer.message();
         failed.feedbackIsError = true;
