@@ -859,8 +859,6 @@ private Q_SLOTS:
                                        << "WatchData.duration: expected INTEGER, found REAL";
         QTest::newRow("BLOB quality") << "UPDATE WatchData SET quality = x'00ff'" << "WatchData"
                                       << "WatchData.quality: expected TEXT, found BLOB";
-        QTest::newRow("unknown version") << "UPDATE WatchData SET type = 'native'" << "WatchData"
-                                         << "WatchData.type: unknown version name \"native\"";
         QTest::newRow("season beyond int") << "UPDATE WatchData SET season = 4294967296" << "WatchData"
                                            << "WatchData.season: 4294967296 is out of range";
         QTest::newRow("TEXT flag") << "UPDATE WatchData SET isSavedRemotely = 'no'" << "WatchData"
@@ -897,6 +895,20 @@ private Q_SLOTS:
         // Writes and other reads still work.
         QCOMPARE(wait(db->watchDao()->saveOrUpdate(watchRow(9, 0, 0, 1, 1))), 2);
         QCOMPARE(wait(db->watchDao()->getData(9, 0, 0))->time, 1);
+    }
+
+    // A version name this build does not know still resumes, as the subtitled version.
+    void unknownVersionReadsAsSubtitle()
+    {
+        {
+            auto db = openWith({watchRow(5, 0, 0, 1, 0, 1)});
+        }
+        RawDb(dbPath()).exec("UPDATE WatchData SET type = 'native'");
+        auto db = openDb(dbPath());
+        const auto row = wait(db->watchDao()->getLatestById(5));
+        QVERIFY(row.has_value());
+        QCOMPARE(row->type, MovieType::subtitle);
+        QCOMPARE(row->time, 1);
     }
 
     void failingStatementReportsSqliteError()
@@ -1048,7 +1060,7 @@ private Q_SLOTS:
             wait(db->watchedMovieDao()->saveOrUpdate({5, 1}));
             wait(db->watchedMovieDao()->deleteAll());
             // A failing read too.
-            RawDb(dbPath()).exec("INSERT INTO WatchData VALUES (NULL, 5, 'x', '', '', 1, 1, 0, 0, 0, 0, 1, 0)");
+            RawDb(dbPath()).exec("INSERT INTO WatchData VALUES (NULL, 5, 'subtitle', '', '', 'x', 1, 0, 0, 0, 0, 1, 0)");
             failure(db->watchDao()->getData(5, 0, 0));
         }
         const QList<SqlEvent> events = SqliteObserver::events();
