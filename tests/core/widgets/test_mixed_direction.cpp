@@ -93,12 +93,12 @@ struct Part
     QString text;
 };
 
-Part partOf(const QString &spec, const QString &mainItem)
+Part partOf(const QString &entry, const QString &mainItem)
 {
-    const qsizetype bar = spec.indexOf(QLatin1Char('|'));
+    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
     if (bar < 0)
-        return {mainItem, spec};
-    return {spec.left(bar), spec.mid(bar + 1)};
+        return {mainItem, entry};
+    return {entry.left(bar), entry.mid(bar + 1)};
 }
 
 using Pairs = QList<QPair<QString, QString>>;
@@ -318,8 +318,8 @@ private Q_SLOTS:
         QTest::qWait(100);
         Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("mixed-direction-") + QString(QTest::currentDataTag()).replace(' ', '-'));
 
-        const auto boxOf = [&](const QString &spec, qsizetype *from) {
-            const Part part = partOf(spec, item);
+        const auto boxOf = [&](const QString &entry, qsizetype *from) {
+            const Part part = partOf(entry, item);
             QQuickItem *holder = find(root, part.item);
             if (!holder)
                 return QRectF();
@@ -331,13 +331,13 @@ private Q_SLOTS:
 
         qsizetype from = 0;
         QRectF before;
-        for (const QString &spec : order) {
-            const QRectF box = boxOf(spec, &from);
-            QVERIFY2(!box.isNull(), qPrintable(spec + " not in " + shown));
+        for (const QString &entry : order) {
+            const QRectF box = boxOf(entry, &from);
+            QVERIFY2(!box.isNull(), qPrintable(entry + " not in " + shown));
             if (!before.isNull() && std::abs(box.center().y() - before.center().y()) < before.height() / 2)
                 QVERIFY2(box.right() <= before.left() + 1,
                          qPrintable(QStringLiteral("%1 at %2..%3 is not left of the part before it at %4..%5 in \"%6\"")
-                                        .arg(spec).arg(box.left()).arg(box.right()).arg(before.left()).arg(before.right()).arg(shown)));
+                                        .arg(entry).arg(box.left()).arg(box.right()).arg(before.left()).arg(before.right()).arg(shown)));
             before = box;
         }
         for (const auto &[left, right] : together) {

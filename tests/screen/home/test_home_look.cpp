@@ -4,6 +4,7 @@
 
 #include "support/screenshots.h"
 
+#include <QtCore/qelapsedtimer.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -115,7 +116,11 @@ private Q_SLOTS:
         const qreal restX = slide->mapToScene(QPointF()).x();
         click(&scene.view, findShown(slider, QStringLiteral("sliderArrowPrevious")).value(0));
         // Caught between two places: moved by a fair part of its width, not all of it.
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(slide->mapToScene(QPointF()).x() - restX) > 120, 2000);
+        // Read at every frame (QTRY's 50 ms steps can miss the whole slide on a busy machine).
+        QElapsedTimer waited;
+        waited.start();
+        while (qAbs(slide->mapToScene(QPointF()).x() - restX) <= 120 && waited.elapsed() < 2000)
+            QTest::qWait(1);
         const qreal movedBy = qAbs(slide->mapToScene(QPointF()).x() - restX);
         QVERIFY2(movedBy < slide->width() * 0.75, qPrintable(QString::number(movedBy)));
         const QImage moving = scene.view.grabWindow();

@@ -109,6 +109,19 @@ class TestPostDetailsScreen : public QObject
     std::unique_ptr<RepositoryFixture> f;
     std::unique_ptr<FakeService> storage;
 
+    // The sample film's watch record, 8 s in, that "ادامه تماشا" resumes.
+    void saveFilmRecord()
+    {
+        WatchData record;
+        record.id = 101;
+        record.type = MovieType::subtitle;
+        record.time = 8000;
+        record.season = -1;
+        record.episode = -1;
+        record.updatedAt = 1;
+        await(f->db->watchDao()->saveOrUpdate(record));
+    }
+
 private Q_SLOTS:
     void initTestCase() { prepareViews(); }
     void init()
@@ -618,14 +631,7 @@ private Q_SLOTS:
         const bool series = entry.startsWith(QLatin1String("boxEpisode")) || entry.startsWith(QLatin1String("boxAll"))
                             || entry == QLatin1String("boxCopyAll");
         if (entry == QLatin1String("continue")) {
-            WatchData record;
-            record.id = 101;
-            record.type = MovieType::subtitle;
-            record.time = 8000;
-            record.season = -1;
-            record.episode = -1;
-            record.updatedAt = 1;
-            await(f->db->watchDao()->saveOrUpdate(record));
+            saveFilmRecord();
         }
         Downloads d;
         TitleScene scene(*f, QSize(1280, 720), [&](Locator &registry) {
@@ -775,14 +781,7 @@ private Q_SLOTS:
     void aRecordOfAnUnknownVersionResumes()
     {
         QFETCH(QString, type);
-        WatchData record;
-        record.id = 101;
-        record.type = MovieType::subtitle;
-        record.time = 8000;
-        record.season = -1;
-        record.episode = -1;
-        record.updatedAt = 1;
-        await(f->db->watchDao()->saveOrUpdate(record));
+        saveFilmRecord();
         sqlite3 *raw = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(f->dir.filePath(QStringLiteral("velmora.db"))).constData(), &raw), SQLITE_OK);
         const QByteArray sql = "UPDATE WatchData SET type = '" + type.toUtf8() + "'";
