@@ -119,10 +119,12 @@ Ours oursFirstFrame(const QString &clip, bool warmUp, QQuickWindow *usedWindow =
     item->setSize(QSizeF(640, 360));
     item->setPlayer(&player);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        qWarning("the bench window was not exposed");
     Ours out;
     QElapsedTimer ready;
-    QTest::qWaitFor([&] {
+    // A first frame that never comes shows as the figures' absence.
+    (void)QTest::qWaitFor([&] {
         if (!ready.isValid() && player.core()->renderReady.load())
             ready.start();
         return player.isReadyToOpen();
@@ -191,7 +193,8 @@ Ours oursInDrawnWindow(const QString &clip, bool idleWarmUp)
     auto *picture = new Picture(window.contentItem());
     picture->setSize(QSizeF(160, 90));
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        qWarning("the bench window was not exposed");
     QTest::qWait(200);
     delete picture;
     std::unique_ptr<MpvPlayer> warmed;

@@ -21,7 +21,7 @@ AnswerBody decodeAnswerBody(const QByteArray &bytes, const QString &contentType)
     std::optional<Json> parsed =
         JsonRules::parseBounded(std::string_view(bytes.constData(), std::size_t(bytes.size())), &failure);
     if (parsed && (declared || parsed->is_object() || parsed->is_array())) {
-        body.kind = AnswerBody::Kind::Json;
+        body.kind = AnswerBody::Kind::Parsed;
         body.json = std::move(*parsed);
         return body;
     }

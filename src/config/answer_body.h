@@ -10,14 +10,14 @@
 // decode through decodeAnswerBody, so the rule lives in one place.
 struct AnswerBody
 {
-    enum class Kind { Text, Json };
+    enum class Kind { Text, Parsed };
 
     Kind kind = Kind::Text;
     QString text;  // the body as UTF-8 text (malformed sequences become U+FFFD) when Kind::Text
-    Json json;     // the parsed value when Kind::Json
+    Json json;     // the parsed value when Kind::Parsed
 
     bool isText() const { return kind == Kind::Text; }
-    bool isJson() const { return kind == Kind::Json; }
+    bool isJson() const { return kind == Kind::Parsed; }
     bool isJsonObject() const { return isJson() && json.is_object(); }
 };
 

@@ -92,8 +92,8 @@ bool SingleInstance::claim(const QString &message)
                 const QStringList messages = reader->take(peer->readAll(), &ok);
                 if (!ok)
                     peer->abort();
-                for (const QString &message : messages)
-                    Q_EMIT messageReceived(message);
+                for (const QString &line : messages)
+                    Q_EMIT messageReceived(line);
             });
         }
     });

@@ -33,7 +33,7 @@ const QString revealFailedMessage = QStringLiteral("پوشه دانلود باز
 
 struct DownloadRepository::Private
 {
-    explicit Private(SharedPreferenceHelper *preferences) : preferences(preferences), folder(preferences) {}
+    explicit Private(SharedPreferenceHelper *helper) : preferences(helper), folder(helper) {}
 
     DownloadRepository *q = nullptr;
     SharedPreferenceHelper *preferences = nullptr;

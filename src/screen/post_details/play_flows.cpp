@@ -177,24 +177,24 @@ QCoro::Task<std::optional<PlayerArgs>> pickOnlineOver(DialogHost host, PostDetai
     QPointer<TitleChooser> alive(chooser);
     // Neither read is awaited before the picker shows; each lands only while it is open.
     if (flows.defaultPlaybackQuality) {
-        [](QPointer<TitleChooser> chooser, std::function<QCoro::Task<int>()> readQuality) -> QCoro::Task<> {
+        [](QPointer<TitleChooser> picker, std::function<QCoro::Task<int>()> readQuality) -> QCoro::Task<> {
             QCoro::Task<int> read = readQuality();
             const int preference = co_await std::move(read);
-            if (chooser && chooser->isOpen())
-                chooser->applyDefaultQuality(preference);
+            if (picker && picker->isOpen())
+                picker->applyDefaultQuality(preference);
         }(alive, flows.defaultPlaybackQuality);
     }
     if (isSeries && flows.watchedEpisodes) {
-        [](QPointer<TitleChooser> chooser, qint64 postId,
+        [](QPointer<TitleChooser> picker, qint64 postId,
            std::function<QCoro::Task<DataState<QList<WatchedEpisode>>>(qint64)> readWatched) -> QCoro::Task<> {
             auto read = readWatched(postId);
             const auto records = co_await std::move(read);
-            if (!chooser || !chooser->isOpen() || !records.isSuccess() || !records.data())
+            if (!picker || !picker->isOpen() || !records.isSuccess() || !records.data())
                 co_return;
             QSet<QString> keys;
             for (const WatchedEpisode &record : *records.data())
                 keys.insert(QString::number(record.season) + QLatin1Char(':') + QString::number(record.episode));
-            chooser->setWatchedEpisodes(keys);
+            picker->setWatchedEpisodes(keys);
         }(alive, details.id, flows.watchedEpisodes);
     }
     QCoro::Task<> shown = showChooser(host, chooser);

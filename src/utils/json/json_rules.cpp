@@ -64,7 +64,7 @@ std::size_t textCost(std::size_t length) { return length > 15 ? length + 24 : 0;
 class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Json>
 {
 public:
-    BoundedDomParser(Json &root, ParseBudget *budget) : json_sax_dom_parser(root, false), m_budget(budget) {}
+    BoundedDomParser(Json &into, ParseBudget *budget) : json_sax_dom_parser(into, false), m_budget(budget) {}
 
     bool null() { return spend(kSlotCost) && json_sax_dom_parser::null(); }
     bool boolean(bool value) { return spend(kSlotCost) && json_sax_dom_parser::boolean(value); }

@@ -37,7 +37,8 @@ struct Scene
         if (view.status() != QQuickView::Ready)
             qWarning() << view.errors();
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            qWarning("the test window was not exposed");
     }
     QQuickItem *root() { return view.rootObject(); }
     QQuickItem *item(const char *name) { return find(root(), QString::fromLatin1(name)); }

@@ -74,7 +74,8 @@ struct Scene
         registry.router().go(QStringLiteral("/main"));
         view.setSource(testQml("WidgetScene.qml"));
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            qWarning("the test window was not exposed");
     }
     QQuickItem *root() { return view.rootObject(); }
     QQuickItem *item(const char *name) { return find(root(), QString::fromLatin1(name)); }

@@ -35,7 +35,8 @@ struct ShellScene
         view.resize(size);
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/app/VelmoraApp.qml")));
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            qWarning("the test window was not exposed");
         router().go(QStringLiteral("/main"));
         settle();
     }

@@ -135,9 +135,10 @@ class TestPlayerMpv : public QObject
         const QString before = player->subtitleTrack();
         if (!page.state->loadSubtitleFile(QUrl::fromLocalFile(media(file))))
             return {};
-        QTest::qWaitFor([&] { return player->subtitleTrack() != before; }, 5000);
+        // The caller compares the text that comes back; a wait that runs out shows there.
+        (void)QTest::qWaitFor([&] { return player->subtitleTrack() != before; }, 5000);
         player->seek(1500); // draws the newly selected track at once
-        QTest::qWaitFor([&] { return page.layerText().contains(QStringLiteral("Ali")); }, 5000);
+        (void)QTest::qWaitFor([&] { return page.layerText().contains(QStringLiteral("Ali")); }, 5000);
         return page.layerText();
     }
 

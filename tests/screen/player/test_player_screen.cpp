@@ -75,7 +75,8 @@ class TestPlayerScreen : public QObject
         {
             click(item("settingsButton"));
             QQuickItem *panel = item("playerSettingsPanel");
-            QTest::qWaitFor([&] { return panel->x() == scene.view.width() - panel->width(); });
+            // The callers read the panel where it stands; a slide that never ends shows there.
+            (void)QTest::qWaitFor([&] { return panel->x() == scene.view.width() - panel->width(); });
             return panel;
         }
     };

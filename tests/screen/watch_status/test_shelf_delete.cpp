@@ -63,7 +63,8 @@ struct Scene
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setSource(QUrl::fromLocalFile(QStringLiteral(VELMORA_TEST_QML_DIR "/ShelfScene.qml")));
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            qWarning("the test window was not exposed");
     }
     QQuickItem *root() { return view.rootObject(); }
     QVariantList answers() { return root()->property("answers").toList(); }

@@ -397,9 +397,9 @@ std::shared_ptr<PlayerWatchProgress::LastSave> PlayerWatchProgress::lastSaveOnLe
         run->finish();
     } else {
         fireAndForget([](PlayerCalls calls, std::optional<WatchData> row,
-                         std::shared_ptr<LastSave> run) -> QCoro::Task<> {
+                         std::shared_ptr<LastSave> save) -> QCoro::Task<> {
             co_await runFlush(std::move(calls), std::move(row));
-            run->finish();
+            save->finish();
         }(m_calls, lastRow(), run));
     }
     return run;

@@ -16,10 +16,10 @@ Request Request::fromJson(const Json &json)
 
 std::optional<qint64> Request::linkedPostId() const
 {
-    const auto id = parseDecimalInt(postId.trimmed());
-    if (!id || *id < 1)
+    const auto linked = parseDecimalInt(postId.trimmed());
+    if (!linked || *linked < 1)
         return std::nullopt;
-    return id;
+    return linked;
 }
 
 bool Request::isSubmitted() const { return status == QStringLiteral("تایید شده"); }

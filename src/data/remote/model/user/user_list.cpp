@@ -84,11 +84,11 @@ UserList UserList::fromJson(const Json &json)
     return list;
 }
 
-UserList UserList::copyWith(const QString &background, const QStringList &thumbnails) const
+UserList UserList::copyWith(const QString &newBackground, const QStringList &newThumbnails) const
 {
     UserList copy = *this;
-    copy.background = background;
-    copy.thumbnails = thumbnails;
+    copy.background = newBackground;
+    copy.thumbnails = newThumbnails;
     return copy;
 }
 

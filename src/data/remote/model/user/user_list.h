@@ -32,7 +32,7 @@ public:
 
     static UserList fromJson(const Json &json);
 
-    UserList copyWith(const QString &background, const QStringList &thumbnails) const;
+    UserList copyWith(const QString &newBackground, const QStringList &newThumbnails) const;
     // A list with posts whose card still lacks its thumbnails or its background.
     bool needsThumbnailFetch() const;
 
