@@ -6,12 +6,16 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthOobReplyHandler>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -50,7 +54,11 @@ public:
             m_port = m_server.serverPort();
     }
 
-    ~LoopbackListener() override { close(); }
+    ~LoopbackListener() override
+    {
+        close();
+        answer(GoogleSignIn::failedPageText());
+    }
 
     bool isListening() const { return m_server.isListening(); }
     // Asked again for the token exchange, after the listener has closed.
@@ -70,6 +78,27 @@ public:
         while (!m_waiting.isEmpty())
             drop(m_waiting.first());
         drop(m_current);
+    }
+
+    // Told when the token answer has been handled, whatever it was.
+    void setExchangeEnded(std::function<void()> ended) { m_exchangeEnded = std::move(ended); }
+
+    // Qt 6.4 only logs a refused or unreadable token answer and says nothing more, so the
+    // sign-in would wait for its time-out: here it learns at once that the exchange is over.
+    void networkReplyFinished(QNetworkReply *reply) override
+    {
+        if (reply->error() == QNetworkReply::NoError)
+            QOAuthOobReplyHandler::networkReplyFinished(reply);
+        if (m_exchangeEnded)
+            m_exchangeEnded();
+    }
+
+    // The browser that brought the code waits for its page until the exchange is over, so
+    // the page says how the sign-in ended.
+    void answer(const QString &page)
+    {
+        if (QTcpSocket *socket = std::exchange(m_held, nullptr))
+            sendPage(socket, page);
     }
 
 private:
@@ -129,9 +158,11 @@ private:
             serveNext();
             return;
         }
-        sendPage(socket, verdict.page == LoopbackRequest::Verdict::SignedIn    ? GoogleSignIn::signedInPageText()
-                         : verdict.page == LoopbackRequest::Verdict::Cancelled ? GoogleSignIn::cancelledPageText()
-                                                                               : GoogleSignIn::failedPageText());
+        if (verdict.page == LoopbackRequest::Verdict::SignedIn)
+            hold(socket);
+        else
+            sendPage(socket, verdict.page == LoopbackRequest::Verdict::Cancelled ? GoogleSignIn::cancelledPageText()
+                                                                                 : GoogleSignIn::failedPageText());
         // One callback per sign-in: nothing later is read.
         close();
         Q_EMIT callbackReceived(verdict.values); // may end the sign-in and delete this later
@@ -157,6 +188,17 @@ private:
         socket->write(answer);
         socket->flush();
         socket->disconnectFromHost();
+    }
+
+    void hold(QTcpSocket *socket)
+    {
+        forget(socket);
+        m_held = socket;
+        QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (m_held == socket)
+                m_held = nullptr;
+            socket->deleteLater();
+        });
     }
 
     // Ends a connection at once (too large, too slow, gone, pushed out, or the listener
@@ -187,6 +229,8 @@ private:
     QTcpServer m_server;
     quint16 m_port = 0;
     QTcpSocket *m_current = nullptr;
+    QTcpSocket *m_held = nullptr; // a child of the server's, deleted with the listener at the latest
+    std::function<void()> m_exchangeEnded;
     QList<QTcpSocket *> m_waiting;
     QByteArray m_head;
     QString m_state;
@@ -282,7 +326,9 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
     };
     // "granted" comes only on a change of status, so a second sign-in in the same run is
     // seen by its new access token; the extra tokens are read once the answer is handled.
-    auto granted = [&finish, &wait, flow] {
+    bool tokenSeen = false;
+    auto granted = [&finish, &wait, &tokenSeen, flow] {
+        tokenSeen = true;
         QTimer::singleShot(0, &wait, [&finish, flow] {
             if (flow)
                 finish({GoogleSignInOutcome::Credentials, flow->extraTokens().value(QStringLiteral("id_token")).toString()});
@@ -297,6 +343,14 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
         finish({error == QLatin1String("access_denied") ? GoogleSignInOutcome::Cancelled : GoogleSignInOutcome::Failed, {}});
     });
     QObject::connect(flow, &QAbstractOAuth::requestFailed, &wait, [&finish](QAbstractOAuth::Error) { finish({}); });
+    // A token answer that gave no access token (refused, unreadable, a broken connection)
+    // ends the sign-in now.
+    handler->setExchangeEnded([&finish, &wait, &tokenSeen] {
+        QTimer::singleShot(0, &wait, [&finish, &tokenSeen] {
+            if (!tokenSeen)
+                finish({});
+        });
+    });
     QPointer<LoopbackListener> listener = handler;
     QObject::connect(flow, &QAbstractOAuth::authorizeWithBrowser, &wait, [&finish, listener](const QUrl &url) {
         if (!listener || !QDesktopServices::openUrl(listener->startAddress(url)))
@@ -311,10 +365,23 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
 
     if (flow) {
         flow->setModifyParametersFunction({});
+        // A token request still out (the time ran out first) is stopped while the listener
+        // Qt hands its answer to still exists.
+        const QUrl tokenUrl = flow->accessTokenUrl();
+        if (QNetworkAccessManager *network = flow->networkAccessManager()) {
+            for (QNetworkReply *reply : network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+                if (reply->isRunning() && reply->url() == tokenUrl)
+                    reply->abort();
+            }
+        }
         if (flow->replyHandler() == listener)
             flow->setReplyHandler(nullptr);
     }
     if (listener) {
+        listener->setExchangeEnded({});
+        listener->answer(outcome.kind == GoogleSignInOutcome::Credentials && !outcome.idToken.isEmpty()
+                             ? signedInPageText()
+                             : failedPageText());
         listener->close();
         listener->deleteLater();
     }

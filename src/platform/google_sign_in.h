@@ -34,7 +34,8 @@ Q_SIGNALS:
 // browser opens the consent page, Google redirects to a listener on 127.0.0.1 only, the
 // code goes to the token endpoint with its PKCE verifier, and the identity token comes
 // back. Each sign-in sends a fresh random state, and the listener takes a callback only
-// with it; the browser's page says whether the sign-in went on, was cancelled or failed.
+// with it. The browser's page waits for the token exchange and says whether the sign-in
+// brought an identity token, was cancelled or failed.
 // Nothing here is logged or stored.
 class GoogleSignIn : public QObject
 {
@@ -57,8 +58,9 @@ public:
     // 16 random bytes from the system's source, base64url without padding.
     static QString newState();
 
-    // The browser's page after the redirect: a code of this sign-in, the user's refusal, or
-    // anything else (another state, an error, a malformed request).
+    // The browser's page after the redirect: an identity token came, the user refused, or
+    // anything else (a refused or broken exchange, another state, an error, a malformed
+    // request, the time ran out).
     static QString signedInPageText();
     static QString cancelledPageText();
     static QString failedPageText();

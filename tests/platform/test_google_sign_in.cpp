@@ -1,10 +1,12 @@
 // Google sign-in, fully offline: the test plays the browser by calling the loopback
-// listener (its one-time address, then the redirect), a fake token endpoint checks what the
-// exchange carries (the decoded code, the PKCE verifier, the client secret), and the
-// identity token comes back. Then the failures: a taken port, a wrong state, a refusal in
-// the browser, a broken token answer, other connections crowding the listener.
+// listener (its one-time address, then the redirect), a fake token endpoint over HTTPS
+// checks what the exchange carries (the decoded code, the PKCE verifier, the client
+// secret), and the identity token comes back. Then the failures: a taken port, a wrong
+// state, a refusal in the browser, a refused or broken token answer, other connections
+// crowding the listener.
 #include "platform/google_sign_in.h"
 #include "screen/auth/google_login.h"
+#include "support/fake_browser.h"
 #include "support/fake_service.h"
 
 #include <QCoroSignal>
@@ -14,7 +16,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -59,138 +63,6 @@ T await(QCoro::Task<T> task)
 
 } // namespace
 
-// Stands in for the browser: fetches the one-time address it is given, follows its redirect
-// to the consent address, then calls the redirect the way Google would after the user's
-// choice. Before that it may play other pages or programs that reach the listener first.
-class FakeBrowser : public QObject
-{
-    Q_OBJECT
-public:
-    enum class Before { Nothing, Forged, Oversized, Idle, SlowHeads, IdleAfter };
-
-    QList<QUrl> opened;   // what the opener was given
-    QList<QUrl> consents; // where that address led
-    QStringList states;
-    QString redirectQuery = QStringLiteral("code=4%2Fabc&state={state}&scope=openid");
-    int callbackStatus = 0;
-    QByteArray callbackBody;
-    Before before = Before::Nothing;
-    int others = 1;            // Idle, SlowHeads, IdleAfter: how many connections
-    QString forgedQuery;       // Forged: the query of the request that comes first
-    QByteArray forgedBody;     // its answer page
-    bool oversizedDropped = false;
-    bool fetchStartTwice = false;
-    int secondStartStatus = 0;
-    QByteArray secondStartLocation;
-
-public slots:
-    void open(const QUrl &url)
-    {
-        opened.append(url);
-        get(url, [this, url](QNetworkReply *reply) {
-            const QUrl consent = QUrl::fromEncoded(reply->rawHeader("Location"));
-            consents.append(consent);
-            if (!fetchStartTwice) {
-                consented(consent);
-                return;
-            }
-            get(url, [this, consent](QNetworkReply *again) {
-                secondStartStatus = again->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                secondStartLocation = again->rawHeader("Location");
-                consented(consent);
-            });
-        });
-    }
-
-private:
-    void consented(const QUrl &consent)
-    {
-        const QUrlQuery query(consent);
-        const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        states.append(state);
-        QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-        const auto callReal = [this, redirect, state] {
-            QUrl real = redirect;
-            real.setQuery(QString(redirectQuery).replace(QLatin1String("{state}"), state), QUrl::StrictMode);
-            get(real, [this](QNetworkReply *reply) {
-                callbackStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                callbackBody = reply->readAll();
-            });
-        };
-        const quint16 port = quint16(redirect.port());
-        switch (before) {
-        case Before::Nothing:
-            callReal();
-            break;
-        case Before::Forged: {
-            QUrl forged = redirect;
-            forged.setQuery(forgedQuery, QUrl::StrictMode);
-            get(forged, [this, callReal](QNetworkReply *reply) {
-                forgedBody = reply->readAll();
-                callReal();
-            });
-            break;
-        }
-        case Before::Oversized: {
-            auto *raw = new QTcpSocket(this);
-            connect(raw, &QTcpSocket::connected, raw, [raw] { raw->write(QByteArray("GET /?") + QByteArray(1 << 20, 'a')); });
-            connect(raw, &QTcpSocket::disconnected, this, [this, raw, callReal] {
-                oversizedDropped = true;
-                raw->deleteLater();
-                callReal();
-            });
-            raw->connectToHost(QHostAddress::LocalHost, port);
-            break;
-        }
-        case Before::Idle:
-        case Before::SlowHeads: {
-            // All of them are open before the browser's own connection is.
-            auto connected = std::make_shared<int>(0);
-            for (int i = 0; i < others; ++i) {
-                QTcpSocket *raw = openOther(port, before == Before::SlowHeads);
-                connect(raw, &QTcpSocket::connected, this, [this, connected, callReal] {
-                    if (++*connected == others)
-                        QTimer::singleShot(50, this, callReal);
-                });
-            }
-            break;
-        }
-        case Before::IdleAfter:
-            callReal();
-            for (int i = 0; i < others; ++i)
-                openOther(port, false);
-            break;
-        }
-    }
-
-    // Another program's connection that stays open: silent, or sending a head that never
-    // ends, one byte every 50 ms.
-    QTcpSocket *openOther(quint16 port, bool slowHead)
-    {
-        auto *raw = new QTcpSocket(this);
-        if (slowHead) {
-            auto *drip = new QTimer(raw);
-            connect(drip, &QTimer::timeout, raw, [raw] { raw->write("GET /?state=x"); });
-            connect(raw, &QTcpSocket::connected, drip, [drip] { drip->start(50); });
-        }
-        raw->connectToHost(QHostAddress::LocalHost, port);
-        return raw;
-    }
-
-    void get(const QUrl &url, std::function<void(QNetworkReply *)> done)
-    {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *reply = m_nam.get(request);
-        connect(reply, &QNetworkReply::finished, this, [reply, done] {
-            done(reply);
-            reply->deleteLater();
-        });
-    }
-
-    QNetworkAccessManager m_nam;
-};
-
 class TestGoogleSignIn : public QObject
 {
     Q_OBJECT
@@ -207,11 +79,21 @@ class TestGoogleSignIn : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The token endpoint presents a chain that validates once its CA is trusted.
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificate(FakeService::testCertificate(QStringLiteral("ca")));
+        QSslConfiguration::setDefaultConfiguration(tls);
+    }
     void init()
     {
         s_log.clear();
         qInstallMessageHandler(captureLog);
-        google = FakeService::plain();
+        google = std::make_unique<FakeService>(FakeService::Mode::Https);
+        google->setIdentity(FakeService::testCertificate(QStringLiteral("signed")),
+                            FakeService::testKey(QStringLiteral("signed")));
+        QVERIFY(google->start());
         google->on("POST", "/token",
                    FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","id_token":"h.p.s","expires_in":3600,"token_type":"Bearer"})")));
         flow = std::make_unique<QOAuth2AuthorizationCodeFlow>();
@@ -299,6 +181,8 @@ private slots:
         QVERIFY(google->requests().isEmpty());
     }
 
+    // Every way a sign-in can end without a token ends it at once, with the browser's page
+    // saying so; only a token endpoint that never answers waits for the time-out.
     void refusedOrBroken_data()
     {
         QTest::addColumn<QString>("redirect");
@@ -306,36 +190,63 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("exchanged");
         QTest::addColumn<QString>("page");
-        const QString signedIn = GoogleSignIn::signedInPageText();
+        QTest::addColumn<bool>("atOnce");
         const QString failed = GoogleSignIn::failedPageText();
         const FakeAnswer good = FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","id_token":"h.p.s","expires_in":3600})"));
+        const QString code = QStringLiteral("code=4%2Fabc&state={state}");
         QTest::newRow("user refused") << "error=access_denied&state={state}" << good << int(GoogleSignInOutcome::Cancelled)
-                                      << false << GoogleSignIn::cancelledPageText();
+                                      << false << GoogleSignIn::cancelledPageText() << true;
         QTest::newRow("other error") << "error=server_error&state={state}" << good << int(GoogleSignInOutcome::Failed)
-                                     << false << failed;
+                                     << false << failed << true;
         QTest::newRow("wrong state") << "code=4%2Fabc&state=forged" << good << int(GoogleSignInOutcome::Failed) << false
-                                     << failed;
-        QTest::newRow("token refused") << "code=4%2Fabc&state={state}"
-                                       << FakeAnswer::json(400, QByteArray(R"({"error":"invalid_grant"})"))
-                                       << int(GoogleSignInOutcome::Failed) << true << signedIn;
-        QTest::newRow("no id token") << "code=4%2Fabc&state={state}"
-                                     << FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","expires_in":3600})"))
-                                     << int(GoogleSignInOutcome::Credentials) << true << signedIn;
+                                     << failed << false;
+        QTest::newRow("code refused (invalid_grant)")
+            << code
+            << FakeAnswer::json(400, QByteArray(R"({"error":"invalid_grant","error_description":"Bad Request"})"))
+            << int(GoogleSignInOutcome::Failed) << true << failed << true;
+        QTest::newRow("client refused (401)") << code << FakeAnswer::json(401, QByteArray(R"({"error":"invalid_client"})"))
+                                              << int(GoogleSignInOutcome::Failed) << true << failed << true;
+        QTest::newRow("endpoint down (503)") << code << FakeAnswer::text(503, "busy") << int(GoogleSignInOutcome::Failed)
+                                             << true << failed << true;
+        QTest::newRow("error in a 200") << code << FakeAnswer::json(200, QByteArray(R"({"error":"invalid_grant"})"))
+                                        << int(GoogleSignInOutcome::Failed) << true << failed << true;
+        QTest::newRow("not JSON") << code << FakeAnswer::json(200, QByteArray("[1,2]")) << int(GoogleSignInOutcome::Failed)
+                                  << true << failed << true;
+        QTest::newRow("closed unanswered") << code << FakeAnswer::closeUnanswered() << int(GoogleSignInOutcome::Failed)
+                                           << true << failed << true;
+        QTest::newRow("no id token") << code << FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","expires_in":3600})"))
+                                     << int(GoogleSignInOutcome::Credentials) << true << failed << true;
+        QTest::newRow("never answered") << code << FakeAnswer::noAnswer() << int(GoogleSignInOutcome::Failed) << true
+                                        << failed << false;
     }
     void refusedOrBroken()
     {
         QFETCH(QString, redirect);
         QFETCH(FakeAnswer, tokenAnswer);
+        QFETCH(bool, atOnce);
         browser->redirectQuery = redirect;
         google->on("POST", "/token", tokenAnswer);
-        const GoogleSignInOutcome outcome = signIn(std::chrono::milliseconds(1500));
+        // With a long time-out, the rows that end at once show it.
+        const std::chrono::milliseconds timeout = atOnce ? std::chrono::seconds(60) : std::chrono::milliseconds(1500);
+        QElapsedTimer clock;
+        clock.start();
+        const GoogleSignInOutcome outcome = signIn(timeout);
+        const qint64 took = clock.elapsed();
         QFETCH(int, kind);
         QCOMPARE(int(outcome.kind), kind);
         QVERIFY(outcome.idToken.isEmpty());
+        if (atOnce)
+            QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
         QFETCH(bool, exchanged);
         QCOMPARE(!google->requestsTo(QStringLiteral("/token")).isEmpty(), exchanged);
         QFETCH(QString, page);
         QTRY_VERIFY2(QString::fromUtf8(browser->callbackBody).contains(page), browser->callbackBody.constData());
+        QCOMPARE(browser->callbackStatus, 200);
+        // A token request left over from the time-out ends harmlessly when its peer goes.
+        google.reset();
+        QTest::qWait(100);
+        QTcpServer again;
+        QVERIFY(again.listen(QHostAddress::LocalHost, port));
     }
 
     // What reaches the listener besides the browser's own redirect changes nothing: an

@@ -3,13 +3,23 @@
 // one-time code form, registration, the forgot-password dialog and the column widths.
 #include "screen/main/shell_scene.h"
 
+#include "config/google_auth_config.h"
 #include "core/widgets/snackbar_service.h"
+#include "platform/google_sign_in.h"
 #include "screen/auth/auth_forms.h"
 #include "screen/auth/bloc/auth_bloc.h"
+#include "screen/auth/google_login.h"
+#include "support/fake_browser.h"
 #include "support/screenshots.h"
 #include "utils/deep_link_handler.h"
 
 #include <QCoroSignal>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QOAuth2AuthorizationCodeFlow>
+#include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -227,6 +237,62 @@ private slots:
         QTRY_COMPARE(script->trail, after);
         QTest::qWait(100);
         QCOMPARE(script->trail, after);
+    }
+
+    // The token endpoint refuses the code (an expired or reused one): the failure shows at
+    // once instead of at the sign-in's time-out, the button takes a new tap, the browser's
+    // page says it failed, and nothing goes to the service.
+    void aRefusedGoogleCodeEndsAtOnce()
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificate(FakeService::testCertificate(QStringLiteral("ca")));
+        QSslConfiguration::setDefaultConfiguration(tls);
+        FakeService google(FakeService::Mode::Https);
+        google.setIdentity(FakeService::testCertificate(QStringLiteral("signed")), FakeService::testKey(QStringLiteral("signed")));
+        QVERIFY(google.start());
+        google.on("POST", "/token",
+                  FakeAnswer::json(400, QByteArray(R"({"error":"invalid_grant","error_description":"Bad Request"})")));
+        QOAuth2AuthorizationCodeFlow flow;
+        flow.setAuthorizationUrl(QUrl(google.origin() + QStringLiteral("/auth")));
+        flow.setAccessTokenUrl(QUrl(google.origin() + QStringLiteral("/token")));
+        flow.setClientIdentifier(QStringLiteral("client-1.apps.example"));
+        flow.setScope(GoogleAuthConfig::scopes().join(QLatin1Char(' ')));
+        FakeBrowser browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        GoogleSignIn client(&flow, port, GoogleAuthConfig::timeout);
+
+        open();
+        auto *login = page()->findChild<GoogleLogin *>(QStringLiteral("googleLogin"));
+        QVERIFY(login);
+        login->setSignIn([&client] { return client.signIn(); }, [&client] { client.signOut(); });
+        QQuickItem *button = findShown(page(), QStringLiteral("googleButton")).value(0);
+        QVERIFY(button);
+        QElapsedTimer clock;
+        clock.start();
+        QuickItems::click(&scene->view, button);
+        QVERIFY(login->busy());
+        QTRY_COMPARE_WITH_TIMEOUT(snackbar(), GoogleLogin::failureText(), 20000);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("shown after %1 ms").arg(clock.elapsed())));
+        QVERIFY(!login->busy());
+        QCOMPARE(google.requestsTo(QStringLiteral("/token")).size(), 1);
+        QTRY_VERIFY2(QString::fromUtf8(browser.callbackBody).contains(GoogleSignIn::failedPageText()),
+                     browser.callbackBody.constData());
+        QVERIFY(!QString::fromUtf8(browser.callbackBody).contains(GoogleSignIn::signedInPageText()));
+        QCOMPARE(livePopups(&scene->view, QStringLiteral("loadingDialog")), 0);
+
+        // Free again: the next tap opens the browser for a new sign-in, which ends the same way.
+        QuickItems::click(&scene->view, button);
+        QTRY_COMPARE(browser.opened.size(), 2);
+        QTRY_COMPARE(google.requestsTo(QStringLiteral("/token")).size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!login->busy(), 5000);
+        QVERIFY(script->calls.isEmpty());
     }
 
     void oneTimeCode()
