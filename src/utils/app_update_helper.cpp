@@ -71,7 +71,7 @@ QString overLengthText() { return QStringLiteral("حجم دریافتی بیش �
 bool wantsBody(const QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 200 && status <= 299 && status != 204;
+    return status >= 200 && status <= 299;
 }
 
 void refuse(QNetworkReply *reply, BodyCopy &copy, const QString &reason)
@@ -239,8 +239,9 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
     const QNetworkReply::NetworkError error = reply->error();
     const QString description = error == QNetworkReply::NoError ? QString() : NetworkFailure::describe(error);
     // A file to be opened must be known whole: a body without a length or a last chunk may
-    // have been cut by a clean close.
-    const bool whole = BodyEnd::isProven(*reply) && (copy.total <= 0 || copy.received == copy.total);
+    // have been cut by a clean close. A 204 ends with its headers: there is nothing to cut.
+    const bool whole = status == 204
+                       || (BodyEnd::isProven(*reply) && (copy.total <= 0 || copy.received == copy.total));
     reply->deleteLater();
     const bool flushed = file.flush();
     file.close();
@@ -268,6 +269,10 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
         result.message = NetworkFailure::text(NetworkFailure::Kind::closed);
         co_return result;
     }
+    // Any success status is taken, 204 too, but no bytes are no program: an empty file is
+    // never handed on to be opened.
+    if (copy.received == 0)
+        co_return result;
     if (progress)
         progress(copy.received, copy.total > 0 ? copy.total : copy.received);
     result.outcome = UpdateDownloadResult::Done;

@@ -217,9 +217,17 @@ private Q_SLOTS:
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QString>("message"); // "" : the client's own, non-blank description
         QTest::newRow("404") << "/gone.AppImage" << FakeAnswer::text(404, "not here") << "";
-        QTest::newRow("204") << "/empty.AppImage" << FakeAnswer::empty(204)
-                             << AppUpdateHelper::failedText() + " (204)";
         QTest::newRow("503") << "/busy.AppImage" << FakeAnswer::text(503, "busy") << "";
+        // A success without a byte is no program to open: neither a 204 nor an empty 200.
+        FakeAnswer noContent = FakeAnswer::empty(204);
+        noContent.noLength = true; // a 204 carries no length
+        QTest::newRow("204") << "/empty.AppImage" << noContent << AppUpdateHelper::failedText();
+        QTest::newRow("204 with a zero length") << "/empty.AppImage" << FakeAnswer::empty(204) << AppUpdateHelper::failedText();
+        QTest::newRow("200, zero length") << "/empty.AppImage" << FakeAnswer::bytes(200, "", "application/octet-stream")
+                                          << AppUpdateHelper::failedText();
+        FakeAnswer emptyChunked = FakeAnswer::bytes(200, "", "application/octet-stream");
+        emptyChunked.chunked = true;
+        QTest::newRow("200, empty chunked") << "/empty.AppImage" << emptyChunked << AppUpdateHelper::failedText();
     }
     void failures()
     {
@@ -229,6 +237,7 @@ private Q_SLOTS:
         m_service->on("GET", route, answer);
         const UpdateDownloadResult result = download(m_manager, link(route), m_folder);
         QCOMPARE(result.outcome, UpdateDownloadResult::Failed);
+        QVERIFY(result.filePath.isEmpty());
         if (message.isEmpty()) {
             QVERIFY(!result.message.trimmed().isEmpty());
             QVERIFY(result.message != AppUpdateHelper::failedText());
