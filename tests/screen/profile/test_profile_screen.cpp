@@ -344,6 +344,101 @@ private Q_SLOTS:
         QTRY_COMPARE(s.scene.router().location(), QStringLiteral("/subscription"));
     }
 
+    // The subscription card fits at every window width the page allows: each of its items
+    // stands inside it, its four pieces (ring, titles, countdown, button) do not overlap,
+    // no text is cut, and the button still leads on. A long day count is one of the rows.
+    void theSubscriptionCardFitsEveryWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<qint64>("vipTime");
+        QTest::addColumn<QString>("shot"); // "": none
+        const qint64 dayAndMore = 93784;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << dayAndMore << "profile-vip-card-1920x1080";
+        QTest::newRow("1280x720") << QSize(1280, 720) << dayAndMore << "profile-vip-card-1280x720";
+        QTest::newRow("1000") << QSize(1000, 720) << dayAndMore << "";
+        QTest::newRow("900") << QSize(900, 720) << dayAndMore << "";
+        QTest::newRow("880") << QSize(880, 720) << dayAndMore << "";
+        QTest::newRow("840") << QSize(840, 720) << dayAndMore << "";
+        QTest::newRow("727") << QSize(727, 720) << dayAndMore << "profile-vip-card-727x720";
+        QTest::newRow("600") << QSize(600, 720) << dayAndMore << "";
+        QTest::newRow("500") << QSize(500, 720) << dayAndMore << "profile-vip-card-500x720";
+        QTest::newRow("500, 1157 days") << QSize(500, 720) << qint64(100000000) << "";
+        QTest::newRow("1280, 1157 days") << QSize(1280, 720) << qint64(100000000) << "";
+    }
+    void theSubscriptionCardFitsEveryWidth()
+    {
+        QFETCH(QSize, window);
+        QFETCH(qint64, vipTime);
+        QFETCH(QString, shot);
+        Account account;
+        account.vipTime = vipTime;
+        ProfileScene s([&account] { return account.calls(); }, window);
+        QTRY_VERIFY(s.one("profileVipCard"));
+        QTRY_COMPARE(s.shown("countdownBox").size(), 3);
+        s.scene.settle(); // the page has slid in
+        // The pointer rests on the page, not on the rail (which would open the sidebar over it).
+        QTest::mouseMove(&s.scene.view, QPoint(window.width() / 3, window.height() / 2));
+        QTRY_COMPARE(s.page->mapToScene(QPointF()).x(), 0.0);
+        QQuickItem *card = s.reveal(s.one("profileVipCard"));
+        QQuickTest::qWaitForPolish(&s.scene.view);
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const QRectF cardRect = sceneRect(card);
+        const auto describe = [](const QRectF &r) {
+            return QStringLiteral("(%1, %2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        // The card stays within the page's column and the window.
+        QVERIFY2(cardRect.left() >= 0 && cardRect.right() <= window.width(), qPrintable(describe(cardRect)));
+        QCOMPARE(cardRect.width(), s.one("profileStats")->width());
+
+        // Every shown item of the card lies within it.
+        const QRectF inside = cardRect.adjusted(-0.5, -0.5, 0.5, 0.5);
+        QList<QQuickItem *> todo = card->childItems();
+        int checked = 0;
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeLast();
+            if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+                continue;
+            todo += item->childItems();
+            ++checked;
+            const QRectF r = sceneRect(item);
+            QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 %2 outside the card %3")
+                                                        .arg(QString::fromLatin1(item->metaObject()->className()),
+                                                             describe(r), describe(cardRect))));
+            // A text is drawn whole, inside its own item.
+            if (item->inherits("QQuickText")) {
+                const QString text = item->property("text").toString();
+                QVERIFY2(!item->property("truncated").toBool(), qPrintable(text));
+                QVERIFY2(item->property("contentWidth").toReal() <= item->width() + 0.5, qPrintable(text));
+                QVERIFY2(item->property("contentHeight").toReal() <= item->height() + 0.5, qPrintable(text));
+            }
+        }
+        QCOMPARE_GE(checked, 12);
+
+        // The four pieces keep apart.
+        const QList<QQuickItem *> pieces{s.one("profileVipRing"), s.one("profileVipTitles"), s.one("profileCountdown"),
+                                         s.one("profileRenew")};
+        for (QQuickItem *piece : pieces)
+            QVERIFY(piece);
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            for (qsizetype j = i + 1; j < pieces.size(); ++j)
+                QVERIFY2(!sceneRect(pieces[i]).intersects(sceneRect(pieces[j])),
+                         qPrintable(pieces[i]->objectName() + QLatin1Char(' ') + describe(sceneRect(pieces[i])) + QStringLiteral(" overlaps ")
+                                    + pieces[j]->objectName() + QLatin1Char(' ') + describe(sceneRect(pieces[j]))));
+        // The countdown still reads days, hours, minutes from the left.
+        const QList<QQuickItem *> boxes = s.shown("countdownBox");
+        QVERIFY(sceneRect(boxes[0]).left() > sceneRect(boxes[2]).right());
+
+        if (!shot.isEmpty()) {
+            QTest::qWait(150);
+            Screenshots::save(s.scene.view.grabWindow(), shot);
+        }
+        QQuickItem *renew = s.one("profileRenew");
+        QTest::mouseMove(&s.scene.view, centreOf(card));
+        QTest::mouseMove(&s.scene.view, centreOf(renew));
+        click(&s.scene.view, renew);
+        QTRY_COMPARE(s.scene.router().location(), QStringLiteral("/subscription"));
+    }
+
     // The columns follow the content's width: statistics 6 from 1100, 3 from 800, else 2;
     // watching titles 4 from 900, 2 from 600, else 1.
     void columnsFollowTheWidth_data()

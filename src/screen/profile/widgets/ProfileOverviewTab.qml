@@ -17,14 +17,15 @@ ColumnLayout {
         property string value
         property string label
         anchors.verticalCenter: parent.verticalCenter
-        width: 62
+        // A long day count widens its box rather than spill out of it.
+        width: Math.max(62, boxValue.implicitWidth + 16)
         height: 66
         radius: 12
         color: Theme.fill06Color
         Column {
             anchors.centerIn: parent
             spacing: 2
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: box.value; color: "white"; font.family: Theme.fontFamily; font.pixelSize: Theme.headingLarge; font.weight: Font.Bold }
+            Text { id: boxValue; anchors.horizontalCenter: parent.horizontalCenter; text: box.value; color: "white"; font.family: Theme.fontFamily; font.pixelSize: Theme.headingLarge; font.weight: Font.Bold }
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: box.label; color: Theme.text60Color; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall }
         }
     }
@@ -86,18 +87,48 @@ ColumnLayout {
         objectName: "profileVipCard"
         visible: !page.dashLoading
         Layout.fillWidth: true
-        implicitHeight: 198
+        implicitHeight: vipBody.height + 48
         readonly property real ring: ProfileRules.ringValue(page.dash.vipTimePercentage || 0)
         readonly property var parts: ProfileRules.countdown(page.dash.vipTime || 0)
-        RowLayout {
-            anchors.fill: parent
+
+        // Measured apart from the labels, so the arrangement never depends on their width.
+        TextMetrics { id: titleMetrics; font.family: Theme.fontFamily; font.pixelSize: Theme.subtitleLarge; font.weight: Font.Bold; text: vipTitle.text }
+        TextMetrics { id: endMetrics; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium; text: vipEnd.text }
+        TextMetrics { id: devicesMetrics; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium; text: vipDevices.text }
+
+        // One row while everything fits (ring, titles, countdown, button from the start);
+        // then the countdown and the button take a second row; on a narrow card each piece
+        // stands on its own line, centred. Offsets count from the start edge (the right).
+        Item {
+            id: vipBody
+            objectName: "profileVipBody"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
             anchors.margins: 24
-            spacing: 28
+            readonly property real gap: 28
+            readonly property real rowGap: 20
+            readonly property real ringSize: 150
+            readonly property real titlesWanted: Math.ceil(Math.max(titleMetrics.advanceWidth, endMetrics.advanceWidth, devicesMetrics.advanceWidth)) + 2
+            readonly property real tailWidth: countdown.width + gap + renew.width
+            readonly property real tailHeight: Math.max(countdown.height, renew.height)
+            // 0: one row, 1: two rows, 2: stacked.
+            readonly property int arrangement: width >= ringSize + gap + titlesWanted + gap + tailWidth ? 0
+                                               : width >= Math.max(ringSize + gap + titlesWanted, tailWidth) ? 1 : 2
+            readonly property real headHeight: Math.max(ringSize, vipTitles.height, arrangement === 0 ? tailHeight : 0)
+            height: arrangement === 0 ? headHeight
+                    : arrangement === 1 ? headHeight + rowGap + tailHeight
+                    : ringSize + rowGap + vipTitles.height + rowGap + countdown.height + rowGap + renew.height
+
             Item {
                 objectName: "profileVipRing"
                 readonly property real value: vip.ring
-                Layout.preferredWidth: 150
-                Layout.preferredHeight: 150
+                width: vipBody.ringSize
+                height: vipBody.ringSize
+                anchors.left: parent.left
+                anchors.leftMargin: vipBody.arrangement === 2 ? (vipBody.width - width) / 2 : 0
+                anchors.top: parent.top
+                anchors.topMargin: vipBody.arrangement === 2 ? 0 : (vipBody.headHeight - height) / 2
                 Shape {
                     anchors.fill: parent
                     layer.enabled: true
@@ -131,17 +162,33 @@ ColumnLayout {
                     ProfileLabel { anchors.horizontalCenter: parent.horizontalCenter; text: "زمان باقی\u200cمانده"; color: Theme.text60Color; font.pixelSize: Theme.label }
                 }
             }
-            ColumnLayout {
-                Layout.fillWidth: true
+            Column {
+                id: vipTitles
+                objectName: "profileVipTitles"
                 spacing: 8
-                ProfileLabel { text: "اشتراک حرفه\u200cای ماهانه"; font.pixelSize: Theme.subtitleLarge; font.weight: Font.Bold }
-                ProfileLabel { objectName: "profileVipEnd"; text: "تاریخ انقضا: " + (page.dash.vipEndDate ? page.dash.vipEndDate : "—"); color: Theme.text70Color }
-                ProfileLabel { objectName: "profileVipDevices"; text: String(page.dash.devicesCount || 0) + " از " + "4" + " دستگاه فعال"; color: Theme.text70Color }
+                width: vipBody.arrangement === 2 ? vipBody.width
+                       : vipBody.width - vipBody.ringSize - vipBody.gap - (vipBody.arrangement === 0 ? vipBody.gap + vipBody.tailWidth : 0)
+                anchors.left: parent.left
+                anchors.leftMargin: vipBody.arrangement === 2 ? 0 : vipBody.ringSize + vipBody.gap
+                anchors.top: parent.top
+                anchors.topMargin: vipBody.arrangement === 2 ? vipBody.ringSize + vipBody.rowGap : (vipBody.headHeight - height) / 2
+                readonly property int align: vipBody.arrangement === 2 ? Text.AlignHCenter : Text.AlignLeft
+                ProfileLabel { id: vipTitle; width: parent.width; horizontalAlignment: vipTitles.align; text: "اشتراک حرفه\u200cای ماهانه"; font.pixelSize: Theme.subtitleLarge; font.weight: Font.Bold }
+                ProfileLabel { id: vipEnd; objectName: "profileVipEnd"; width: parent.width; horizontalAlignment: vipTitles.align; text: "تاریخ انقضا: " + (page.dash.vipEndDate ? page.dash.vipEndDate : "—"); color: Theme.text70Color }
+                ProfileLabel { id: vipDevices; objectName: "profileVipDevices"; width: parent.width; horizontalAlignment: vipTitles.align; text: String(page.dash.devicesCount || 0) + " از " + "4" + " دستگاه فعال"; color: Theme.text70Color }
             }
             // Minutes, hours and days from the right: read from the left, D : H : M.
             Row {
+                id: countdown
                 objectName: "profileCountdown"
                 spacing: 8
+                anchors.left: parent.left
+                anchors.leftMargin: vipBody.arrangement === 0 ? vipBody.width - vipBody.tailWidth
+                                    : vipBody.arrangement === 1 ? 0 : (vipBody.width - width) / 2
+                anchors.top: parent.top
+                anchors.topMargin: vipBody.arrangement === 0 ? (vipBody.headHeight - height) / 2
+                                   : vipBody.arrangement === 1 ? vipBody.headHeight + vipBody.rowGap + (vipBody.tailHeight - height) / 2
+                                   : vipTitles.y + vipTitles.height + vipBody.rowGap
                 CountdownBox { value: vip.parts[0]; label: "دقیقه" }
                 CountdownColon {}
                 CountdownBox { value: vip.parts[1]; label: "ساعت" }
@@ -149,9 +196,16 @@ ColumnLayout {
                 CountdownBox { value: vip.parts[2]; label: "روز" }
             }
             PillButton {
+                id: renew
                 objectName: "profileRenew"
                 selected: true
                 text: "تمدید اشتراک"
+                anchors.left: parent.left
+                anchors.leftMargin: vipBody.arrangement === 2 ? (vipBody.width - width) / 2 : vipBody.width - width
+                anchors.top: parent.top
+                anchors.topMargin: vipBody.arrangement === 0 ? (vipBody.headHeight - height) / 2
+                                   : vipBody.arrangement === 1 ? vipBody.headHeight + vipBody.rowGap + (vipBody.tailHeight - height) / 2
+                                   : countdown.y + countdown.height + vipBody.rowGap
                 onClicked: Router.go("/subscription")
             }
         }
