@@ -26,8 +26,10 @@ Rectangle {
         function onStateChanged() {
             const s = page.blocState
             const isLoaded = s.kind === TicketDetailsKinds.Loaded
-            if (isLoaded && s.replySent)
+            if (isLoaded && s.replySent) {
                 composer.text = ""
+                chat.keepEnd = true
+            }
             if (feedback.take(isLoaded, s.hasFeedback, s.feedbackMessage)) {
                 Snackbar.showVelmoraSnackbar(page, s.feedbackMessage)
                 page.controller.clearFeedback()
@@ -179,6 +181,18 @@ Rectangle {
                     verticalLayoutDirection: ListView.BottomToTop
                     boundsBehavior: Flickable.StopAtBounds
                     model: messageArea.messages.slice().reverse()
+                    // After the user's own reply the newest bubble stays in view: the new
+                    // model's delegates are made and measured after the state arrives, so
+                    // the view follows its content until the user scrolls it.
+                    property bool keepEnd: false
+                    function showEnd() {
+                        if (keepEnd)
+                            positionViewAtBeginning()
+                    }
+                    onKeepEndChanged: Qt.callLater(showEnd)
+                    onCountChanged: Qt.callLater(showEnd)
+                    onContentHeightChanged: Qt.callLater(showEnd)
+                    onMovementStarted: keepEnd = false
                     delegate: MessageBubble {
                         required property var modelData
                         message: modelData

@@ -311,25 +311,41 @@ Rectangle {
                             color: Qt.rgba(1, 1, 1, 0.02)
                         }
                         // _DashedBorderPainter: 8 px dashes, 6 px gaps, radius 24, stroke 2.
-                        Shape {
-                            anchors.fill: parent
-                            layer.enabled: true
-                            layer.samples: 4
-                            ShapePath {
-                                strokeColor: Theme.blue50Color
-                                strokeWidth: 2
-                                strokeStyle: ShapePath.DashLine
-                                dashPattern: [4, 3]
-                                fillColor: "transparent"
-                                startX: 24; startY: 1
-                                PathLine { x: selectedArea.width - 24; y: 1 }
-                                PathArc { x: selectedArea.width - 1; y: 24; radiusX: 23; radiusY: 23 }
-                                PathLine { x: selectedArea.width - 1; y: selectedArea.height - 24 }
-                                PathArc { x: selectedArea.width - 24; y: selectedArea.height - 1; radiusX: 23; radiusY: 23 }
-                                PathLine { x: 24; y: selectedArea.height - 1 }
-                                PathArc { x: 1; y: selectedArea.height - 24; radiusX: 23; radiusY: 23 }
-                                PathLine { x: 1; y: 24 }
-                                PathArc { x: 24; y: 1; radiusX: 23; radiusY: 23 }
+                        // The open results panel covers the outline's upper part; its rounded
+                        // corners would leave bits of the dashes beside them, so the outline
+                        // is drawn only below the panel.
+                        Item {
+                            id: outlineClip
+                            readonly property real hidden: panel.visible
+                                ? Math.max(0, Math.min(selectedArea.height, panel.y + panel.height - (form.y + selectedArea.y)))
+                                : 0
+                            y: hidden
+                            width: parent.width
+                            height: parent.height - hidden
+                            clip: hidden > 0
+                            Shape {
+                                objectName: "userListEditorOutline"
+                                y: -outlineClip.hidden
+                                width: selectedArea.width
+                                height: selectedArea.height
+                                layer.enabled: true
+                                layer.samples: 4
+                                ShapePath {
+                                    strokeColor: Theme.blue50Color
+                                    strokeWidth: 2
+                                    strokeStyle: ShapePath.DashLine
+                                    dashPattern: [4, 3]
+                                    fillColor: "transparent"
+                                    startX: 24; startY: 1
+                                    PathLine { x: selectedArea.width - 24; y: 1 }
+                                    PathArc { x: selectedArea.width - 1; y: 24; radiusX: 23; radiusY: 23 }
+                                    PathLine { x: selectedArea.width - 1; y: selectedArea.height - 24 }
+                                    PathArc { x: selectedArea.width - 24; y: selectedArea.height - 1; radiusX: 23; radiusY: 23 }
+                                    PathLine { x: 24; y: selectedArea.height - 1 }
+                                    PathArc { x: 1; y: selectedArea.height - 24; radiusX: 23; radiusY: 23 }
+                                    PathLine { x: 1; y: 24 }
+                                    PathArc { x: 24; y: 1; radiusX: 23; radiusY: 23 }
+                                }
                             }
                         }
 

@@ -823,6 +823,91 @@ private Q_SLOTS:
                  qPrintable(inCorner.name() + QLatin1Char(' ') + above.name()));
     }
 
+    // After an accepted reply the conversation shows its end, the new reply whole above the
+    // composer: the first reply that makes it overflow, one into a conversation that already
+    // did, and one while the user had scrolled up to older replies.
+    void anAcceptedReplyShowsTheEnd_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<bool>("scrolledUp");
+        QTest::newRow("first overflow 1280x720") << QSize(1280, 720) << 3 << false;
+        QTest::newRow("first overflow 1920x1080") << QSize(1920, 1080) << 6 << false;
+        QTest::newRow("already long 1280x720") << QSize(1280, 720) << 14 << false;
+        QTest::newRow("scrolled up 1920x1080") << QSize(1920, 1080) << 20 << true;
+    }
+    void anAcceptedReplyShowsTheEnd()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, earlier);
+        QFETCH(bool, scrolledUp);
+        nlohmann::json replies = nlohmann::json::array();
+        for (int i = 0; i < earlier; ++i)
+            replies.push_back({{"content", "پیام شماره " + std::to_string(i + 1)}, {"type", i % 2 ? "admin" : "user"}});
+        const auto details = [&] {
+            nlohmann::json body = {{"ticket", {{"ID", "43"}, {"title", "t"}, {"department", "1"}, {"status_name", "باز"},
+                                               {"created_at", "d"}, {"updated_at", ""}}},
+                                   {"replies", replies}};
+            return envelope(QByteArray::fromStdString(body.dump()));
+        };
+        f->api->on("GET", QStringLiteral("/ticket/43"), [&](const FakeRequest &) { return details(); });
+        f->api->on("POST", QStringLiteral("/ticket/43/reply"), [&](const FakeRequest &request) {
+            const std::optional<FakePart> content = request.part("content");
+            if (content)
+                replies.push_back({{"content", content->data.toStdString()}, {"type", "user"}});
+            return envelope("null");
+        });
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, size);
+        scene.go(QStringLiteral("/ticket-details"), 43);
+        QQuickItem *chat = shown(scene, "ticketDetailsScreen");
+        QQuickItem *list = find(chat, "chatList");
+        QTRY_COMPARE(findShown(chat, QStringLiteral("messageBubble")).size() > 0, true);
+        QTRY_VERIFY(list->property("count").toInt() == earlier);
+        QQuickTest::qWaitForPolish(&scene.view);
+        const bool overflowedBefore = list->property("contentHeight").toReal() > list->height();
+        if (!scrolledUp) {
+            // The first-overflow rows start with a conversation that fits.
+            QCOMPARE(overflowedBefore, earlier > 10);
+        } else {
+            QVERIFY(overflowedBefore);
+            const qreal end = list->property("contentY").toReal();
+            for (int step = 0; step < 4; ++step) {
+                wheelOver(&scene.view, list, 1);
+                QTest::qWait(40);
+            }
+            QTRY_VERIFY(list->property("contentY").toReal() < end - 50);
+        }
+
+        const QString text = QStringLiteral("پاسخ تازه: پرداخت انجام شد ولی اشتراک هنوز فعال نیست، لطفا بررسی کنید "
+                                            "چرا پیام خطا می بینم و چه باید بکنم تا دوباره بتوانم فیلم ببینم. با تشکر");
+        QQuickItem *input = find(chat, "composerInput");
+        click(&scene.view, input);
+        QTRY_VERIFY(input->hasActiveFocus());
+        typeText(&scene.view, text);
+        QCOMPARE(input->property("text").toString(), text);
+        click(&scene.view, find(chat, "composerSend"));
+        QTRY_COMPARE(list->property("count").toInt(), earlier + 1);
+        QTRY_COMPARE(input->property("text").toString(), QString());
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height());
+
+        // What the window shows once the reply has been drawn.
+        QTest::qWait(300);
+        QQuickItem *sent = nullptr;
+        for (QQuickItem *bubble : findShown(list, QStringLiteral("messageBubble")))
+            if (find(bubble, "messageContent")->property("text").toString() == text)
+                sent = bubble;
+        QVERIFY2(sent, "the new reply is not drawn");
+        const QRectF area(list->mapToScene(QPointF()), list->size());
+        const QRectF bubble(sent->mapToScene(QPointF()), sent->size());
+        QVERIFY2(bubble.bottom() <= area.bottom() + 0.5 && bubble.top() >= area.top() - 0.5,
+                 qPrintable(QStringLiteral("bubble %1..%2, view %3..%4")
+                                .arg(bubble.top()).arg(bubble.bottom()).arg(area.top()).arg(area.bottom())));
+        // The newest reply is the lowest: nothing of the conversation is below it.
+        QVERIFY2(bubble.bottom() >= area.bottom() - 1, qPrintable(QStringLiteral("%1 vs %2").arg(bubble.bottom()).arg(area.bottom())));
+        Screenshots::save(scene.view.grabWindow(), QStringLiteral("ticket_reply_end_%1x%2_%3")
+                                                       .arg(size.width()).arg(size.height()).arg(earlier));
+    }
+
     // A reply of markup stays its characters, and nothing asks for the address it names.
     void aReplyIsPlainText()
     {

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -315,6 +316,100 @@ private Q_SLOTS:
         click(s.window(), s.shown(overlay, "shelfDeleteConfirm"));
         QTRY_COMPARE(s.cards().size(), 3);
         QVERIFY(!s.card(QStringLiteral("شب‌های من")));
+    }
+
+    // The open results panel hides the selection's dashed outline wherever it stands: no dash
+    // shows in the corners its rounding leaves, while the outline below the panel stays.
+    void theResultsPanelCornersShowNoOutline_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void theResultsPanelCornersShowNoOutline()
+    {
+        QFETCH(QSize, size);
+        ListsScene s(size);
+        s.shell->go(QStringLiteral("/user-lists"));
+        QTRY_VERIFY(s.page("userListsCreate"));
+        QTest::qWait(200);
+        click(s.window(), s.page("userListsCreate"));
+        QTRY_VERIFY(s.page("userListEditorScreen"));
+        s.shell->settle();
+        QQuickItem *editor = s.page("userListEditorScreen");
+        // The page scrolled to its end, so the panel and the selection below it are in the window.
+        QQuickItem *scroll = find(editor, QStringLiteral("userListEditorScroll"));
+        QQuickItem *selection = find(editor, QStringLiteral("userListEditorSelection"));
+        const auto selectionInView = [&] {
+            return selection->mapToScene(QPointF(0, selection->height())).y() < s.window()->height() - 4;
+        };
+        // The page's scroll bar dragged down to its end.
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *child : scroll->childItems())
+            if (QByteArray(child->metaObject()->className()).contains("ScrollBar"))
+                bar = child;
+        QVERIFY(bar);
+        const qreal handle = (bar->property("position").toReal() + bar->property("size").toReal() / 2) * bar->height();
+        const QPoint grip = bar->mapToScene(QPointF(bar->width() / 2, handle)).toPoint();
+        QTest::mouseMove(s.window(), grip + QPoint(-30, 0));
+        QTest::mouseMove(s.window(), grip);
+        QTest::mousePress(s.window(), Qt::LeftButton, Qt::NoModifier, grip);
+        const qreal travel = (1 - bar->property("position").toReal() - bar->property("size").toReal()) * bar->height() + 4;
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(s.window(), grip + QPoint(0, int(travel * step / 10)));
+        QTest::mouseRelease(s.window(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, int(travel)));
+        QTRY_VERIFY(selectionInView());
+        QQuickItem *search = find(editor, QStringLiteral("userListEditorSearch"));
+        click(s.window(), search);
+        QTRY_VERIFY(search->hasActiveFocus());
+        typeText(s.window(), QStringLiteral("Night"));
+        QQuickItem *panel = find(editor, QStringLiteral("userListEditorResults"));
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY(!findShown(panel, QStringLiteral("userListEditorPostCard")).isEmpty());
+        QTest::qWait(400); // the posters and the blur
+        QQuickTest::qWaitForPolish(s.window());
+        const QImage shot = s.window()->grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        Screenshots::save(shot, QStringLiteral("user_list_editor_panel_%1x%2").arg(size.width()).arg(size.height()));
+
+        // The outline's blue, half strength over the dark card, in the pixel that holds the point.
+        const auto outlineAt = [&](QPointF scenePoint) {
+            const QPoint at(int(std::floor(scenePoint.x() * dpr)), int(std::floor(scenePoint.y() * dpr)));
+            if (!shot.rect().contains(at))
+                return false;
+            const QColor c = shot.pixelColor(at);
+            return c.blue() - c.red() > 40 && c.green() - c.red() > 25;
+        };
+        const QRectF box(panel->mapToScene(QPointF()), panel->size());
+        const qreal r = panel->property("radius").toReal();
+        QStringList stray;
+        // Each corner square of the panel, outside its rounding (a pixel's rim of antialiasing aside).
+        const QList<QPointF> centres = {box.topLeft() + QPointF(r, r), box.topRight() + QPointF(-r, r),
+                                        box.bottomLeft() + QPointF(r, -r), box.bottomRight() + QPointF(-r, -r)};
+        for (const QPointF &centre : centres) {
+            for (int dy = -int(r); dy < int(r); ++dy) {
+                for (int dx = -int(r); dx < int(r); ++dx) {
+                    // Pixel centres, the window's pixels being whole scene units here.
+                    const QPointF p = QPointF(std::floor(centre.x()) + dx + 0.5, std::floor(centre.y()) + dy + 0.5);
+                    if (!box.contains(p) || std::hypot(p.x() - centre.x(), p.y() - centre.y()) <= r + 1)
+                        continue;
+                    const bool corner = (p.x() < box.left() + r || p.x() > box.right() - r)
+                                        && (p.y() < box.top() + r || p.y() > box.bottom() - r);
+                    if (corner && outlineAt(p))
+                        stray << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+                }
+            }
+        }
+        QVERIFY2(stray.isEmpty(), qPrintable(stray.mid(0, 12).join(QLatin1Char(' '))));
+
+        // Below the panel the outline is still drawn: the check above sees it where it is.
+        const QRectF area(selection->mapToScene(QPointF()), selection->size());
+        QVERIFY(area.bottom() > box.bottom() + 4);
+        bool seen = false;
+        for (qreal y = area.bottom() - 3; y < area.bottom() + 0.5; y += 0.5)
+            for (qreal x = area.center().x() - 20; x < area.center().x() + 20; x += 1)
+                seen = seen || outlineAt(QPointF(x, y));
+        QVERIFY2(seen, "no outline under the selection's bottom edge");
     }
 
     // A double click on an answer of the delete question: the first click answers, and the
