@@ -99,6 +99,7 @@ void readTracks(const mpv_node &list, QList<PlayerTrack> &audio, QList<PlayerTra
 
 MpvPlayer::MpvPlayer(MpvOptions options, QObject *parent) : PlayerBackend(parent), m_options(std::move(options))
 {
+    m_clock.start();
     // Normally mapped already, when the page that opened this one did so in the background.
     try {
         MpvLoader::load();
@@ -247,7 +248,8 @@ void MpvPlayer::startOpen(const PendingOpen &request)
     // What is known is of the file before until mpv starts this one: a wait for this file's
     // duration or position must not be met by the old file's.
     m_settled = false;
-    m_reached = 0;
+    m_openedAt = request.startMs.value_or(0);
+    m_played.open(m_openedAt);
     setEnded(false);
     setDuration(0);
     setPosition(0);
@@ -324,11 +326,13 @@ void MpvPlayer::seek(qint64 positionMs)
         m_pendingOpen->startMs = positionMs;
         return;
     }
+    m_played.aimAt(std::max<qint64>(positionMs, 0));
     command({"seek", secondsText(std::max<qint64>(positionMs, 0)), "absolute"});
 }
 
 void MpvPlayer::setRate(double rate)
 {
+    m_rate = rate;
     setDouble("speed", rate);
 }
 
@@ -381,7 +385,7 @@ void MpvPlayer::handle(const mpv_event &event)
         m_loaded = false;
         m_starting = true;
         m_settled = false;
-        m_reached = 0;
+        m_played.open(m_openedAt);
         setEnded(false);
         setDuration(0);
         setPosition(0);
@@ -398,6 +402,7 @@ void MpvPlayer::handle(const mpv_event &event)
     case MPV_EVENT_PLAYBACK_RESTART:
         m_starting = false;
         m_settled = true;
+        m_played.restarted();
         updateBuffering();
         break;
     case MPV_EVENT_END_FILE: {
@@ -449,7 +454,7 @@ void MpvPlayer::handleProperty(const mpv_event_property &property)
         if (has && !(m_eof && !m_completed)) {
             setPosition(toMs(real(0)));
             if (m_settled)
-                m_reached = m_position;
+                m_played.offer(m_position, m_clock.elapsed(), m_rate);
         }
     } else if (name == "duration") {
         setDuration(toMs(real(0)));
@@ -511,7 +516,7 @@ bool MpvPlayer::playedToTheEnd() const
     // Without a duration there is nothing to compare with: the engine's end stands.
     if (m_duration <= 0)
         return true;
-    return m_reached >= m_duration - endTolerance(m_duration);
+    return m_played.reached() >= m_duration - endTolerance(m_duration);
 }
 
 void MpvPlayer::setEnded(bool ended)
@@ -523,8 +528,8 @@ void MpvPlayer::setEnded(bool ended)
     // resumed) as the end of the file too: only a file played to its end is completed.
     const bool completed = ended && playedToTheEnd();
     if (ended && !completed) {
-        qCWarning(lcMpv, "the stream ended early, at %lld of %lld ms", qint64(m_reached), qint64(m_duration));
-        setPosition(m_reached);
+        qCWarning(lcMpv, "the stream ended early, at %lld of %lld ms", qint64(m_played.reached()), qint64(m_duration));
+        setPosition(m_played.reached());
     }
     updatePlaying();
     if (completed != m_completed) {

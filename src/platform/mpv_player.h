@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/mpv_core.h"
 #include "platform/mpv_warm_up_picture.h"
+#include "platform/played_span.h"
 #include "platform/player_backend.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -111,7 +113,10 @@ private:
     bool m_eof = false;       // nothing more to play in this file
     bool m_completed = false; // and it played to its end
     bool m_settled = false;   // playing where the last seek or open has landed
-    qint64 m_reached = 0;     // the last position played, not a seek's target
+    PlayedSpan m_played;      // how far the file has really been played
+    qint64 m_openedAt = 0;
+    QElapsedTimer m_clock;
+    double m_rate = 1.0;
     bool m_starting = false;
     bool m_cacheWait = false;
     bool m_seeking = false;

@@ -3,6 +3,7 @@
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_item.h"
 #include "platform/mpv_window_warm_up.h"
+#include "platform/played_span.h"
 #include "support/cut_stream.h"
 #include "support/fake_service.h"
 #include "utils/service_url.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void playsSeeksAndReportsTheEnd();
     void aBrokenStreamIsNotTheEnd_data();
     void aBrokenStreamIsNotTheEnd();
+    void onlyPlayedPositionsCount_data();
+    void onlyPlayedPositionsCount();
     void drawsUpright();
     void opensAtAStartPosition();
     void refusesEngineAddresses_data();
@@ -204,27 +207,33 @@ void TestMpvPlayer::aBrokenStreamIsNotTheEnd_data()
 {
     QTest::addColumn<double>("cutAt");
     QTest::addColumn<AfterCut>("after");
-    QTest::newRow("host gone at a third") << 0.35 << AfterCut::Gone;
-    QTest::newRow("host answering 503 at a third") << 0.35 << AfterCut::Unavailable;
-    QTest::newRow("host gone at nine tenths") << 0.9 << AfterCut::Gone;
-    QTest::newRow("whole file") << 1.0 << AfterCut::Gone;
+    QTest::addColumn<double>("resumeAt");
+    QTest::newRow("host gone at a third") << 0.35 << AfterCut::Gone << 0.0;
+    QTest::newRow("host answering 503 at a third") << 0.35 << AfterCut::Unavailable << 0.0;
+    QTest::newRow("host gone at nine tenths") << 0.9 << AfterCut::Gone << 0.0;
+    QTest::newRow("resumed at half, host gone just after") << 0.56 << AfterCut::Gone << 0.5;
+    QTest::newRow("whole file") << 1.0 << AfterCut::Gone << 0.0;
 }
 
 void TestMpvPlayer::aBrokenStreamIsNotTheEnd()
 {
     QFETCH(double, cutAt);
     QFETCH(AfterCut, after);
+    QFETCH(double, resumeAt);
     std::unique_ptr<FakeService> host = FakeService::plain();
     installCutStream(*host, media("late.mkv"), cutAt, after);
     Stage stage;
     QSignalSpy completed(stage.player.get(), &PlayerBackend::completedChanged);
-    stage.player->open(host->origin() + QStringLiteral("/media/late.mkv"), true);
+    // The file is a minute long; a resumed opening starts within it.
+    const qint64 startMs = qint64(resumeAt * 60'000);
+    stage.player->open(host->origin() + QStringLiteral("/media/late.mkv"), true,
+                       startMs > 0 ? std::optional<qint64>(startMs) : std::nullopt);
     QVERIFY(stage.waitForDuration());
     const qint64 duration = stage.player->duration();
     QCOMPARE_GE(duration, 59'000);
     stage.player->setRate(4.0);
     // Played, then stopped: the data ran out, or the file ended.
-    QVERIFY(QTest::qWaitFor([&] { return stage.player->position() > 3000 && !stage.player->isPlaying(); }, 45000));
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->position() > startMs + 1000 && !stage.player->isPlaying(); }, 45000));
     QTest::qWait(500);
     const qint64 stoppedAt = stage.player->position();
     if (cutAt >= 1.0) {
@@ -242,6 +251,52 @@ void TestMpvPlayer::aBrokenStreamIsNotTheEnd()
     QCOMPARE(stage.player->position(), stoppedAt);
     QCOMPARE(stage.player->duration(), duration);
     QVERIFY(!stage.player->isPlaying());
+}
+
+// Events as the player sees them: "open N", "seek N", "restart" (playback starts again),
+// "rate R", and "P@T" (position P shown at T ms of the clock); what counts as played.
+void TestMpvPlayer::onlyPlayedPositionsCount_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<qint64>("played");
+    QTest::newRow("played on") << "open 0; restart; 0@0; 1000@1000; 2000@2000" << qint64(2000);
+    QTest::newRow("a leap to the end") << "open 0; restart; 0@0; 5000@5000; 300000@5100" << qint64(5000);
+    QTest::newRow("resumed, landing at the end") << "open 29301; restart; 300021@300" << qint64(0);
+    QTest::newRow("resumed, played on") << "open 29301; restart; 29000@300; 30000@1300" << qint64(30000);
+    QTest::newRow("seek ahead, played on")
+        << "open 0; restart; 0@0; 1000@1000; seek 250000; restart; 250000@1500; 251000@2500" << qint64(251000);
+    QTest::newRow("a restart of its own, far ahead")
+        << "open 0; restart; 0@0; 10000@10000; restart; 300000@10500" << qint64(10000);
+    QTest::newRow("three times as fast") << "open 0; restart; 0@0; rate 3; 3000@1000; 6000@2000" << qint64(6000);
+    QTest::newRow("seek back") << "open 0; restart; 0@0; 20000@20000; seek 1000; restart; 1000@20500" << qint64(1000);
+    QTest::newRow("two seeks, the first lands")
+        << "open 0; restart; 0@0; seek 30000; seek 50000; restart; 30000@600; 31000@1600" << qint64(31000);
+    QTest::newRow("seek to near the end, played to it")
+        << "open 0; restart; 0@0; seek 58000; restart; 58000@500; 59900@2400" << qint64(59900);
+}
+
+void TestMpvPlayer::onlyPlayedPositionsCount()
+{
+    QFETCH(QString, events);
+    QFETCH(qint64, played);
+    PlayedSpan span;
+    double rate = 1.0;
+    for (const QString &raw : events.split(QLatin1Char(';'))) {
+        const QString event = raw.trimmed();
+        const QStringList words = event.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("open"))
+            span.open(words[1].toLongLong());
+        else if (words[0] == QLatin1String("seek"))
+            span.aimAt(words[1].toLongLong());
+        else if (words[0] == QLatin1String("restart"))
+            span.restarted();
+        else if (words[0] == QLatin1String("rate"))
+            rate = words[1].toDouble();
+        else
+            span.offer(event.section(QLatin1Char('@'), 0, 0).toLongLong(), event.section(QLatin1Char('@'), 1).toLongLong(),
+                       rate);
+    }
+    QCOMPARE(span.reached(), played);
 }
 
 void TestMpvPlayer::drawsUpright()

@@ -450,6 +450,7 @@ private Q_SLOTS:
         QTest::newRow("series") << qint64(202) << "post_details_series" << QSize(1440, 1000);
         QTest::newRow("film narrow") << qint64(101) << "post_details_film_820" << QSize(820, 560);
         QTest::newRow("film wide") << qint64(101) << "post_details_film_1920" << QSize(1920, 1080);
+        QTest::newRow("series at 640") << qint64(202) << "post_details_series_640" << QSize(640, 720);
     }
     void look()
     {
@@ -463,8 +464,8 @@ private Q_SLOTS:
         QTest::qWait(600);
         Screenshots::save(scene.scene.view.grabWindow(), name);
         // Nothing of the hero runs off the window's sides.
-        for (const char *part : {"heroTitle", "heroMetaRow", "summaryText", "heroLikeRow", "watchlistButton",
-                                 "shareButton", "heroPoster"}) {
+        for (const char *part : {"heroTitle", "heroMetaRow", "rateText", "summaryText", "heroLikeRow",
+                                 "watchlistButton", "shareButton", "heroPoster"}) {
             QQuickItem *item = scene.item(part);
             QVERIFY2(item, part);
             const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Velmora
 
 // The dubbed and subtitle tags (each opens its search), the running time and the IMDb rate,
-// separated by dots; placeholders stand in while the details load.
-Row {
+// separated by dots; placeholders stand in while the details load. The rate goes to a line of
+// its own when the line is too narrow for all of it.
+Item {
     id: meta
     objectName: "heroMetaRow"
     property var view: null
@@ -17,7 +18,15 @@ Row {
     readonly property bool timeShown: time !== "" || loading
     readonly property bool rateShown: rate !== ""
 
-    spacing: 0
+    readonly property real lineHeight: Math.max(tagsPart.implicitHeight, ratePart.implicitHeight)
+    readonly property bool separated: rateShown && (dubbed || subtitle || timeShown)
+    readonly property real rateWidth: (rateShown ? rateText.implicitWidth : 0) + (rateShimmer.visible ? rateShimmer.width : 0)
+    // Everything on one line; the separator before the rate goes when the rate wraps.
+    readonly property real oneLineWidth: tagsPart.implicitWidth + (separated ? rateSeparator.implicitWidth : 0) + rateWidth
+    readonly property bool rateWrapped: tagsPart.implicitWidth > 0 && rateWidth > 0 && width < oneLineWidth
+
+    implicitWidth: oneLineWidth
+    implicitHeight: lines.implicitHeight
     visible: dubbed || subtitle || timeShown || rateShown || loading
 
     component Separator: Text {
@@ -55,6 +64,14 @@ Row {
         }
     }
 
+    Flow {
+    id: lines
+    width: meta.width
+
+    Row {
+    id: tagsPart
+    height: meta.lineHeight
+
     MetaTag {
         objectName: "dubbedTag"
         visible: meta.dubbed
@@ -81,8 +98,18 @@ Row {
         visible: meta.time === "" && meta.loading
         width: 72; height: 28; radius: 14
     }
-    Separator { visible: meta.rateShown && (meta.dubbed || meta.subtitle || meta.timeShown) }
+    }
+
     Row {
+    id: ratePart
+    height: meta.lineHeight
+
+    Separator {
+        id: rateSeparator
+        visible: meta.separated && !meta.rateWrapped
+    }
+    Row {
+        id: rateText
         objectName: "rateText"
         anchors.verticalCenter: parent.verticalCenter
         visible: meta.rateShown
@@ -110,8 +137,11 @@ Row {
         }
     }
     Shimmer {
+        id: rateShimmer
         anchors.verticalCenter: parent.verticalCenter
         visible: !meta.rateShown && meta.loading
         width: 120; height: 24; radius: 12
+    }
+    }
     }
 }
