@@ -395,7 +395,7 @@ Rectangle {
 
     PlayerSeasonsAlert {
         id: seasonsAlert
-        backdrop: videoFrame
+        backdrop: scenery
         onClosed: page._popupClosed()
     }
 
