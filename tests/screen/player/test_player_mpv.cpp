@@ -269,8 +269,15 @@ private Q_SLOTS:
 
     // The backdrop of the seasons dialog blurs what plays behind it at every opening, not
     // only at the first: a fine checkerboard beside the card reads as a smooth grey each time.
+    void seasonsBackdropBlursEveryOpening_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
     void seasonsBackdropBlursEveryOpening()
     {
+        QFETCH(QSize, size);
         std::unique_ptr<FakeService> storage = FakeService::plain();
         installSampleStorage(*storage, media("checks.mkv"));
         PostDetails series = playerSeries();
@@ -282,8 +289,10 @@ private Q_SLOTS:
         QVERIFY(page.state);
         QTRY_VERIFY_WITH_TIMEOUT(player && player->isPlaying() && player->position() > 500, 15000);
         QQuickWindow &view = page.scene.view;
+        view.resize(size);
+        QTRY_COMPARE(view.contentItem()->width(), double(size.width()));
         // Beside the card, between the header and the bar.
-        const QRect beside(16, 200, 240, 260);
+        const QRect beside(16, 200, 240, size.height() - 460);
         const int pairs = beside.width() * beside.height();
         auto item = [&view](const char *name) { return find(view.contentItem(), QString::fromLatin1(name)); };
         QPoint pointer(640, 300);
@@ -301,10 +310,10 @@ private Q_SLOTS:
             QVERIFY(dialog);
             QTRY_COMPARE(dialog->property("opacity").toReal(), 1.0);
             QTest::qWait(150); // a few frames of the playing picture under it
-            QVERIFY(player->isPlaying());
+            QVERIFY2(player->isPlaying(), qPrintable(QStringLiteral("opening %1 at %2 ms").arg(opening).arg(player->position())));
             const QImage shown = view.grabWindow();
             if (opening == 1 || opening == 6)
-                keepShot(view, QStringLiteral("player-seasons-backdrop-%1").arg(opening));
+                keepShot(view, QStringLiteral("player-seasons-backdrop-%1-%2").arg(size.width()).arg(opening));
             const int left = steepSteps(shown, beside);
             QVERIFY2(left < sharp / 50, qPrintable(QStringLiteral("opening %1: %2 of %3 edges left").arg(opening).arg(left).arg(sharp)));
             QQuickItem *close = item("seasonsClose");
