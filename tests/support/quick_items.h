@@ -80,6 +80,16 @@ inline void clickAt(QQuickWindow *window, QQuickItem *item, QPointF local)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
 }
 
+// The pointer carried from `from` to `to` in even steps, each one a move the window sees, as a
+// hand moves it (hover areas on the way enter and leave).
+inline void moveAlong(QQuickWindow *window, QPoint from, QPoint to, int steps = 8)
+{
+    for (int i = 0; i <= steps; ++i) {
+        QTest::mouseMove(window, from + (to - from) * i / steps);
+        QTest::qWait(10);
+    }
+}
+
 // A turn of the mouse wheel over pos: notches of 120, negative scrolls down.
 inline void wheel(QQuickWindow *window, QPoint pos, int notches)
 {

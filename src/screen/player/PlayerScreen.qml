@@ -31,37 +31,44 @@ Rectangle {
             page.controls.onFullScreenPointerToggle()
     }
 
-    // Menus: the picture pauses while one is open and plays again when it closes.
+    // Menus: the picture pauses while one is open and plays again when it closes. A menu
+    // opened from the "more" menu carries that menu's wasPlaying on.
     property var _menuAnswer: null
-    function _openMenu(anchor, highlighted, labels, footer, gap, answer) {
+    function _openMenu(anchor, highlighted, labels, footer, gap, answer, carried) {
         if (!page.controller)
             return
-        const wasPlaying = page.controller.pauseForMenu()
+        const wasPlaying = carried === undefined ? page.controller.pauseForMenu() : carried
         page._menuAnswer = index => answer(index, wasPlaying)
         if (!anchorMenu.show(anchor, highlighted, labels, footer, gap)) {
             page._menuAnswer = null
             page.controller.resumeAfterMenu(wasPlaying)
         }
     }
-    function showSpeedDialog() {
+    function _resumeCarried(carried) {
+        if (carried !== undefined && page.controller)
+            page.controller.resumeAfterMenu(carried)
+    }
+    function showSpeedDialog(carried) {
         _openMenu(bottomBar.speedKey, controller.speedMenuIndex(), controller.speedMenuLabels(), "", 2,
                   (index, wasPlaying) => {
                       controller.resumeAfterMenu(wasPlaying)
                       if (index !== null && index >= 0)
                           controller.chooseSpeed(index)
-                  })
+                  }, carried)
     }
-    function showAudioDialog() {
-        if (controller.usableAudioCount < 2)
+    function showAudioDialog(carried) {
+        if (controller.usableAudioCount < 2) {
+            _resumeCarried(carried)
             return
+        }
         _openMenu(bottomBar.audioKey, controller.audioMenuIndex(), controller.audioMenuLabels(), "", 6,
                   (index, wasPlaying) => {
                       controller.resumeAfterMenu(wasPlaying)
                       if (index !== null && index >= 0)
                           controller.chooseAudioTrack(index)
-                  })
+                  }, carried)
     }
-    function showSubtitleDialog() {
+    function showSubtitleDialog(carried) {
         _openMenu(bottomBar.subtitleKey, controller.subtitleMenuIndex(), controller.subtitleMenuLabels(),
                   "بارگذاری از دستگاه", 6,
                   (index, wasPlaying) => {
@@ -70,23 +77,57 @@ Rectangle {
                           Widgets.openFileDialog(subtitleFileDialog)
                       else if (index !== null && index >= 0)
                           controller.chooseSubtitleTrack(index)
-                  })
+                  }, carried)
     }
-    function showQualitiesDialog() {
+    function showQualitiesDialog(carried) {
         const labels = controller.qualityLabels()
-        if (labels.length === 0)
+        if (labels.length === 0) {
+            _resumeCarried(carried)
             return
+        }
         _openMenu(bottomBar.qualityKey, controller.qualityMenuIndex(), labels, "", 2,
                   (index, wasPlaying) => {
                       if (index !== null && index >= 0)
                           controller.chooseQuality(index, wasPlaying)
                       else
                           controller.resumeAfterMenu(wasPlaying)
-                  })
+                  }, carried)
     }
     function showSeasonsDialog() {
         if (page.controller && page.controller.isSeries)
             seasonsAlert.show(page.controller)
+    }
+    // The controls a narrow bar folded away, each doing what its button does.
+    function showMoreMenu() {
+        const folded = bottomBar.foldedControls
+        _openMenu(bottomBar.moreKey, -1, folded.map(control => control.label), "", 2,
+                  (index, wasPlaying) => {
+                      if (index === null || index < 0) {
+                          controller.resumeAfterMenu(wasPlaying)
+                          return
+                      }
+                      // Once this menu has gone: the next one takes its place.
+                      Qt.callLater(page._runFolded, folded[index].key, wasPlaying)
+                  })
+    }
+    function _runFolded(key, wasPlaying) {
+        if (!page.controller)
+            return
+        if (key === "speed")
+            return showSpeedDialog(wasPlaying)
+        if (key === "subtitles")
+            return showSubtitleDialog(wasPlaying)
+        if (key === "audio")
+            return showAudioDialog(wasPlaying)
+        if (key === "quality")
+            return showQualitiesDialog(wasPlaying)
+        page.controller.resumeAfterMenu(wasPlaying)
+        if (key === "episodes")
+            showSeasonsDialog()
+        else if (key === "settings")
+            page.controls.setShowSettings(!page.controls.showSettings)
+        else if (key === "fullScreen")
+            page.controller.toggleFullScreenRequested()
     }
 
     Component.onCompleted: {
@@ -319,6 +360,7 @@ Rectangle {
                     onShowSubtitles: page.showSubtitleDialog()
                     onShowAudio: page.showAudioDialog()
                     onShowQualities: page.showQualitiesDialog()
+                    onShowMore: page.showMoreMenu()
                     MouseArea { anchors.fill: parent; z: -1 }
                 }
             }
@@ -395,7 +437,7 @@ Rectangle {
 
     PlayerSeasonsAlert {
         id: seasonsAlert
-        backdrop: videoFrame
+        backdrop: scenery
         onClosed: page._popupClosed()
     }
 

@@ -111,23 +111,33 @@ double volumeToggled(double volume)
     return volume > 0 ? 0 : 100;
 }
 
-int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap)
+int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap, double overflowWidth)
 {
-    int shown = fixedWidth > 0 ? 1 : 0;
-    double total = fixedWidth;
-    for (double width : optional)
-        if (width > 0) {
-            total += width;
+    // The width of the group once the first `dropped` optional controls have gone.
+    auto widthWith = [&](qsizetype dropped) {
+        int shown = fixedWidth > 0 ? 1 : 0;
+        double total = fixedWidth;
+        bool anyGone = false;
+        for (qsizetype i = 0; i < optional.size(); ++i) {
+            if (optional[i] <= 0)
+                continue;
+            if (i < dropped) {
+                anyGone = true;
+                continue;
+            }
+            total += optional[i];
             ++shown;
         }
-    total += gap * std::max(0, shown - 1);
-    int dropped = 0;
-    while (total > room && dropped < optional.size()) {
-        const double width = optional[dropped++];
-        if (width > 0)
-            total -= width + gap;
-    }
-    return dropped;
+        if (anyGone && overflowWidth > 0) {
+            total += overflowWidth;
+            ++shown;
+        }
+        return total + gap * std::max(0, shown - 1);
+    };
+    qsizetype dropped = 0;
+    while (dropped < optional.size() && widthWith(dropped) > room)
+        ++dropped;
+    return int(dropped);
 }
 
 bool nextEpisodeButtonShown(bool locked, bool playing, qint64 positionMs, qint64 durationMs, bool hasNext)

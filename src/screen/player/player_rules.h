@@ -62,8 +62,10 @@ QString formatPlayerDuration(qint64 ms);
 
 // A group of the bottom bar in room pixels: the kept control of fixedWidth and the optional
 // ones, least needed first (0 for one that is not there), gap apart. How many of the
-// optional ones, from the front, go so that the rest fits.
-int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap);
+// optional ones, from the front, go so that the rest fits. With an overflowWidth, the gone
+// ones are folded into a control of that width, which takes its place once any has gone.
+int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap,
+                   double overflowWidth = 0);
 
 } // namespace PlayerView
 
@@ -87,12 +89,13 @@ public:
         return PlayerView::hoverTimeLabel(durationMs, ratio);
     }
     Q_INVOKABLE static double volumeKnobX(double value) { return PlayerView::volumeKnobX(value); }
-    Q_INVOKABLE static int controlsToDrop(double room, double fixedWidth, const QVariantList &optional, double gap)
+    Q_INVOKABLE static int controlsToDrop(double room, double fixedWidth, const QVariantList &optional, double gap,
+                                          double overflowWidth = 0)
     {
         QList<double> widths;
         for (const QVariant &width : optional)
             widths.append(width.toDouble());
-        return PlayerView::controlsToDrop(room, fixedWidth, widths, gap);
+        return PlayerView::controlsToDrop(room, fixedWidth, widths, gap, overflowWidth);
     }
     Q_INVOKABLE static double volumeAt(double x) { return PlayerView::volumeAt(x); }
     Q_INVOKABLE static double subtitleScale(double width, double height);

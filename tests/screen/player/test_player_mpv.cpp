@@ -1,5 +1,6 @@
 // The player page over real libmpv under Xvfb: switching audio, a subtitle file from the
-// device drawn by the page's own layer (also one in Windows-1256), and the speed reaching mpv.
+// device drawn by the page's own layer (also one in Windows-1256), the speed reaching mpv, and
+// the seasons dialog's backdrop blurring the playing picture.
 #include "mpv_property.h"
 #include "player_fakes.h"
 #include "player_posts.h"
@@ -61,6 +62,18 @@ int differingPixels(const QImage &a, const QImage &b)
             if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 48)
                 ++count;
         }
+    return count;
+}
+
+// Neighbouring pixels of a row in box whose brightness jumps by more than a blur leaves: the
+// edges of a sharp picture.
+int steepSteps(const QImage &image, const QRect &box)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x < box.right(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x + 1, y))) > 40)
+                ++count;
     return count;
 }
 
@@ -252,6 +265,65 @@ private Q_SLOTS:
         QCOMPARE(fake.stored->value().duration, duration);
         QCOMPARE(fake.log->filter(QStringLiteral("saveWatchStatusRemotely")), QStringList());
         QCOMPARE(fake.log->filter(QStringLiteral("deleteWatchDataWithId")), QStringList());
+    }
+
+    // The backdrop of the seasons dialog blurs what plays behind it at every opening, not
+    // only at the first: a fine checkerboard beside the card reads as a smooth grey each time.
+    void seasonsBackdropBlursEveryOpening_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void seasonsBackdropBlursEveryOpening()
+    {
+        QFETCH(QSize, size);
+        std::unique_ptr<FakeService> storage = FakeService::plain();
+        installSampleStorage(*storage, media("checks.mkv"));
+        PostDetails series = playerSeries();
+        for (Season &season : *series.seriesDlbox)
+            for (QualityInfo &quality : season.items.subtitle)
+                for (MovieInfo &episode : quality.episodes)
+                    episode.link = storage->origin() + QStringLiteral("/media/checks.mkv");
+        Page page(this, PlayerArgs(series, MovieType::subtitle, 0, 1));
+        QVERIFY(page.state);
+        QTRY_VERIFY_WITH_TIMEOUT(player && player->isPlaying() && player->position() > 500, 15000);
+        QQuickWindow &view = page.scene.view;
+        view.resize(size);
+        QTRY_COMPARE(view.contentItem()->width(), double(size.width()));
+        // Beside the card, between the header and the bar.
+        const QRect beside(16, 200, 240, size.height() - 460);
+        const int pairs = beside.width() * beside.height();
+        auto item = [&view](const char *name) { return find(view.contentItem(), QString::fromLatin1(name)); };
+        QPoint pointer(640, 300);
+        for (int opening = 1; opening <= 6; ++opening) {
+            QQuickItem *button = item("episodesButton");
+            QVERIFY(button);
+            moveAlong(&view, pointer, centreOf(button));
+            pointer = centreOf(button);
+            const int sharp = steepSteps(view.grabWindow(), beside);
+            QVERIFY2(sharp > pairs / 20, qPrintable(QStringLiteral("opening %1: %2 edges before").arg(opening).arg(sharp)));
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, pointer);
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY((card = item("seasonsCard")) && card->isVisible());
+            QObject *dialog = page.scene.view.contentItem()->findChild<QObject *>(QStringLiteral("playerSeasonsAlert"));
+            QVERIFY(dialog);
+            QTRY_COMPARE(dialog->property("opacity").toReal(), 1.0);
+            QTest::qWait(150); // a few frames of the playing picture under it
+            QVERIFY2(player->isPlaying(), qPrintable(QStringLiteral("opening %1 at %2 ms").arg(opening).arg(player->position())));
+            const QImage shown = view.grabWindow();
+            if (opening == 1 || opening == 6)
+                keepShot(view, QStringLiteral("player-seasons-backdrop-%1-%2").arg(size.width()).arg(opening));
+            const int left = steepSteps(shown, beside);
+            QVERIFY2(left < sharp / 50, qPrintable(QStringLiteral("opening %1: %2 of %3 edges left").arg(opening).arg(left).arg(sharp)));
+            QQuickItem *close = item("seasonsClose");
+            QVERIFY(close);
+            moveAlong(&view, pointer, centreOf(close));
+            pointer = centreOf(close);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, pointer);
+            QTRY_VERIFY(!dialog->property("visible").toBool());
+            QTest::qWait(100);
+        }
     }
 
     void switchesAudioAndSpeed()

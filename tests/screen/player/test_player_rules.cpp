@@ -15,27 +15,39 @@ private Q_SLOTS:
     void controlsToDrop_data()
     {
         QTest::addColumn<double>("room");
+        QTest::addColumn<double>("fixed");
         QTest::addColumn<QList<double>>("optional");
         QTest::addColumn<double>("gap");
+        QTest::addColumn<double>("overflow");
         QTest::addColumn<int>("dropped");
         const QList<double> left{120, 48, 48, 48};
         // 48 + 264 + 4 gaps of 8 = 344.
-        QTest::newRow("room to spare") << 536.0 << left << 8.0 << 0;
-        QTest::newRow("exactly") << 344.0 << left << 8.0 << 0;
-        QTest::newRow("a pixel short: the first goes") << 343.0 << left << 8.0 << 1;
-        QTest::newRow("tight gaps fit in less") << 320.0 << left << 2.0 << 0;
-        QTest::newRow("three go") << 100.0 << left << 2.0 << 3;
-        QTest::newRow("absent ones cost nothing") << 200.0 << QList<double>{0, 0, 48, 48} << 8.0 << 0;
-        QTest::newRow("an absent one counts as gone first") << 110.0 << QList<double>{0, 48, 48} << 8.0 << 2;
-        QTest::newRow("no room at all: everything optional goes") << 10.0 << left << 2.0 << 4;
+        QTest::newRow("room to spare") << 536.0 << 48.0 << left << 8.0 << 0.0 << 0;
+        QTest::newRow("exactly") << 344.0 << 48.0 << left << 8.0 << 0.0 << 0;
+        QTest::newRow("a pixel short: the first goes") << 343.0 << 48.0 << left << 8.0 << 0.0 << 1;
+        QTest::newRow("tight gaps fit in less") << 320.0 << 48.0 << left << 2.0 << 0.0 << 0;
+        QTest::newRow("three go") << 100.0 << 48.0 << left << 2.0 << 0.0 << 3;
+        QTest::newRow("absent ones cost nothing") << 200.0 << 48.0 << QList<double>{0, 0, 48, 48} << 8.0 << 0.0 << 0;
+        QTest::newRow("an absent one counts as gone first") << 110.0 << 48.0 << QList<double>{0, 48, 48} << 8.0 << 0.0 << 2;
+        QTest::newRow("no room at all: everything optional goes") << 10.0 << 48.0 << left << 2.0 << 0.0 << 4;
+        // Folded into a menu control of 48: seven controls of 48, 2 apart, take 348.
+        const QList<double> right(7, 48);
+        QTest::newRow("folding: room for all") << 348.0 << 0.0 << right << 2.0 << 48.0 << 0;
+        QTest::newRow("folding: a pixel short, the menu takes a place, two go") << 347.0 << 0.0 << right << 2.0 << 48.0 << 2;
+        QTest::newRow("folding: three and the menu in 204") << 204.0 << 0.0 << right << 2.0 << 48.0 << 4;
+        QTest::newRow("folding: absent ones fold nothing, no menu") << 98.0 << 0.0 << QList<double>{0, 0, 48, 48} << 2.0
+                                                                     << 48.0 << 0;
+        QTest::newRow("folding: only the menu is left") << 60.0 << 0.0 << right << 2.0 << 48.0 << 7;
     }
     void controlsToDrop()
     {
         QFETCH(double, room);
+        QFETCH(double, fixed);
         QFETCH(QList<double>, optional);
         QFETCH(double, gap);
+        QFETCH(double, overflow);
         QFETCH(int, dropped);
-        QCOMPARE(PlayerView::controlsToDrop(room, 48, optional, gap), dropped);
+        QCOMPARE(PlayerView::controlsToDrop(room, fixed, optional, gap, overflow), dropped);
     }
 
     void durations_data()

@@ -10,6 +10,7 @@
 #include "support/file_dialogs.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -95,6 +96,16 @@ class TestPlayerScreen : public QObject
         const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
         if (!dir.isEmpty() && QDir().mkpath(dir))
             p.scene.view.grabWindow().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    // Two audio tracks (a named dub and an English one) and two subtitle tracks.
+    void reportTwoOfEach()
+    {
+        player->audio << PlayerTrack{QStringLiteral("1"), QStringLiteral("Dubbed by Glory"), QStringLiteral("per"), true}
+                      << PlayerTrack{QStringLiteral("2"), {}, QStringLiteral("eng"), false};
+        player->subs << PlayerTrack{QStringLiteral("3"), {}, QStringLiteral("per"), true}
+                     << PlayerTrack{QStringLiteral("4"), QStringLiteral("English"), QStringLiteral("EN"), false};
+        player->reportTracks();
     }
 
 private Q_SLOTS:
@@ -310,11 +321,7 @@ private Q_SLOTS:
         QTRY_COMPARE(player->opens.size(), 1);
         player->reportDuration(2'400'000);
         player->reportPosition(2'200'000);
-        player->audio << PlayerTrack{QStringLiteral("1"), QStringLiteral("Dubbed by Glory"), QStringLiteral("per"), true}
-                      << PlayerTrack{QStringLiteral("2"), {}, QStringLiteral("eng"), false};
-        player->subs << PlayerTrack{QStringLiteral("3"), {}, QStringLiteral("per"), true}
-                     << PlayerTrack{QStringLiteral("4"), QStringLiteral("English"), QStringLiteral("EN"), false};
-        player->reportTracks();
+        reportTwoOfEach();
         player->setPlaying(true);
         Q_EMIT player->subtitleLinesChanged({QStringLiteral("Ali: سلام."), QStringLiteral("- خوبی؟")});
         QTest::mouseMove(&p.scene.view, QPoint(640, 500));
@@ -602,16 +609,146 @@ private Q_SLOTS:
                                 .arg(centre.right()).arg(right.left()).arg(right.right())));
         QVERIFY(right.right() <= width);
         QVERIFY(left.left() >= 0);
-        for (const char *kept : {"playPauseButton", "fullScreenButton", "volumeButton"})
+        for (const char *kept : {"playPauseButton", "volumeButton"})
             QVERIFY2(p.item(kept)->isVisible(), kept);
+        // Full screen goes last, into the "more" menu, narrower than any window may be.
+        const QVariantList folded = p.item("playerBottomBar")->property("foldedControls").toList();
+        const bool fullScreenFolded = std::any_of(folded.begin(), folded.end(), [](const QVariant &control) {
+            return control.toMap().value(QStringLiteral("key")) == QStringLiteral("fullScreen");
+        });
+        QVERIFY(p.item("fullScreenButton")->isVisible() || (fullScreenFolded && p.item("moreButton")->isVisible()));
+        QVERIFY(p.item("fullScreenButton")->isVisible() || width < 400);
         if (width >= 1280) {
             for (const char *all : {"lockButton", "fitButton", "volumeSlider", "speedButton", "subtitleButton",
                                     "audioButton", "qualityButton", "settingsButton", "replayButton", "forwardButton"})
                 QVERIFY2(p.item(all)->isVisible(), all);
             QCOMPARE(p.item("episodesButton")->isVisible(), series);
+            QVERIFY(!p.item("moreButton")->isVisible());
         }
         if (width == 640 || width == 1920 || width == 360)
             shot(p, QByteArray("player-bar-") + QByteArray::number(width) + (series ? "-series" : "-film"));
+    }
+
+    // However narrow the bar, the subtitle and audio choices stay within reach: their own
+    // button, or the "more" menu's entry that opens the same track menu there; a choice applies
+    // and playback goes on.
+    void narrowBarKeepsTheTrackChoices_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("applied");
+        QTest::addColumn<int>("rows"); // with the subtitles' footer
+        for (int width : {1280, 640, 500}) {
+            QTest::addRow("subtitles at %d", width) << width << "subtitleButton" << "زیرنویس" << "sid 4" << 3;
+            QTest::addRow("audio at %d", width) << width << "audioButton" << "دوبله" << "aid 2" << 2;
+        }
+    }
+    void narrowBarKeepsTheTrackChoices()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, control);
+        QFETCH(QString, entry);
+        QFETCH(QString, applied);
+        QFETCH(int, rows);
+        Page p(this, PlayerArgs(playerSeries(), MovieType::subtitle, 0, 1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        reportTwoOfEach();
+        player->setPlaying(true);
+        p.scene.view.resize(width, 720);
+        QTRY_COMPARE(p.page->width(), double(width));
+        QTest::qWait(50);
+        QQuickItem *button = p.item(control.toLatin1().constData());
+        QVERIFY(button);
+        if (!button->isVisible()) {
+            QQuickItem *more = p.item("moreButton");
+            QVERIFY2(more && more->isVisible(), "neither the control nor the more menu is shown");
+            QTest::mouseMove(&p.scene.view, QPoint(width / 2, 300));
+            moveAlong(&p.scene.view, QPoint(width / 2, 300), centreOf(more));
+            p.click(more);
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY((row = [&]() -> QQuickItem * {
+                for (QQuickItem *text : findShown(p.scene.view.contentItem(), QStringLiteral("menuItemText")))
+                    if (text->property("text").toString().contains(entry))
+                        return text;
+                return nullptr;
+            }()) != nullptr);
+            QVERIFY(!player->isPlaying());
+            QTest::qWait(200); // its opening animation
+            if (width == 640)
+                shot(p, QByteArray("player-bar-640-more-menu"));
+            p.click(row);
+        } else {
+            moveAlong(&p.scene.view, QPoint(width / 2, 300), centreOf(button));
+            p.click(button);
+        }
+        // The track menu, with the file's tracks; the second is chosen.
+        // Rows of the menu before it may linger until they are deleted: only shown ones count.
+        auto shownRow = [&p] {
+            const QList<QQuickItem *> rows = findShown(p.scene.view.contentItem(), QStringLiteral("menuItem1"));
+            return rows.isEmpty() ? nullptr : rows.first();
+        };
+        QQuickItem *second = nullptr;
+        QTRY_VERIFY((second = shownRow()) && p.item("menuPanel")->isVisible());
+        QCOMPARE(findShown(p.scene.view.contentItem(), QStringLiteral("menuItemText")).size(), rows);
+        QTest::qWait(200); // its opening animation
+        QVERIFY(!player->isPlaying());
+        const QString label = find(second, QStringLiteral("menuItemText"))->property("text").toString();
+        QVERIFY2(label.contains(applied.startsWith(QLatin1Char('s')) ? QStringLiteral("English") : QStringLiteral("2")),
+                 qPrintable(label));
+        if (width == 640)
+            shot(p, QByteArray("player-bar-640-") + control.toLatin1() + "-menu");
+        p.click(second);
+        QTRY_VERIFY(player->log.contains(applied));
+        QTRY_VERIFY(player->isPlaying());
+        QTRY_VERIFY(!p.item("menuPanel") || !p.item("menuPanel")->isVisible());
+    }
+
+    // No bubble of the bar covers a time label, and each stays inside the window, however
+    // wide; the pointer comes to the control from above, along the bar's seek row.
+    void tooltipsLeaveTheTimesClear_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("width");
+        for (int width : {1920, 1280, 640})
+            for (const char *button : {"fullScreenButton", "settingsButton", "lockButton", "playPauseButton"})
+                QTest::addRow("%s at %d", button, width) << QString::fromLatin1(button) << width;
+    }
+    void tooltipsLeaveTheTimesClear()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, width);
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->reportDuration(720'000);
+        player->setPlaying(false);
+        p.scene.view.resize(width, width * 9 / 16);
+        QTRY_COMPARE(p.page->width(), double(width));
+        QTest::qWait(50);
+        QQuickItem *control = p.item(button.toLatin1().constData());
+        QVERIFY(control && control->isVisible());
+        QQuickItem *bubble = find(control, QStringLiteral("playerTooltip"));
+        QVERIFY(bubble);
+        const QPoint centre = centreOf(control);
+        moveAlong(&p.scene.view, centre - QPoint(0, 120), centre);
+        QTRY_VERIFY(bubble->isVisible());
+        QTest::qWait(50);
+        const QRectF tip = sceneBox(bubble->parentItem()); // bubble and arrow
+        const QRectF window(0, 0, p.scene.view.width(), p.scene.view.height());
+        QVERIFY2(window.contains(tip), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tip.x()).arg(tip.y())
+                                                      .arg(tip.width()).arg(tip.height())));
+        for (const char *label : {"durationLabel", "positionLabel"}) {
+            const QRectF time = sceneBox(p.item(label));
+            QVERIFY2(!tip.intersects(time), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 under the bubble")
+                                                           .arg(QLatin1String(label)).arg(time.x()).arg(time.y())
+                                                           .arg(time.width()).arg(time.height())));
+        }
+        // Still above its control, the arrow pointing at it.
+        QVERIFY(tip.bottom() <= sceneBox(control).top());
+        QQuickItem *arrow = find(bubble->parentItem(), QStringLiteral("tooltipArrow"));
+        QVERIFY(std::abs(sceneBox(arrow).center().x() - centre.x()) <= 1);
+        if (button == QLatin1String("fullScreenButton"))
+            shot(p, "player-tooltip-fullscreen-" + QByteArray::number(width));
     }
 
     // A tooltip stays inside the window, its arrow still under the control.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // "انتخاب قسمت": the seasons, their versions and the episodes, with the season, quality and
@@ -11,7 +10,7 @@ Popup {
     id: dialog
     objectName: "playerSeasonsAlert"
     property PlayerScreenState page: null
-    // What the blurred backdrop shows: the player page under the dialog.
+    // What the blurred backdrop shows: the player page under the dialog, controls and all.
     property Item backdrop: null
 
     parent: Overlay.overlay
@@ -123,21 +122,19 @@ Popup {
         }
     }
 
-    // A tinted, blurred backdrop that closes the dialog on a tap.
+    // A tinted, blurred backdrop that closes the dialog on a tap. The blur follows the page
+    // while it plays: a one-time grab is lost when the closed popup leaves the scene, and
+    // the next opening would show the page unblurred.
     Item {
         anchors.fill: parent
-        ShaderEffectSource {
-            id: behind
+        Loader {
+            objectName: "seasonsBackdropBlur"
             anchors.fill: parent
-            sourceItem: dialog.backdrop
-            live: false
-            visible: false
-        }
-        FastBlur {
-            anchors.fill: parent
-            visible: dialog.backdrop !== null
-            source: behind
-            radius: 24
+            active: dialog.backdrop !== null && dialog.visible && GraphicsInfo.api !== GraphicsInfo.Software
+            sourceComponent: PosterBlur {
+                source: dialog.backdrop
+                amount: 0.6
+            }
         }
         Rectangle { anchors.fill: parent; color: "#660C0C14" }
         MouseArea {

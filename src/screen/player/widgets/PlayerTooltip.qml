@@ -3,8 +3,9 @@ import Velmora
 
 // The hover bubble of a player control: above its target (arrow down) or below it (arrow up),
 // centred on it, reach px from the target's far edge, but moved sideways to stay 8 px inside the
-// window; the arrow keeps pointing at the target. Over a blur of the picture behind it (the
-// page's playerBackdrop). It takes no pointer input.
+// window; the arrow keeps pointing at the target. A bubble above that would cover one of the
+// items its surroundings keep clear (tooltipKeepClear, the bar's time labels) rises above them.
+// Over a blur of the picture behind it (the page's playerBackdrop). It takes no pointer input.
 Item {
     id: root
     property Item target
@@ -31,7 +32,27 @@ Item {
         return kept - left
     }
     x: _centred + _shift
-    y: !target ? 0 : below ? reach : target.height - reach - height
+    readonly property real _placedY: !target ? 0 : below ? reach : target.height - reach - height
+    // Read when it shows, like the shift.
+    readonly property real _lift: {
+        if (!visible || !target || below || !parent)
+            return 0
+        void target.x
+        const keep = _keptClear
+        let top = _placedY
+        for (let i = 0; i < keep.length; ++i) {
+            const item = keep[i]
+            if (!item || !item.visible || item.width <= 0 || item.height <= 0)
+                continue
+            const box = parent.mapFromItem(item, 0, 0, item.width, item.height)
+            const across = x < box.x + box.width && box.x < x + width
+            const over = top < box.y + box.height && box.y < top + height
+            if (across && over)
+                top = box.y - 4 - height
+        }
+        return _placedY - top
+    }
+    y: _placedY - _lift
     z: 100
 
     component TooltipArrowPainter: Canvas {
@@ -65,6 +86,16 @@ Item {
         pointsUp: root.below
     }
 
+    // What the surroundings keep clear of bubbles, found when the bubble shows.
+    readonly property var _keptClear: {
+        if (!visible)
+            return []
+        for (let item = root.parent; item; item = item.parent)
+            if (item.tooltipKeepClear !== undefined)
+                return item.tooltipKeepClear
+        return []
+    }
+
     // The page's picture, found when the bubble shows.
     readonly property Item _backdrop: {
         if (!visible)
@@ -89,6 +120,7 @@ Item {
                 source: root._backdrop
                 sourceRect: {
                     void root.x // again when the bubble moves to stay inside the window
+                    void root.y // or rises over the time labels
                     void root.target.x // or with its target
                     return root._backdrop.mapFromItem(bubble, Qt.rect(0, 0, bubble.width, bubble.height))
                 }
