@@ -26,7 +26,7 @@ inline QQuickItem *openFileDialogItem(QQuickWindow *window)
 }
 
 // The text Qt gives a standard button of its dialogs, in the language its translators read.
-// `source` as Qt's own text: "&Open", "Save", "Cancel".
+// `source` as Qt's own text: "Open", "Save", "Cancel".
 inline QString qtButtonText(const char *source)
 {
     return QCoreApplication::translate("QPlatformTheme", source).remove(QLatin1Char('&'));

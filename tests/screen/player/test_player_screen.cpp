@@ -8,6 +8,7 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
 #include "support/file_dialogs.h"
+#include "app/qt_texts.h"
 
 #include <QDir>
 #include <cmath>
@@ -119,7 +120,12 @@ class TestPlayerScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { prepareViews(); }
+    void initTestCase()
+    {
+        prepareViews();
+        // The client's own start reads Qt's texts in Persian.
+        QVERIFY(QtTexts::installPersian(QCoreApplication::instance()));
+    }
     // No watch record of an earlier case: a resume prompt would take the pointer.
     void init() { fake = FakeCalls(); }
 

@@ -11,6 +11,7 @@
 #include "support/peak_memory.h"
 #include "support/sample_endpoints.h"
 #include "support/file_dialogs.h"
+#include "app/qt_texts.h"
 #include "support/screenshots.h"
 
 #include <QClipboard>
@@ -127,7 +128,12 @@ class TestPostDetailsScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { prepareViews(); }
+    void initTestCase()
+    {
+        prepareViews();
+        // The client's own start reads Qt's texts in Persian.
+        QVERIFY(QtTexts::installPersian(QCoreApplication::instance()));
+    }
     void init()
     {
         f = std::make_unique<RepositoryFixture>();
@@ -355,7 +361,7 @@ private Q_SLOTS:
         Screenshots::save(scene.scene.view.grabWindow(), pictures ? QStringLiteral("poster_save_dialog") : QStringLiteral("poster_save_dialog_home"));
         QQuickItem *save = fileDialogControl(dialog, qtButtonText("Save"));
         if (!save) // Qt names the button of a save "Open"
-            save = fileDialogControl(dialog, qtButtonText("&Open"));
+            save = fileDialogControl(dialog, qtButtonText("Open"));
         QVERIFY(save);
         QObject *saveDialog = scene.page()->findChild<QObject *>(QStringLiteral("posterSaveDialog"));
         QVERIFY(saveDialog);
