@@ -3,6 +3,7 @@
 #include "config/app_settings.h"
 #include "config/fonts.h"
 #include "app/bootstrap.h"
+#include "app/qt_texts.h"
 #include "app/routes.h"
 #include "core/image_network_access_manager.h"
 #include "app/window_chrome.h"
@@ -44,6 +45,10 @@ void prepareApplication()
     QGuiApplication::setApplicationVersion(AppSettings::versionText());
     QGuiApplication::setDesktopFileName(QStringLiteral("com.velmora.app"));
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    // File dialogs are the desktop's own, through its portal, where the session has one (the
+    // theme falls back to Qt's own dialog without it); a theme the user chose stands.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME"))
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
     // Qt Quick sizes its texture atlas by the window (2048 x 1024 at the start size, 8 MB held
     // whole from the first small picture on, in main memory under a software renderer). The
     // posters are drawn by the poster frame's shader, which takes its textures out of the atlas
@@ -158,6 +163,13 @@ QQuickWindow *createAppWindow(QQmlApplicationEngine &engine, Bootstrap *bootstra
     return window;
 }
 
+void showOnSecondStart(SingleInstance *instance, QQuickWindow *window)
+{
+    QPointer<QQuickWindow> guard(window);
+    QObject::connect(instance, &SingleInstance::messageReceived, window,
+                     [guard](const QString &) { ensureDesktopWindowVisible(guard); });
+}
+
 int runVelmora(int argc, char **argv, const StartHooks &hooks)
 {
     StartTrace::mark("main");
@@ -165,6 +177,7 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     prepareApplication();
     QGuiApplication app(argc, argv);
     StartTrace::mark("application");
+    QtTexts::installPersian(&app);
     // The services go after the engine and its pages, before the application.
     LocatorLifetime registry;
     // libmpv refuses to start under a non-C numeric locale, which Qt takes from the environment.
@@ -189,9 +202,7 @@ int runVelmora(int argc, char **argv, const StartHooks &hooks)
     if (!window)
         return 1;
     StartTrace::mark("window");
-    QPointer<QQuickWindow> guard(window);
-    QObject::connect(&instance, &SingleInstance::messageReceived, window,
-                     [guard](const QString &) { ensureDesktopWindowVisible(guard); });
+    showOnSecondStart(&instance, window);
 
     scheduleVideoWarmUp(window, &bootstrap);
     if (hooks.windowLoaded)

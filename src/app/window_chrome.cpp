@@ -1,9 +1,13 @@
 #include "app/window_chrome.h"
 
 #include "config/color.h"
+#include "platform/window_hints.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <algorithm>
@@ -17,6 +21,64 @@ QPoint centredPosition(const QRect &available, const QSize &size)
 }
 } // namespace WindowChrome
 
+namespace {
+
+QScreen *screenUnderPointer()
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Places the frame (title bar and borders with the client area) in the middle of the
+// screen's visible area, by the frame margins known now.
+QPoint centreFrame(QWindow *window, QScreen *screen)
+{
+    const QPoint at = WindowChrome::centredPosition(screen->availableGeometry(), window->size().grownBy(window->frameMargins()));
+    window->setFramePosition(at);
+    return at;
+}
+
+// The window manager tells the frame's margins only after the window is mapped; once they
+// are known the frame is centred again by its real size, unless the user moved it already.
+class FrameCentring : public QObject
+{
+public:
+    FrameCentring(QWindow *window, QScreen *screen, QPoint placed)
+        : QObject(window), m_window(window), m_screen(screen), m_placed(placed)
+    {
+        m_since.start();
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || (event->type() != QEvent::Move && event->type() != QEvent::Expose
+                                    && event->type() != QEvent::Resize))
+            return false;
+        constexpr qint64 watchMs = 5000;
+        if (m_since.elapsed() > watchMs) {
+            deleteLater();
+            return false;
+        }
+        if (m_window->frameMargins().isNull() || !m_screen)
+            return false;
+        if (m_window->framePosition() == m_placed || m_window->position() == m_placed)
+            centreFrame(m_window, m_screen);
+        m_window->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QPointer<QScreen> m_screen;
+    QPoint m_placed;
+    QElapsedTimer m_since;
+};
+
+} // namespace
+
 void initDesktopWindow(QQuickWindow *window)
 {
     if (!window)
@@ -25,14 +87,11 @@ void initDesktopWindow(QQuickWindow *window)
                      | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setWindowStates(Qt::WindowNoState);
     window->resize(WindowChrome::initialSize);
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        window->setPosition(WindowChrome::centredPosition(screen->availableGeometry(), WindowChrome::initialSize));
+    if (QScreen *screen = screenUnderPointer())
+        new FrameCentring(window, screen, centreFrame(window, screen));
     window->setColor(QColor::fromRgba(VelmoraColors::windowColor));
     window->setTitle(QString::fromLatin1(WindowChrome::title));
-    // A dark title bar has no Qt 6.4 call; the desktop's own theme decides it.
+    WindowHints::preferDarkTitleBar(window);
     ensureDesktopWindowVisible(window);
 }
 
@@ -40,8 +99,11 @@ void ensureDesktopWindowVisible(QQuickWindow *window)
 {
     if (!window)
         return;
+    // A minimised window is still "visible" to Qt; it comes back in the state it had.
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
     if (!window->isVisible())
-        window->showNormal();
+        window->show();
     window->raise();
     window->requestActivate();
 }

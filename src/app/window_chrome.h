@@ -15,9 +15,10 @@ inline constexpr const char *title = "Velmora";
 QPoint centredPosition(const QRect &available, const QSize &size);
 } // namespace WindowChrome
 
-// Applies the window options (normal state, size, centred on the screen under the pointer,
-// background, title), then shows and focuses the window.
+// Applies the window options (normal state, size, its frame centred on the screen under the
+// pointer, background, title, the dark title-bar hint), then shows and focuses the window.
 void initDesktopWindow(QQuickWindow *window);
 
-// Shows the window when hidden and focuses it; a no-op for a window that has gone.
+// Shows the window when hidden or minimised, raises and focuses it; a no-op for a window
+// that has gone.
 void ensureDesktopWindowVisible(QQuickWindow *window);

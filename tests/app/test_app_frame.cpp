@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QOAuth2AuthorizationCodeFlow>
+#include <QProcess>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -410,6 +412,61 @@ private Q_SLOTS:
         QVERIFY(!second.claim(QStringLiteral("velmora://payment?status=ok&id=۱۲")));
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.first().first().toString(), QStringLiteral("velmora://payment?status=ok&id=۱۲"));
+    }
+
+    // A second start brings the first window back: shown when minimised or hidden (a
+    // maximised one staying maximised), raised and active.
+    void secondStartBringsTheWindowBack_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("minimised") << QStringLiteral("minimised") << int(Qt::WindowNoState);
+        QTest::newRow("minimised from maximised") << QStringLiteral("maximised, minimised") << int(Qt::WindowMaximized);
+        QTest::newRow("hidden") << QStringLiteral("hidden") << int(Qt::WindowNoState);
+    }
+    void secondStartBringsTheWindowBack()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velmora.sock"));
+        SingleInstance first(path);
+        QVERIFY(first.claim(QString()));
+        Bootstrap bootstrap(stepsWith({}));
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = createAppWindow(engine, &bootstrap);
+        QVERIFY(window);
+        showOnSecondStart(&first, window);
+        QTRY_VERIFY(window->isExposed());
+        if (before.contains(QLatin1String("maximised")))
+            window->setWindowStates(Qt::WindowMaximized);
+        if (before.contains(QLatin1String("minimised")))
+            window->setWindowStates(window->windowStates() | Qt::WindowMinimized);
+        if (before == QLatin1String("hidden"))
+            window->hide();
+        QTest::qWait(100);
+
+        SingleInstance second(path);
+        QVERIFY(!second.claim(QStringLiteral("velmora://payment?status=ok")));
+        QTRY_VERIFY(window->isVisible());
+        QTRY_COMPARE(int(window->windowStates()), after);
+        QTRY_VERIFY(window->isActive());
+    }
+
+    // The window asks the X11 window manager for the dark title bar.
+    void theWindowAsksForADarkTitleBar()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("not on X11");
+        Bootstrap bootstrap(stepsWith({}));
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = createAppWindow(engine, &bootstrap);
+        QVERIFY(window);
+        QTRY_VERIFY(window->isExposed());
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_GTK_THEME_VARIANT")});
+        QVERIFY(xprop.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(xprop.readAllStandardOutput()).trimmed(), QStringLiteral("_GTK_THEME_VARIANT(UTF8_STRING) = \"dark\""));
     }
 
     // Without XDG_RUNTIME_DIR the socket lives in an owner-only folder of the user's, never

@@ -1,5 +1,6 @@
 #include "core/widgets/dialogs.h"
 
+#include "config/color.h"
 #include "config/generic_error.h"
 #include "core/router.h"
 #include "core/widgets/awaited_dialog.h"
@@ -8,12 +9,16 @@
 #include "core/widgets/view_format.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <memory>
 #include <utility>
 
 DialogHost DialogHost::of(QObject *context)
@@ -80,14 +85,132 @@ void close(QObject *popup)
         popup->deleteLater();
 }
 
-bool openFileDialog(QObject *dialog)
+namespace {
+
+constexpr int kSaveFile = 2; // FileDialog.SaveFile
+
+bool isFolder(const QUrl &url)
+{
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+}
+
+// Where a dialog opens: the folder it was given (or that of the file it offers) when that
+// exists, else the user's home; never the program's working folder, Qt's own default, which
+// means nothing to the user. Qt applies the folder set on the dialog at its first showing
+// only, so its own dialog is moved there again on each.
+QUrl startFolder(QObject *dialog, bool folderPicker, const QUrl &asked)
+{
+    QUrl start = asked;
+    if (!folderPicker && dialog->property("fileMode").toInt() == kSaveFile) {
+        const QUrl offered = dialog->property("selectedFile").toUrl();
+        const QUrl folder = offered.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(offered.toLocalFile()).absolutePath()) : QUrl();
+        if (isFolder(folder))
+            start = folder;
+    }
+    const bool working = start.isLocalFile() && QDir(start.toLocalFile()) == QDir::current() && QDir::current() != QDir::home();
+    if (!isFolder(start) || working)
+        start = QUrl::fromLocalFile(QDir::homePath());
+    return start;
+}
+
+// The window's overlay, where popups are shown.
+QQuickItem *overlayOf(QQuickWindow *window)
+{
+    for (QQuickItem *child : window->contentItem()->childItems())
+        if (child->inherits("QQuickOverlay"))
+            return child;
+    return nullptr;
+}
+
+// The built-in dialog Qt made for `dialog`, while it has one (none under a desktop's own).
+QObject *builtInDialog(QObject *dialog, QQuickWindow *window)
+{
+    const auto isImpl = [](const QObject *o) {
+        return o && (o->inherits("QQuickFileDialogImpl") || o->inherits("QQuickFolderDialogImpl"));
+    };
+    for (QObject *child : dialog->findChildren<QObject *>())
+        if (isImpl(child))
+            return child;
+    if (!window)
+        return nullptr;
+    if (QQuickItem *overlay = overlayOf(window))
+        for (QQuickItem *item : overlay->childItems())
+            if (isImpl(item->parent()))
+                return item->parent();
+    return nullptr;
+}
+
+// Qt's own dialog in the client's look: dark, right to left, its controls reading Persian.
+void dressBuiltIn(QObject *impl)
+{
+    if (!impl)
+        return;
+    impl->setProperty("locale", QLocale(QLocale::Persian, QLocale::Iran));
+    if (auto *palette = impl->property("palette").value<QObject *>()) {
+        const struct { const char *role; QRgb colour; } roles[] = {
+            {"window", VelmoraColors::dialogColor},        {"windowText", VelmoraColors::desktopInkColor},
+            {"base", VelmoraColors::panelColor},           {"alternateBase", VelmoraColors::secondaryColor},
+            {"text", VelmoraColors::desktopInkColor},      {"button", VelmoraColors::bgDarkColor},
+            {"buttonText", VelmoraColors::desktopInkColor}, {"highlight", VelmoraColors::desktopAccentDarkColor},
+            {"highlightedText", 0xFFFFFFFF},               {"placeholderText", 0xFF9A9AA2},
+            {"light", 0xFF4A4A50},                          {"midlight", 0xFF3A3A40},
+            {"mid", 0xFF2A2A30},                            {"dark", 0xFF101014},
+            {"shadow", 0xFF000000},                         {"brightText", 0xFFFFFFFF},
+            {"toolTipBase", VelmoraColors::tooltipColor},  {"toolTipText", VelmoraColors::desktopInkColor},
+            {"link", VelmoraColors::blueColor},
+        };
+        for (const auto &role : roles)
+            palette->setProperty(role.role, QColor::fromRgba(role.colour));
+    }
+    // Rows, bars and layouts that are no controls follow the mirroring, not the locale.
+    auto *item = impl->property("popupItem").value<QQuickItem *>();
+    QQmlEngine *engine = qmlEngine(impl);
+    if (!item || !engine)
+        return;
+    QQmlComponent mirror(engine);
+    mirror.setData("import QtQuick\nQtObject { function mirror(item) {"
+                   " item.LayoutMirroring.enabled = true; item.LayoutMirroring.childrenInherit = true } }",
+                   QUrl(QStringLiteral("qrc:/qt/qml/Velmora/core/widgets/mirror.qml")));
+    std::unique_ptr<QObject> setter(mirror.create());
+    if (setter)
+        QMetaObject::invokeMethod(setter.get(), "mirror", Q_ARG(QVariant, QVariant::fromValue<QObject *>(item)));
+}
+
+// The item whose keys were live before the dialog: the focused item when it is still on
+// show outside any popup, else the page that holds the dialog.
+QQuickItem *keyHolder(QQuickItem *focused, QObject *dialog)
+{
+    const auto insidePopup = [](QQuickItem *item) {
+        for (QQuickItem *up = item; up; up = up->parentItem())
+            if (up->inherits("QQuickOverlay"))
+                return true;
+        return false;
+    };
+    if (focused && focused != focused->window()->contentItem() && focused->isVisible() && focused->isEnabled()
+        && !insidePopup(focused))
+        return focused;
+    QQuickItem *item = qobject_cast<QQuickItem *>(dialog->parent());
+    QQuickItem *outermost = item;
+    for (; item; item = item->parentItem()) {
+        if (item->metaObject()->indexOfProperty("routeEntry") >= 0)
+            return item;
+        if (!insidePopup(item))
+            outermost = item;
+    }
+    return outermost;
+}
+
+} // namespace
+
+bool openFileDialog(QObject *dialog, const QUrl &folder)
 {
     QQmlEngine *engine = dialog ? qmlEngine(dialog) : nullptr;
     if (!engine)
         return false;
+    const bool folderPicker = dialog->inherits("QQuickFolderDialog");
     // The file Qt builds on open(), compiled (never made) by the engine that will build it,
     // so the style's variant and every import it needs are resolved here first.
-    const QString type = dialog->inherits("QQuickFolderDialog") ? QStringLiteral("FolderDialog") : QStringLiteral("FileDialog");
+    const QString type = folderPicker ? QStringLiteral("FolderDialog") : QStringLiteral("FileDialog");
     const QString file = QStringLiteral(":/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/") + type + QStringLiteral(".qml");
     if (QFile::exists(file)) {
         QQmlComponent probe(engine, QUrl(QStringLiteral("qrc") + file), QQmlComponent::PreferSynchronous);
@@ -98,11 +221,42 @@ bool openFileDialog(QObject *dialog)
         }
     }
     // A dialog made before its view joined a window took no window then.
-    if (!dialog->property("parentWindow").value<QWindow *>()) {
-        if (auto *item = qobject_cast<QQuickItem *>(dialog->parent()); item && item->window())
-            dialog->setProperty("parentWindow", QVariant::fromValue<QWindow *>(item->window()));
+    auto *window = qobject_cast<QQuickWindow *>(dialog->property("parentWindow").value<QWindow *>());
+    if (!window) {
+        if (auto *item = qobject_cast<QQuickItem *>(dialog->parent()); item && item->window()) {
+            window = item->window();
+            dialog->setProperty("parentWindow", QVariant::fromValue<QWindow *>(window));
+        }
     }
-    return QMetaObject::invokeMethod(dialog, "open");
+    // Once made, the dialog answers with the folder it showed last.
+    const QUrl asked = folder.isEmpty() ? dialog->property("currentFolder").toUrl() : folder;
+    const QUrl start = startFolder(dialog, folderPicker, asked);
+    dialog->setProperty("currentFolder", start);
+    auto *keys = new DialogKeysReturn(dialog, keyHolder(window ? window->activeFocusItem() : nullptr, dialog));
+    if (!QMetaObject::invokeMethod(dialog, "open")) {
+        delete keys;
+        return false;
+    }
+    // Qt may make its own dialog only once it is shown in the overlay.
+    auto dress = [dialog, window, start] {
+        QObject *builtIn = builtInDialog(dialog, window);
+        if (!builtIn)
+            return false;
+        builtIn->setProperty("currentFolder", start);
+        dressBuiltIn(builtIn);
+        return true;
+    };
+    QQuickItem *overlay = window ? overlayOf(window) : nullptr;
+    if (!dress() && overlay) {
+        auto watch = std::make_shared<QMetaObject::Connection>();
+        *watch = QObject::connect(overlay, &QQuickItem::childrenChanged, dialog, [dress, watch] {
+            if (dress())
+                QObject::disconnect(*watch);
+        });
+        // However it went, the watch ends with the dialog's showing.
+        QObject::connect(keys, &QObject::destroyed, overlay, [watch] { QObject::disconnect(*watch); });
+    }
+    return true;
 }
 
 namespace {
@@ -148,6 +302,24 @@ QCoro::Task<bool> confirmOnPage(Confirm ask, QPointer<QObject> page, Question qu
 }
 
 } // namespace Dialogs
+
+DialogKeysReturn::DialogKeysReturn(QObject *dialog, QQuickItem *holder) : QObject(dialog), m_holder(holder)
+{
+    connect(dialog, SIGNAL(visibleChanged()), this, SLOT(onVisibleChanged()));
+}
+
+void DialogKeysReturn::onVisibleChanged()
+{
+    auto *dialog = parent();
+    if (dialog->property("visible").toBool())
+        return;
+    deleteLater();
+    if (!m_holder || !m_holder->window())
+        return;
+    // A desktop's own dialog took the window's activation with it.
+    m_holder->window()->requestActivate();
+    m_holder->forceActiveFocus(Qt::PopupFocusReason);
+}
 
 bool pageStillShown(const QPointer<QObject> &page)
 {

@@ -41,7 +41,10 @@ QUrl componentUrl(const char *file);
 // Opens a FileDialog or FolderDialog of QtQuick.Dialogs. Without a platform dialog, Qt builds
 // its own from QML at open(), and a missing piece of it takes the client down; so those
 // pieces are tried first, and when they fail to load the user reads a snackbar instead.
-bool openFileDialog(QObject *dialog);
+// The dialog starts in `folder` (a save, in the folder of the file it offers; else where it
+// was last) when that exists, else in the user's home. Qt's own is drawn in the client's
+// look. Once it closes, however, the keys go back to where they were (or to the page).
+bool openFileDialog(QObject *dialog, const QUrl &folder = QUrl());
 
 // How a button of a yes/no question is drawn: the filled accent button, muted text, or red
 // text. The accent button comes first in reading order.
@@ -74,6 +77,21 @@ QCoro::Task<bool> confirmOnPage(Confirm ask, QPointer<QObject> page, Question qu
 
 // Whether a page may still act: it exists, and its route (when it has one) has not left.
 bool pageStillShown(const QPointer<QObject> &page);
+
+// Gives the keyboard back to `holder` once the file dialog it watches has closed; goes then.
+class DialogKeysReturn : public QObject
+{
+    Q_OBJECT
+
+public:
+    DialogKeysReturn(QObject *dialog, QQuickItem *holder);
+
+private Q_SLOTS:
+    void onVisibleChanged();
+
+private:
+    QPointer<QQuickItem> m_holder;
+};
 
 // The handle of an open dialog: close() closes it; closed() reports the end, however it came.
 class DialogHandle : public QObject

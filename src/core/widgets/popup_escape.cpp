@@ -147,7 +147,9 @@ bool PopupEscape::closeTopmost(QQuickWindow *window)
         if (popup->property("handlesEscape").toBool())
             return false;
         if (popup->property("closePolicy").toInt() & kCloseOnEscape) {
-            QMetaObject::invokeMethod(popup, "close");
+            // A dialog is answered as Qt's own key would: rejected, so whoever waits on it
+            // (a file dialog's owner among them) learns that it closed.
+            QMetaObject::invokeMethod(popup, popup->inherits("QQuickDialog") ? "reject" : "close");
             return true;
         }
         if (popup->property("modal").toBool())

@@ -84,9 +84,9 @@ QString Widgets::safeUrl(const QString &address) const
     return ServiceUrl::safe(address);
 }
 
-bool Widgets::openFileDialog(QObject *dialog)
+bool Widgets::openFileDialog(QObject *dialog, const QUrl &folder)
 {
-    return Dialogs::openFileDialog(dialog);
+    return Dialogs::openFileDialog(dialog, folder);
 }
 
 QObject *Widgets::showLoadingDialog(QObject *context)

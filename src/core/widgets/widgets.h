@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -35,8 +36,9 @@ public:
     // The one address gate (http and https only) for addresses a page holds as text.
     Q_INVOKABLE QString safeUrl(const QString &address) const;
 
-    // Opens a FileDialog or FolderDialog; false, with a snackbar, when it cannot be built.
-    Q_INVOKABLE bool openFileDialog(QObject *dialog);
+    // Opens a FileDialog or FolderDialog, in `folder` when it exists; false, with a snackbar,
+    // when it cannot be built.
+    Q_INVOKABLE bool openFileDialog(QObject *dialog, const QUrl &folder = QUrl());
 
     // showLoadingDialog(context): the handle closes it.
     Q_INVOKABLE QObject *showLoadingDialog(QObject *context);

@@ -8,6 +8,7 @@
 
 #include <QCoroNetworkReply>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -69,8 +70,10 @@ QString PosterSaver::suggestedName(const QString &title, const QString &address)
 
 QUrl PosterSaver::suggestedFile(const QString &title, const QString &address) const
 {
+    // The Pictures folder only when it is there: a save into a folder that is missing fails,
+    // and making it is not this save's business.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return QUrl::fromLocalFile(QDir(folder).filePath(suggestedName(title, address)));
 }

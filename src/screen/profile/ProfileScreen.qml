@@ -223,9 +223,7 @@ Rectangle {
 
     function _pickDownloadDirectory(dialog) {
         const current = page.shown ? page.shown.downloadDirectory : ""
-        if (ProfileRules.folderExists(current))
-            dialog.currentFolder = ProfileRules.localFileUrl(current)
-        Widgets.openFileDialog(dialog)
+        Widgets.openFileDialog(dialog, ProfileRules.folderExists(current) ? ProfileRules.localFileUrl(current) : "")
     }
 
     function _confirmDevice(index) {

@@ -8,6 +8,7 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_screen_state.h"
 #include "support/file_dialogs.h"
+#include "app/qt_texts.h"
 
 #include <QDir>
 #include <algorithm>
@@ -108,8 +109,34 @@ class TestPlayerScreen : public QObject
         player->reportTracks();
     }
 
+    // "بارگذاری از دستگاه" under the subtitle menu, reached as a user does; the dialog's
+    // item once it is built, else null.
+    static QQuickItem *openSubtitleFileDialog(Page &p)
+    {
+        QQuickItem *button = p.item("subtitleButton");
+        if (!button || !QTest::qWaitFor([&] { return button->isVisible(); }))
+            return nullptr;
+        p.click(button);
+        QQuickItem *footer = nullptr;
+        if (!QTest::qWaitFor([&] { return (footer = p.item("menuFooter")) && footer->isVisible(); }))
+            return nullptr;
+        QObject *menu = p.page->findChild<QObject *>(QStringLiteral("playerAnchorMenu"));
+        if (!menu || !QTest::qWaitFor([&] { return menu->property("opened").toBool(); }))
+            return nullptr;
+        p.click(footer);
+        QQuickItem *dialog = nullptr;
+        // Its entrance over: the buttons stand still.
+        (void)QTest::qWaitFor([&] { return (dialog = openFileDialogItem(&p.scene.view)) && dialog->parent()->property("opened").toBool(); }, 60'000);
+        return dialog;
+    }
+
 private Q_SLOTS:
-    void initTestCase() { prepareViews(); }
+    void initTestCase()
+    {
+        prepareViews();
+        // The client's own start reads Qt's texts in Persian.
+        QVERIFY(QtTexts::installPersian(QCoreApplication::instance()));
+    }
     // No watch record of an earlier case: a resume prompt would take the pointer.
     void init() { fake = FakeCalls(); }
 
@@ -310,6 +337,46 @@ private Q_SLOTS:
         QCOMPARE(left.count(), 0);
         QVERIFY(p.scene.item("playerScreen"));
         QVERIFY(player->log.filter("sub-add").isEmpty());
+    }
+
+    // However the file dialog closes, the page has the keys again at once, and the menu's
+    // "بارگذاری از دستگاه" opens the dialog again. Qt's dialog starts in the user's home.
+    void theKeysComeBackWhenTheFileDialogCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("Cancel") << QStringLiteral("cancel");
+    }
+    void theKeysComeBackWhenTheFileDialogCloses()
+    {
+        QFETCH(QString, how);
+        Page p(this, PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1));
+        QTRY_COMPARE(player->opens.size(), 1);
+        player->reportDuration(100'000);
+        player->setPlaying(true);
+        player->subs << PlayerTrack{QStringLiteral("3"), {}, QStringLiteral("per"), true};
+        player->reportTracks();
+        QQuickItem *dialog = openSubtitleFileDialog(p);
+        QVERIFY(dialog);
+        QCOMPARE(fileDialogFolder(dialog), QDir::homePath());
+        shot(p, "player-subtitle-file-dialog");
+        QTRY_VERIFY(player->playing);
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+        } else {
+            QQuickItem *cancel = fileDialogControl(dialog, qtButtonText("Cancel"));
+            QVERIFY(cancel);
+            p.click(cancel);
+        }
+        QTRY_VERIFY(!openFileDialogItem(&p.scene.view));
+        // Space pauses, with no click first.
+        QTRY_VERIFY(player->playing);
+        QTest::keyClick(&p.scene.view, Qt::Key_Space);
+        QTRY_VERIFY(!player->playing);
+        QVERIFY(openSubtitleFileDialog(p));
+        QTest::keyClick(&p.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!openFileDialogItem(&p.scene.view));
+        QVERIFY(p.scene.item("playerScreen"));
     }
 
     // Saves the page's views when VELMORA_SHOTS_DIR names a folder.

@@ -11,11 +11,16 @@
 #include "support/peak_memory.h"
 #include "support/sample_endpoints.h"
 #include "support/file_dialogs.h"
+#include "app/qt_texts.h"
 #include "support/screenshots.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <array>
 #include <sqlite3.h>
 #include <QtQml/qqmlextensionplugin.h>
@@ -123,7 +128,12 @@ class TestPostDetailsScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { prepareViews(); }
+    void initTestCase()
+    {
+        prepareViews();
+        // The client's own start reads Qt's texts in Persian.
+        QVERIFY(QtTexts::installPersian(QCoreApplication::instance()));
+    }
     void init()
     {
         f = std::make_unique<RepositoryFixture>();
@@ -313,6 +323,54 @@ private Q_SLOTS:
         QTRY_VERIFY((dialog = openFileDialogItem(&scene.scene.view)));
         QTest::keyClick(&scene.scene.view, Qt::Key_Escape);
         QTRY_VERIFY(!openFileDialogItem(&scene.scene.view));
+    }
+
+    // The save dialog opens in the Pictures folder, or in the home folder when the user has
+    // none, making nothing; saved as offered, the file chosen is in the folder it showed.
+    void posterSaveWritesWhereTheDialogOpens_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("a Pictures folder") << true;
+        QTest::newRow("no Pictures folder") << false;
+    }
+    void posterSaveWritesWhereTheDialogOpens()
+    {
+        QFETCH(bool, pictures);
+        const QString picturesFolder = QDir::home().filePath(QStringLiteral("Pictures"));
+        QDir(picturesFolder).removeRecursively();
+        if (pictures)
+            QVERIFY(QDir().mkpath(picturesFolder));
+        const QString folder = pictures ? picturesFolder : QDir::homePath();
+        TitleScene scene(*f, QSize(1280, 720));
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickItem *poster = scene.item("heroPoster");
+        const QPoint at = centreOf(poster);
+        QTest::mouseMove(&scene.scene.view, at + QPoint(80, 40));
+        QTest::mouseMove(&scene.scene.view, at);
+        QTest::mouseClick(&scene.scene.view, Qt::RightButton, Qt::NoModifier, at);
+        QList<QQuickItem *> rows;
+        QTRY_COMPARE((rows = findShown(scene.scene.view.contentItem(), QStringLiteral("darkMenuRow"))).size(), 1);
+        click(&scene.scene.view, rows[0]);
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY((dialog = openFileDialogItem(&scene.scene.view)) && dialog->parent()->property("opened").toBool());
+        QCOMPARE(fileDialogFolder(dialog), folder);
+        const QString offered = dialog->parent()->property("selectedFile").toUrl().toLocalFile();
+        QCOMPARE(QFileInfo(offered).absolutePath(), folder);
+        QTest::qWait(200);
+        Screenshots::save(scene.scene.view.grabWindow(), pictures ? QStringLiteral("poster_save_dialog") : QStringLiteral("poster_save_dialog_home"));
+        QQuickItem *save = fileDialogControl(dialog, qtButtonText("Save"));
+        if (!save) // Qt names the button of a save "Open"
+            save = fileDialogControl(dialog, qtButtonText("Open"));
+        QVERIFY(save);
+        QObject *saveDialog = scene.page()->findChild<QObject *>(QStringLiteral("posterSaveDialog"));
+        QVERIFY(saveDialog);
+        QSignalSpy accepted(saveDialog, SIGNAL(accepted()));
+        click(&scene.scene.view, save);
+        QTRY_VERIFY(!openFileDialogItem(&scene.scene.view));
+        QTRY_COMPARE(accepted.count(), 1);
+        QCOMPARE(saveDialog->property("selectedFile").toUrl().toLocalFile(), offered);
+        QCOMPARE(QFileInfo::exists(picturesFolder), pictures);
     }
 
     // The report form's topics: the open list names every department (shot: the list), the

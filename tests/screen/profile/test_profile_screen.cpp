@@ -11,8 +11,11 @@
 #include "support/persian_texts.h"
 #include "support/sample_endpoints.h"
 #include "support/file_dialogs.h"
+#include "app/qt_texts.h"
 #include "support/screenshots.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -28,6 +31,7 @@ struct Account
     int limit = 2;
     QList<QPair<int, int>> prefs;
     QStringList avatars;
+    QString folder = QStringLiteral("/home/sara/Velmora");
     QStringList tvCodes;
     QList<qint64> signedOutDevices;
     int logouts = 0;
@@ -106,8 +110,11 @@ struct Account
             prefs.append({int(setting), value});
             co_return;
         };
-        c.getDownloadsDirectoryPath = []() -> QCoro::Task<DataState<QString>> { co_return DataSuccess<QString>(QStringLiteral("/home/sara/Velmora")); };
-        c.setDownloadsDirectory = [](QString) -> QCoro::Task<DataState<NoData>> { co_return DataSuccess<NoData>(NoData{}); };
+        c.getDownloadsDirectoryPath = [this]() -> QCoro::Task<DataState<QString>> { co_return DataSuccess<QString>(folder); };
+        c.setDownloadsDirectory = [this](QString path) -> QCoro::Task<DataState<NoData>> {
+            folder = path;
+            co_return DataSuccess<NoData>(NoData{});
+        };
         c.setMaxConcurrentDownloads = [this](int value) -> QCoro::Task<DataState<NoData>> {
             limit = std::clamp(value, 1, 20);
             co_return DataSuccess<NoData>(NoData{});
@@ -184,7 +191,11 @@ class TestProfileScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { prepareViews(); }
+    void initTestCase()
+    {
+        prepareViews();
+        QVERIFY(QtTexts::installPersian(QCoreApplication::instance()));
+    }
     void init()
     {
         resetSession();
@@ -690,7 +701,8 @@ private Q_SLOTS:
         QTRY_COMPARE(code->property("text").toString(), QString());
     }
 
-    // The avatar of the edit tab and "انتخاب پوشه" of the settings tab each open their dialog.
+    // The avatar of the edit tab and "انتخاب پوشه" of the settings tab each open their dialog,
+    // in the user's home (the folder in use is missing), dark, right to left and in Persian.
     void theFileDialogsOpen_data()
     {
         QTest::addColumn<int>("tab");
@@ -703,7 +715,7 @@ private Q_SLOTS:
         QFETCH(int, tab);
         QFETCH(QString, control);
         Account account;
-        ProfileScene s([&account] { return account.calls(); });
+        ProfileScene s([&account] { return account.calls(); }, QSize(1280, 720));
         s.openTab(tab);
         QQuickItem *target = nullptr;
         QTRY_VERIFY((target = s.shown(control.toLatin1().constData()).value(0)));
@@ -714,9 +726,56 @@ private Q_SLOTS:
         QQuickItem *dialog = nullptr;
         QTRY_VERIFY((dialog = openFileDialogItem(&s.scene.view)));
         QVERIFY(dialog->width() > 200);
+        QCOMPARE(fileDialogFolder(dialog), QDir::homePath());
+        QTRY_VERIFY(dialog->parent()->property("opened").toBool());
+        Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("profile_file_dialog_") + control);
+        QObject *qtDialog = dialog->parent();
+        auto *palette = qtDialog->property("palette").value<QObject *>();
+        QVERIFY(palette);
+        QVERIFY(palette->property("window").value<QColor>().lightness() < 60);
+        QVERIFY(palette->property("text").value<QColor>().lightness() > 200);
+        QVERIFY(qtButtonText("Cancel") != QLatin1String("Cancel"));
+        QTRY_VERIFY(fileDialogControl(dialog, qtButtonText("Cancel")));
         QTest::keyClick(&s.scene.view, Qt::Key_Escape);
         QTRY_VERIFY(!openFileDialogItem(&s.scene.view));
         QVERIFY(account.avatars.isEmpty());
+    }
+
+    // The folder picker opens inside the folder in use, also on its next opening after the
+    // user went up from it.
+    void theFolderPickerOpensInsideTheFolderInUse()
+    {
+        const QString current = QDir::home().filePath(QStringLiteral("دانلودها/velmora"));
+        QVERIFY(QDir().mkpath(current));
+        Account account;
+        account.folder = current;
+        ProfileScene s([&account] { return account.calls(); }, QSize(1280, 720));
+        s.openTab(2);
+        for (int opening = 1; opening <= 2; ++opening) {
+            QQuickItem *target = nullptr;
+            QTRY_VERIFY((target = s.shown("profilePickFolder").value(0)));
+            s.reveal(target);
+            QTest::mouseMove(&s.scene.view, centreOf(target) + QPoint(30, -30));
+            QTest::mouseMove(&s.scene.view, centreOf(target));
+            click(&s.scene.view, target);
+            QQuickItem *dialog = nullptr;
+            QTRY_VERIFY((dialog = openFileDialogItem(&s.scene.view)) && dialog->parent()->property("opened").toBool());
+            QCOMPARE(fileDialogFolder(dialog), current);
+            if (opening == 1) {
+                QQuickItem *bar = nullptr;
+                for (QQuickItem *item : dialog->parent()->findChildren<QQuickItem *>())
+                    if (item->inherits("QQuickFolderBreadcrumbBar"))
+                        bar = item;
+                QVERIFY(bar);
+                auto *up = bar->property("upButton").value<QQuickItem *>();
+                QVERIFY(up && up->isVisible());
+                click(&s.scene.view, up);
+                QTRY_COMPARE(fileDialogFolder(dialog), QFileInfo(current).absolutePath());
+            }
+            QTest::keyClick(&s.scene.view, Qt::Key_Escape);
+            QTRY_VERIFY(!openFileDialogItem(&s.scene.view));
+        }
+        QCOMPARE(account.folder, current);
     }
 
     // The code's letters are spread; the Persian hint keeps its letters joined.

@@ -190,6 +190,46 @@ private Q_SLOTS:
         QVERIFY(!registry.downloadManagerBloc->isClosed());
     }
 
+    // In a window narrower than the card, the offline card shrinks to the window with a
+    // margin at each side, its buttons whole, as the update card does.
+    void offlineCardFitsANarrowWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("380 px") << 380;
+        QTest::newRow("300 px") << 300;
+        QTest::newRow("1280 px") << 1280;
+    }
+    void offlineCardFitsANarrowWindow()
+    {
+        QFETCH(int, width);
+        Locator registry;
+        registry.splashBloc = std::make_unique<SplashBloc>(services(false));
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
+        LocatorOverride use(registry);
+        Bootstrap bootstrap(Bootstrap::Steps{});
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = createAppWindow(engine, &bootstrap);
+        QVERIFY(window);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findIn(window->contentItem(), "offlineCard")) && card->isVisible());
+        window->resize(width, 640);
+        QTRY_COMPARE(window->width(), width);
+        QTRY_COMPARE(card->width(), qMin(420.0, width - 32.0));
+        const QRectF placed = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QCOMPARE(placed.left(), 16.0 + qMax(0.0, (width - 32.0 - 420.0) / 2));
+        for (const char *name : {"offlineDownloadsButton", "offlineSupportButton"}) {
+            QQuickItem *button = findIn(window->contentItem(), name);
+            QVERIFY2(button, name);
+            const auto inside = [&] {
+                const QRectF at = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+                return at.width() > 0 && at.left() >= placed.left() - 0.5 && at.right() <= placed.right() + 0.5;
+            };
+            QTRY_VERIFY2(inside(), name);
+        }
+        QTest::qWait(100);
+        Screenshots::save(window->grabWindow(), QStringLiteral("offline_card_%1").arg(width));
+    }
+
     // A forced offer has one button; the download shows its progress, and a failure shows
     // its message and brings the offer back.
     void forcedUpdateDownloadsAndComesBackAfterAFailure()

@@ -325,6 +325,7 @@ Item {
 
     FileDialog {
         id: saveDialog
+        objectName: "posterSaveDialog"
         fileMode: FileDialog.SaveFile
         title: "ذخیره تصویر"
         onAccepted: {

@@ -12,8 +12,10 @@ Rectangle {
 
     Rectangle {
         id: card
+        objectName: "offlineCard"
         anchors.centerIn: parent
-        width: 420
+        // Narrower in a narrow window, with a margin at each side, as the update card.
+        width: Math.min(420, dialog.width - 32)
         height: content.implicitHeight + 56
         radius: 16
         color: "#1A1A1A"
