@@ -24,6 +24,7 @@ void initDesktopWindow(QQuickWindow *window)
     window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                      | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setWindowStates(Qt::WindowNoState);
+    window->setMinimumSize(WindowChrome::minimumSize);
     window->resize(WindowChrome::initialSize);
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)

@@ -8,6 +8,8 @@ class QQuickWindow;
 // Fixed options of the one window.
 namespace WindowChrome {
 inline constexpr QSize initialSize{1280, 720};
+// The narrowest window whose header still holds every control whole.
+inline constexpr QSize minimumSize{500, 400};
 inline constexpr const char *title = "Velmora";
 
 // Top-left corner that centres a window of `size` in `available`; a window larger than the
@@ -15,7 +17,7 @@ inline constexpr const char *title = "Velmora";
 QPoint centredPosition(const QRect &available, const QSize &size);
 } // namespace WindowChrome
 
-// Applies the window options (normal state, size, centred on the screen under the pointer,
+// Applies the window options (normal state, size and least size, centred on the screen under the pointer,
 // background, title), then shows and focuses the window.
 void initDesktopWindow(QQuickWindow *window);
 
