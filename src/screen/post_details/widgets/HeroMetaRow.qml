@@ -30,6 +30,7 @@ Row {
     }
 
     component MetaTag: AbstractButton {
+        FocusMark {}
         id: tag
         property string label
         property bool clickable: false

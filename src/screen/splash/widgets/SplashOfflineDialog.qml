@@ -54,6 +54,7 @@ Rectangle {
                 topPadding: 6
 
                 Button {
+                    FocusMark {}
                     id: supportButton
                     objectName: "offlineSupportButton"
                     width: (buttons.width - buttons.spacing) / 2
@@ -77,6 +78,7 @@ Rectangle {
                     }
                 }
                 Button {
+                    FocusMark {}
                     id: downloadsButton
                     objectName: "offlineDownloadsButton"
                     width: (buttons.width - buttons.spacing) / 2
