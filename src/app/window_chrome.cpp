@@ -86,6 +86,7 @@ void initDesktopWindow(QQuickWindow *window)
     window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                      | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setWindowStates(Qt::WindowNoState);
+    window->setMinimumSize(WindowChrome::minimumSize);
     window->resize(WindowChrome::initialSize);
     if (QScreen *screen = screenUnderPointer())
         new FrameCentring(window, screen, centreFrame(window, screen));

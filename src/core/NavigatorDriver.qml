@@ -10,9 +10,31 @@ Item {
     property StackView view
     visible: false
 
-    function show(entry, operation) {
-        const item = view.push(entry.page, entry.initialProperties(), operation)
+    // Pages change at once and the new one fades in where it stands. A StackView transition
+    // would drop every press on the page while it runs, and its eased slide looks still well
+    // before it ends: a click right after a page opened was lost.
+    function show(entry, fades) {
+        const item = view.push(entry.page, entry.initialProperties(), StackView.Immediate)
         navigator.adopt(entry, item)
+        if (fades)
+            _fadeIn(item)
+    }
+
+    function _fadeIn(item) {
+        if (!item)
+            return
+        fade.complete()
+        fade.target = item
+        fade.start()
+    }
+
+    NumberAnimation {
+        id: fade
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 180
+        easing.type: Easing.OutQuad
     }
 
     // A go starts the stack afresh (the splash's home, a sidebar page): it shows its page at
@@ -25,9 +47,9 @@ Item {
 
     Connections {
         target: driver.navigator
-        function onPushed(entry) { driver.show(entry) }
-        function onPopped(entry) { driver.view.pop() }
-        function onPoppedTo(entry) { driver.view.pop(entry.item) }
+        function onPushed(entry) { driver.show(entry, true) }
+        function onPopped(entry) { driver._fadeIn(driver.view.pop(StackView.Immediate) ? driver.view.currentItem : null) }
+        function onPoppedTo(entry) { driver._fadeIn(driver.view.pop(entry.item, StackView.Immediate) ? driver.view.currentItem : null) }
         function onReplaced(entry) { driver.showAlone(entry) }
         function onCleared() { driver.view.clear() }
     }
@@ -39,7 +61,7 @@ Item {
         const entries = navigator.entryObjects()
         for (let i = 0; i < entries.length; ++i) {
             if (!entries[i].item)
-                show(entries[i], StackView.Immediate)
+                show(entries[i], false)
         }
     }
 }

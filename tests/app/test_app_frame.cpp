@@ -332,6 +332,8 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_VERIFY(window->isVisible());
         QCOMPARE(window->size(), QSize(1280, 720));
+        // Narrower than this the header could not hold its controls whole.
+        QCOMPARE(window->minimumSize(), QSize(500, 400));
         QCOMPARE(window->title(), QStringLiteral("Velmora"));
         QCOMPARE(window->color(), QColor::fromRgba(VelmoraColors::windowColor));
 

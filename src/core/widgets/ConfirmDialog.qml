@@ -84,9 +84,10 @@ Popup {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 44
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         text: label
         HoverHandler { cursorShape: Qt.PointingHandCursor }
+        FocusMark {}
         background: Rectangle {
             radius: 8
             color: button.filled ? (button.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)

@@ -87,7 +87,13 @@ Popup {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: dialog.devices
-            ScrollBar.vertical: ScrollBar { policy: list.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+            // Along the left edge, away from the names.
+            ScrollMark {
+                parent: list
+                flickable: list
+                x: 0
+            }
 
             delegate: AbstractButton {
                 id: tile

@@ -12,12 +12,13 @@ AbstractButton {
     property color labelColor: "white"
     property var tapAction: null
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitHeight: 48
     text: label
     onClicked: if (button.tapAction) button.tapAction()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusMark {}
 
     background: Rectangle {
         radius: 16

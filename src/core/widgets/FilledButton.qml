@@ -13,7 +13,7 @@ AbstractButton {
     implicitWidth: Math.max(96, label.implicitWidth + leftPadding + rightPadding)
     leftPadding: 20
     rightPadding: 20
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     // Clicks count only while nothing is under way.
     enabled: !busy
     font.family: Theme.fontFamily
@@ -21,6 +21,7 @@ AbstractButton {
     font.weight: Font.Bold
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusMark {}
 
     background: Rectangle {
         radius: 12

@@ -7,11 +7,12 @@ AbstractButton {
     id: outline
     property bool danger: false
     readonly property color ink: danger ? Theme.dangerColor : Theme.text85Color
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 16
     rightPadding: 16
     implicitHeight: 38
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusMark {}
     background: Rectangle {
         radius: 12
         color: outline.hovered ? Qt.rgba(outline.ink.r, outline.ink.g, outline.ink.b, 0.1) : "transparent"

@@ -17,11 +17,12 @@ AbstractButton {
     property bool hoverTint: true
     // The face fades between its colours.
     property bool fades: false
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 16
     rightPadding: 16
     implicitHeight: 38
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusMark {}
     background: Rectangle {
         radius: pill.radius
         color: pill.selected ? pill.fill : Qt.rgba(1, 1, 1, pill.hoverTint && pill.hovered ? 0.08 : 0.04)

@@ -8,7 +8,13 @@ import Velmora
 Item {
     id: host
     objectName: "snackbarHost"
-    anchors.fill: parent
+    // A line along the bottom edge that the snackbar rises from, not a layer over the whole
+    // window: in the overlay such a layer lies over every dialog, and a modal dialog drops
+    // the wheel (and any other event) that reaches it first, as input outside the dialog.
+    anchors.left: parent ? parent.left : undefined
+    anchors.right: parent ? parent.right : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
+    height: 0
     z: 1000
     // Over every open sheet and dialog too: the host moves into the window's overlay (and
     // keeps the right-to-left layout it leaves behind there).

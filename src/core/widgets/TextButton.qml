@@ -8,7 +8,7 @@ AbstractButton {
     id: button
     objectName: "textButton"
     property color color: Theme.blueColor
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     padding: 8
     leftPadding: 12
     rightPadding: 12
@@ -17,6 +17,7 @@ AbstractButton {
     font.weight: Font.DemiBold
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusMark {}
 
     background: Rectangle {
         radius: 8

@@ -13,6 +13,8 @@ TextField {
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodyMedium
     selectionColor: Theme.blueColor
+
+    FocusMark {}
     background: Rectangle {
         radius: 12
         color: Theme.fill06Color

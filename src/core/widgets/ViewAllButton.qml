@@ -7,11 +7,12 @@ AbstractButton {
     id: control
     objectName: "viewAllButton"
     padding: 0
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    FocusMark {}
 
     contentItem: Item {
         Row {

@@ -285,6 +285,7 @@ Rectangle {
     Component {
         id: castItem
         AbstractButton {
+            FocusMark {}
             id: entry
             objectName: "castItem"
             required property var modelData

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
@@ -608,6 +609,62 @@ private Q_SLOTS:
         QVERIFY(list);
         QTRY_COMPARE(list->height(), 280.0);
         QVERIFY(list->property("interactive").toBool());
+    }
+
+    // Eight devices overflow the 280 px column: the wheel over it brings the last row into
+    // view and a click there chooses it; a bar beside the rows shows that more are there.
+    void devicesAlertWheelReachesTheLastRow()
+    {
+        Scene scene;
+        QVariantList devices;
+        for (int i = 0; i < 8; ++i)
+            devices.append(QVariantMap{{"name", QStringLiteral("Device %1").arg(i + 1)}, {"type", "android"}});
+        QMetaObject::invokeMethod(scene.root(), "openDevices", Q_ARG(QVariant, devices));
+        QTRY_COMPARE(openPopups(&scene.view), 1);
+        QQuickItem *overlay = scene.view.contentItem();
+        QQuickItem *list = findShown(overlay, "devicesAlertList").value(0);
+        QVERIFY(list);
+        QTRY_COMPARE(list->height(), 280.0);
+        QQuickItem *mark = find(list, QStringLiteral("scrollMark"));
+        QVERIFY(mark && mark->isVisible());
+        QVERIFY(mark->height() > 0 && mark->height() < list->height());
+
+        const auto lastRowInView = [&] {
+            for (QQuickItem *tile : findShown(overlay, "deviceListTile")) {
+                if (tile->property("index").toInt() != 7)
+                    continue;
+                const QRectF row = tile->mapRectToItem(list, tile->boundingRect());
+                return row.top() >= -0.5 && row.bottom() <= list->height() + 0.5;
+            }
+            return false;
+        };
+        QVERIFY(!lastRowInView());
+        const qreal markTop = mark->y();
+        // Notches of a mouse wheel as the window system stamps them: Flickable reckons its
+        // speed from the time between them.
+        const QPoint at = centreOf(list);
+        QTest::mouseMove(&scene.view, at);
+        QElapsedTimer clock;
+        clock.start();
+        for (int step = 0; step < 40 && !lastRowInView(); ++step) {
+            QTest::qWait(30);
+            QWheelEvent notch(QPointF(at), QPointF(scene.view.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            notch.setTimestamp(quint64(clock.elapsed()) + 1000);
+            QCoreApplication::sendEvent(&scene.view, &notch);
+        }
+        QTRY_VERIFY2(lastRowInView(), qPrintable(QStringLiteral("%1 of %2").arg(list->property("contentY").toReal()).arg(list->property("contentHeight").toReal())));
+        QVERIFY(mark->y() > markTop);
+        if (qEnvironmentVariableIsSet("VELMORA_TEST_GRAB_DIR"))
+            scene.view.grabWindow().save(qEnvironmentVariable("VELMORA_TEST_GRAB_DIR") + "/devices_alert_scrolled.png");
+
+        QQuickItem *last = nullptr;
+        for (QQuickItem *tile : findShown(overlay, "deviceListTile"))
+            if (tile->property("index").toInt() == 7)
+                last = tile;
+        click(&scene.view, last);
+        QTRY_COMPARE(scene.root()->property("choices").toInt(), 1);
+        QCOMPARE(scene.root()->property("lastChoice").toInt(), 7);
     }
 
     void openingAndClosingLeavesNoPopup()

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSet>
 #include <QQuickStyle>
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
@@ -117,6 +118,77 @@ private Q_SLOTS:
         QQuickItem *card = findShown(scene.view.contentItem(), "subscriptionCard").value(0);
         const QPoint inCard = card->mapToScene(QPointF(6, card->height() - 4)).toPoint();
         QVERIFY2(near(menu.pixel(inCard), 0xFF1C241F, 4), qPrintable(colourName(menu.pixel(inCard))));
+    }
+
+    // Every header control whole, apart from the others, and a click at its centre opens its
+    // own page; together they still reach every page the roomy header reaches.
+    void headerHoldsAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("signedIn");
+        for (int width : {1280, 800, 640, 560, 500}) {
+            QTest::addRow("%d signed out", width) << width << false;
+            QTest::addRow("%d signed in", width) << width << true;
+        }
+    }
+    void headerHoldsAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, signedIn);
+        if (signedIn)
+            signInSampleUser(m_images->origin());
+        ShellScene scene(QSize(width, 720));
+        QTRY_VERIFY(scene.shell());
+        if (signedIn)
+            QTRY_VERIFY(scene.item("headerProfileButton"));
+        QQuickTest::qWaitForPolish(&scene.view);
+
+        // Each control with the location its click must reach.
+        QList<QPair<QQuickItem *, QString>> controls;
+        QQuickItem *header = scene.header();
+        controls.append({scene.item("headerTitle"), QStringLiteral("/main")});
+        for (QQuickItem *link : findShown(header, QStringLiteral("headerNavButton")))
+            controls.append({link, link->property("route").toString()});
+        controls.append({scene.item("headerSearch"), QStringLiteral("/search")});
+        controls.append({scene.item("headerNotices"), QStringLiteral("/notifications")});
+        if (signedIn) {
+            controls.append({scene.item("subscribeButton"), QStringLiteral("/subscription")});
+            controls.append({scene.item("headerProfileButton"), QStringLiteral("/profile")});
+        } else {
+            controls.append({scene.item("authButton"), QStringLiteral("/auth")});
+        }
+
+        const QRect bar = drawn(header);
+        QSet<QString> reached;
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            QQuickItem *control = controls[i].first;
+            QVERIFY(control && control->isVisible());
+            const QRect rect = drawn(control);
+            QVERIFY2(bar.contains(rect), qPrintable(QStringLiteral("%1 outside the bar").arg(controls[i].second)));
+            // Whole: as wide as its own content asks.
+            QVERIFY2(control->width() >= control->implicitWidth() - 0.5, qPrintable(controls[i].second));
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(!rect.intersects(drawn(controls[j].first)),
+                         qPrintable(QStringLiteral("%1 over %2").arg(controls[i].second, controls[j].second)));
+        }
+        if (width == 640 || width == 500)
+            grab(scene.view, QStringLiteral("header_%1_%2").arg(width).arg(signedIn ? "signed_in" : "signed_out"));
+
+        for (const auto &[control, wanted] : std::as_const(controls)) {
+            scene.go(QStringLiteral("/download-manager"));
+            QTest::mouseClick(&scene.view, Qt::LeftButton, Qt::NoModifier, centreOf(control));
+            // The sign-in page stands outside the shell.
+            const bool outside = wanted == QStringLiteral("/auth");
+            QTRY_COMPARE(outside ? scene.router().location() : scene.router().shellLocation(), wanted);
+            reached.insert(wanted);
+            if (outside)
+                scene.go(QStringLiteral("/main"));
+        }
+        QSet<QString> every{QStringLiteral("/main"), QStringLiteral("/search"), QStringLiteral("/genres-list"),
+                            QStringLiteral("/notifications")};
+        every.unite(signedIn ? QSet<QString>{QStringLiteral("/subscription"), QStringLiteral("/profile")}
+                             : QSet<QString>{QStringLiteral("/auth")});
+        QCOMPARE(reached, every);
     }
 
     void sidebarOpen()

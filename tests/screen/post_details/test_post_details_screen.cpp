@@ -12,12 +12,15 @@
 #include "support/sample_endpoints.h"
 #include "support/file_dialogs.h"
 #include "app/qt_texts.h"
+#include "support/focus_marks.h"
 #include "support/screenshots.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -173,6 +176,89 @@ private Q_SLOTS:
         QCOMPARE(scene.shown("commentCard").size(), 7);
         QVERIFY(scene.item("moreComments")->isVisible());
         QVERIFY(!scene.item("noComments")->isVisible());
+    }
+
+    // The pointer put on the back button the moment the page is drawn in its place, and
+    // pressed at once (no move before): the click goes back. By the test's own events, and
+    // by the X server's (a warp and a click through XTest, as a user's hand or a script gives them).
+    void aClickRightAfterThePageOpensCounts_data()
+    {
+        QTest::addColumn<bool>("throughX");
+        QTest::newRow("test events") << false;
+        QTest::newRow("X server warp and click") << true;
+    }
+    void aClickRightAfterThePageOpensCounts()
+    {
+        QFETCH(bool, throughX);
+        if (throughX && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        TitleScene scene(*f, QSize(1280, 720));
+        QQuickWindow *window = &scene.scene.view;
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        scene.scene.router().push(QStringLiteral("/post-details"), QVariant::fromValue(routePost(101)));
+        QQuickItem *back = nullptr;
+        // Frame by frame until the page stands within 2 px of its place.
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     QQuickItem *page = scene.page();
+                                     back = page ? findShown(page, QStringLiteral("velmoraBackButton")).value(0) : nullptr;
+                                     return back && frames.count() > 0
+                                            && std::abs(page->mapToScene(QPointF()).x()) < 2;
+                                 }()),
+                                 3000);
+        const QPoint at = centreOf(back);
+        if (throughX) {
+            const QPoint global = window->mapToGlobal(at);
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                       {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                                        QStringLiteral("click"), QStringLiteral("1")}),
+                     0);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QTRY_COMPARE(scene.scene.router().shellLocation(), QStringLiteral("/main"));
+    }
+
+    // Tab walks the page's controls and each one it reaches wears its ring, drawn in the
+    // window; a click on a control gives it no ring.
+    void tabShowsWhereTheKeyboardIs()
+    {
+        TitleScene scene(*f, QSize(1280, 720));
+        scene.open(101);
+        scene.waitLoaded();
+        QQuickWindow *window = &scene.scene.view;
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(!FocusMarks::ofFocused(window) || !FocusMarks::ofFocused(window)->isVisible());
+
+        QList<QQuickItem *> reached;
+        for (int step = 0; step < 8; ++step) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY2(focused && focused != window->contentItem(), qPrintable(QString::number(step)));
+            QQuickItem *mark = FocusMarks::of(focused);
+            QVERIFY2(mark, focused->metaObject()->className());
+            QTRY_VERIFY2(mark->isVisible(), qPrintable(focused->objectName()));
+            // One ring in the window: the one before has gone.
+            QCOMPARE(findShown(window->contentItem(), QStringLiteral("focusMark")).size(), 1);
+            if (step == 0) {
+                QTest::qWait(50);
+                QColor seen;
+                QVERIFY2(FocusMarks::drawn(window, mark, &seen), qPrintable(seen.name()));
+                Screenshots::save(window->grabWindow(), QStringLiteral("title_page_tab_focus"));
+            }
+            reached.append(focused);
+        }
+        // Eight Tabs reach more than one control.
+        QVERIFY(QSet<QQuickItem *>(reached.begin(), reached.end()).size() > 1);
+
+        // A click puts the keyboard in the comment field without a ring.
+        QQuickItem *field = scene.item("commentField");
+        scene.scrollTo(field);
+        click(window, field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(!FocusMarks::ofFocused(window)->isVisible());
     }
 
     // A title with 10,000 cast, countries and genres: the cast row holds the first 100 and
@@ -554,11 +640,13 @@ private Q_SLOTS:
         Screenshots::save(scene.scene.view.grabWindow(), QStringLiteral("chooser_play_film"));
         // The sheet slides in: click once it has settled, even on a loaded machine.
         QTest::qWait(800);
+        // The player covers the title page at once: its controller is read from here.
+        PostDetailsBloc *bloc = scene.bloc();
         click(&scene.scene.view, findShown(overlay, QStringLiteral("playFileButton")).first());
         QTRY_COMPARE_WITH_TIMEOUT(scene.scene.router().location(), QStringLiteral("/player"), 15000);
         // The optimistic record offers continue-watching at once.
-        QVERIFY(scene.bloc()->state().continueWatchData);
-        QCOMPARE(scene.bloc()->state().continueWatchData->time, 1);
+        QVERIFY(bloc->state().continueWatchData);
+        QCOMPARE(bloc->state().continueWatchData->time, 1);
         scene.scene.router().pop();
         QTRY_VERIFY(scene.page());
         QTest::qWait(600);

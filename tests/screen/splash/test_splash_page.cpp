@@ -1,6 +1,7 @@
 // The splash page in the real window: it reaches "/main" when the start-up calls succeed,
 // and shows the offline dialog, whose downloads button leads to "/download-manager", when
 // they fail.
+#include "support/focus_marks.h"
 #include "support/quick_find.h"
 #include "support/screenshots.h"
 #include "core/widgets/snackbar_service.h"
@@ -18,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSet>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -212,6 +214,8 @@ private Q_SLOTS:
         QVERIFY(window);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = findIn(window->contentItem(), "offlineCard")) && card->isVisible());
+        // The card's own rule, whatever least size the window keeps.
+        window->setMinimumSize(QSize(0, 0));
         window->resize(width, 640);
         QTRY_COMPARE(window->width(), width);
         QTRY_COMPARE(card->width(), qMin(420.0, width - 32.0));
@@ -228,6 +232,47 @@ private Q_SLOTS:
         }
         QTest::qWait(100);
         Screenshots::save(window->grabWindow(), QStringLiteral("offline_card_%1").arg(width));
+    }
+
+    // The offline dialog's two buttons take the keyboard in turn from Tab, each with its ring
+    // drawn; Space on the downloads button opens the downloads page.
+    void offlineDialogShowsTheKeyboard()
+    {
+        Locator registry;
+        registry.splashBloc = std::make_unique<SplashBloc>(services(false));
+        registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls{});
+        LocatorOverride use(registry);
+        Bootstrap bootstrap(Bootstrap::Steps{});
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = createAppWindow(engine, &bootstrap);
+        QVERIFY(window);
+        QTRY_VERIFY(findIn(window->contentItem(), "splashOfflineDialog"));
+        QTRY_VERIFY(findIn(window->contentItem(), "splashOfflineDialog")->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *support = findIn(window->contentItem(), "offlineSupportButton");
+        QQuickItem *downloads = findIn(window->contentItem(), "offlineDownloadsButton");
+
+        QSet<QQuickItem *> reached;
+        for (int step = 0; step < 2; ++step) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY(focused == support || focused == downloads);
+            QQuickItem *mark = FocusMarks::of(focused);
+            QVERIFY(mark && mark->parentItem() == focused);
+            QTRY_VERIFY(mark->isVisible());
+            QTest::qWait(50);
+            QColor seen;
+            QVERIFY2(FocusMarks::drawn(window, mark, &seen), qPrintable(seen.name()));
+            if (focused == downloads)
+                Screenshots::save(window->grabWindow(), QStringLiteral("splash_offline_tab_focus"));
+            reached.insert(focused);
+        }
+        QCOMPARE(reached.size(), 2);
+        for (int step = 0; step < 4 && window->activeFocusItem() != downloads; ++step)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), downloads);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE(registry.router().location(), QStringLiteral("/download-manager"));
     }
 
     // A forced offer has one button; the download shows its progress, and a failure shows

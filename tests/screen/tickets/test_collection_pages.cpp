@@ -9,6 +9,7 @@
 #include "screen/tickets/bloc/tickets_bloc.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
+#include "support/focus_marks.h"
 #include "support/quick_items.h"
 #include "support/sample_endpoints.h"
 #include "support/screenshots.h"
@@ -319,6 +320,36 @@ private Q_SLOTS:
             QTRY_VERIFY(fieldScroll->property("contentY").toReal() > 0);
             QCOMPARE(pageScroll->property("contentY").toReal(), pageAt);
         }
+    }
+
+    // Tab in the description moves the keyboard on to the send button and types nothing;
+    // Backtab brings it back. Each holder wears its ring.
+    void tabLeavesTheTicketDescription()
+    {
+        ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
+        scene.go(QStringLiteral("/tickets"));
+        QQuickItem *page = shown(scene, "ticketsScreen");
+        QTRY_COMPARE(findShown(page, QStringLiteral("ticketRow")).size(), 2);
+        QQuickItem *field = find(page, "ticketContentInput");
+        QQuickItem *submit = find(page, "ticketSubmit");
+        click(&scene.view, field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(&scene.view, QStringLiteral("متن"));
+        QTest::keyClick(&scene.view, Qt::Key_Tab);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("متن"));
+        QTRY_VERIFY(submit->hasActiveFocus());
+        QQuickItem *mark = FocusMarks::ofFocused(&scene.view);
+        QVERIFY(mark && mark->parentItem() == submit);
+        QTRY_VERIFY(mark->isVisible());
+        QTest::qWait(50);
+        QColor seen;
+        QVERIFY2(FocusMarks::drawn(&scene.view, mark, &seen), qPrintable(seen.name()));
+
+        QTest::keyClick(&scene.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(!mark->isVisible());
+        QVERIFY(FocusMarks::ofFocused(&scene.view)->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("متن"));
     }
 
     // A failed first load: the message and under it a filled button (white on blue), whose

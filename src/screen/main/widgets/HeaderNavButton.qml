@@ -9,11 +9,14 @@ AbstractButton {
     property string label
     property string route
     property bool active: false
+    // A narrow header draws its page buttons closer together.
+    property bool compact: false
+    readonly property real labelWidth: labelText.implicitWidth
     readonly property color ink: active ? Theme.desktopInkColor : Theme.desktopMutedColor
 
     focusPolicy: Qt.NoFocus
-    leftPadding: 14
-    rightPadding: 14
+    leftPadding: compact ? 8 : 14
+    rightPadding: compact ? 8 : 14
     topPadding: 5
     bottomPadding: 5
     onClicked: ShellNav.go(button.route)
@@ -26,6 +29,7 @@ AbstractButton {
     }
 
     contentItem: Text {
+        id: labelText
         text: button.label
         color: button.ink
         horizontalAlignment: Text.AlignHCenter

@@ -4,9 +4,54 @@ import Velmora
 
 // The bar along the top of the shell: the title at the start, the three page buttons centred
 // over the whole width, and at the end the search and notice buttons and the account area.
+// A narrow bar keeps every control whole: the page buttons move into the room between the
+// two ends, then the margins and paddings shrink, then "جستجو" folds into the search button
+// and "خانه" into the title, which lead to the same pages.
 Rectangle {
     id: header
     readonly property string path: ShellNav.pathOf(Router.shellLocation)
+
+    // The least room kept between the page buttons and either end.
+    readonly property int _gap: 12
+    readonly property var _levels: [
+        { margin: 28, compact: false, folded: [] },
+        { margin: 16, compact: true, folded: [] },
+        { margin: 16, compact: true, folded: ["/search"] },
+        { margin: 16, compact: true, folded: ["/search", "/main"] }
+    ]
+    readonly property var _navButtons: [homeLink, searchLink, genresLink]
+
+    function _navWidth(level) {
+        let total = 0
+        let shown = 0
+        for (const button of header._navButtons) {
+            if (level.folded.indexOf(button.route) >= 0)
+                continue
+            total += button.labelWidth + (level.compact ? 16 : 28)
+            shown += 1
+        }
+        return total + nav.spacing * Math.max(0, shown - 1)
+    }
+
+    function _ends(level) {
+        return 2 * level.margin + title.implicitWidth + actions.implicitWidth
+    }
+
+    // The roomiest arrangement that fits; the last one when none does.
+    readonly property int _level: {
+        const w = header.width
+        for (let i = 0; i < _levels.length; ++i) {
+            if (_ends(_levels[i]) + _navWidth(_levels[i]) + 2 * _gap <= w)
+                return i
+        }
+        return _levels.length - 1
+    }
+    readonly property var _layout: _levels[_level]
+    // Centred over the whole width while that clears both ends, else centred between them.
+    readonly property bool _navCentred: {
+        const side = _layout.margin + Math.max(title.implicitWidth, actions.implicitWidth) + _gap
+        return (header.width - nav.width) / 2 >= side
+    }
 
     implicitHeight: 54
     color: Theme.desktopBgColor
@@ -23,7 +68,7 @@ Rectangle {
         id: title
         objectName: "headerTitle"
         anchors.left: parent.left
-        anchors.leftMargin: 28
+        anchors.leftMargin: header._layout.margin
         anchors.verticalCenter: parent.verticalCenter
         text: "ولمورا"
         color: Theme.desktopInkColor
@@ -37,20 +82,31 @@ Rectangle {
     }
 
     Row {
+        id: nav
         objectName: "headerNav"
-        anchors.horizontalCenter: parent.horizontalCenter
+        // x is not mirrored: the room between the ends is found from where they stand.
+        readonly property real _roomStart: Math.min(title.x + title.width, actions.x + actions.width)
+        readonly property real _roomEnd: Math.max(title.x, actions.x)
+        x: header._navCentred ? (header.width - width) / 2 : (_roomStart + _roomEnd - width) / 2
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
-        HeaderNavButton { label: "خانه"; route: "/main"; active: header.path === route }
-        HeaderNavButton { label: "جستجو"; route: "/search"; active: header.path === route }
-        HeaderNavButton { label: "دسته\u200cبندی"; route: "/genres-list"; active: header.path === route }
+        component Link: HeaderNavButton {
+            active: header.path === route
+            compact: header._layout.compact
+            visible: header._layout.folded.indexOf(route) < 0
+        }
+
+        Link { id: homeLink; label: "خانه"; route: "/main" }
+        Link { id: searchLink; label: "جستجو"; route: "/search" }
+        Link { id: genresLink; label: "دسته\u200cبندی"; route: "/genres-list" }
     }
 
     Row {
+        id: actions
         objectName: "headerActions"
         anchors.right: parent.right
-        anchors.rightMargin: 28
+        anchors.rightMargin: header._layout.margin
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 

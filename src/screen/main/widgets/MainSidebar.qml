@@ -122,18 +122,12 @@ Item {
             }
         }
 
-        // Shown for as long as the items are taller than their area: a thin bar along the
-        // side that faces the page, as long and as far down as the part in view.
-        Rectangle {
+        // Along the side that faces the page.
+        ScrollMark {
             objectName: "sidebarScrollIndicator"
-            LayoutMirroring.enabled: false
-            visible: flick.interactive
+            parent: flick
+            flickable: flick
             x: 3
-            y: flick.y + flick.visibleArea.yPosition * flick.height
-            width: 3
-            height: flick.visibleArea.heightRatio * flick.height
-            radius: 1.5
-            color: flick.moving ? Qt.rgba(1, 1, 1, 0.45) : Theme.fill28Color
         }
 
         Column {

@@ -15,6 +15,7 @@ Flow {
     spacing: 8
 
     component HeroButton: AbstractButton {
+        FocusMark {}
         id: button
         property string label
         property string iconSource

@@ -15,6 +15,7 @@ Row {
     spacing: 8
 
     component VoteChip: AbstractButton {
+        FocusMark {}
         id: chip
         property string kind
         property string iconSource

@@ -39,6 +39,7 @@ Item {
     }
 
     component MetaTag: AbstractButton {
+        FocusMark {}
         id: tag
         property string label
         property bool clickable: false

@@ -99,6 +99,7 @@ ColumnLayout {
         }
 
         Button {
+            FocusMark {}
             id: send
             objectName: "commentSend"
             implicitHeight: 44

@@ -160,6 +160,7 @@ Item {
             }
 
             AbstractButton {
+                FocusMark {}
                 id: reportButton
                 objectName: "posterReportButton"
                 anchors.top: parent.top
@@ -219,6 +220,7 @@ Item {
                     id: genreRepeater
                     model: hero.view ? hero.view.genres : []
                     delegate: AbstractButton {
+                        FocusMark {}
                         id: tag
                         required property var modelData
                         objectName: "heroGenreTag"

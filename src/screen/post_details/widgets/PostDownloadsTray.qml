@@ -59,6 +59,7 @@ Item {
                     font.weight: Font.Bold
                 }
                 AbstractButton {
+                    FocusMark {}
                     objectName: "trayClose"
                     implicitWidth: 30
                     implicitHeight: 30
@@ -100,6 +101,7 @@ Item {
 
                         // From the start side: the action, the texts, the poster.
                         AbstractButton {
+                            FocusMark {}
                             id: action
                             objectName: "trayAction"
                             readonly property int status: row.modelData.status

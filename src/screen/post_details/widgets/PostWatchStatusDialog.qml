@@ -64,6 +64,7 @@ Popup {
     background: Rectangle { color: Theme.dialogColor; radius: 20 }
 
     component DropdownField: AbstractButton {
+        FocusMark {}
         id: field
         property string label
         property var options: []
@@ -164,6 +165,7 @@ Popup {
         }
 
         Button {
+            FocusMark {}
             id: save
             objectName: "saveWatchStatus"
             Layout.fillWidth: true

@@ -56,6 +56,7 @@ Rectangle {
                 topPadding: 6
 
                 Button {
+                    FocusMark {}
                     id: supportButton
                     objectName: "offlineSupportButton"
                     width: (buttons.width - buttons.spacing) / 2
@@ -79,6 +80,7 @@ Rectangle {
                     }
                 }
                 Button {
+                    FocusMark {}
                     id: downloadsButton
                     objectName: "offlineDownloadsButton"
                     width: (buttons.width - buttons.spacing) / 2

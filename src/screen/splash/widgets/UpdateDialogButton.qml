@@ -4,6 +4,7 @@ import Velmora
 
 // A button of the update dialogs: blue when primary and enabled, half opacity when disabled.
 Button {
+    FocusMark {}
     id: button
     property bool primary: true
     implicitHeight: 44
