@@ -419,6 +419,11 @@ FakeService::FakeService(Mode mode, QObject *parent) : QTcpServer(parent), m_mod
 FakeService::~FakeService()
 {
     close();
+    // The open sockets go first, while their destroyed handler still frees their connection:
+    // QObject's own teardown drops that handler before it deletes the children.
+    const QList<Connection *> open = m_open;
+    for (Connection *connection : open)
+        delete connection->socket;
 }
 
 std::unique_ptr<FakeService> FakeService::api()

@@ -272,6 +272,10 @@ void TestPlayerProgress::completedBeforeTheThresholdRunsTheStepsOnce()
     player->reportCompleted();
     fireAndForget(state->progress()->tickWatchProgress());
     QTRY_VERIFY(state->progress()->thresholdReached());
+    // The steps end by dropping the record; the test ends only after them, so that none runs
+    // on repositories the fixture has already torn down.
+    QTRY_COMPARE(playStatusPosts().size(), 1);
+    QTRY_VERIFY(!state->progress()->watchData());
     QTest::qWait(300);
     QCOMPARE(playStatusPosts().size(), 1);
     QCOMPARE(playStatusOf(playStatusPosts()[0]),
