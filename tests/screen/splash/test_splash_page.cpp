@@ -1,6 +1,7 @@
 // The splash page in the real window: it reaches "/main" when the start-up calls succeed,
 // and shows the offline dialog, whose downloads button leads to "/download-manager", when
 // they fail.
+#include "support/qml_warnings.h"
 #include "support/quick_find.h"
 #include "support/screenshots.h"
 #include "core/widgets/snackbar_service.h"
@@ -248,7 +249,7 @@ int main(int argc, char **argv)
     prepareApplication();
     QGuiApplication app(argc, argv);
     TestSplashPage test;
-    return QTest::qExec(&test, argc, argv);
+    return QmlWarnings::exec(&test, argc, argv);
 }
 
 #include "test_splash_page.moc"
