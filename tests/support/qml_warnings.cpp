@@ -14,12 +14,20 @@ namespace {
 QtMessageHandler qtestHandler = nullptr;
 int expectedLoadFailures = 0;
 
-// The client's QML lies in its own modules, served from the resources under /qt/qml/Velmora
-// and /qt/qml/VelmoraStyle (or from the build's copy of them); Qt's and other modules'
-// files are theirs to fix.
-bool ownFile(QStringView origin)
+// Qt's own modules (installed, or in Qt's resources) are Qt's to fix. Every other QML file is
+// ours: the client's modules, and the scenes the tests write around the client's types (a
+// warning about a component is placed where the scene declares it).
+bool qtsFile(QStringView origin)
 {
-    return origin.contains(u"/qt/qml/Velmora") || origin.contains(u"/qml/Velmora");
+    return origin.startsWith(u"qrc:/qt-project.org/") || origin.contains(u"/qt6/qml/")
+        || origin.startsWith(u"qrc:/qt/qml/Qt");
+}
+
+// A QML warning starts with its place: "<url>:<line>[:<column>]:" or "<Unknown File>:".
+bool placed(QStringView head)
+{
+    return head.startsWith(u"<Unknown File>:")
+        || (head.endsWith(u':') && head.count(u':') >= 2 && head.size() > 3);
 }
 
 constexpr std::array ownRules{
@@ -46,9 +54,10 @@ QString breach(const QString &message, const char *file)
 {
     if (message.contains(u"Error transferring") && message.contains(u"QML "))
         return expectedLoadFailures > 0 ? QString() : QStringLiteral("Error transferring");
-    const QString origin = file ? QString::fromUtf8(file) : QString();
-    const QStringView head = QStringView(message).left(message.indexOf(u' '));
-    if (!ownFile(origin) && !ownFile(head))
+    const QStringView head = message.startsWith(u"<Unknown File>:")
+        ? QStringView(message).left(15)
+        : QStringView(message).left(message.indexOf(u' '));
+    if (!placed(head) || qtsFile(head) || (file && qtsFile(QString::fromUtf8(file))))
         return {};
     for (const QLatin1StringView rule : ownRules)
         if (message.contains(rule))

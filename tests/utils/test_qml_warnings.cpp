@@ -143,6 +143,12 @@ private Q_SLOTS:
         QTest::newRow("installed module")
             << "file:///usr/lib/x86_64-linux-gnu/qt6/qml/QtQuick/Dialogs/X.qml:1: TypeError: y" << "" << "";
         QTest::newRow("our file, harmless text") << own + ":3: QML AuthField: shown" << own << "";
+        QTest::newRow("a test's scene")
+            << "qrc:/test/Field.qml:6:5: QML AuthField: Binding loop detected for property \"implicitWidth\"" << ""
+            << "Binding loop detected";
+        QTest::newRow("a scene with no address") << "<Unknown File>:3: TypeError: Cannot read property 'x' of null"
+                                                 << "" << "TypeError";
+        QTest::newRow("not a QML place") << "TypeError in the reply parser" << "" << "";
         QTest::newRow("a picture not fetched")
             << "<Unknown File>: QML Image: Error transferring http://127.0.0.1/a.jpg - server replied: Not Found"
             << "" << "Error transferring";

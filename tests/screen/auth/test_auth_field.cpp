@@ -38,7 +38,7 @@ private Q_SLOTS:
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.resize(480, 120);
         QQmlComponent component(view.engine());
-        component.setData(QByteArray("import QtQuick\nimport Velmora\nItem {\n"
+        component.setData(QByteArray("import QtQuick\nimport Velmora\nItem {\n    width: 480; height: 120\n"
                                      "    LayoutMirroring.enabled: ") + (rightToLeft ? "true" : "false") +
                               "\n    LayoutMirroring.childrenInherit: true\n"
                               "    AuthField { objectName: \"field\"; x: 20; y: 20; showEyeButton: true; hidden: true;"
