@@ -134,7 +134,10 @@ int main(int argc, char **argv)
     QQuickItem *root = view.rootObject();
     view.resize(1280, 720);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
 
     MpvOptions options;
     options.hwdec = QStringLiteral("no");
@@ -142,9 +145,15 @@ int main(int argc, char **argv)
     MpvPlayer player(options);
     auto *video = root->findChild<MpvVideoItem *>(QStringLiteral("video"));
     video->setPlayer(&player);
-    QTest::qWaitFor([&] { return player.isReadyToOpen(); }, 10000);
+    if (!QTest::qWaitFor([&] { return player.isReadyToOpen(); }, 10000)) {
+        std::fprintf(stderr, "the player did not start\n");
+        return 1;
+    }
     player.open(clip, true);
-    QTest::qWaitFor([&] { return player.duration() > 0 && player.position() > 500; }, 15000);
+    if (!QTest::qWaitFor([&] { return player.duration() > 0 && player.position() > 500; }, 15000)) {
+        std::fprintf(stderr, "the clip did not play\n");
+        return 1;
+    }
 
     auto *menu = root->property("menu").value<QObject *>();
     auto *panel = root->property("panel").value<QQuickItem *>();

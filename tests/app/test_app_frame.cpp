@@ -1,3 +1,4 @@
+#include "support/qml_warnings.h"
 #include "support/quick_find.h"
 #include "config/color.h"
 #include "config/google_auth_config.h"
@@ -517,7 +518,7 @@ int main(int argc, char **argv)
     prepareApplication();
     QGuiApplication app(argc, argv);
     TestAppFrame test;
-    return QTest::qExec(&test, argc, argv);
+    return QmlWarnings::exec(&test, argc, argv);
 }
 
 #include "test_app_frame.moc"

@@ -35,15 +35,15 @@ class TestAppRepository : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<RepositoryFixture> f;
+    std::unique_ptr<RepositoryFixture> harness;
 
 private slots:
     void init()
     {
-        f = std::make_unique<RepositoryFixture>();
-        f->storeServerList();
+        harness = std::make_unique<RepositoryFixture>();
+        harness->storeServerList();
     }
-    void cleanup() { f.reset(); }
+    void cleanup() { harness.reset(); }
 
     // ---- the contract of every remote call -------------------------------------------------
 
@@ -154,32 +154,32 @@ private slots:
             << noJson << QStringLiteral("ok: 88");
     }
 
-    void contract() { checkContract(*f); }
+    void contract() { checkContract(*harness); }
 
     // ---- start-up data ----------------------------------------------------------------------
 
     void startupWithoutServerList()
     {
-        QVERIFY(f->preferences->setUrlData(QString()));
-        await(f->preferences->setApiKey(QStringLiteral("K")));
-        const DataState<StartupData> state = await(f->app->getStartupData());
+        QVERIFY(harness->preferences->setUrlData(QString()));
+        await(harness->preferences->setApiKey(QStringLiteral("K")));
+        const DataState<StartupData> state = await(harness->app->getStartupData());
         QVERIFY(state.isError());
         QCOMPARE(state.message(), QStringLiteral("خطایی رخ داده است"));
         QTest::qWait(20);
-        QCOMPARE(f->api->connectionCount(), 0);
+        QCOMPARE(harness->api->connectionCount(), 0);
         QVERIFY(!TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QString());
     }
 
     void startupRestoresAndPublishes()
     {
-        f->storeAccount(QStringLiteral("K"));
+        harness->storeAccount(QStringLiteral("K"));
         ServerList::set(QString(), QString(), QString()); // the stored list alone points at the service
-        f->api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(startupResult));
-        const DataState<StartupData> state = await(f->app->getStartupData());
+        harness->api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(startupResult));
+        const DataState<StartupData> state = await(harness->app->getStartupData());
         QVERIFY2(state.isSuccess(), qPrintable(state.message()));
-        QCOMPARE(ServerList::baseUrl(), f->api->origin());
-        QCOMPARE(f->onlyRequest().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer K"));
+        QCOMPARE(ServerList::baseUrl(), harness->api->origin());
+        QCOMPARE(harness->onlyRequest().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer K"));
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QStringLiteral("K"));
         QCOMPARE(TempDb::username(), QStringLiteral("sara"));
@@ -192,26 +192,26 @@ private slots:
 
     void startupNotAuthClearsAccount()
     {
-        f->storeAccount(QStringLiteral("K"));
+        harness->storeAccount(QStringLiteral("K"));
         WatchData row;
         row.id = 5;
-        await(f->db->watchDao()->saveOrUpdate(row));
+        await(harness->db->watchDao()->saveOrUpdate(row));
         QSignalSpy loggedIn(TempDb::instance(), &TempDb::isLoggedInChanged);
         QByteArray result = startupResult;
         result.replace(R"("is_auth":true)", R"("is_auth":false)");
-        f->api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(result));
+        harness->api->on("GET", QStringLiteral("/startup"), FakeAnswer::result(result));
 
-        const DataState<StartupData> state = await(f->app->getStartupData());
+        const DataState<StartupData> state = await(harness->app->getStartupData());
         QVERIFY(state.isSuccess());
-        QCOMPARE(f->onlyRequest().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer K"));
+        QCOMPARE(harness->onlyRequest().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer K"));
         QCOMPARE(loggedIn.size(), 2); // restored, then cleared
         QVERIFY(!TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QString());
         QCOMPARE(TempDb::username(), QString());
         QCOMPARE(TempDb::avatar(), QString());
-        QCOMPARE(f->accountValues(), QStringList(10, QString()));
-        QVERIFY(f->secrets->entries.isEmpty());
-        QCOMPARE(await(f->db->watchDao()->getUnsavedRemotelyData()).size(), 1);
+        QCOMPARE(harness->accountValues(), QStringList(10, QString()));
+        QVERIFY(harness->secrets->entries.isEmpty());
+        QCOMPARE(await(harness->db->watchDao()->getUnsavedRemotelyData()).size(), 1);
     }
 
     void startupFailureKeepsRestoredSession_data()
@@ -226,14 +226,14 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
-        f->storeAccount(QStringLiteral("K"));
-        f->api->on("GET", QStringLiteral("/startup"), FakeAnswer::json(200, answer));
-        const DataState<StartupData> state = await(f->app->getStartupData());
+        harness->storeAccount(QStringLiteral("K"));
+        harness->api->on("GET", QStringLiteral("/startup"), FakeAnswer::json(200, answer));
+        const DataState<StartupData> state = await(harness->app->getStartupData());
         QVERIFY(state.isError());
         QCOMPARE(state.message(), message);
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QStringLiteral("K"));
-        QCOMPARE(f->preferences->getApiKey(), QStringLiteral("K"));
+        QCOMPARE(harness->preferences->getApiKey(), QStringLiteral("K"));
     }
 
     void updateFlags_data()
@@ -257,13 +257,13 @@ private slots:
         QFETCH(int, requiresVersion);
         QFETCH(bool, hasUpdate);
         QFETCH(bool, forceUpdate);
-        f->buildNumber = build;
-        f->api->on("GET", QStringLiteral("/startup"),
+        harness->buildNumber = build;
+        harness->api->on("GET", QStringLiteral("/startup"),
                    FakeAnswer::result(QStringLiteral(R"({"version":{"version":%1,"requires_version":%2}})")
                                 .arg(version)
                                 .arg(requiresVersion)
                                 .toUtf8()));
-        const DataState<StartupData> state = await(f->app->getStartupData());
+        const DataState<StartupData> state = await(harness->app->getStartupData());
         QVERIFY(state.isSuccess());
         QCOMPARE(state.data()->version.hasUpdate, hasUpdate);
         QCOMPARE(state.data()->version.forceUpdate, forceUpdate);
@@ -297,8 +297,8 @@ private slots:
         TempDb::setLanguages(one);
         TempDb::setAgeRates(one);
         TempDb::setNetworks(one);
-        f->api->on("GET", QStringLiteral("/search_taxonomies"), FakeAnswer::json(200, answer));
-        const DataState<NoData> state = await(f->app->getSearchTaxonomies());
+        harness->api->on("GET", QStringLiteral("/search_taxonomies"), FakeAnswer::json(200, answer));
+        const DataState<NoData> state = await(harness->app->getSearchTaxonomies());
         QCOMPARE(state.isSuccess(), success);
         QCOMPARE((QList<int>{int(TempDb::countries().size()), int(TempDb::languages().size()),
                              int(TempDb::ageRates().size()), int(TempDb::networks().size())}),
@@ -345,16 +345,16 @@ private slots:
 
     void createTicketNeverFailsOnTheResult()
     {
-        f->api->on("POST", QStringLiteral("/ticket/create"), FakeAnswer::result(R"("abc")"));
-        const DataState<qint64> unreadable = await(f->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
+        harness->api->on("POST", QStringLiteral("/ticket/create"), FakeAnswer::result(R"("abc")"));
+        const DataState<qint64> unreadable = await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
         QVERIFY(unreadable.isSuccess());
         QVERIFY(!unreadable.data());
-        f->api->on("POST", QStringLiteral("/ticket/create"), FakeAnswer::json(200, QByteArray(R"({"status":true})")));
-        const DataState<qint64> none = await(f->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
+        harness->api->on("POST", QStringLiteral("/ticket/create"), FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        const DataState<qint64> none = await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
         QVERIFY(none.isSuccess());
         QVERIFY(!none.data());
-        f->api->on("POST", QStringLiteral("/ticket/create"), refusal("کامل نیست"));
-        const DataState<qint64> refused = await(f->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
+        harness->api->on("POST", QStringLiteral("/ticket/create"), refusal("کامل نیست"));
+        const DataState<qint64> refused = await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
         QCOMPARE(refused.message(), QStringLiteral("کامل نیست"));
     }
 
@@ -362,7 +362,7 @@ private slots:
 
     void playbackPreferences()
     {
-        AppRepository &app = *f->app;
+        AppRepository &app = *harness->app;
         QCOMPARE((QList<int>{await(app.getSubTextColor()), await(app.getSubBgColor()), await(app.getSubFont()),
                              await(app.getSubSize()), await(app.getSubMargin()), await(app.getVideoSpeed()),
                              await(app.getDefaultPlaybackQuality())}),
@@ -374,9 +374,9 @@ private slots:
         await(app.setSubMargin(0));
         await(app.setVideoSpeed(2));
         await(app.setDefaultPlaybackQuality(9));
-        QCOMPARE((QList<int>{f->preferences->getSubTextColor(), f->preferences->getSubBgColor(),
-                             f->preferences->getSubFont(), f->preferences->getSubSize(), f->preferences->getSubMargin(),
-                             f->preferences->getVideoSpeed(), f->preferences->getDefaultPlaybackQuality()}),
+        QCOMPARE((QList<int>{harness->preferences->getSubTextColor(), harness->preferences->getSubBgColor(),
+                             harness->preferences->getSubFont(), harness->preferences->getSubSize(), harness->preferences->getSubMargin(),
+                             harness->preferences->getVideoSpeed(), harness->preferences->getDefaultPlaybackQuality()}),
                  (QList<int>{5, -1, 7, 500, 0, 2, 9}));
         QCOMPARE(await(app.getSubSize()), 500);
     }

@@ -30,16 +30,16 @@ class TestSampleCatalogue : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<RepositoryFixture> f;
+    std::unique_ptr<RepositoryFixture> harness;
 
 private slots:
     void init()
     {
-        f = std::make_unique<RepositoryFixture>();
-        QCOMPARE(installSampleEndpoints(*f->api), QStringList());
-        f->storeServerList();
+        harness = std::make_unique<RepositoryFixture>();
+        QCOMPARE(installSampleEndpoints(*harness->api), QStringList());
+        harness->storeServerList();
     }
-    void cleanup() { f.reset(); }
+    void cleanup() { harness.reset(); }
 
     void answered_data()
     {
@@ -146,7 +146,7 @@ private slots:
     {
         QFETCH(ContractCall, call);
         // A route the sample does not know answers 404, which no call takes for success.
-        QCOMPARE(QCoro::waitFor(call(*f)), QStringLiteral("ok"));
+        QCOMPARE(QCoro::waitFor(call(*harness)), QStringLiteral("ok"));
     }
 
     // Enough pages to scroll, ids never repeating within one list, then an empty page; each
@@ -156,7 +156,7 @@ private slots:
         QSet<qint64> ids;
         QList<qint64> firstIds;
         for (int page = 1; page <= samplePostCount / samplePageSize + 1; ++page) {
-            const DataState<QList<Post>> state = await(f->video->getPosts(QStringLiteral("movies"), 0, 0, QString(),
+            const DataState<QList<Post>> state = await(harness->video->getPosts(QStringLiteral("movies"), 0, 0, QString(),
                                                                           QString(), QString(), QString(), QString(),
                                                                           QString(), page));
             QVERIFY2(state.isSuccess(), qPrintable(state.message()));
@@ -170,7 +170,7 @@ private slots:
             }
         }
         QCOMPARE(ids.size(), samplePostCount);
-        const DataState<QList<Post>> other = await(f->video->getPosts(QStringLiteral("series"), 0, 0, QString(),
+        const DataState<QList<Post>> other = await(harness->video->getPosts(QStringLiteral("series"), 0, 0, QString(),
                                                                       QString(), QString(), QString(), QString(),
                                                                       QString(), 1));
         QVERIFY(other.isSuccess());
@@ -269,11 +269,11 @@ private slots:
     void signInNeedsTheSampleAccount()
     {
         const DataState<AuthResponse> wrong =
-            await(f->user->loginWithUsername(QString::fromLatin1(sampleUsername), QStringLiteral("nope")));
+            await(harness->user->loginWithUsername(QString::fromLatin1(sampleUsername), QStringLiteral("nope")));
         QVERIFY(wrong.isError());
         QVERIFY(!TempDb::isLoggedIn());
         const DataState<AuthResponse> right = await(
-            f->user->loginWithUsername(QString::fromLatin1(sampleUsername), QString::fromLatin1(samplePassword)));
+            harness->user->loginWithUsername(QString::fromLatin1(sampleUsername), QString::fromLatin1(samplePassword)));
         QVERIFY2(right.isSuccess(), qPrintable(right.message()));
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::username(), QStringLiteral("sample_user"));
@@ -288,10 +288,10 @@ private slots:
         row.episode = -1;
         row.time = 60000;
         row.duration = 5400000;
-        QVERIFY(await(f->video->saveWatchData(row)).isSuccess());
-        await(f->video->saveUnsavedRemotelyData());
-        QCOMPARE(f->api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 1);
-        QVERIFY(await(f->db->watchDao()->getUnsavedRemotelyData()).isEmpty());
+        QVERIFY(await(harness->video->saveWatchData(row)).isSuccess());
+        await(harness->video->saveUnsavedRemotelyData());
+        QCOMPARE(harness->api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 1);
+        QVERIFY(await(harness->db->watchDao()->getUnsavedRemotelyData()).isEmpty());
     }
 };
 

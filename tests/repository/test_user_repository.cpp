@@ -38,11 +38,11 @@ class TestUserRepository : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<RepositoryFixture> f;
+    std::unique_ptr<RepositoryFixture> harness;
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
-        const QString path = f->dir.filePath(name);
+        const QString path = harness->dir.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qWarning("cannot write %s", qPrintable(path));
@@ -52,13 +52,13 @@ class TestUserRepository : public QObject
     // A signed-in user with rows in all four watch tables.
     void signIn()
     {
-        f->storeAccount(QStringLiteral("K"));
+        harness->storeAccount(QStringLiteral("K"));
         TempDb::apiKey = QStringLiteral("K");
         TempDb::setUsername(QStringLiteral("sara"));
         TempDb::setAvatar(QStringLiteral("a.png"));
         TempDb::setIsLoggedIn(true);
         TempDb::setVipInfo(VipInfo{true, 10, 50});
-        VelmoraDB &db = *f->db;
+        VelmoraDB &db = *harness->db;
         WatchData watch;
         watch.id = 1;
         await(db.watchDao()->saveOrUpdate(watch));
@@ -69,13 +69,13 @@ class TestUserRepository : public QObject
         WatchingEpisode watching;
         watching.id = 4;
         await(db.watchingEpisodeDao()->saveOrUpdate(watching));
-        f->secrets->resetCalls();
+        harness->secrets->resetCalls();
     }
 
     // The watch rows left, one count per table: watch, watched episode, watching episode.
     QList<int> watchRowsLeft()
     {
-        VelmoraDB &db = *f->db;
+        VelmoraDB &db = *harness->db;
         return {int(await(db.watchDao()->getUnsavedRemotelyData()).size()),
                 int(await(db.watchedEpisodeDao()->getWatchedEpisodes(2)).size()),
                 await(db.watchingEpisodeDao()->getEpisode(4, 0, 0)) ? 1 : 0};
@@ -85,9 +85,9 @@ class TestUserRepository : public QObject
     {
         QCOMPARE(watchRowsLeft(), (QList<int>{0, 0, 0}));
         // WatchedMovie has no reader: a fresh row with the same id replaces nothing left behind.
-        QCOMPARE(await(f->db->watchedMovieDao()->saveOrUpdate(WatchedMovie{3, 2})), qint64(3));
-        QCOMPARE(f->accountValues(), QStringList(10, QString()));
-        QVERIFY(f->secrets->entries.isEmpty());
+        QCOMPARE(await(harness->db->watchedMovieDao()->saveOrUpdate(WatchedMovie{3, 2})), qint64(3));
+        QCOMPARE(harness->accountValues(), QStringList(10, QString()));
+        QVERIFY(harness->secrets->entries.isEmpty());
         QCOMPARE(TempDb::apiKey, QString());
         QCOMPARE(TempDb::username(), QString());
         QCOMPARE(TempDb::avatar(), QString());
@@ -96,8 +96,8 @@ class TestUserRepository : public QObject
     }
 
 private slots:
-    void init() { f = std::make_unique<RepositoryFixture>(); }
-    void cleanup() { f.reset(); }
+    void init() { harness = std::make_unique<RepositoryFixture>(); }
+    void cleanup() { harness.reset(); }
 
     // ---- the contract of every call --------------------------------------------------------
 
@@ -291,13 +291,13 @@ private slots:
             << noJson << QStringLiteral("ok: none");
     }
 
-    void contract() { checkContract(*f); }
+    void contract() { checkContract(*harness); }
 
     void forgottenPasswordCarriesTheMessage()
     {
-        f->api->on("POST", QStringLiteral("/forget"),
+        harness->api->on("POST", QStringLiteral("/forget"),
                    FakeAnswer::json(200, QByteArray(R"({"status":true,"message":"ایمیل ارسال شد"})")));
-        const DataState<NoData> state = await(f->user->sendResetPasswordEmail(QStringLiteral("e@x")));
+        const DataState<NoData> state = await(harness->user->sendResetPasswordEmail(QStringLiteral("e@x")));
         QVERIFY(state.isSuccess());
         QCOMPARE(state.message(), QStringLiteral("ایمیل ارسال شد"));
     }
@@ -320,24 +320,24 @@ private slots:
     {
         QFETCH(QString, route);
         QFETCH(int, call);
-        f->api->on("POST", route, FakeAnswer::result(authK));
+        harness->api->on("POST", route, FakeAnswer::result(authK));
         QByteArray keyAtUserData;
         QStringList storedAtUserData;
         bool signedInAtUserData = true;
-        f->api->on("GET", QStringLiteral("/user/data"), [&](const FakeRequest &request) {
+        harness->api->on("GET", QStringLiteral("/user/data"), [&](const FakeRequest &request) {
             keyAtUserData = request.header("VELMORA-API-KEY").value_or("");
-            storedAtUserData = f->secrets->log();
+            storedAtUserData = harness->secrets->log();
             signedInAtUserData = TempDb::isLoggedIn();
             return FakeAnswer::result(fixture(QStringLiteral("user_data.json")));
         });
         QStringList storedAtSignedIn;
         QString usernameAtSignedIn;
         QObject::connect(TempDb::instance(), &TempDb::isLoggedInChanged, this, [&] {
-            storedAtSignedIn = f->secrets->log();
+            storedAtSignedIn = harness->secrets->log();
             usernameAtSignedIn = TempDb::username();
         });
 
-        UserRepository &u = *f->user;
+        UserRepository &u = *harness->user;
         bool success = false;
         switch (call) {
         case 0: success = await(u.loginWithUsername(QStringLiteral("u"), QStringLiteral("p"))).isSuccess(); break;
@@ -352,8 +352,8 @@ private slots:
         QObject::disconnect(TempDb::instance(), &TempDb::isLoggedInChanged, this, nullptr);
 
         QVERIFY(success);
-        QCOMPARE(f->api->requests().size(), 2);
-        QCOMPARE(f->api->requests().first().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer "));
+        QCOMPARE(harness->api->requests().size(), 2);
+        QCOMPARE(harness->api->requests().first().header("VELMORA-API-KEY").value_or(""), QByteArray("Bearer "));
         QCOMPARE(keyAtUserData, QByteArray("Bearer K"));
         QCOMPARE(storedAtUserData, QStringList{QStringLiteral("write:apiKey")});
         QVERIFY(!signedInAtUserData);
@@ -362,8 +362,8 @@ private slots:
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QStringLiteral("K"));
         QCOMPARE(TempDb::vipInfo(), (VipInfo{true, 24, 80}));
-        QCOMPARE(f->secrets->entries.value(QStringLiteral("apiKey")), QStringLiteral("K"));
-        QCOMPARE(f->preferences->getCity(), QStringLiteral("تهران"));
+        QCOMPARE(harness->secrets->entries.value(QStringLiteral("apiKey")), QStringLiteral("K"));
+        QCOMPARE(harness->preferences->getCity(), QStringLiteral("تهران"));
     }
 
     void signInOutcomes_data()
@@ -395,41 +395,41 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, apiKey);
         QFETCH(QString, storedKey);
-        f->api->on("POST", QStringLiteral("/login"), FakeAnswer::json(200, answer));
+        harness->api->on("POST", QStringLiteral("/login"), FakeAnswer::json(200, answer));
         if (!userData.isEmpty())
-            f->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::json(200, userData));
+            harness->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::json(200, userData));
         const DataState<AuthResponse> state =
-            await(f->user->loginWithUsername(QStringLiteral("u"), QStringLiteral("p")));
+            await(harness->user->loginWithUsername(QStringLiteral("u"), QStringLiteral("p")));
         QVERIFY(state.isError());
         QCOMPARE(state.message(), message);
         QCOMPARE(TempDb::apiKey, apiKey);
-        QCOMPARE(f->preferences->getApiKey(), storedKey);
-        QCOMPARE(f->secrets->entries.value(QStringLiteral("apiKey")), storedKey);
+        QCOMPARE(harness->preferences->getApiKey(), storedKey);
+        QCOMPARE(harness->secrets->entries.value(QStringLiteral("apiKey")), storedKey);
         QVERIFY(!TempDb::isLoggedIn());
-        QCOMPARE(f->api->requests().size(), userData.isEmpty() ? 1 : 2);
+        QCOMPARE(harness->api->requests().size(), userData.isEmpty() ? 1 : 2);
     }
 
     void registerWithEmptyKey()
     {
-        f->api->on("POST", QStringLiteral("/register"), FakeAnswer::result(R"({"api_key":""})"));
-        const DataState<QString> state = await(f->user->register_(QStringLiteral("e"), QStringLiteral("u"),
+        harness->api->on("POST", QStringLiteral("/register"), FakeAnswer::result(R"({"api_key":""})"));
+        const DataState<QString> state = await(harness->user->register_(QStringLiteral("e"), QStringLiteral("u"),
                                                                   QStringLiteral("p"), QStringLiteral("p"), QString()));
         QCOMPARE(state.message(), QStringLiteral("پاسخ ورود خالی است"));
         QCOMPARE(TempDb::apiKey, QString());
-        QVERIFY(f->secrets->entries.isEmpty());
-        QCOMPARE(f->api->requests().size(), 1);
+        QVERIFY(harness->secrets->entries.isEmpty());
+        QCOMPARE(harness->api->requests().size(), 1);
     }
 
     void userDataWithoutSubscription()
     {
         TempDb::setVipInfo(VipInfo{true, 3, 30});
-        f->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(R"({"username":"u2","avatar":""})"));
-        QVERIFY(await(f->user->refreshUserData()));
+        harness->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(R"({"username":"u2","avatar":""})"));
+        QVERIFY(await(harness->user->refreshUserData()));
         QCOMPARE(TempDb::vipInfo(), VipInfo());
         QCOMPARE(TempDb::username(), QStringLiteral("u2"));
-        QCOMPARE(f->user->getUsername(), QStringLiteral("u2"));
-        f->api->on("GET", QStringLiteral("/user/data"), refusal("x"));
-        QVERIFY(!await(f->user->refreshUserData()));
+        QCOMPARE(harness->user->getUsername(), QStringLiteral("u2"));
+        harness->api->on("GET", QStringLiteral("/user/data"), refusal("x"));
+        QVERIFY(!await(harness->user->refreshUserData()));
     }
 
     // ---- the sign-out order --------------------------------------------------------------------
@@ -448,24 +448,24 @@ private slots:
         QFETCH(int, service);
         signIn();
         if (service == 0)
-            f->api->on("GET", QStringLiteral("/logout"), FakeAnswer::result("null"));
+            harness->api->on("GET", QStringLiteral("/logout"), FakeAnswer::result("null"));
         else if (service == 1)
-            f->api->on("GET", QStringLiteral("/logout"), FakeAnswer::json(500, QByteArray("{}")));
+            harness->api->on("GET", QStringLiteral("/logout"), FakeAnswer::json(500, QByteArray("{}")));
         else
-            f->network.probe->offline = true;
-        f->secrets->setMode(FakeSecretStore::Remove, FakeSecretStore::Mode::Hang);
+            harness->network.probe->offline = true;
+        harness->secrets->setMode(FakeSecretStore::Remove, FakeSecretStore::Mode::Hang);
 
-        QCoro::Task<> task = f->user->logout();
-        QTRY_VERIFY(f->secrets->hanging() > 0);
+        QCoro::Task<> task = harness->user->logout();
+        QTRY_VERIFY(harness->secrets->hanging() > 0);
         QCOMPARE(watchRowsLeft(), (QList<int>{0, 0, 0}));
-        QCOMPARE(f->accountValues(), QStringList(10, QString()));
+        QCOMPARE(harness->accountValues(), QStringList(10, QString()));
         QVERIFY(TempDb::isLoggedIn());
         QCOMPARE(TempDb::apiKey, QStringLiteral("K"));
-        f->secrets->release();
+        harness->secrets->release();
         await(std::move(task));
 
-        QCOMPARE(f->api->requests().size(), service == 2 ? 0 : 1);
-        QCOMPARE(f->secrets->log().size(), 10);
+        QCOMPARE(harness->api->requests().size(), service == 2 ? 0 : 1);
+        QCOMPARE(harness->secrets->log().size(), 10);
         verifySignedOut();
     }
 
@@ -486,14 +486,14 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(bool, signedOut);
         signIn();
-        f->api->on("DELETE", QStringLiteral("/devices/%1").arg(id), accepted ? FakeAnswer::result("null") : refusal("نشد"));
-        const DataState<NoData> state = await(f->user->deleteDevice(id));
+        harness->api->on("DELETE", QStringLiteral("/devices/%1").arg(id), accepted ? FakeAnswer::result("null") : refusal("نشد"));
+        const DataState<NoData> state = await(harness->user->deleteDevice(id));
         QCOMPARE(state.isSuccess(), accepted);
         if (signedOut) {
             verifySignedOut();
         } else {
             QVERIFY(TempDb::isLoggedIn());
-            QCOMPARE(f->preferences->getApiKey(), QStringLiteral("K"));
+            QCOMPARE(harness->preferences->getApiKey(), QStringLiteral("K"));
             QCOMPARE(watchRowsLeft(), (QList<int>{1, 1, 1}));
         }
     }
@@ -511,29 +511,29 @@ private slots:
     void avatarOfNoFile()
     {
         QFETCH(QString, name);
-        QString path = f->dir.path();
+        QString path = harness->dir.path();
         if (name == QStringLiteral("folder.jpg"))
             QVERIFY(QDir(path).mkdir(name));
         if (!name.isEmpty())
-            path = f->dir.filePath(name);
-        const DataState<QString> state = await(f->user->updateAvatar(path));
+            path = harness->dir.filePath(name);
+        const DataState<QString> state = await(harness->user->updateAvatar(path));
         QCOMPARE(state.message(), QStringLiteral("فایل تصویر معتبر نیست"));
         QTest::qWait(20);
-        QCOMPARE(f->api->connectionCount(), 0);
+        QCOMPARE(harness->api->connectionCount(), 0);
     }
 
     void avatarWithAddress()
     {
         const QString path = writeFile(QStringLiteral("me.jpg"), "JPEG");
-        f->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::result(newAvatar));
-        const DataState<QString> state = await(f->user->updateAvatar(path));
+        harness->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::result(newAvatar));
+        const DataState<QString> state = await(harness->user->updateAvatar(path));
         QVERIFY(state.isSuccess());
         QCOMPARE(state.data(), std::optional<QString>(QString()));
-        const FakePart part = f->onlyRequest().part("avatar").value_or(FakePart());
+        const FakePart part = harness->onlyRequest().part("avatar").value_or(FakePart());
         QCOMPARE(part.fileName.value_or(""), QByteArray("me.jpg"));
         QCOMPARE(part.data, QByteArray("JPEG"));
         QCOMPARE(TempDb::avatar(), QStringLiteral("https://x/a.png"));
-        QCOMPARE(f->user->getAvatar(), QStringLiteral("https://x/a.png"));
+        QCOMPARE(harness->user->getAvatar(), QStringLiteral("https://x/a.png"));
     }
 
     void avatarWithoutAddressReloadsUserData_data()
@@ -547,39 +547,39 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         const QString path = writeFile(QStringLiteral("me.jpg"), "JPEG");
-        f->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::json(200, answer));
-        f->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(fixture(QStringLiteral("user_data.json"))));
-        QVERIFY(await(f->user->updateAvatar(path)).isSuccess());
-        QCOMPARE(f->api->requestsTo(QStringLiteral("/user/data")).size(), 1);
+        harness->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::json(200, answer));
+        harness->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(fixture(QStringLiteral("user_data.json"))));
+        QVERIFY(await(harness->user->updateAvatar(path)).isSuccess());
+        QCOMPARE(harness->api->requestsTo(QStringLiteral("/user/data")).size(), 1);
         QCOMPARE(TempDb::avatar(), QStringLiteral("http://127.0.0.1/img/avatar-me.jpg"));
     }
 
     void avatarRefused()
     {
         const QString path = writeFile(QStringLiteral("me.jpg"), "JPEG");
-        f->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::result(R"({"link":"x"})"));
-        const DataState<QString> state = await(f->user->updateAvatar(path));
+        harness->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::result(R"({"link":"x"})"));
+        const DataState<QString> state = await(harness->user->updateAvatar(path));
         QCOMPARE(state.message(), QStringLiteral("url: expected string, found null"));
-        QCOMPARE(f->api->requests().size(), 1);
+        QCOMPARE(harness->api->requests().size(), 1);
     }
 
     void profileStoredOnlyOnSuccess()
     {
         signIn();
-        const QStringList before = f->accountValues();
-        f->api->on("POST", QStringLiteral("/user/update_profile"), refusal("نامعتبر"));
-        UserRepository &u = *f->user;
+        const QStringList before = harness->accountValues();
+        harness->api->on("POST", QStringLiteral("/user/update_profile"), refusal("نامعتبر"));
+        UserRepository &u = *harness->user;
         auto edit = [&u] {
             return u.editProfile(QStringLiteral("F"), QStringLiteral("L"), QStringLiteral("N"), QStringLiteral("E"),
                                  QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("D"));
         };
         QCOMPARE(await(edit()).message(), QStringLiteral("نامعتبر"));
-        QCOMPARE(f->accountValues(), before);
+        QCOMPARE(harness->accountValues(), before);
 
-        f->api->on("POST", QStringLiteral("/user/update_profile"), FakeAnswer::result("null"));
-        f->secrets->resetCalls();
+        harness->api->on("POST", QStringLiteral("/user/update_profile"), FakeAnswer::result("null"));
+        harness->secrets->resetCalls();
         QVERIFY(await(edit()).isSuccess());
-        QCOMPARE(f->secrets->log(),
+        QCOMPARE(harness->secrets->log(),
                  (QStringList{QStringLiteral("write:first_name"), QStringLiteral("write:last_name"),
                               QStringLiteral("write:nickname"), QStringLiteral("write:email"),
                               QStringLiteral("write:city"), QStringLiteral("write:phone"),
@@ -608,11 +608,11 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, outcome);
-        f->api->on("POST", QStringLiteral("/tv-remote-login"), FakeAnswer::json(200, answer));
-        QCOMPARE(describeState(await(f->user->tvRemoteLogin(QStringLiteral("c"))), authKey), outcome);
+        harness->api->on("POST", QStringLiteral("/tv-remote-login"), FakeAnswer::json(200, answer));
+        QCOMPARE(describeState(await(harness->user->tvRemoteLogin(QStringLiteral("c"))), authKey), outcome);
         QCOMPARE(TempDb::apiKey, QString());
-        QVERIFY(f->secrets->entries.isEmpty());
-        QCOMPARE(f->api->requests().size(), 1);
+        QVERIFY(harness->secrets->entries.isEmpty());
+        QCOMPARE(harness->api->requests().size(), 1);
     }
 
     // ---- the device name -----------------------------------------------------------------------
@@ -637,11 +637,11 @@ private slots:
         QFETCH(QString, model);
         if (osRelease != "-")
             writeFile(QStringLiteral("os-release"), osRelease);
-        QCOMPARE(f->user->getDeviceInfo().deviceModel, model);
-        QCOMPARE(f->user->getDeviceInfo().systemVersion, QStringLiteral("1.0.0"));
-        f->api->on("POST", QStringLiteral("/login"), refusal("x"));
-        await(f->user->loginWithUsername(QStringLiteral("u"), QStringLiteral("p")));
-        QCOMPARE(f->onlyRequest().part("device_model").value_or(FakePart()).data, model.toUtf8());
+        QCOMPARE(harness->user->getDeviceInfo().deviceModel, model);
+        QCOMPARE(harness->user->getDeviceInfo().systemVersion, QStringLiteral("1.0.0"));
+        harness->api->on("POST", QStringLiteral("/login"), refusal("x"));
+        await(harness->user->loginWithUsername(QStringLiteral("u"), QStringLiteral("p")));
+        QCOMPARE(harness->onlyRequest().part("device_model").value_or(FakePart()).data, model.toUtf8());
     }
 };
 

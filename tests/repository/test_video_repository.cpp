@@ -67,20 +67,20 @@ class TestVideoRepository : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<RepositoryFixture> f;
+    std::unique_ptr<RepositoryFixture> harness;
 
-    QList<WatchData> unsent() { return await(f->db->watchDao()->getUnsavedRemotelyData()); }
+    QList<WatchData> unsent() { return await(harness->db->watchDao()->getUnsavedRemotelyData()); }
     WatchData stored(qint64 id, int season, int episode)
     {
-        const std::optional<WatchData> row = await(f->db->watchDao()->getData(id, season, episode));
+        const std::optional<WatchData> row = await(harness->db->watchDao()->getData(id, season, episode));
         if (!row)
             qWarning("no stored row");
         return row.value_or(WatchData());
     }
 
 private slots:
-    void init() { f = std::make_unique<RepositoryFixture>(); }
-    void cleanup() { f.reset(); }
+    void init() { harness = std::make_unique<RepositoryFixture>(); }
+    void cleanup() { harness.reset(); }
 
     // ---- the contract of every remote call -------------------------------------------------
 
@@ -271,12 +271,12 @@ private slots:
             << noJson << QStringLiteral("done");
     }
 
-    void contract() { checkContract(*f); }
+    void contract() { checkContract(*harness); }
 
     void failureCarriesMessage()
     {
-        f->api->setFallback([](const FakeRequest &) { return refusal("نیست"); });
-        const DataState<QList<Post>> state = await(f->video->getWatchList(1));
+        harness->api->setFallback([](const FakeRequest &) { return refusal("نیست"); });
+        const DataState<QList<Post>> state = await(harness->video->getWatchList(1));
         QVERIFY(state.isError());
         QCOMPARE(state.message(), QStringLiteral("نیست"));
     }
@@ -300,15 +300,15 @@ private slots:
     {
         QFETCH(bool, archiveForm);
         QFETCH(QString, value);
-        f->api->setFallback([](const FakeRequest &) { return FakeAnswer::result("[]"); });
+        harness->api->setFallback([](const FakeRequest &) { return FakeAnswer::result("[]"); });
         const DataState<QList<Post>> state =
-            archiveForm ? await(f->video->getPosts(value, 0, 0, QString(), QString(), QString(), QString(), QString(),
+            archiveForm ? await(harness->video->getPosts(value, 0, 0, QString(), QString(), QString(), QString(), QString(),
                                                    QString(), 1))
-                        : await(f->video->getPostWithTaxonomy(value, 7, 0, QString(), QString(), 0, 1));
+                        : await(harness->video->getPostWithTaxonomy(value, 7, 0, QString(), QString(), 0, 1));
         QVERIFY(state.isError());
         QCOMPARE(state.message(), QStringLiteral("خطایی رخ داده است"));
         QTest::qWait(20);
-        QCOMPARE(f->api->connectionCount(), 0);
+        QCOMPARE(harness->api->connectionCount(), 0);
     }
 
     // ---- home sections in TempDb -----------------------------------------------------------
@@ -333,8 +333,8 @@ private slots:
         QFETCH(int, notifications);
         TempDb::setHomeSections({HomeSection(GenresSection{QStringLiteral("g")})});
         QSignalSpy changed(TempDb::instance(), &TempDb::homeSectionsChanged);
-        f->api->on("GET", QStringLiteral("/home/sections"), FakeAnswer::json(200, answer));
-        const DataState<QList<HomeSection>> state = await(f->video->getHomeSections());
+        harness->api->on("GET", QStringLiteral("/home/sections"), FakeAnswer::json(200, answer));
+        const DataState<QList<HomeSection>> state = await(harness->video->getHomeSections());
         QCOMPARE(state.isSuccess(), success);
         if (success)
             QCOMPARE(state.data()->size(), 0);
@@ -346,10 +346,10 @@ private slots:
 
     void cancelledSearchEndsAsError()
     {
-        f->api->on("GET", QStringLiteral("/advanced_search"), FakeAnswer::noAnswer());
+        harness->api->on("GET", QStringLiteral("/advanced_search"), FakeAnswer::noAnswer());
         CancelToken token;
-        QCoro::Task<DataState<QList<Post>>> task = f->video->search(QStringLiteral("abc"), token, 1);
-        QVERIFY(f->api->waitForRequests(1));
+        QCoro::Task<DataState<QList<Post>>> task = harness->video->search(QStringLiteral("abc"), token, 1);
+        QVERIFY(harness->api->waitForRequests(1));
         token.cancel();
         const DataState<QList<Post>> state = await(std::move(task));
         QVERIFY(state.isError());
@@ -362,16 +362,16 @@ private slots:
     void saveWatchDataConvergesToOneRow()
     {
         WatchData first = episodeRow(5, 0, 0, 1000, 60000);
-        f->now = 111;
-        QVERIFY(await(f->video->saveWatchData(first)).isSuccess());
+        harness->now = 111;
+        QVERIFY(await(harness->video->saveWatchData(first)).isSuccess());
         const WatchData afterFirst = stored(5, 0, 0);
         QVERIFY(afterFirst.pk);
         QCOMPARE(afterFirst.updatedAt, 111);
 
         WatchData second = episodeRow(5, 0, 0, 2000, 60000);
         second.audioTrack = 2;
-        f->now = 222;
-        QVERIFY(await(f->video->saveWatchData(second)).isSuccess());
+        harness->now = 222;
+        QVERIFY(await(harness->video->saveWatchData(second)).isSuccess());
         const QList<WatchData> rows = unsent();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().pk, afterFirst.pk);
@@ -383,8 +383,8 @@ private slots:
     // Two saves of a new episode that overlap (the player's timer and its close) leave one row.
     void overlappingSavesLeaveOneRow()
     {
-        QCoro::Task<DataState<NoData>> first = f->video->saveWatchData(episodeRow(6, 0, 0, 1000, 60000));
-        QCoro::Task<DataState<NoData>> second = f->video->saveWatchData(episodeRow(6, 0, 0, 2000, 60000));
+        QCoro::Task<DataState<NoData>> first = harness->video->saveWatchData(episodeRow(6, 0, 0, 1000, 60000));
+        QCoro::Task<DataState<NoData>> second = harness->video->saveWatchData(episodeRow(6, 0, 0, 2000, 60000));
         QVERIFY(await(std::move(first)).isSuccess());
         QVERIFY(await(std::move(second)).isSuccess());
         const QList<WatchData> rows = unsent();
@@ -394,21 +394,21 @@ private slots:
         WatchingEpisode episode;
         episode.id = 6;
         episode.time = 10;
-        QCoro::Task<DataState<NoData>> third = f->video->saveWatchingEpisode(episode);
+        QCoro::Task<DataState<NoData>> third = harness->video->saveWatchingEpisode(episode);
         episode.time = 20;
-        QCoro::Task<DataState<NoData>> fourth = f->video->saveWatchingEpisode(episode);
+        QCoro::Task<DataState<NoData>> fourth = harness->video->saveWatchingEpisode(episode);
         QVERIFY(await(std::move(third)).isSuccess());
         QVERIFY(await(std::move(fourth)).isSuccess());
-        const std::optional<WatchingEpisode> kept = await(f->db->watchingEpisodeDao()->getEpisode(6, 0, 0));
+        const std::optional<WatchingEpisode> kept = await(harness->db->watchingEpisodeDao()->getEpisode(6, 0, 0));
         QVERIFY(kept);
         QCOMPARE(kept->time, 20);
-        QCOMPARE(await(f->db->watchingEpisodeDao()->deleteEpisode(*kept)), 1);
-        QVERIFY(!await(f->db->watchingEpisodeDao()->getEpisode(6, 0, 0)));
+        QCOMPARE(await(harness->db->watchingEpisodeDao()->deleteEpisode(*kept)), 1);
+        QVERIFY(!await(harness->db->watchingEpisodeDao()->getEpisode(6, 0, 0)));
     }
 
     void saveWatchDataRemovesOtherRowsOfTheEpisode()
     {
-        WatchDao *dao = f->db->watchDao();
+        WatchDao *dao = harness->db->watchDao();
         for (qint64 at : {10, 30, 20}) {
             WatchData row = episodeRow(5, 1, 2, at, 100);
             row.updatedAt = at;
@@ -418,7 +418,7 @@ private slots:
         await(dao->saveOrUpdate(other));
         const qint64 newestPk = *stored(5, 1, 2).pk;  // updatedAt 30
 
-        QVERIFY(await(f->video->saveWatchData(episodeRow(5, 1, 2, 4000, 100))).isSuccess());
+        QVERIFY(await(harness->video->saveWatchData(episodeRow(5, 1, 2, 4000, 100))).isSuccess());
         QList<qint64> remaining;
         for (const WatchData &row : unsent())
             remaining.append(row.episode == 2 ? *row.pk : -1);
@@ -429,16 +429,16 @@ private slots:
 
     void latestWatchDataSkipsZeroPositions()
     {
-        QVERIFY(await(f->video->saveWatchData(episodeRow(8, 0, 0, 0, 100))).isSuccess());
-        QVERIFY(!await(f->video->getLatestWatchData(8)).data());
-        f->now += 5;
-        QVERIFY(await(f->video->saveWatchData(episodeRow(8, 0, 1, 10, 100))).isSuccess());
-        const DataState<WatchData> latest = await(f->video->getLatestWatchData(8));
+        QVERIFY(await(harness->video->saveWatchData(episodeRow(8, 0, 0, 0, 100))).isSuccess());
+        QVERIFY(!await(harness->video->getLatestWatchData(8)).data());
+        harness->now += 5;
+        QVERIFY(await(harness->video->saveWatchData(episodeRow(8, 0, 1, 10, 100))).isSuccess());
+        const DataState<WatchData> latest = await(harness->video->getLatestWatchData(8));
         QVERIFY(latest.isSuccess());
         QCOMPARE(latest.data()->episode, 1);
-        QVERIFY(!await(f->video->getWatchData(8, 3, 3)).data());
-        QVERIFY(await(f->video->deleteWatchDataWithId(8)).isSuccess());
-        QVERIFY(!await(f->video->getWatchData(8, 0, 1)).data());
+        QVERIFY(!await(harness->video->getWatchData(8, 3, 3)).data());
+        QVERIFY(await(harness->video->deleteWatchDataWithId(8)).isSuccess());
+        QVERIFY(!await(harness->video->getWatchData(8, 0, 1)).data());
     }
 
     void watchingEpisodeKeepsItsKey()
@@ -449,21 +449,21 @@ private slots:
         row.episode = 2;
         row.time = 500;
         row.duration = 900;
-        QVERIFY(await(f->video->saveWatchingEpisode(row)).isSuccess());
-        const WatchingEpisode first = *await(f->video->getWatchingEpisode(9, 1, 2)).data();
+        QVERIFY(await(harness->video->saveWatchingEpisode(row)).isSuccess());
+        const WatchingEpisode first = *await(harness->video->getWatchingEpisode(9, 1, 2)).data();
         row.time = 700;
         row.type = MovieType::screen;
-        QVERIFY(await(f->video->saveWatchingEpisode(row)).isSuccess());
-        WatchingEpisode second = *await(f->video->getWatchingEpisode(9, 1, 2)).data();
+        QVERIFY(await(harness->video->saveWatchingEpisode(row)).isSuccess());
+        WatchingEpisode second = *await(harness->video->getWatchingEpisode(9, 1, 2)).data();
         QCOMPARE(second.pk, first.pk);
         QCOMPARE(second.time, 700);
         QCOMPARE(second.type, MovieType::screen);
 
         second.duration = 1000;
-        QVERIFY(await(f->video->updateWatchingEpisode(second)).isSuccess());
-        QCOMPARE(await(f->video->getWatchingEpisode(9, 1, 2)).data()->duration, 1000);
-        QVERIFY(await(f->video->deleteWatchingEpisode(second)).isSuccess());
-        QVERIFY(!await(f->video->getWatchingEpisode(9, 1, 2)).data());
+        QVERIFY(await(harness->video->updateWatchingEpisode(second)).isSuccess());
+        QCOMPARE(await(harness->video->getWatchingEpisode(9, 1, 2)).data()->duration, 1000);
+        QVERIFY(await(harness->video->deleteWatchingEpisode(second)).isSuccess());
+        QVERIFY(!await(harness->video->getWatchingEpisode(9, 1, 2)).data());
     }
 
     void watchedEpisodeTakesTheClock()
@@ -473,20 +473,20 @@ private slots:
         row.season = 0;
         row.episode = 3;
         row.time = 1;
-        f->now = 123456;
-        QVERIFY(await(f->video->saveWatchedEpisode(row)).isSuccess());
-        const DataState<QList<WatchedEpisode>> rows = await(f->video->getWatchedEpisodes(4));
+        harness->now = 123456;
+        QVERIFY(await(harness->video->saveWatchedEpisode(row)).isSuccess());
+        const DataState<QList<WatchedEpisode>> rows = await(harness->video->getWatchedEpisodes(4));
         QCOMPARE(rows.data()->size(), 1);
         QCOMPARE(rows.data()->first().time, 123456);
         QCOMPARE(rows.data()->first().episode, 3);
-        QVERIFY(await(f->video->saveWatchedMovie(WatchedMovie{4, 99})).isSuccess());
+        QVERIFY(await(harness->video->saveWatchedMovie(WatchedMovie{4, 99})).isSuccess());
     }
 
     void databaseFailureIsADataError()
     {
         // A row whose position is text, written past the DAOs.
         sqlite3 *handle = nullptr;
-        QCOMPARE(sqlite3_open(f->db->path().toUtf8().constData(), &handle), SQLITE_OK);
+        QCOMPARE(sqlite3_open(harness->db->path().toUtf8().constData(), &handle), SQLITE_OK);
         QCOMPARE(sqlite3_exec(handle,
                               "INSERT INTO WatchData (id, type, quality, qualityCode, time, duration, season, episode,"
                               " audioTrack, subtitleTrack, updatedAt, isSavedRemotely)"
@@ -495,12 +495,12 @@ private slots:
                  SQLITE_OK);
         sqlite3_close(handle);
 
-        const DataState<WatchData> read = await(f->video->getWatchData(5, 0, 0));
+        const DataState<WatchData> read = await(harness->video->getWatchData(5, 0, 0));
         QVERIFY(read.isError());
         QVERIFY(!read.message().isEmpty());
         TempDb::setIsLoggedIn(true);
-        await(f->video->saveUnsavedRemotelyData());
-        QCOMPARE(f->api->requests().size(), 0);
+        await(harness->video->saveUnsavedRemotelyData());
+        QCOMPARE(harness->api->requests().size(), 0);
     }
 
     // ---- the play-status catch-up ---------------------------------------------------------------
@@ -526,12 +526,12 @@ private slots:
         QFETCH(qint64, time);
         QFETCH(qint64, duration);
         QFETCH(QString, sent);
-        QVERIFY(await(f->video->saveWatchData(episodeRow(5, season, episode, time, duration))).isSuccess());
+        QVERIFY(await(harness->video->saveWatchData(episodeRow(5, season, episode, time, duration))).isSuccess());
         TempDb::setIsLoggedIn(true);
-        f->api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
-        await(f->video->saveUnsavedRemotelyData());
+        harness->api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
+        await(harness->video->saveUnsavedRemotelyData());
 
-        QCOMPARE(playStatusOf(f->onlyRequest()), sent);
+        QCOMPARE(playStatusOf(harness->onlyRequest()), sent);
         // Stored as it was: milliseconds and 0-based indexes, now marked sent.
         QVERIFY(unsent().isEmpty());
         const WatchData row = stored(5, season, episode);
@@ -542,27 +542,27 @@ private slots:
 
     void catchUpSignedOutSendsNothing()
     {
-        QVERIFY(await(f->video->saveWatchData(filmRow(5, 95999, 5400000))).isSuccess());
-        await(f->video->saveUnsavedRemotelyData());
+        QVERIFY(await(harness->video->saveWatchData(filmRow(5, 95999, 5400000))).isSuccess());
+        await(harness->video->saveUnsavedRemotelyData());
         QTest::qWait(20);
-        QCOMPARE(f->api->connectionCount(), 0);
+        QCOMPARE(harness->api->connectionCount(), 0);
         QCOMPARE(unsent().size(), 1);
     }
 
     void catchUpOfflineMarksNothing()
     {
-        QVERIFY(await(f->video->saveWatchData(filmRow(5, 95999, 5400000))).isSuccess());
+        QVERIFY(await(harness->video->saveWatchData(filmRow(5, 95999, 5400000))).isSuccess());
         TempDb::setIsLoggedIn(true);
-        f->api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
-        f->network.probe->offline = true;
-        await(f->video->saveUnsavedRemotelyData());
-        QCOMPARE(f->api->connectionCount(), 0);
+        harness->api->on("POST", QStringLiteral("/save-play-status-data"), FakeAnswer::result("null"));
+        harness->network.probe->offline = true;
+        await(harness->video->saveUnsavedRemotelyData());
+        QCOMPARE(harness->api->connectionCount(), 0);
         QCOMPARE(unsent().size(), 1);
 
         // Back online, the next catch-up delivers it.
-        f->network.probe->offline = false;
-        await(f->video->saveUnsavedRemotelyData());
-        QCOMPARE(playStatusOf(f->onlyRequest()), QStringLiteral("5,0,0,95,5400"));
+        harness->network.probe->offline = false;
+        await(harness->video->saveUnsavedRemotelyData());
+        QCOMPARE(playStatusOf(harness->onlyRequest()), QStringLiteral("5,0,0,95,5400"));
         QVERIFY(unsent().isEmpty());
     }
 
@@ -570,18 +570,18 @@ private slots:
     // touches nothing but the row's flag.
     void catchUpMarksOnlyAnsweredRows()
     {
-        f->dio.setTransferTimeout(1s);
+        harness->dio.setTransferTimeout(1s);
         const WatchData refused = episodeRow(1, 0, 0, 10000, 20000);
         const WatchData lost = episodeRow(2, 0, 0, 30000, 40000);
         const WatchData accepted = episodeRow(3, 2, 1, 50000, 60000);
         for (const WatchData &row : {refused, lost, accepted}) {
-            f->now += 1;
-            QVERIFY(await(f->video->saveWatchData(row)).isSuccess());
+            harness->now += 1;
+            QVERIFY(await(harness->video->saveWatchData(row)).isSuccess());
         }
         const WatchData lostBefore = stored(2, 0, 0);
         const WatchData acceptedBefore = stored(3, 2, 1);
         TempDb::setIsLoggedIn(true);
-        f->api->on("POST", QStringLiteral("/save-play-status-data"), [](const FakeRequest &request) {
+        harness->api->on("POST", QStringLiteral("/save-play-status-data"), [](const FakeRequest &request) {
             const QByteArray post = request.part("post_id").value_or(FakePart()).data;
             if (post == "1")
                 return FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"no"})"));
@@ -589,8 +589,8 @@ private slots:
                 return FakeAnswer::noAnswer();
             return FakeAnswer::result("null");
         });
-        await(f->video->saveUnsavedRemotelyData());
-        QCOMPARE(f->api->requests().size(), 3);
+        await(harness->video->saveUnsavedRemotelyData());
+        QCOMPARE(harness->api->requests().size(), 3);
 
         const QList<WatchData> left = unsent();
         QCOMPARE(left.size(), 1);
@@ -603,34 +603,34 @@ private slots:
 
     void catchUpKeepsAPositionSavedMeanwhile()
     {
-        QVERIFY(await(f->video->saveWatchData(episodeRow(5, 0, 0, 10000, 60000))).isSuccess());
+        QVERIFY(await(harness->video->saveWatchData(episodeRow(5, 0, 0, 10000, 60000))).isSuccess());
         TempDb::setIsLoggedIn(true);
-        f->api->on("POST", QStringLiteral("/save-play-status-data"), [this](const FakeRequest &) {
+        harness->api->on("POST", QStringLiteral("/save-play-status-data"), [this](const FakeRequest &) {
             // The player saves a newer position while the upload is on its way.
-            f->now += 10000;
-            await(f->video->saveWatchData(episodeRow(5, 0, 0, 20000, 60000)));
+            harness->now += 10000;
+            await(harness->video->saveWatchData(episodeRow(5, 0, 0, 20000, 60000)));
             return FakeAnswer::result("null");
         });
-        await(f->video->saveUnsavedRemotelyData());
-        QCOMPARE(playStatusOf(f->onlyRequest()), QStringLiteral("5,1,1,10,60"));
+        await(harness->video->saveUnsavedRemotelyData());
+        QCOMPARE(playStatusOf(harness->onlyRequest()), QStringLiteral("5,1,1,10,60"));
         const QList<WatchData> left = unsent();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().time, 20000);
-        QCOMPARE(left.first().updatedAt, f->now);
+        QCOMPARE(left.first().updatedAt, harness->now);
     }
 
     void catchUpSendsOneAfterAnother()
     {
-        QVERIFY(await(f->video->saveWatchData(episodeRow(1, 0, 0, 1000, 2000))).isSuccess());
-        f->now += 1;
-        QVERIFY(await(f->video->saveWatchData(episodeRow(2, 0, 0, 3000, 4000))).isSuccess());
+        QVERIFY(await(harness->video->saveWatchData(episodeRow(1, 0, 0, 1000, 2000))).isSuccess());
+        harness->now += 1;
+        QVERIFY(await(harness->video->saveWatchData(episodeRow(2, 0, 0, 3000, 4000))).isSuccess());
         TempDb::setIsLoggedIn(true);
         QList<int> unsentAtArrival;
-        f->api->on("POST", QStringLiteral("/save-play-status-data"), [this, &unsentAtArrival](const FakeRequest &) {
+        harness->api->on("POST", QStringLiteral("/save-play-status-data"), [this, &unsentAtArrival](const FakeRequest &) {
             unsentAtArrival.append(int(unsent().size()));
             return FakeAnswer::result("null").after(50ms);
         });
-        await(f->video->saveUnsavedRemotelyData());
+        await(harness->video->saveUnsavedRemotelyData());
         // The second upload left only after the first was answered and marked.
         QCOMPARE(unsentAtArrival, (QList<int>{2, 1}));
         QVERIFY(unsent().isEmpty());

@@ -11,7 +11,7 @@ class PyServer
 public:
     ~PyServer() { stop(); }
 
-    bool start(QStringList args = {}, int port = 0)
+    bool start(QStringList args = {}, int listenPort = 0)
     {
         const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                    : QStringLiteral("python3");
@@ -21,18 +21,18 @@ public:
             while (m_process->canReadLine())
                 lines.append(QString::fromUtf8(m_process->readLine()).trimmed());
         });
-        args << QStringLiteral("--port") << QString::number(port);
+        args << QStringLiteral("--port") << QString::number(listenPort);
         m_process->start(python, QStringList{QStringLiteral(VELMORA_SOCKETIO_SERVER)} + args);
         if (!m_process->waitForStarted(5000))
             return false;
-        for (int i = 0; i < 200 && this->port == 0; ++i) {
+        for (int i = 0; i < 200 && port == 0; ++i) {
             QTest::qWait(50);
             for (const QString &line : lines) {
                 if (line.startsWith(QLatin1String("listening ")))
-                    this->port = line.mid(10).toInt();
+                    port = line.mid(10).toInt();
             }
         }
-        return this->port != 0;
+        return port != 0;
     }
 
     void stop()

@@ -6,7 +6,7 @@ import Velmora
 Rectangle {
     id: box
     objectName: "shimmer"
-    property real phase: 0
+    property real phase
     // One sweep, in milliseconds.
     property int cycle: 3000
     property color base: Theme.fill05Color

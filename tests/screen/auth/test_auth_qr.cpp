@@ -262,7 +262,7 @@ private slots:
     void qrPictures_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<bool>("pictured");
         QTest::newRow("link") << "https://velmora.test/qr/AB12" << true;
         QTest::newRow("Persian") << "ورود آسان" << true;
         QTest::newRow("too long") << QString(4000, QLatin1Char('x')) << false;
@@ -272,8 +272,8 @@ private slots:
     {
         QFETCH(QString, text);
         const QImage image = qrImage(text);
-        QFETCH(bool, drawn);
-        QCOMPARE(!image.isNull(), drawn);
+        QFETCH(bool, pictured);
+        QCOMPARE(!image.isNull(), pictured);
         if (!image.isNull()) {
             QCOMPARE(image.width(), image.height());
             QVERIFY(image.width() >= 21);

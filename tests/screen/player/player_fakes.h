@@ -153,11 +153,11 @@ struct FakeCalls
     PlayerCalls calls() const
     {
         PlayerCalls c;
-        auto log = this->log;
-        auto stored = this->stored;
-        auto number = [log](const char *name, int value) {
-            return [log, name, value] {
-                *log << QString::fromLatin1(name);
+        auto callLog = this->log;
+        auto storedRow = this->stored;
+        auto number = [callLog](const char *name, int value) {
+            return [callLog, name, value] {
+                *callLog << QString::fromLatin1(name);
                 return answerAfter(0, value);
             };
         };
@@ -166,13 +166,13 @@ struct FakeCalls
         c.getSubFont = number("getSubFont", 1);
         c.getSubSize = number("getSubSize", 30);
         c.getSubMargin = number("getSubMargin", 69);
-        c.getVideoSpeed = [log, speed = videoSpeed] {
-            *log << QStringLiteral("getVideoSpeed");
+        c.getVideoSpeed = [callLog, speed = videoSpeed] {
+            *callLog << QStringLiteral("getVideoSpeed");
             return answerAfter(0, *speed);
         };
-        auto setter = [log](const char *name) {
-            return [log, name](int value) {
-                *log << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value);
+        auto setter = [callLog](const char *name) {
+            return [callLog, name](int value) {
+                *callLog << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value);
                 return doneAfter(0);
             };
         };
@@ -182,56 +182,56 @@ struct FakeCalls
         c.setSubSize = setter("setSubSize");
         c.setSubMargin = setter("setSubMargin");
         c.setVideoSpeed = setter("setVideoSpeed");
-        c.getDefaultPlaybackQuality = [log, q = defaultQuality] {
-            *log << QStringLiteral("getDefaultPlaybackQuality");
+        c.getDefaultPlaybackQuality = [callLog, q = defaultQuality] {
+            *callLog << QStringLiteral("getDefaultPlaybackQuality");
             return answerAfter(0, *q);
         };
-        c.getWatchData = [log, stored](qint64 id, int season, int episode) {
-            *log << QStringLiteral("getWatchData %1 %2 %3").arg(id).arg(season).arg(episode);
-            return answerAfter<DataState<WatchData>>(0, DataSuccess<WatchData>(*stored));
+        c.getWatchData = [callLog, storedRow](qint64 id, int season, int episode) {
+            *callLog << QStringLiteral("getWatchData %1 %2 %3").arg(id).arg(season).arg(episode);
+            return answerAfter<DataState<WatchData>>(0, DataSuccess<WatchData>(*storedRow));
         };
-        c.saveWatchData = [log, stored](WatchData row) {
-            *log << QStringLiteral("saveWatchData time=%1 pk=%2").arg(row.time).arg(row.pk.value_or(-1));
-            *stored = row;
+        c.saveWatchData = [callLog, storedRow](WatchData row) {
+            *callLog << QStringLiteral("saveWatchData time=%1 pk=%2").arg(row.time).arg(row.pk.value_or(-1));
+            *storedRow = row;
             return answerAfter<DataState<NoData>>(0, DataSuccess<NoData>());
         };
-        c.deleteWatchDataWithId = [log, stored](qint64 id) {
-            *log << QStringLiteral("deleteWatchDataWithId %1").arg(id);
-            stored->reset();
+        c.deleteWatchDataWithId = [callLog, storedRow](qint64 id) {
+            *callLog << QStringLiteral("deleteWatchDataWithId %1").arg(id);
+            storedRow->reset();
             return answerAfter<DataState<NoData>>(0, DataSuccess<NoData>());
         };
-        c.getWatchingEpisode = [log](qint64 id, int season, int episode) {
-            *log << QStringLiteral("getWatchingEpisode %1 %2 %3").arg(id).arg(season).arg(episode);
+        c.getWatchingEpisode = [callLog](qint64 id, int season, int episode) {
+            *callLog << QStringLiteral("getWatchingEpisode %1 %2 %3").arg(id).arg(season).arg(episode);
             return answerAfter<DataState<WatchingEpisode>>(0, DataSuccess<WatchingEpisode>());
         };
-        auto rowCall = [log](const char *name) {
-            return [log, name](WatchingEpisode row) {
-                *log << QStringLiteral("%1 %2:%3").arg(QLatin1String(name)).arg(row.season).arg(row.episode);
+        auto rowCall = [callLog](const char *name) {
+            return [callLog, name](WatchingEpisode row) {
+                *callLog << QStringLiteral("%1 %2:%3").arg(QLatin1String(name)).arg(row.season).arg(row.episode);
                 return answerAfter<DataState<NoData>>(0, DataSuccess<NoData>());
             };
         };
         c.saveWatchingEpisode = rowCall("saveWatchingEpisode");
         c.updateWatchingEpisode = rowCall("updateWatchingEpisode");
         c.deleteWatchingEpisode = rowCall("deleteWatchingEpisode");
-        c.saveWatchedEpisode = [log](WatchedEpisode row) {
-            *log << QStringLiteral("saveWatchedEpisode %1:%2").arg(row.season).arg(row.episode);
+        c.saveWatchedEpisode = [callLog](WatchedEpisode row) {
+            *callLog << QStringLiteral("saveWatchedEpisode %1:%2").arg(row.season).arg(row.episode);
             return answerAfter<DataState<NoData>>(0, DataSuccess<NoData>());
         };
-        c.getWatchedEpisodes = [log](qint64 id) {
-            *log << QStringLiteral("getWatchedEpisodes %1").arg(id);
+        c.getWatchedEpisodes = [callLog](qint64 id) {
+            *callLog << QStringLiteral("getWatchedEpisodes %1").arg(id);
             return answerAfter<DataState<QList<WatchedEpisode>>>(0, DataSuccess<QList<WatchedEpisode>>());
         };
-        c.saveWatchedMovie = [log](WatchedMovie row) {
-            *log << QStringLiteral("saveWatchedMovie %1").arg(row.id);
+        c.saveWatchedMovie = [callLog](WatchedMovie row) {
+            *callLog << QStringLiteral("saveWatchedMovie %1").arg(row.id);
             return answerAfter<DataState<NoData>>(0, DataSuccess<NoData>());
         };
-        c.saveWatchStatusRemotely = [log](qint64 id, int season, int episode, qint64 seconds, qint64 duration) {
-            *log << QStringLiteral("saveWatchStatusRemotely %1 %2 %3 %4 %5")
+        c.saveWatchStatusRemotely = [callLog](qint64 id, int season, int episode, qint64 seconds, qint64 duration) {
+            *callLog << QStringLiteral("saveWatchStatusRemotely %1 %2 %3 %4 %5")
                         .arg(id).arg(season).arg(episode).arg(seconds).arg(duration);
             return doneAfter(0);
         };
-        c.saveUnsavedRemotelyData = [log, ms = catchUpMs] {
-            *log << QStringLiteral("saveUnsavedRemotelyData");
+        c.saveUnsavedRemotelyData = [callLog, ms = catchUpMs] {
+            *callLog << QStringLiteral("saveUnsavedRemotelyData");
             return doneAfter(*ms);
         };
         c.isLoggedIn = [signedIn = this->signedIn] { return *signedIn; };

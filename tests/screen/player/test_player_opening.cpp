@@ -383,9 +383,9 @@ void TestPlayerOpening::qualitySwitch()
     page.player->reportPosition(50'000);
     page.player->log.clear();
     bool done = false;
-    fireAndForget([](PlayerScreenState *state, bool *done) -> QCoro::Task<> {
+    fireAndForget([](PlayerScreenState *state, bool *finished) -> QCoro::Task<> {
         co_await state->opening()->onQualityChosen(0, true);
-        *done = true;
+        *finished = true;
     }(page.state.get(), &done));
     QCOMPARE(page.player->opens.size(), 3);
     QCOMPARE(page.player->opens[2].startMs, std::optional<qint64>(50'000));

@@ -57,8 +57,8 @@ private Q_SLOTS:
         *fake.catchUpMs = 800;
         ShellScene scene(prepare());
         std::optional<QVariant> result;
-        fireAndForget([](Router *router, std::optional<QVariant> *result) -> QCoro::Task<> {
-            *result = co_await router->pushAndWait(
+        fireAndForget([](Router *router, std::optional<QVariant> *answer) -> QCoro::Task<> {
+            *answer = co_await router->pushAndWait(
                 QStringLiteral("/player"), QVariant::fromValue(PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1)));
         }(&scene.router(), &result));
         scene.settle();

@@ -95,10 +95,10 @@ struct FakeStartup
             mostInFlight = std::max(mostInFlight, ++inFlight);
             co_await QCoro::sleepFor(1ms);
             --inFlight;
-            Department d;
-            d.id = 3;
-            d.name = QStringLiteral("کیفیت تصویر");
-            co_return answer(departmentsOk, QList<Department>{d});
+            Department department;
+            department.id = 3;
+            department.name = QStringLiteral("کیفیت تصویر");
+            co_return answer(departmentsOk, QList<Department>{department});
         };
         s.getHomeSections = [this]() -> QCoro::Task<DataState<QList<HomeSection>>> {
             calls << QStringLiteral("home");

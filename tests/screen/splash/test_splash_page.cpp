@@ -2,6 +2,7 @@
 // and shows the offline dialog, whose downloads button leads to "/download-manager", when
 // they fail.
 #include "support/focus_marks.h"
+#include "support/qml_warnings.h"
 #include "support/quick_find.h"
 #include "support/screenshots.h"
 #include "core/widgets/snackbar_service.h"
@@ -333,7 +334,7 @@ int main(int argc, char **argv)
     prepareApplication();
     QGuiApplication app(argc, argv);
     TestSplashPage test;
-    return QTest::qExec(&test, argc, argv);
+    return QmlWarnings::exec(&test, argc, argv);
 }
 
 #include "test_splash_page.moc"

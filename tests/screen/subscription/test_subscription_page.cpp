@@ -7,6 +7,7 @@
 #include "screen/main/shell_scene.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "support/peak_memory.h"
+#include "support/qml_warnings.h"
 #include "support/persian_texts.h"
 #include "support/quick_items.h"
 #include "support/sample_endpoints.h"
@@ -231,7 +232,7 @@ int main(int argc, char **argv)
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     QGuiApplication app(argc, argv);
     TestSubscriptionPage test;
-    return QTest::qExec(&test, argc, argv);
+    return QmlWarnings::exec(&test, argc, argv);
 }
 
 #include "test_subscription_page.moc"

@@ -218,20 +218,20 @@ private Q_SLOTS:
     void createdIdFromTheList_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<qint64>("opened");
+        QTest::addColumn<qint64>("ticketId");
         QTest::newRow("two match") << "پخش" << qint64(9);
         QTest::newRow("none matches") << "دیگر" << qint64(0);
     }
     void createdIdFromTheList()
     {
         QFETCH(QString, title);
-        QFETCH(qint64, opened);
+        QFETCH(qint64, ticketId);
         load();
         f->api->on("POST", QStringLiteral("/ticket/create"), envelope("{}"));
         bloc->selectDepartment(1);
         bloc->create(title, QStringLiteral("متن"));
         QTRY_VERIFY(!state().isSubmitting && state().hasFeedback());
-        QCOMPARE(state().navigateTo(), opened);
+        QCOMPARE(state().navigateTo(), ticketId);
     }
 
     // A ticket that was not there before the creation wins over an older one of that title.

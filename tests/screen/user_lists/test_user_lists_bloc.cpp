@@ -191,10 +191,10 @@ private Q_SLOTS:
         QElapsedTimer otherCall;
         otherCall.start();
         std::optional<qint64> answeredAfter;
-        fireAndForget([](UserRepository *user, QElapsedTimer *clock, std::optional<qint64> *after) -> QCoro::Task<> {
+        fireAndForget([](UserRepository *user, QElapsedTimer *since, std::optional<qint64> *after) -> QCoro::Task<> {
             const DataState<QList<UserList>> other = co_await user->getUserLists(2);
             if (!other.isError())
-                *after = clock->elapsed();
+                *after = since->elapsed();
         }(f->user.get(), &otherCall, &answeredAfter));
         QTRY_VERIFY_WITH_TIMEOUT(answeredAfter.has_value(), 1000);
         QCOMPARE(pageOf(f->api->requestsTo(QStringLiteral("/lists")).last()), 2);

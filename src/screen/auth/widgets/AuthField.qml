@@ -19,7 +19,9 @@ VelmoraTextField {
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodyMedium
     // The button's side follows the layout direction, so the text keeps clear of it there.
-    readonly property bool eyeAtLeft: eye.x < width / 2
+    // Read from the mirroring, not from the button's place: that follows the width, which
+    // follows the paddings while the field has no width of its own.
+    readonly property bool eyeAtLeft: eye.LayoutMirroring.enabled
     leftPadding: 14 + (eye.visible && eyeAtLeft ? eye.width + 4 : 0)
     rightPadding: 14 + (eye.visible && !eyeAtLeft ? eye.width + 4 : 0)
     verticalAlignment: TextInput.AlignVCenter

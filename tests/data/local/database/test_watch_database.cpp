@@ -180,16 +180,6 @@ QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
     co_return Settled<T>{std::move(value), std::nullopt};
 }
 
-QCoro::Task<Settled<bool>> settle(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-        co_return Settled<bool>{true, std::nullopt};
-    } catch (const DbError &error) {
-        co_return Settled<bool>{std::nullopt, error};
-    }
-}
-
 // The task's value; a DbError fails the test function with its message.
 template <class T>
 T wait(QCoro::Task<T> task)
