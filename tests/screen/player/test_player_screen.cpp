@@ -752,8 +752,8 @@ private Q_SLOTS:
         // The track menu, with the file's tracks; the second is chosen.
         // Rows of the menu before it may linger until they are deleted: only shown ones count.
         auto shownRow = [&p] {
-            const QList<QQuickItem *> rows = findShown(p.scene.view.contentItem(), QStringLiteral("menuItem1"));
-            return rows.isEmpty() ? nullptr : rows.first();
+            const QList<QQuickItem *> shown = findShown(p.scene.view.contentItem(), QStringLiteral("menuItem1"));
+            return shown.isEmpty() ? nullptr : shown.first();
         };
         QQuickItem *second = nullptr;
         QTRY_VERIFY((second = shownRow()) && p.item("menuPanel")->isVisible());

@@ -220,7 +220,7 @@ private Q_SLOTS:
         scene.open(genreExtra(5, QStringLiteral("درام")));
         QTRY_COMPARE(pages.requested(), QList<int>{1});
         QVERIFY(scene.item("taxonomyGridShimmer")->isVisible());
-        QCOMPARE(findShown(scene.item("taxonomyGridShimmer"), QStringLiteral("taxonomyShimmerCard")).size(), 20);
+        QTRY_COMPARE(findShown(scene.item("taxonomyGridShimmer"), QStringLiteral("taxonomyShimmerCard")).size(), 20);
         pages.calls.last()->fail(QStringLiteral("<b>اتصال</b> برقرار نشد"));
         QTRY_VERIFY(scene.item("taxonomyError")->isVisible());
         QCOMPARE(scene.item("taxonomyErrorMessage")->property("text").toString(), QStringLiteral("<b>اتصال</b> برقرار نشد"));

@@ -303,8 +303,13 @@ private Q_SLOTS:
         QTRY_COMPARE(findShown(editor, QStringLiteral("userListEditorRemove")).size(), 1);
         click(s.window(), s.submit(editor));
         QTRY_VERIFY(!s.page("userListEditorScreen"));
-        QTRY_VERIFY((mine = s.card(QStringLiteral("شب‌های من"))));
-        QTRY_COMPARE(find(mine, QStringLiteral("userListCardPosts"))->property("text").toString(), QStringLiteral("۱ سریال"));
+        // The list reloads after the save and makes its cards anew: each try reads the card of now.
+        const auto postsOfMine = [&] {
+            mine = s.card(QStringLiteral("شب‌های من"));
+            QQuickItem *count = mine ? find(mine, QStringLiteral("userListCardPosts")) : nullptr;
+            return count ? count->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(postsOfMine(), QStringLiteral("۱ سریال"));
 
         // Delete it after the confirmation.
         click(s.window(), find(mine, QStringLiteral("userListCardDelete")));
