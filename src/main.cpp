@@ -5,7 +5,4 @@
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 Q_IMPORT_QML_PLUGIN(VelmoraStylePlugin)
 
-int main(int argc, char **argv)
-{
-    return runVelmora(argc, argv);
-}
+int main(int argc, char **argv) { return runVelmora(argc, argv); }

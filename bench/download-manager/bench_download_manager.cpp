@@ -112,8 +112,8 @@ Run measure(int count, int seconds)
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(view.engine());
     component.setData(kScene, QUrl::fromLocalFile(QStringLiteral("/bench/download-manager.qml")));
-    QObject *root = component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&bloc)}});
+    QObject *root =
+        component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&bloc)}});
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         std::exit(1);

@@ -49,8 +49,8 @@ int main(int argc, char **argv)
             if (task.status() != DownloadTaskStatus::completed && task.status() != DownloadTaskStatus::error)
                 continue;
             done.insert(task.url());
-            QTextStream(stdout) << "url " << task.url() << "\nbytes " << task.receivedBytes() << "\nstatus " << downloadTaskStatusName(task.status())
-                                << "\nfile " << task.filePath() << '\n';
+            QTextStream(stdout) << "url " << task.url() << "\nbytes " << task.receivedBytes() << "\nstatus "
+                                << downloadTaskStatusName(task.status()) << "\nfile " << task.filePath() << '\n';
             if (task.status() != DownloadTaskStatus::completed)
                 rc = 1;
         }

@@ -99,7 +99,8 @@ public:
     {
         m_tick.setInterval(16);
         connect(&m_tick, &QTimer::timeout, this, [this] { step(); });
-        connect(window, &QQuickWindow::frameSwapped, this, [this] { frame(); }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this, [this] { frame(); }, Qt::DirectConnection);
         m_tick.start();
         m_clock.start();
     }
@@ -166,16 +167,20 @@ private:
             std::vector<double> sorted = m_frames;
             std::sort(sorted.begin(), sorted.end());
             const auto at = [&sorted](double q) {
-                return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, std::size_t(q * double(sorted.size())))];
+                return sorted.empty() ? 0.0
+                                      : sorted[std::min(sorted.size() - 1, std::size_t(q * double(sorted.size())))];
             };
             // The posts of a poster grid drawn as rows, else the view's own count.
             const QVariant posts = m_target->property("postCount");
             const int count = (posts.isValid() ? posts : m_target->property("count")).toInt();
-            std::fprintf(stdout, "%s-items %d\n%s-frames %zu\n%s-frame-ms-max %.1f\n%s-frame-ms-p99 %.1f\n%s-frame-ms-median %.1f\n",
-                         p.constData(), count, p.constData(), sorted.size(), p.constData(),
-                         sorted.empty() ? 0.0 : sorted.back(), p.constData(), at(0.99), p.constData(), at(0.5));
-            std::fprintf(stdout, "%s-frames-over-33ms %lld\n", p.constData(),
-                         static_cast<long long>(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 33; })));
+            std::fprintf(
+                stdout,
+                "%s-items %d\n%s-frames %zu\n%s-frame-ms-max %.1f\n%s-frame-ms-p99 %.1f\n%s-frame-ms-median %.1f\n",
+                p.constData(), count, p.constData(), sorted.size(), p.constData(), sorted.empty() ? 0.0 : sorted.back(),
+                p.constData(), at(0.99), p.constData(), at(0.5));
+            std::fprintf(
+                stdout, "%s-frames-over-33ms %lld\n", p.constData(),
+                static_cast<long long>(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 33; })));
         }
         snapshot("end");
         std::fprintf(stdout, "%s-rss-first-page-kib %ld\n%s-rss-end-kib %ld\n%s-peak-rss-kib %ld\n", p.constData(),
@@ -194,7 +199,9 @@ private:
     {
         const QString folder = qEnvironmentVariable("VELMORA_BENCH_SCROLL_SMAPS");
         if (!folder.isEmpty())
-            BenchMemory::snapshotTo(QFile::encodeName(QStringLiteral("%1/%2-%3.smaps").arg(folder, m_label, QLatin1String(when))).constData());
+            BenchMemory::snapshotTo(
+                QFile::encodeName(QStringLiteral("%1/%2-%3.smaps").arg(folder, m_label, QLatin1String(when)))
+                    .constData());
     }
 
     static constexpr double kStep = 60; // px per tick: about 3,750 px/s
@@ -287,7 +294,8 @@ void scrollReference(QQuickWindow *window, QQuickItem *grid)
     }
     auto *component = new QQmlComponent(engine, window);
     component->setData(kReferenceGrid, QUrl::fromLocalFile(QStringLiteral("/bench/reference.qml")));
-    auto *overlay = qobject_cast<QQuickItem *>(component->createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(grid)}}));
+    auto *overlay = qobject_cast<QQuickItem *>(
+        component->createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(grid)}}));
     if (!overlay) {
         std::fprintf(stdout, "reference-error %s\n", qPrintable(component->errorString()));
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -319,7 +327,8 @@ public:
         // Also read the position as each frame is prepared, so a step's first frame counts as
         // the step's even when it is drawn before the next tick.
         m_animated = connect(window, &QQuickWindow::afterAnimating, this, [this] { tick(); });
-        m_frames = connect(window, &QQuickWindow::frameSwapped, this, [this] { frame(); }, Qt::DirectConnection);
+        m_frames = connect(
+            window, &QQuickWindow::frameSwapped, this, [this] { frame(); }, Qt::DirectConnection);
         m_tick.start();
     }
 
@@ -329,7 +338,7 @@ private:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     }
 
     void tick()
@@ -389,7 +398,8 @@ private:
         if (!error.isEmpty()) {
             std::fprintf(stdout, "%s-error %s\n", p.constData(), qPrintable(error));
         } else {
-            std::fprintf(stdout, "%s-steps %d\n%s-cpu-ms-per-step %.1f\n%s-frames-per-step %.1f\n%s-frames-at-rest %d\n",
+            std::fprintf(stdout,
+                         "%s-steps %d\n%s-cpu-ms-per-step %.1f\n%s-frames-per-step %.1f\n%s-frames-at-rest %d\n",
                          p.constData(), m_steps, p.constData(), m_cpu / m_steps, p.constData(),
                          double(m_stepFrames.load()) / m_steps, p.constData(), m_restFrames.load());
         }
@@ -625,7 +635,8 @@ void openFirstTitle(QQuickWindow *window)
         if (now < 4000LL * 1000000)
             return;
         tick->stop();
-        std::fprintf(stdout, "title-stall-max-ms %.1f\ntitle-stall-max-at-ms %.0f\ntitle-busy-max-cpu-ms %.1f\n"
+        std::fprintf(stdout,
+                     "title-stall-max-ms %.1f\ntitle-stall-max-at-ms %.0f\ntitle-busy-max-cpu-ms %.1f\n"
                      "title-busy-max-at-ms %.0f\ntitle-libmpv-mapped-ms %lld\ntitle-rss-kib %ld\n",
                      gap->ms, gap->atMs, busy->ms + LongestGap::tickMs, busy->atMs, static_cast<long long>(*mappedAt),
                      residentKiB());
@@ -659,7 +670,8 @@ public:
     StartWatch(QQuickWindow *window, bool quitAfterFirstFrame, bool untilPosters)
         : QObject(window), m_window(window), m_quitAfterFirstFrame(quitAfterFirstFrame), m_untilPosters(untilPosters)
     {
-        connect(window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::DirectConnection);
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(LongestGap::tickMs);
         connect(&m_tick, &QTimer::timeout, this, [this] { tick(); });
@@ -687,7 +699,8 @@ private:
             m_firstFrameKiB = residentKiB();
             m_firstFrameNs.store(now);
             if (m_quitAfterFirstFrame) {
-                std::fprintf(stdout, "first-frame-ms %.1f\nfirst-frame-rss-kib %ld\n", double(now) / 1e6, m_firstFrameKiB);
+                std::fprintf(stdout, "first-frame-ms %.1f\nfirst-frame-rss-kib %ld\n", double(now) / 1e6,
+                             m_firstFrameKiB);
                 std::fflush(stdout);
                 QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             }
@@ -696,7 +709,8 @@ private:
             m_postersKiB = residentKiB();
             m_postersNs.store(now);
             BenchMemory::snapshotOnce();
-            QMetaObject::invokeMethod(this, [this] { report(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { report(); }, Qt::QueuedConnection);
         }
     }
 
@@ -708,7 +722,8 @@ private:
             watchSlide(now);
             if (m_slidePosterNs >= 0 && m_slideBackdropNs >= 0) {
                 std::fprintf(stdout, "slide-made-ms %.1f\nslide-poster-ready-ms %.1f\nslide-backdrop-ready-ms %.1f\n",
-                             double(m_slideMadeNs) / 1e6, double(m_slidePosterNs) / 1e6, double(m_slideBackdropNs) / 1e6);
+                             double(m_slideMadeNs) / 1e6, double(m_slidePosterNs) / 1e6,
+                             double(m_slideBackdropNs) / 1e6);
                 std::fflush(stdout);
                 m_tick.stop();
             }
@@ -849,14 +864,8 @@ void windowLoaded(QQuickWindow *window, Bootstrap &bootstrap)
 
 namespace BenchHooks {
 
-void startClock()
-{
-    sinceStart().start();
-}
+void startClock() { sinceStart().start(); }
 
-StartHooks startHooks()
-{
-    return StartHooks{&windowLoaded};
-}
+StartHooks startHooks() { return StartHooks{&windowLoaded}; }
 
 } // namespace BenchHooks

@@ -213,16 +213,20 @@ int main(int argc, char **argv)
     if (!root)
         qFatal("%s", qPrintable(component.errorString()));
     root->setProperty("cardSource", cardSource);
-    root->setProperty("post", QVariantMap{
-                                  {QStringLiteral("id"), 1},
-                                  {QStringLiteral("title"), QStringLiteral("The Silent Orchard")},
-                                  {QStringLiteral("faTitle"), QStringLiteral("باغ خاموش")},
-                                  {QStringLiteral("thumbnail"), QStringLiteral("http://127.0.0.1:%1/poster.jpg").arg(server.serverPort())},
-                                  {QStringLiteral("imdbRate"), QStringLiteral("7.8")},
-                                  {QStringLiteral("hasDubbed"), true},
-                                  {QStringLiteral("summary"), QStringLiteral("داستان کوچه‌ای قدیمی که هر شب فانوس‌هایش خودبه‌خود روشن می‌شوند و ساکنانش رازی را پنهان می‌کنند.")},
-                                  {QStringLiteral("releaseYear"), QStringLiteral("2019")},
-                              });
+    root->setProperty(
+        "post",
+        QVariantMap{
+            {QStringLiteral("id"), 1},
+            {QStringLiteral("title"), QStringLiteral("The Silent Orchard")},
+            {QStringLiteral("faTitle"), QStringLiteral("باغ خاموش")},
+            {QStringLiteral("thumbnail"), QStringLiteral("http://127.0.0.1:%1/poster.jpg").arg(server.serverPort())},
+            {QStringLiteral("imdbRate"), QStringLiteral("7.8")},
+            {QStringLiteral("hasDubbed"), true},
+            {QStringLiteral("summary"),
+             QStringLiteral(
+                 "داستان کوچه‌ای قدیمی که هر شب فانوس‌هایش خودبه‌خود روشن می‌شوند و ساکنانش رازی را پنهان می‌کنند.")},
+            {QStringLiteral("releaseYear"), QStringLiteral("2019")},
+        });
     view.setContent(QUrl(), &component, root);
     view.resize(480, 360);
     view.show();
@@ -261,8 +265,8 @@ int main(int argc, char **argv)
         idle(200);
         std::printf("hover %d: frames before: median %.1f ms, max %.1f ms | fade in %.0f ms, %zu frames, "
                     "longest %.1f ms | fade out %.0f ms, %zu frames, longest %.1f ms\n",
-                    run, medianOf(before), maxOf(before), fadeIn, during.size(), maxOf(during), fadeOut,
-                    leaving.size(), maxOf(leaving));
+                    run, medianOf(before), maxOf(before), fadeIn, during.size(), maxOf(during), fadeOut, leaving.size(),
+                    maxOf(leaving));
         baseMax.push_back(maxOf(before));
         inMax.push_back(maxOf(during));
         outMax.push_back(maxOf(leaving));

@@ -113,7 +113,8 @@ Ours oursFirstFrame(const QString &clip, bool warmUp, QQuickWindow *usedWindow =
     std::unique_ptr<QQuickWindow> ownWindow(usedWindow ? nullptr : new QQuickWindow);
     QQuickWindow &window = usedWindow ? *usedWindow : *ownWindow;
     window.resize(640, 360);
-    std::unique_ptr<MpvPlayer> made = given ? std::move(given) : std::make_unique<MpvPlayer>(benchOptions(true, warmUp));
+    std::unique_ptr<MpvPlayer> made =
+        given ? std::move(given) : std::make_unique<MpvPlayer>(benchOptions(true, warmUp));
     MpvPlayer &player = *made;
     auto *item = new MpvVideoItem(window.contentItem());
     item->setSize(QSizeF(640, 360));
@@ -124,11 +125,13 @@ Ours oursFirstFrame(const QString &clip, bool warmUp, QQuickWindow *usedWindow =
     Ours out;
     QElapsedTimer ready;
     // A first frame that never comes shows as the figures' absence.
-    (void)QTest::qWaitFor([&] {
-        if (!ready.isValid() && player.core()->renderReady.load())
-            ready.start();
-        return player.isReadyToOpen();
-    }, 10000);
+    (void)QTest::qWaitFor(
+        [&] {
+            if (!ready.isValid() && player.core()->renderReady.load())
+                ready.start();
+            return player.isReadyToOpen();
+        },
+        10000);
     if (ready.isValid())
         out.readyMs = ready.nsecsElapsed() / 1e6;
     QTest::qWait(100);
@@ -231,7 +234,8 @@ int main(int argc, char **argv)
         return 1;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
 
-    std::vector<double> refFresh, refWarmed, oursCold, oursDrawn, oursClient, oursUsed, oursWarm, warmUp, stallCold, stallWarm;
+    std::vector<double> refFresh, refWarmed, oursCold, oursDrawn, oursClient, oursUsed, oursWarm, warmUp, stallCold,
+        stallWarm;
     for (int i = 0; i < rounds; ++i) {
         refFresh.push_back(referenceFirstFrameMs(clip, false));
         const Ours cold = oursFirstFrame(clip, false);
@@ -266,8 +270,7 @@ int main(int argc, char **argv)
                 median(oursDrawn), median(refFresh) > 0 ? median(oursDrawn) / median(refFresh) : 0);
     std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "client's window, after its idle warm-up",
                 median(oursClient), median(refFresh) > 0 ? median(oursClient) / median(refFresh) : 0);
-    printPair("libmpv vo=null, after the warm-up source", refWarmed, "player first frame, after its warm-up",
-              oursWarm);
+    printPair("libmpv vo=null, after the warm-up source", refWarmed, "player first frame, after its warm-up", oursWarm);
     std::printf("%-40s median %6.1f ms (%.2f x the fresh handle)\n", "player first frame, after its warm-up",
                 median(oursWarm), median(refFresh) > 0 ? median(oursWarm) / median(refFresh) : 0);
     std::printf("%-40s median %6.1f ms\n", "warm-up (render context to ready)", median(warmUp));

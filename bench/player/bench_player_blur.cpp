@@ -74,8 +74,7 @@ struct Cost
 };
 
 // Runs open(), then the event loop for 400 ms, ticking every millisecond.
-template <class Open>
-Cost measure(QQuickWindow &window, Open open)
+template<class Open> Cost measure(QQuickWindow &window, Open open)
 {
     QElapsedTimer clock;
     qint64 last = 0;
@@ -158,8 +157,8 @@ int main(int argc, char **argv)
     auto *menu = root->property("menu").value<QObject *>();
     auto *panel = root->property("panel").value<QQuickItem *>();
     auto *anchor = root->property("anchor").value<QQuickItem *>();
-    const QStringList labels{QStringLiteral("0.5x"), QStringLiteral("0.75x"), QStringLiteral("1.0x"),
-                             QStringLiteral("1.25x"), QStringLiteral("1.5x"), QStringLiteral("2.0x"),
+    const QStringList labels{QStringLiteral("0.5x"),  QStringLiteral("0.75x"), QStringLiteral("1.0x"),
+                             QStringLiteral("1.25x"), QStringLiteral("1.5x"),  QStringLiteral("2.0x"),
                              QStringLiteral("3.0x")};
 
     std::vector<double> menuStall[2], menuGap[2], panelStall[2], panelGap[2];

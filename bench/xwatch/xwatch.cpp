@@ -80,7 +80,8 @@ bool parseRegion(std::string_view arg, Region *r)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: xwatch [--every MS] [--settle MS] [--timeout MS] --region NAME=X,Y,W,H ... -- COMMAND ...\n");
+    std::fprintf(stderr,
+                 "usage: xwatch [--every MS] [--settle MS] [--timeout MS] --region NAME=X,Y,W,H ... -- COMMAND ...\n");
     return 2;
 }
 

@@ -33,10 +33,7 @@
 // threshold to the largest block freed so far, after which every picture lands in the heap
 // arenas, and a scrolled grid leaves them full of holes that are never returned. Set once the
 // window has drawn: the first frame's own large blocks would pay for fresh pages each time.
-void keepPicturesOutOfTheHeap()
-{
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-}
+void keepPicturesOutOfTheHeap() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 
 void prepareApplication()
 {
@@ -85,10 +82,13 @@ void warmUpWhenIdle(QQuickWindow *window)
     quiet->setInterval(quietMs);
     QElapsedTimer waited;
     waited.start();
-    QObject::connect(window, &QQuickWindow::frameSwapped, quiet, [quiet, waited] {
-        if (waited.elapsed() < longestWaitMs)
-            quiet->start();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, quiet,
+        [quiet, waited] {
+            if (waited.elapsed() < longestWaitMs)
+                quiet->start();
+        },
+        Qt::QueuedConnection);
     QObject::connect(quiet, &QTimer::timeout, window, [window, quiet] {
         quiet->deleteLater();
         QPointer<QQuickWindow> guard(window);

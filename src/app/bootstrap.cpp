@@ -28,7 +28,7 @@ Bootstrap::Steps Bootstrap::defaultSteps()
 
 QString Bootstrap::errorPagePrefix() { return QStringLiteral("خطا در اجرای برنامه:\n"); }
 
-Bootstrap::Bootstrap(Steps steps, QObject *parent) : QObject(parent), m_steps(std::move(steps)) {}
+Bootstrap::Bootstrap(Steps steps, QObject *parent) : QObject(parent), m_steps(std::move(steps)) { }
 
 QString Bootstrap::errorPageText() const { return errorPagePrefix() + m_errorText; }
 

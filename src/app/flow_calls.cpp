@@ -33,6 +33,7 @@ void bindFlowCalls()
         return TitlePlayFlowsCalls::over(&r.router(), r.appRepository.get(), r.videoRepository.get(),
                                          r.downloadManagerBloc.get());
     });
-    BoundCalls<PostDetailsActionsCalls>::bind([] { return PostDetailsActionsCalls::over(locator().appRepository.get()); });
+    BoundCalls<PostDetailsActionsCalls>::bind(
+        [] { return PostDetailsActionsCalls::over(locator().appRepository.get()); });
     BoundCalls<PosterSaverCalls>::bind([] { return PosterSaverCalls::over(locator().dioHelper.get()); });
 }

@@ -64,10 +64,7 @@ const bool s_routerHandedIn = [] {
 
 Locator::Locator() = default;
 
-Locator::~Locator()
-{
-    m_router.reset();
-}
+Locator::~Locator() { m_router.reset(); }
 
 Router &Locator::router()
 {
@@ -87,20 +84,11 @@ Locator &locator()
     return *s_locator;
 }
 
-LocatorOverride::LocatorOverride(Locator &replacement) : m_previous(s_override)
-{
-    s_override = &replacement;
-}
+LocatorOverride::LocatorOverride(Locator &replacement) : m_previous(s_override) { s_override = &replacement; }
 
-LocatorOverride::~LocatorOverride()
-{
-    s_override = m_previous;
-}
+LocatorOverride::~LocatorOverride() { s_override = m_previous; }
 
-LocatorLifetime::~LocatorLifetime()
-{
-    s_locator.reset();
-}
+LocatorLifetime::~LocatorLifetime() { s_locator.reset(); }
 
 QCoro::Task<> setupLocator()
 {
@@ -124,19 +112,18 @@ QCoro::Task<> setupLocator()
     VelmoraDB &db = *r.velmoraDB;
     SharedPreferenceHelper *prefs = r.sharedPreferenceHelper.get();
     r.appRepository = std::make_unique<AppRepository>(r.appApiService.get(), prefs);
-    r.videoRepository = std::make_unique<VideoRepository>(r.videoApiService.get(), db.watchDao(),
-                                                          db.watchedEpisodeDao(), db.watchedMovieDao(),
-                                                          db.watchingEpisodeDao());
-    r.userRepository = std::make_unique<UserRepository>(r.userApiService.get(), prefs, db.watchDao(),
-                                                        db.watchedEpisodeDao(), db.watchedMovieDao(),
-                                                        db.watchingEpisodeDao());
+    r.videoRepository = std::make_unique<VideoRepository>(
+        r.videoApiService.get(), db.watchDao(), db.watchedEpisodeDao(), db.watchedMovieDao(), db.watchingEpisodeDao());
+    r.userRepository =
+        std::make_unique<UserRepository>(r.userApiService.get(), prefs, db.watchDao(), db.watchedEpisodeDao(),
+                                         db.watchedMovieDao(), db.watchingEpisodeDao());
     r.ticketRepository = std::make_unique<TicketRepository>(r.ticketApiService.get());
     r.serverListRepository = std::make_unique<ServerListRepository>(r.serverListApiService.get(), prefs);
     r.downloadRepository = std::make_unique<DownloadRepository>(prefs);
 
-    r.splashBloc = std::make_unique<SplashBloc>(
-        SplashCalls::over(r.appRepository.get(), r.serverListRepository.get(), r.userRepository.get(), r.videoRepository.get(),
-                          r.dioHelper->downloadManager()));
+    r.splashBloc = std::make_unique<SplashBloc>(SplashCalls::over(r.appRepository.get(), r.serverListRepository.get(),
+                                                                  r.userRepository.get(), r.videoRepository.get(),
+                                                                  r.dioHelper->downloadManager()));
     // Updates downloaded by an earlier run are gone before anything can open one.
     AppUpdateHelper::cleanupLeftoverUpdates();
 
@@ -191,7 +178,8 @@ QCoro::Task<> setupLocator()
     r.makeUserListsBloc = [user = r.userRepository.get(), video = r.videoRepository.get()] {
         return std::make_unique<UserListsBloc>(UserListsCalls::over(user, video));
     };
-    r.makeUserListEditorBloc = [user = r.userRepository.get(), video = r.videoRepository.get()](const UserListEditorArgs &args) {
+    r.makeUserListEditorBloc = [user = r.userRepository.get(),
+                                video = r.videoRepository.get()](const UserListEditorArgs &args) {
         return std::make_unique<UserListEditorBloc>(UserListEditorCalls::over(user, video), args);
     };
     r.makeUserListPostsBloc = [video = r.videoRepository.get()](qint64 listId) {

@@ -14,7 +14,7 @@ class RouteNames : public QObject
     Q_PROPERTY(QString postDetails READ postDetails CONSTANT)
 
 public:
-    explicit RouteNames(QObject *parent = nullptr) : QObject(parent) {}
+    explicit RouteNames(QObject *parent = nullptr) : QObject(parent) { }
 
     static QString home() { return QStringLiteral("/main"); }
     static QString postDetails() { return QStringLiteral("/post-details"); }

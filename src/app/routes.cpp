@@ -61,10 +61,7 @@ std::optional<TicketRef> ticketRule(const QVariant &extra)
 
 namespace Routes {
 
-QUrl modulePage(const char *path)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + QLatin1String(path));
-}
+QUrl modulePage(const char *path) { return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + QLatin1String(path)); }
 
 RoutePage placeholder(const QString &title, QVariant args)
 {
@@ -157,7 +154,8 @@ RouteTable velmoraRoutes(Locator &registry)
 
     table.routes = {
         // The one splash controller lives for the run; a registry without it shows the frame.
-        {QStringLiteral("/splash"), root, [&registry](const QVariant &) {
+        {QStringLiteral("/splash"), root,
+         [&registry](const QVariant &) {
              RoutePage page;
              if (registry.splashBloc) {
                  page.page = Routes::modulePage("screen/splash/SplashScreen.qml");
@@ -167,7 +165,8 @@ RouteTable velmoraRoutes(Locator &registry)
              }
              return page;
          }},
-        {RouteNames::home(), shell, [](const QVariant &) { return RoutePage{Routes::modulePage("screen/home/HomeScreen.qml")}; }},
+        {RouteNames::home(), shell,
+         [](const QVariant &) { return RoutePage{Routes::modulePage("screen/home/HomeScreen.qml")}; }},
         {QStringLiteral("/search"), shell,
          [&registry](const QVariant &extra) {
              const auto args = RouteExtra::as<SearchLaunchArgs>(extra);
@@ -183,7 +182,8 @@ RouteTable velmoraRoutes(Locator &registry)
              page.owned = registry.makeSearchBloc();
              return page;
          }},
-        {QStringLiteral("/genres-list"), shell, [](const QVariant &) {
+        {QStringLiteral("/genres-list"), shell,
+         [](const QVariant &) {
              RoutePage page;
              page.page = Routes::modulePage("screen/categories/CategoriesScreen.qml");
              return page;
@@ -207,7 +207,8 @@ RouteTable velmoraRoutes(Locator &registry)
                           return nullptr;
                       return registry.makeWatchlistBloc();
                   }),
-        blocRoute("/recently-viewed", QStringLiteral("مشاهده\u200cهای اخیر"), "screen/recently_viewed/RecentlyViewedScreen.qml",
+        blocRoute("/recently-viewed", QStringLiteral("مشاهده\u200cهای اخیر"),
+                  "screen/recently_viewed/RecentlyViewedScreen.qml",
                   [&registry]() -> std::unique_ptr<QObject> {
                       if (!registry.makeRecentlyViewedBloc)
                           return nullptr;
@@ -221,9 +222,11 @@ RouteTable velmoraRoutes(Locator &registry)
                   }),
         {QStringLiteral("/user-list-items"), shell,
          [&registry](const QVariant &extra) {
-             const UserListEditorArgs args = UserListEditorArgs::fromExtra(extra).value_or(UserListEditorArgs::create());
+             const UserListEditorArgs args =
+                 UserListEditorArgs::fromExtra(extra).value_or(UserListEditorArgs::create());
              if (!registry.makeUserListEditorBloc) {
-                 const QString title = args.isEdit() ? QStringLiteral("ویرایش لیست") : QStringLiteral("ایجاد لیست جدید");
+                 const QString title =
+                     args.isEdit() ? QStringLiteral("ویرایش لیست") : QStringLiteral("ایجاد لیست جدید");
                  return placeholder(title, QVariant::fromValue(args));
              }
              // The page sends the opening event itself.
@@ -327,7 +330,8 @@ RouteTable velmoraRoutes(Locator &registry)
              page.owned = std::move(bloc);
              return page;
          }},
-        {QStringLiteral("/auth"), root, [&registry](const QVariant &) {
+        {QStringLiteral("/auth"), root,
+         [&registry](const QVariant &) {
              if (!registry.makeAuthBloc)
                  return placeholder(QStringLiteral("ورود / ثبت\u200cنام"));
              RoutePage page;
@@ -343,8 +347,8 @@ RouteTable velmoraRoutes(Locator &registry)
              RoutePage page;
              page.page = Routes::modulePage("screen/player/PlayerScreen.qml");
              page.args = QVariant::fromValue(*args);
-             page.owned = std::make_unique<PlayerScreenState>(*args, registry.makePlayerBloc(),
-                                                              registry.makePlayerParts());
+             page.owned =
+                 std::make_unique<PlayerScreenState>(*args, registry.makePlayerBloc(), registry.makePlayerParts());
              return page;
          }},
     };

@@ -36,10 +36,10 @@ QUrl modulePage(const char *path);
 RoutePage placeholder(const QString &title, QVariant args = QVariant());
 
 // The placeholder titles of the argument fallbacks.
-QString listTitle();          // "لیست"
-QString detailsTitle();       // "جزئیات"
+QString listTitle(); // "لیست"
+QString detailsTitle(); // "جزئیات"
 QString ticketDetailsTitle(); // "جزئیات تیکت"
-QString playerTitle();        // "پخش‌کننده"
+QString playerTitle(); // "پخش‌کننده"
 } // namespace Routes
 
 // The program's route table, over the registry's controllers: "/splash" at the top level,

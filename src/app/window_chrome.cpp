@@ -33,7 +33,8 @@ QScreen *screenUnderPointer()
 // screen's visible area, by the frame margins known now.
 QPoint centreFrame(QWindow *window, QScreen *screen)
 {
-    const QPoint at = WindowChrome::centredPosition(screen->availableGeometry(), window->size().grownBy(window->frameMargins()));
+    const QPoint at =
+        WindowChrome::centredPosition(screen->availableGeometry(), window->size().grownBy(window->frameMargins()));
     window->setFramePosition(at);
     return at;
 }
@@ -53,8 +54,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_window || (event->type() != QEvent::Move && event->type() != QEvent::Expose
-                                    && event->type() != QEvent::Resize))
+        if (watched != m_window
+            || (event->type() != QEvent::Move && event->type() != QEvent::Expose && event->type() != QEvent::Resize))
             return false;
         constexpr qint64 watchMs = 5000;
         if (m_since.elapsed() > watchMs) {
@@ -83,8 +84,8 @@ void initDesktopWindow(QQuickWindow *window)
 {
     if (!window)
         return;
-    window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                     | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                     | Qt::WindowCloseButtonHint);
     window->setWindowStates(Qt::WindowNoState);
     window->setMinimumSize(WindowChrome::minimumSize);
     window->resize(WindowChrome::initialSize);

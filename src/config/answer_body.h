@@ -13,8 +13,8 @@ struct AnswerBody
     enum class Kind { Text, Parsed };
 
     Kind kind = Kind::Text;
-    QString text;  // the body as UTF-8 text (malformed sequences become U+FFFD) when Kind::Text
-    Json json;     // the parsed value when Kind::Parsed
+    QString text; // the body as UTF-8 text (malformed sequences become U+FFFD) when Kind::Text
+    Json json; // the parsed value when Kind::Parsed
 
     bool isText() const { return kind == Kind::Text; }
     bool isJson() const { return kind == Kind::Parsed; }

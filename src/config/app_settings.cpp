@@ -19,10 +19,7 @@ QString serverListId() { return setting("VELMORA_SERVER_LIST_ID", VELMORA_DEFAUL
 QString serverListKey() { return setting("VELMORA_SERVER_LIST_KEY", VELMORA_DEFAULT_SERVER_LIST_KEY); }
 QString serverListIv() { return setting("VELMORA_SERVER_LIST_IV", VELMORA_DEFAULT_SERVER_LIST_IV); }
 QString googleClientId() { return setting("VELMORA_GOOGLE_CLIENT_ID", VELMORA_DEFAULT_GOOGLE_CLIENT_ID); }
-QString googleClientSecret()
-{
-    return setting("VELMORA_GOOGLE_CLIENT_SECRET", VELMORA_DEFAULT_GOOGLE_CLIENT_SECRET);
-}
+QString googleClientSecret() { return setting("VELMORA_GOOGLE_CLIENT_SECRET", VELMORA_DEFAULT_GOOGLE_CLIENT_SECRET); }
 QString supportHandle() { return setting("VELMORA_SUPPORT_HANDLE", VELMORA_DEFAULT_SUPPORT_HANDLE); }
 QString supportTelegramUrl() { return setting("VELMORA_SUPPORT_TELEGRAM_URL", VELMORA_DEFAULT_SUPPORT_TELEGRAM_URL); }
 QString supportBaleUrl() { return setting("VELMORA_SUPPORT_BALE_URL", VELMORA_DEFAULT_SUPPORT_BALE_URL); }

@@ -2,7 +2,7 @@
 
 #include "config/network_failure.h"
 
-CancelToken::CancelToken() : d(std::make_shared<State>()) {}
+CancelToken::CancelToken() : d(std::make_shared<State>()) { }
 
 void CancelToken::cancel()
 {

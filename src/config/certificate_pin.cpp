@@ -5,8 +5,8 @@
 
 namespace CertificatePin {
 
-bool acceptsBadCertificate(const QSslCertificate &certificate, const QString &host,
-                                      const QString &apiHost, const QString &pin)
+bool acceptsBadCertificate(const QSslCertificate &certificate, const QString &host, const QString &apiHost,
+                           const QString &pin)
 {
     if (host.isEmpty() || host.compare(apiHost, Qt::CaseInsensitive) != 0)
         return false;
@@ -44,13 +44,13 @@ std::optional<QByteArray> strictBase64Decode(const QString &text)
     qsizetype padding = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-                              || c == u'+' || c == u'/';
+        const bool alphabet =
+            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
         if (c == u'=') {
             ++padding;
             continue;
         }
-        if (!alphabet || padding > 0)  // nothing may follow padding
+        if (!alphabet || padding > 0) // nothing may follow padding
             return std::nullopt;
     }
     if (padding > 2)

@@ -51,7 +51,8 @@ inline constexpr QRgb filterFieldColor = 0xBF131321; // a drop-down field of the
 inline constexpr QRgb filterMenuColor = 0xFF1A1A28; // the open menu of a filter field
 
 // Colours of pages, cards and forms.
-inline constexpr QRgb pageBgColor = 0xFF0C0C14; // the background of a full page of its own (tickets, requests, the player)
+inline constexpr QRgb pageBgColor =
+    0xFF0C0C14; // the background of a full page of its own (tickets, requests, the player)
 inline constexpr QRgb cardColor = 0xFF131321; // a card or form surface
 inline constexpr QRgb fieldColor = 0xFF0F0F1A; // a form field
 inline constexpr QRgb veilColor = 0xBF131321; // the tint of a blurred veil (75 %)
@@ -64,7 +65,8 @@ inline constexpr QRgb downloadFailedColor = 0xFFEF4444; // a failed download
 // 8-bit alpha would round 0.07 to 0.0706. The family names the role: text on the dark face (and
 // icons), line for borders, fill for surfaces and hover washes, shade for black scrims and shadows;
 // blue and green tint the accent and the active green. The number is the strength in per cent.
-struct Tint {
+struct Tint
+{
     double red, green, blue, alpha;
 };
 constexpr Tint white(double alpha) { return {1, 1, 1, alpha}; }

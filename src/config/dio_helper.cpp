@@ -132,16 +132,14 @@ std::optional<QUrl> methodKeepingRedirect(QNetworkReply *reply, const std::optio
 }
 
 QCoro::Task<ApiSending> sendApiRequest(QNetworkAccessManager *nam, QNetworkRequest netRequest, QByteArray method,
-                                       QByteArray body, QString apiHost, QString pin,
-                                       std::optional<CancelToken> token)
+                                       QByteArray body, QString apiHost, QString pin, std::optional<CancelToken> token)
 {
     QNetworkReply *reply = SingleSend::send(nam, netRequest, method, std::move(body));
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [reply, apiHost, pin](const QList<QSslError> &errors) {
-                         const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
-                         if (CertificatePin::acceptsBadCertificate(peer, reply->url().host(), apiHost, pin))
-                             reply->ignoreSslErrors(errors);
-                     });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply, apiHost, pin](const QList<QSslError> &errors) {
+        const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+        if (CertificatePin::acceptsBadCertificate(peer, reply->url().host(), apiHost, pin))
+            reply->ignoreSslErrors(errors);
+    });
 
     const std::shared_ptr<bool> tooLarge = limitBody(reply, kMaxAnswerBytes);
 
@@ -172,8 +170,8 @@ QCoro::Task<ApiSending> sendApiRequest(QNetworkAccessManager *nam, QNetworkReque
     co_return out;
 }
 
-QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot, QString baseUrl,
-                                      QString apiHost, QString pin, std::chrono::milliseconds timeout,
+QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot, QString baseUrl, QString apiHost,
+                                      QString pin, std::chrono::milliseconds timeout,
                                       std::optional<QSslConfiguration> sslConfiguration, ApiKeyProvider apiKey,
                                       DioRequest request)
 {
@@ -196,7 +194,8 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
     for (const auto &[name, value] : request.headers)
         netRequest.setRawHeader(name, value);
     if (!hasHeader(request.headers, QByteArrayLiteral("Authorization"))) {
-        netRequest.setRawHeader(QByteArrayLiteral("VELMORA-API-KEY"), "Bearer " + (apiKey ? apiKey() : QString()).toUtf8());
+        netRequest.setRawHeader(QByteArrayLiteral("VELMORA-API-KEY"),
+                                "Bearer " + (apiKey ? apiKey() : QString()).toUtf8());
         netRequest.setRawHeader(QByteArrayLiteral("VELMORA-DESKTOP"), QByteArrayLiteral("Linux"));
     }
 
@@ -222,8 +221,8 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
     int redirects = 0;
     bool resent = false;
     for (;;) {
-        sent = co_await sendApiRequest(fresh ? fresh->nam : slot->nam, netRequest, request.method, body, apiHost,
-                                       pin, token);
+        sent = co_await sendApiRequest(fresh ? fresh->nam : slot->nam, netRequest, request.method, body, apiHost, pin,
+                                       token);
         if (token && token->isCancelled())
             break;
         if (sent.redirect && redirects < netRequest.maximumRedirectsAllowed()) {
@@ -258,8 +257,8 @@ QCoro::Task<DioOutcome> runApiRequest(std::shared_ptr<detail::ManagerSlot> slot,
     co_return out;
 }
 
-QCoro::Task<LinkResponse> runLinkRequest(std::shared_ptr<detail::ManagerSlot> slot, QString url,
-                                         QueryParams query, std::chrono::milliseconds timeout)
+QCoro::Task<LinkResponse> runLinkRequest(std::shared_ptr<detail::ManagerSlot> slot, QString url, QueryParams query,
+                                         std::chrono::milliseconds timeout)
 {
     const QNetworkRequest netRequest =
         baseRequest(withQuery(QUrl(url), query), timeout, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -305,9 +304,9 @@ QCoro::Task<LinkResponse> LinkDio::get(QString url, QueryParams query) const
 }
 
 DioHelper::DioHelper(ApiKeyProvider apiKey, ApiOriginProvider origin)
-    : m_apiKey(std::move(apiKey)), m_origin(std::move(origin)), m_downloadSlot(std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager()))
-{
-}
+    : m_apiKey(std::move(apiKey)), m_origin(std::move(origin)),
+      m_downloadSlot(std::make_shared<detail::ManagerSlot>(new QNetworkAccessManager()))
+{ }
 
 DioHelper::~DioHelper() = default;
 

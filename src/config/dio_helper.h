@@ -25,11 +25,11 @@ class QNetworkAccessManager;
 struct DioRequest
 {
     QByteArray method = "GET";
-    QString path;  // relative to the base URL, beginning with "/"
+    QString path; // relative to the base URL, beginning with "/"
     QueryParams query;
     QList<std::pair<QByteArray, QByteArray>> headers;
-    std::optional<QByteArray> jsonBody;  // goes out as application/json
-    std::optional<FormData> form;        // goes out as multipart/form-data
+    std::optional<QByteArray> jsonBody; // goes out as application/json
+    std::optional<FormData> form; // goes out as multipart/form-data
     std::optional<CancelToken> cancelToken;
 };
 
@@ -54,7 +54,7 @@ namespace detail {
 // so it is never destroyed inside one of its own signal emissions.
 struct ManagerSlot
 {
-    explicit ManagerSlot(QNetworkAccessManager *manager) : nam(manager) {}
+    explicit ManagerSlot(QNetworkAccessManager *manager) : nam(manager) { }
     ~ManagerSlot();
     ManagerSlot(const ManagerSlot &) = delete;
     ManagerSlot &operator=(const ManagerSlot &) = delete;
@@ -93,10 +93,10 @@ private:
 // The answer of the plain client.
 struct LinkResponse
 {
-    int statusCode = 0;  // 0 when there was no answer
+    int statusCode = 0; // 0 when there was no answer
     QByteArray body;
     QString contentType;
-    QString error;  // the client's description of a failure; "" on success
+    QString error; // the client's description of a failure; "" on success
 
     // An answer with a status from 200 to 299 and no transport error.
     bool isSuccess() const { return error.isEmpty() && statusCode >= 200 && statusCode <= 299; }

@@ -23,8 +23,8 @@ QByteArray embeddedFace(const char *path)
 void registerVelmoraFonts()
 {
     QString family;
-    for (const char *face : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
-                             ":/fonts/Vazirmatn-Bold.ttf"}) {
+    for (const char *face :
+         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf"}) {
         const int id = QFontDatabase::addApplicationFontFromData(embeddedFace(face));
         if (id >= 0 && family.isEmpty())
             family = QFontDatabase::applicationFontFamilies(id).value(0);

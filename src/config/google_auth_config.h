@@ -13,7 +13,10 @@ class GoogleAuthConfig
 public:
     static constexpr quint16 redirectPort = 8000;
     static constexpr std::chrono::seconds timeout{60};
-    static QStringList scopes() { return {QStringLiteral("openid"), QStringLiteral("profile"), QStringLiteral("email")}; }
+    static QStringList scopes()
+    {
+        return {QStringLiteral("openid"), QStringLiteral("profile"), QStringLiteral("email")};
+    }
 
     static QOAuth2AuthorizationCodeFlow *signIn();
     // How many times the parameters were applied (once per run).

@@ -23,13 +23,13 @@ QString textForm(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return QString();
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return JsonRules::realText(value.toDouble());
-    default:
-        return value.toString();
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return JsonRules::realText(value.toDouble());
+        default:
+            return value.toString();
     }
 }
 
@@ -94,9 +94,8 @@ bool hasDotSegment(const QString &path)
 std::optional<MultipartBody> encodeMultipart(const FormData &form, QString *error)
 {
     MultipartBody out;
-    const QByteArray boundary =
-        "boundary_.oOo._" + QByteArray::number(QRandomGenerator::system()->generate64(), 36)
-        + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    const QByteArray boundary = "boundary_.oOo._" + QByteArray::number(QRandomGenerator::system()->generate64(), 36)
+                                + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
     out.contentType = "multipart/form-data; boundary=\"" + boundary + '"';
     for (const FormData::Entry &entry : form.entries()) {
         out.bytes += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quotedFormName(entry.key);
@@ -105,7 +104,8 @@ std::optional<MultipartBody> encodeMultipart(const FormData &form, QString *erro
             continue;
         }
         const FormFile &file = *entry.file;
-        out.bytes += "; filename=" + quotedFormName(file.fileName) + "\r\nContent-Type: " + file.contentType + "\r\n\r\n";
+        out.bytes +=
+            "; filename=" + quotedFormName(file.fileName) + "\r\nContent-Type: " + file.contentType + "\r\n\r\n";
         if (file.filePath.isEmpty()) {
             out.bytes += file.bytes;
         } else {

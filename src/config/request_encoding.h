@@ -33,7 +33,7 @@ struct FormFile
 {
     QString fileName;
     QByteArray bytes;
-    QString filePath;  // used when not empty
+    QString filePath; // used when not empty
     QByteArray contentType = "application/octet-stream";
 };
 
@@ -44,8 +44,8 @@ public:
     struct Entry
     {
         QString key;
-        QString text;                  // a field's text form
-        std::optional<FormFile> file;  // set for a file part
+        QString text; // a field's text form
+        std::optional<FormFile> file; // set for a file part
     };
 
     FormData() = default;

@@ -57,8 +57,7 @@ private:
 
 namespace SingleSend {
 
-QNetworkReply *send(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &method,
-                    QByteArray body)
+QNetworkReply *send(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &method, QByteArray body)
 {
     // Sequential with a stated length and no buffering: Qt then streams it and can rewind it
     // only through reset().

@@ -16,8 +16,7 @@ namespace SingleSend {
 
 // Sends method to request's address with body (which may be empty); the body's content
 // type is the caller's to set. A redirect that Qt follows sends the body again.
-QNetworkReply *send(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &method,
-                    QByteArray body);
+QNetworkReply *send(QNetworkAccessManager *manager, QNetworkRequest request, const QByteArray &method, QByteArray body);
 
 // True when the reply opened a connection for its request; false when it went on a
 // connection kept alive from an earlier request.

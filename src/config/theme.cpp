@@ -17,7 +17,7 @@ Theme *Theme::create(QQmlEngine *, QJSEngine *)
     return theme;
 }
 
-#define VELMORA_COLOR_GETTER(name, value) \
+#define VELMORA_COLOR_GETTER(name, value)                                                                              \
     QColor Theme::name() const { return QColor::fromRgba(VelmoraColors::value); }
 VELMORA_COLOR_GETTER(desktopBgColor, desktopBgColor)
 VELMORA_COLOR_GETTER(desktopInkColor, desktopInkColor)
@@ -76,7 +76,7 @@ static QColor tint(const VelmoraColors::Tint &t)
     return QColor::fromRgbF(float(t.red), float(t.green), float(t.blue), float(t.alpha));
 }
 
-#define VELMORA_TINT_GETTER(name) \
+#define VELMORA_TINT_GETTER(name)                                                                                      \
     QColor Theme::name() const { return tint(VelmoraColors::name); }
 VELMORA_TINT_GETTER(text35Color)
 VELMORA_TINT_GETTER(text40Color)

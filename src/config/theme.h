@@ -265,5 +265,5 @@ public:
     int tooltipDelay() const { return 400; }
 
 private:
-    explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Theme(QObject *parent = nullptr) : QObject(parent) { }
 };

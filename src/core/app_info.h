@@ -23,5 +23,5 @@ public:
     Q_INVOKABLE bool openSupportLink() const;
 
 private:
-    explicit AppInfo(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AppInfo(QObject *parent = nullptr) : QObject(parent) { }
 };

@@ -12,12 +12,9 @@ QCoro::Task<> guarded(QCoro::Task<> task, std::function<void(std::exception_ptr)
 }
 } // namespace
 
-BlocGuard::BlocGuard(const BlocBase *bloc) : m_bloc(bloc) {}
+BlocGuard::BlocGuard(const BlocBase *bloc) : m_bloc(bloc) { }
 
-BlocGuard::operator bool() const
-{
-    return m_bloc && !m_bloc->isClosed();
-}
+BlocGuard::operator bool() const { return m_bloc && !m_bloc->isClosed(); }
 
 void fireAndForget(QCoro::Task<> task, std::function<void(std::exception_ptr)> onError)
 {
@@ -25,12 +22,9 @@ void fireAndForget(QCoro::Task<> task, std::function<void(std::exception_ptr)> o
     guarded(std::move(task), std::move(onError));
 }
 
-BlocBase::BlocBase(QObject *parent) : QObject(parent) {}
+BlocBase::BlocBase(QObject *parent) : QObject(parent) { }
 
-BlocBase::~BlocBase()
-{
-    m_closed = true;
-}
+BlocBase::~BlocBase() { m_closed = true; }
 
 void BlocBase::close()
 {
@@ -50,12 +44,9 @@ void BlocBase::spawn(QCoro::Task<> task)
     });
 }
 
-void BlocBase::onError(std::exception_ptr) {}
+void BlocBase::onError(std::exception_ptr) { }
 
-void BlocBase::addHandler(std::type_index type, Handler handler)
-{
-    m_handlers[type] = std::move(handler);
-}
+void BlocBase::addHandler(std::type_index type, Handler handler) { m_handlers[type] = std::move(handler); }
 
 void BlocBase::dispatch(std::type_index type, const void *event)
 {

@@ -48,11 +48,7 @@ public:
 
     // Starts the handler registered for the event's type as its own task: handlers run
     // interleaved at their waits, nothing queues them. Ignored once closed.
-    template <class Event>
-    void add(Event event)
-    {
-        dispatch(std::type_index(typeid(Event)), &event);
-    }
+    template<class Event> void add(Event event) { dispatch(std::type_index(typeid(Event)), &event); }
 
 Q_SIGNALS:
     // Every emission, also of a state equal to the last one.
@@ -66,8 +62,7 @@ protected:
 
     // Registers the handler of one event type. A coroutine handler takes its event by
     // value: the caller's copy is gone at the handler's first wait.
-    template <class Event, class Self>
-    void on(QCoro::Task<> (Self::*handler)(Event))
+    template<class Event, class Self> void on(QCoro::Task<> (Self::*handler)(Event))
     {
         static_assert(!std::is_reference_v<Event>, "take the event by value");
         static_assert(std::is_base_of_v<BlocBase, Self>);
@@ -77,22 +72,20 @@ protected:
         });
     }
     // A handler that never waits.
-    template <class Event, class Self>
-    void on(void (Self::*handler)(Event))
+    template<class Event, class Self> void on(void (Self::*handler)(Event))
     {
         static_assert(std::is_base_of_v<BlocBase, Self>);
         using Plain = std::remove_cvref_t<Event>;
         Self *self = static_cast<Self *>(this);
-        addHandler(std::type_index(typeid(Plain)), [self, handler](const void *event) {
-            (self->*handler)(*static_cast<const Plain *>(event));
-        });
+        addHandler(std::type_index(typeid(Plain)),
+                   [self, handler](const void *event) { (self->*handler)(*static_cast<const Plain *>(event)); });
     }
 
     // A task of this controller that nobody awaits; its failure goes to onError.
     void spawn(QCoro::Task<> task);
 
     // Called once by close(): cancel requests in flight, drop connections.
-    virtual void onClose() {}
+    virtual void onClose() { }
     // A handler failed with an exception. The default ignores it: handlers turn their
     // expected failures into states themselves.
     virtual void onError(std::exception_ptr error);
@@ -121,8 +114,7 @@ private:
 //   };
 //
 // States are Q_GADGET values with copyWith (see tests/core/test_bloc.cpp for the pattern).
-template <class State>
-class Bloc : public BlocBase
+template<class State> class Bloc : public BlocBase
 {
 public:
     using StateType = State;
@@ -130,7 +122,7 @@ public:
     const State &state() const { return m_state; }
 
 protected:
-    explicit Bloc(State initial, QObject *parent = nullptr) : BlocBase(parent), m_state(std::move(initial)) {}
+    explicit Bloc(State initial, QObject *parent = nullptr) : BlocBase(parent), m_state(std::move(initial)) { }
 
     // Every call reaches the page, equal or not; dropped once closed.
     void emitState(State next)

@@ -7,8 +7,7 @@
 namespace DrawnList {
 constexpr qsizetype kMaxEntries = 100;
 
-template <class T>
-QList<T> firstEntries(QList<T> list)
+template<class T> QList<T> firstEntries(QList<T> list)
 {
     if (list.size() > kMaxEntries)
         list.resize(kMaxEntries);

@@ -70,7 +70,7 @@ public:
         });
     }
 
-    void abort() override {}
+    void abort() override { }
     qint64 bytesAvailable() const override { return 0; }
     bool isSequential() const override { return true; }
 

@@ -21,37 +21,31 @@ bool isAbsent(const QVariant &value)
     return !value.isValid() || value.metaType() == QMetaType::fromType<std::nullptr_t>();
 }
 
-bool isText(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<QString>();
-}
+bool isText(const QVariant &value) { return value.metaType() == QMetaType::fromType<QString>(); }
 
-bool isMap(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<QVariantMap>();
-}
+bool isMap(const QVariant &value) { return value.metaType() == QMetaType::fromType<QVariantMap>(); }
 
 std::optional<qint64> integer(const QVariant &value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return value.toLongLong();
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: {
-        const qulonglong n = value.toULongLong();
-        if (n > qulonglong(std::numeric_limits<qint64>::max()))
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::SChar:
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return value.toLongLong();
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const qulonglong n = value.toULongLong();
+            if (n > qulonglong(std::numeric_limits<qint64>::max()))
+                return std::nullopt;
+            return qint64(n);
+        }
+        default:
             return std::nullopt;
-        return qint64(n);
-    }
-    default:
-        return std::nullopt;
     }
 }
 
@@ -86,16 +80,16 @@ QString textForm(const QVariant &value)
     if (const auto n = integer(value))
         return QString::number(*n);
     switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return JsonRules::realText(value.toDouble());
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-        return QString::number(value.toULongLong());
-    default:
-        return QString();
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return JsonRules::realText(value.toDouble());
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            return QString::number(value.toULongLong());
+        default:
+            return QString();
     }
 }
 

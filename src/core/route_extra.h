@@ -37,8 +37,7 @@ std::optional<int> enumValue(const QMetaEnum &meta, const QVariant &value);
 
 // The value itself when it holds exactly T. An enum also comes as its number (QML hands its
 // enum values over as numbers) or as its name; a value of another enum type is none.
-template <class T>
-std::optional<T> as(const QVariant &value)
+template<class T> std::optional<T> as(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<T>())
         return value.value<T>();

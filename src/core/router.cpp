@@ -32,7 +32,8 @@ void RouteCompletion::complete(const QVariant &result)
         return;
     // Resumed from the event loop, so the awaiting code never runs inside a navigation.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     else
         waiter.resume();
 }
@@ -40,13 +41,8 @@ void RouteCompletion::complete(const QVariant &result)
 // ---------------------------------------------------------------- RouteEntry
 
 RouteEntry::RouteEntry(QString path, QVariant extra, RoutePage page, QObject *parent)
-    : QObject(parent),
-      m_path(std::move(path)),
-      m_extra(std::move(extra)),
-      m_args(std::move(page.args)),
-      m_page(std::move(page.page)),
-      m_props(std::move(page.props)),
-      m_owned(std::move(page.owned)),
+    : QObject(parent), m_path(std::move(path)), m_extra(std::move(extra)), m_args(std::move(page.args)),
+      m_page(std::move(page.page)), m_props(std::move(page.props)), m_owned(std::move(page.owned)),
       m_shared(page.shared)
 {
     keepFromGarbageCollector(this);
@@ -60,10 +56,7 @@ RouteEntry::~RouteEntry()
     m_owned.reset();
 }
 
-QObject *RouteEntry::controller() const
-{
-    return m_owned ? m_owned.get() : m_shared.data();
-}
+QObject *RouteEntry::controller() const { return m_owned ? m_owned.get() : m_shared.data(); }
 
 void RouteEntry::setInterceptPop(bool intercept)
 {
@@ -103,15 +96,12 @@ void RouteEntry::setItem(QQuickItem *item)
 
 // ---------------------------------------------------------------- Navigator
 
-Navigator::Navigator(QObject *parent) : QObject(parent) {}
+Navigator::Navigator(QObject *parent) : QObject(parent) { }
 
 // Entries it still owns go with it; entries held by page items go with those items.
 Navigator::~Navigator() = default;
 
-int Navigator::depth() const
-{
-    return int(entries().size());
-}
+int Navigator::depth() const { return int(entries().size()); }
 
 RouteEntry *Navigator::top() const
 {
@@ -225,10 +215,7 @@ void Navigator::prune()
 // ---------------------------------------------------------------- Router
 
 Router::Router(RouteTable table, QObject *parent)
-    : QObject(parent),
-      m_table(std::move(table)),
-      m_root(new Navigator(this)),
-      m_shell(new Navigator(this)),
+    : QObject(parent), m_table(std::move(table)), m_root(new Navigator(this)), m_shell(new Navigator(this)),
       m_lastAppLocation(m_table.initialLocation)
 {
     connect(m_root, &Navigator::depthChanged, this, &Router::changed);
@@ -248,10 +235,7 @@ Router::~Router()
     delete m_root;
 }
 
-void Router::setInstanceProvider(InstanceProvider provider)
-{
-    s_instanceProvider = provider;
-}
+void Router::setInstanceProvider(InstanceProvider provider) { s_instanceProvider = provider; }
 
 Router *Router::create(QQmlEngine *, QJSEngine *)
 {
@@ -278,15 +262,9 @@ QString Router::shellLocation() const
     return top ? top->path() : QString();
 }
 
-bool Router::canPop() const
-{
-    return popTarget() != nullptr;
-}
+bool Router::canPop() const { return popTarget() != nullptr; }
 
-void Router::start()
-{
-    go(m_table.initialLocation);
-}
+void Router::start() { go(m_table.initialLocation); }
 
 bool Router::redirect(const QUrl &target)
 {
@@ -374,10 +352,7 @@ QCoro::Task<QVariant> Router::pushAndWait(QString location, QVariant extra)
     co_return co_await completion;
 }
 
-QCoro::QmlTask Router::push(const QString &location, const QVariant &extra)
-{
-    return pushAndWait(location, extra);
-}
+QCoro::QmlTask Router::push(const QString &location, const QVariant &extra) { return pushAndWait(location, extra); }
 
 void Router::pop(const QVariant &result)
 {
@@ -425,10 +400,7 @@ void Router::goRoot(RouteEntry *entry)
     m_shellEntry = nullptr;
 }
 
-bool Router::shellOnTop() const
-{
-    return m_shellEntry && m_root->top() == m_shellEntry;
-}
+bool Router::shellOnTop() const { return m_shellEntry && m_root->top() == m_shellEntry; }
 
 Navigator *Router::popTarget() const
 {

@@ -20,11 +20,11 @@ class QJSEngine;
 // What a route builds for one opening of its page.
 struct RoutePage
 {
-    QUrl page;                      // the QML page
-    QVariantMap props;              // its initial properties besides routeEntry and controller
-    QVariant args;                  // the route's argument after its fallbacks; none when it takes none
+    QUrl page; // the QML page
+    QVariantMap props; // its initial properties besides routeEntry and controller
+    QVariant args; // the route's argument after its fallbacks; none when it takes none
     std::unique_ptr<QObject> owned; // a fresh controller: closed and destroyed with the page
-    QObject *shared = nullptr;      // an application-wide controller: never destroyed by a page
+    QObject *shared = nullptr; // an application-wide controller: never destroyed by a page
 };
 
 enum class RoutePlace { root, shell };
@@ -39,8 +39,8 @@ struct RouteDef
 struct RouteTable
 {
     QString initialLocation;
-    std::function<RoutePage()> shell;                           // the frame around the shell routes
-    std::vector<RouteDef> routes;                               // in match order
+    std::function<RoutePage()> shell; // the frame around the shell routes
+    std::vector<RouteDef> routes; // in match order
     std::function<RoutePage(const QString &location)> notFound; // a path no route matches
 };
 
@@ -155,10 +155,10 @@ public:
 
 Q_SIGNALS:
     void pushed(RouteEntry *entry);
-    void popped(RouteEntry *entry);   // the top entry left
+    void popped(RouteEntry *entry); // the top entry left
     void poppedTo(RouteEntry *entry); // every entry above this one left
     void replaced(RouteEntry *entry); // every entry left; this one is the only one now
-    void cleared();                   // every entry left
+    void cleared(); // every entry left
     void depthChanged();
 
 private:

@@ -37,8 +37,8 @@ bool CanberraAlertSound::open()
         m_failed = true;
         return false;
     }
-    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "ولمورا", CA_PROP_APPLICATION_ID,
-                            "com.velmora.app", nullptr);
+    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "ولمورا", CA_PROP_APPLICATION_ID, "com.velmora.app",
+                            nullptr);
     if (ca_context_open(m_context) != CA_SUCCESS) {
         ca_context_destroy(m_context);
         m_context = nullptr;
@@ -54,11 +54,11 @@ void CanberraAlertSound::play()
         beep();
         return;
     }
-    int rc = ca_context_play(m_context, 0, CA_PROP_EVENT_ID, "complete", CA_PROP_EVENT_DESCRIPTION,
-                             "download complete", nullptr);
+    int rc = ca_context_play(m_context, 0, CA_PROP_EVENT_ID, "complete", CA_PROP_EVENT_DESCRIPTION, "download complete",
+                             nullptr);
     if (rc == CA_ERROR_NOTFOUND)
-        rc = ca_context_play(m_context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
-                             "download complete", nullptr);
+        rc = ca_context_play(m_context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "download complete",
+                             nullptr);
     // Event sounds switched off by the user stay off.
     if (rc != CA_SUCCESS && rc != CA_ERROR_DISABLED)
         beep();

@@ -149,7 +149,8 @@ private:
         if (verdict.kind == LoopbackRequest::Verdict::Start) {
             m_startPath.clear();
             send(socket, QByteArrayLiteral("HTTP/1.1 302 Found\r\nLocation: ") + m_consent.toEncoded()
-                             + QByteArrayLiteral("\r\nCache-Control: no-store\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+                             + QByteArrayLiteral(
+                                 "\r\nCache-Control: no-store\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
             serveNext();
             return;
         }
@@ -170,9 +171,10 @@ private:
 
     void sendPage(QTcpSocket *socket, const QString &text)
     {
-        const QByteArray page = QByteArrayLiteral("<!DOCTYPE html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
-                                                  "<title>Velmora</title></head><body><p>")
-                                + text.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</p></body></html>");
+        const QByteArray page =
+            QByteArrayLiteral("<!DOCTYPE html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
+                              "<title>Velmora</title></head><body><p>")
+            + text.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</p></body></html>");
         send(socket, QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ")
                          + QByteArray::number(page.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + page);
     }
@@ -243,8 +245,7 @@ private:
 GoogleSignIn::GoogleSignIn(QOAuth2AuthorizationCodeFlow *flow, quint16 port, std::chrono::milliseconds timeout,
                            QObject *parent)
     : QObject(parent), m_flow(flow), m_port(port), m_timeout(timeout)
-{
-}
+{ }
 
 GoogleSignIn::~GoogleSignIn() = default;
 
@@ -254,17 +255,20 @@ QString GoogleSignIn::newState() { return QString::fromLatin1(randomText(16)); }
 
 QString GoogleSignIn::signedInPageText()
 {
-    return QStringLiteral("ورود با گوگل انجام شد. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
+    return QStringLiteral(
+        "ورود با گوگل انجام شد. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
 }
 
 QString GoogleSignIn::cancelledPageText()
 {
-    return QStringLiteral("ورود با گوگل لغو شد. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
+    return QStringLiteral(
+        "ورود با گوگل لغو شد. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
 }
 
 QString GoogleSignIn::failedPageText()
 {
-    return QStringLiteral("ورود با گوگل ناموفق بود. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
+    return QStringLiteral(
+        "ورود با گوگل ناموفق بود. می‌توانید این صفحه را ببندید و به ولمورا برگردید.");
 }
 
 QByteArray GoogleSignIn::codeChallengeOf(const QByteArray &verifier)
@@ -303,17 +307,18 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
 
     const QByteArray verifier = newCodeVerifier();
     const QByteArray challenge = codeChallengeOf(verifier);
-    flow->setModifyParametersFunction([verifier, challenge](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant> *parameters) {
-        if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
-            parameters->insert(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
-            parameters->insert(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-        } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
-            // The code arrives percent-encoded from the redirect; the form encodes it once more.
-            const QString code = parameters->value(QStringLiteral("code")).toString();
-            parameters->replace(QStringLiteral("code"), QUrl::fromPercentEncoding(code.toUtf8()));
-            parameters->insert(QStringLiteral("code_verifier"), QString::fromLatin1(verifier));
-        }
-    });
+    flow->setModifyParametersFunction(
+        [verifier, challenge](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant> *parameters) {
+            if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
+                parameters->insert(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
+                parameters->insert(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+            } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
+                // The code arrives percent-encoded from the redirect; the form encodes it once more.
+                const QString code = parameters->value(QStringLiteral("code")).toString();
+                parameters->replace(QStringLiteral("code"), QUrl::fromPercentEncoding(code.toUtf8()));
+                parameters->insert(QStringLiteral("code_verifier"), QString::fromLatin1(verifier));
+            }
+        });
 
     GoogleSignInOutcome outcome;
     SignInWait wait;
@@ -331,7 +336,8 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
         tokenSeen = true;
         QTimer::singleShot(0, &wait, [&finish, flow] {
             if (flow)
-                finish({GoogleSignInOutcome::Credentials, flow->extraTokens().value(QStringLiteral("id_token")).toString()});
+                finish({GoogleSignInOutcome::Credentials,
+                        flow->extraTokens().value(QStringLiteral("id_token")).toString()});
         });
     };
     QObject::connect(flow, &QAbstractOAuth::granted, &wait, granted);
@@ -339,9 +345,12 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::signIn()
         if (!token.isEmpty())
             granted();
     });
-    QObject::connect(flow, &QAbstractOAuth2::error, &wait, [&finish](const QString &error, const QString &, const QUrl &) {
-        finish({error == QLatin1String("access_denied") ? GoogleSignInOutcome::Cancelled : GoogleSignInOutcome::Failed, {}});
-    });
+    QObject::connect(flow, &QAbstractOAuth2::error, &wait,
+                     [&finish](const QString &error, const QString &, const QUrl &) {
+                         finish({error == QLatin1String("access_denied") ? GoogleSignInOutcome::Cancelled
+                                                                         : GoogleSignInOutcome::Failed,
+                                 {}});
+                     });
     QObject::connect(flow, &QAbstractOAuth::requestFailed, &wait, [&finish](QAbstractOAuth::Error) { finish({}); });
     // A token answer that gave no access token (refused, unreadable, a broken connection)
     // ends the sign-in now.

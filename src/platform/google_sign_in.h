@@ -13,8 +13,8 @@ struct GoogleSignInOutcome
 {
     enum Kind {
         Credentials, // the user authorised; idToken may still be empty
-        Cancelled,   // the user gave up in the browser
-        Failed,      // no listener, no browser, a refused or broken exchange, or the time ran out
+        Cancelled, // the user gave up in the browser
+        Failed, // no listener, no browser, a refused or broken exchange, or the time ran out
     };
     Kind kind = Failed;
     QString idToken;

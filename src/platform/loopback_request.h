@@ -14,7 +14,7 @@ constexpr qsizetype maxHead = 8 * 1024;
 struct Head
 {
     enum State {
-        Partial,  // no end of the head yet; more may come
+        Partial, // no end of the head yet; more may come
         TooLarge, // the head does not end within maxHead bytes
         Complete,
     };
@@ -30,9 +30,9 @@ Head readHead(const QByteArray &bytes);
 struct Verdict
 {
     enum Kind {
-        Start,    // the one-time address: redirect to the consent page
+        Start, // the one-time address: redirect to the consent page
         Callback, // this sign-in's redirect: the sign-in ends with `values`
-        Other,    // anything else: the failure page, and the sign-in goes on
+        Other, // anything else: the failure page, and the sign-in goes on
     };
     enum Page { SignedIn, Cancelled, Failed };
     Kind kind = Other;

@@ -10,16 +10,12 @@ Q_GLOBAL_STATIC(QThreadPool, disposalPool)
 std::atomic<int> liveCores{0};
 } // namespace
 
-MpvCore::MpvCore(const MpvApi &api, mpv_handle *handle)
-    : m_api(api), m_handle(handle), m_signals(new MpvRenderSignals)
+MpvCore::MpvCore(const MpvApi &api, mpv_handle *handle) : m_api(api), m_handle(handle), m_signals(new MpvRenderSignals)
 {
     liveCores.fetch_add(1);
 }
 
-int MpvCore::liveCount()
-{
-    return liveCores.load();
-}
+int MpvCore::liveCount() { return liveCores.load(); }
 
 MpvCore::~MpvCore()
 {
@@ -32,10 +28,7 @@ MpvCore::~MpvCore()
     disposalPool()->start([destroy, handle] { destroy(handle); });
 }
 
-bool MpvCore::waitForDisposals(int timeoutMs)
-{
-    return disposalPool()->waitForDone(timeoutMs);
-}
+bool MpvCore::waitForDisposals(int timeoutMs) { return disposalPool()->waitForDone(timeoutMs); }
 
 int MpvCore::loadFile(const QByteArray &url, const QByteArray &options, quint64 reply) const
 {

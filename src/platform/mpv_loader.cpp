@@ -29,8 +29,7 @@ QString s_checked;
 int s_startedFd = -1;
 pid_t s_startedPid = -1;
 
-template <class F>
-bool resolve(QLibrary &lib, F &slot, const char *name)
+template<class F> bool resolve(QLibrary &lib, F &slot, const char *name)
 {
     slot = reinterpret_cast<F>(lib.resolve(name));
     return slot != nullptr;
@@ -39,7 +38,11 @@ bool resolve(QLibrary &lib, F &slot, const char *name)
 bool resolveAll(QLibrary &lib, MpvApi &a, QString &missing)
 {
     bool ok = true;
-#define R(field, name) if (!resolve(lib, a.field, name)) { ok = false; missing += QStringLiteral(" " name); }
+#define R(field, name)                                                                                                 \
+    if (!resolve(lib, a.field, name)) {                                                                                \
+        ok = false;                                                                                                    \
+        missing += QStringLiteral(" " name);                                                                           \
+    }
     R(client_api_version, "mpv_client_api_version")
     R(create, "mpv_create")
     R(initialize, "mpv_initialize")
@@ -144,8 +147,7 @@ QString awaitCheck(int fd, pid_t pid)
     }
     ::close(fd);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (verdict.startsWith('1'))
         return QString::fromUtf8(verdict.mid(1));
     if (verdict.startsWith('0'))

@@ -32,10 +32,7 @@ enum PropertyId : quint64 {
 
 // A file whose end comes within this much of its duration has played to its end: the last
 // frame stands a frame or two before the container's duration, and audio may run past video.
-qint64 endTolerance(qint64 durationMs)
-{
-    return std::max<qint64>(2000, durationMs / 100);
-}
+qint64 endTolerance(qint64 durationMs) { return std::max<qint64>(2000, durationMs / 100); }
 
 // The command reply of a file's load (the warm-up picture answers to its own).
 constexpr quint64 loadReply = 1;
@@ -48,10 +45,7 @@ qint64 toMs(double seconds)
     return static_cast<qint64>(seconds * 1000.0);
 }
 
-QByteArray secondsText(qint64 ms)
-{
-    return QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
-}
+QByteArray secondsText(qint64 ms) { return QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3); }
 
 QString nodeText(const mpv_node &node)
 {
@@ -156,9 +150,9 @@ void MpvPlayer::applyOptions(const MpvApi &api, mpv_handle *handle, const MpvOpt
     if (!options.audioOutput.isEmpty())
         set("ao", options.audioOutput);
     // Nothing from the user's own mpv set-up, no scripts, no downloader, no keys of mpv's.
-    for (const char *name : {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay", "load-osd-console",
-                             "load-auto-profiles", "input-default-bindings", "input-vo-keyboard", "terminal",
-                             "sub-auto", "sub-visibility"})
+    for (const char *name :
+         {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay", "load-osd-console", "load-auto-profiles",
+          "input-default-bindings", "input-vo-keyboard", "terminal", "sub-auto", "sub-visibility"})
         set(name, QStringLiteral("no"));
     set("tls-verify", QStringLiteral("yes"));
     // keep-open holds the last frame and reports eof-reached; idle keeps the core alive.
@@ -171,10 +165,7 @@ void MpvPlayer::applyOptions(const MpvApi &api, mpv_handle *handle, const MpvOpt
     set("sub-codepage", QStringLiteral("cp1256"));
 }
 
-bool MpvPlayer::isReadyToOpen() const
-{
-    return m_core && m_reporting;
-}
+bool MpvPlayer::isReadyToOpen() const { return m_core && m_reporting; }
 
 void MpvPlayer::startReporting()
 {
@@ -336,20 +327,11 @@ void MpvPlayer::setRate(double rate)
     setDouble("speed", rate);
 }
 
-void MpvPlayer::setVolume(double volume)
-{
-    setDouble("volume", std::clamp(volume, 0.0, 100.0));
-}
+void MpvPlayer::setVolume(double volume) { setDouble("volume", std::clamp(volume, 0.0, 100.0)); }
 
-void MpvPlayer::setAudioTrack(const QString &id)
-{
-    setText("aid", id);
-}
+void MpvPlayer::setAudioTrack(const QString &id) { setText("aid", id); }
 
-void MpvPlayer::setSubtitleTrack(const QString &id)
-{
-    setText("sid", id);
-}
+void MpvPlayer::setSubtitleTrack(const QString &id) { setText("sid", id); }
 
 void MpvPlayer::addSubtitleFile(const QString &path, const QString &title)
 {
@@ -378,58 +360,58 @@ void MpvPlayer::handle(const mpv_event &event)
         return;
     }
     switch (event.event_id) {
-    case MPV_EVENT_PROPERTY_CHANGE:
-        handleProperty(*static_cast<mpv_event_property *>(event.data));
-        break;
-    case MPV_EVENT_START_FILE:
-        m_loaded = false;
-        m_starting = true;
-        m_settled = false;
-        m_played.open(m_openedAt);
-        setEnded(false);
-        setDuration(0);
-        setPosition(0);
-        updatePlaying();
-        updateBuffering();
-        break;
-    case MPV_EVENT_FILE_LOADED:
-        m_loaded = true;
-        updatePlaying();
-        break;
-    case MPV_EVENT_SEEK:
-        m_settled = false;
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        m_starting = false;
-        m_settled = true;
-        m_played.restarted();
-        updateBuffering();
-        break;
-    case MPV_EVENT_END_FILE: {
-        const auto *end = static_cast<mpv_event_end_file *>(event.data);
-        m_loaded = false;
-        m_starting = false;
-        updatePlaying();
-        updateBuffering();
-        if (end && end->reason == MPV_END_FILE_REASON_ERROR)
-            Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(end->error)));
-        else if (end && end->reason == MPV_END_FILE_REASON_EOF)
-            setEnded(true);
-        break;
-    }
-    case MPV_EVENT_COMMAND_REPLY:
-        if (event.reply_userdata == loadReply && event.error < 0)
-            Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(event.error)));
-        break;
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto *log = static_cast<mpv_event_log_message *>(event.data);
-        // Addresses only as scheme, host and path: their queries may hold tokens.
-        const QString text = ServiceUrl::forLog(QString::fromUtf8(log->text).trimmed());
-        qCWarning(lcMpv, "mpv[%s] %s", log->prefix, qUtf8Printable(text));
-        break;
-    }
-    default:
-        break;
+        case MPV_EVENT_PROPERTY_CHANGE:
+            handleProperty(*static_cast<mpv_event_property *>(event.data));
+            break;
+        case MPV_EVENT_START_FILE:
+            m_loaded = false;
+            m_starting = true;
+            m_settled = false;
+            m_played.open(m_openedAt);
+            setEnded(false);
+            setDuration(0);
+            setPosition(0);
+            updatePlaying();
+            updateBuffering();
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            m_loaded = true;
+            updatePlaying();
+            break;
+        case MPV_EVENT_SEEK:
+            m_settled = false;
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            m_starting = false;
+            m_settled = true;
+            m_played.restarted();
+            updateBuffering();
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto *end = static_cast<mpv_event_end_file *>(event.data);
+            m_loaded = false;
+            m_starting = false;
+            updatePlaying();
+            updateBuffering();
+            if (end && end->reason == MPV_END_FILE_REASON_ERROR)
+                Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(end->error)));
+            else if (end && end->reason == MPV_END_FILE_REASON_EOF)
+                setEnded(true);
+            break;
+        }
+        case MPV_EVENT_COMMAND_REPLY:
+            if (event.reply_userdata == loadReply && event.error < 0)
+                Q_EMIT failed(QString::fromUtf8(m_core->api().error_string(event.error)));
+            break;
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto *log = static_cast<mpv_event_log_message *>(event.data);
+            // Addresses only as scheme, host and path: their queries may hold tokens.
+            const QString text = ServiceUrl::forLog(QString::fromUtf8(log->text).trimmed());
+            qCWarning(lcMpv, "mpv[%s] %s", log->prefix, qUtf8Printable(text));
+            break;
+        }
+        default:
+            break;
     }
 }
 

@@ -19,9 +19,9 @@ struct mpv_event_property;
 struct MpvOptions
 {
     QString hwdec = QStringLiteral("auto-safe");
-    QString audioOutput;          // empty: the engine's default
-    bool videoSurface = true;     // false: no picture at all (vo=null), files open at once
-    bool warmUp = true;           // draw one picture before the first file (MpvWarmUpPicture)
+    QString audioOutput; // empty: the engine's default
+    bool videoSurface = true; // false: no picture at all (vo=null), files open at once
+    bool warmUp = true; // draw one picture before the first file (MpvWarmUpPicture)
 };
 
 // PlayerBackend over libmpv (mapped by MpvLoader on first use). mpv is locked down: no user
@@ -110,10 +110,10 @@ private:
     bool m_loaded = false;
     bool m_paused = true;
     bool m_playingReported = false;
-    bool m_eof = false;       // nothing more to play in this file
+    bool m_eof = false; // nothing more to play in this file
     bool m_completed = false; // and it played to its end
-    bool m_settled = false;   // playing where the last seek or open has landed
-    PlayedSpan m_played;      // how far the file has really been played
+    bool m_settled = false; // playing where the last seek or open has landed
+    PlayedSpan m_played; // how far the file has really been played
     qint64 m_openedAt = 0;
     QElapsedTimer m_clock;
     double m_rate = 1.0;

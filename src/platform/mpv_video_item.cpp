@@ -12,7 +12,7 @@
 class MpvRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
-    explicit MpvRenderer(std::shared_ptr<MpvCore> core) : m_core(std::move(core)) {}
+    explicit MpvRenderer(std::shared_ptr<MpvCore> core) : m_core(std::move(core)) { }
 
     ~MpvRenderer() override
     {
@@ -86,10 +86,9 @@ private:
                                                      : nullptr;
                                   },
                                   nullptr};
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
-            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
-            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
         if (m_core->api().render_context_create(&m_context, m_core->handle(), params) < 0) {
             m_context = nullptr;
             m_failed = true;
@@ -100,8 +99,8 @@ private:
         m_core->api().render_context_set_update_callback(
             m_context,
             [](void *core) {
-                QMetaObject::invokeMethod(static_cast<MpvCore *>(core)->renderSignals(), &MpvRenderSignals::frameRequested,
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(static_cast<MpvCore *>(core)->renderSignals(),
+                                          &MpvRenderSignals::frameRequested, Qt::QueuedConnection);
             },
             m_core.get());
         m_core->renderContext = m_context;
@@ -123,7 +122,7 @@ namespace {
 class FrameJob : public QRunnable
 {
 public:
-    explicit FrameJob(std::shared_ptr<MpvFrameTarget> target) : m_target(std::move(target)) {}
+    explicit FrameJob(std::shared_ptr<MpvFrameTarget> target) : m_target(std::move(target)) { }
     void run() override
     {
         if (m_target->renderer)
@@ -136,10 +135,7 @@ private:
 
 } // namespace
 
-MpvVideoItem::MpvVideoItem(QQuickItem *parent) : QQuickFramebufferObject(parent)
-{
-    setMirrorVertically(false);
-}
+MpvVideoItem::MpvVideoItem(QQuickItem *parent) : QQuickFramebufferObject(parent) { setMirrorVertically(false); }
 
 MpvVideoItem::~MpvVideoItem() = default;
 
@@ -173,12 +169,6 @@ void MpvVideoItem::requestFrame()
     update();
 }
 
-quint64 MpvVideoItem::framesRendered() const
-{
-    return m_core ? m_core->framesRendered.load() : 0;
-}
+quint64 MpvVideoItem::framesRendered() const { return m_core ? m_core->framesRendered.load() : 0; }
 
-QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const
-{
-    return new MpvRenderer(m_core);
-}
+QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const { return new MpvRenderer(m_core); }

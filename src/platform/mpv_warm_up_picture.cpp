@@ -27,24 +27,24 @@ void MpvWarmUpPicture::start(const MpvCore &core)
 void MpvWarmUpPicture::handle(const mpv_event &event)
 {
     switch (event.event_id) {
-    case MPV_EVENT_COMMAND_REPLY:
-        if (event.reply_userdata == reply && event.error < 0)
+        case MPV_EVENT_COMMAND_REPLY:
+            if (event.reply_userdata == reply && event.error < 0)
+                finish();
+            break;
+        case MPV_EVENT_START_FILE:
+            m_started = true;
+            if (m_cut)
+                m_core->command({"stop"});
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            // The renderer holds the frame by now; its draw ends without the file.
+            cut();
+            break;
+        case MPV_EVENT_END_FILE:
             finish();
-        break;
-    case MPV_EVENT_START_FILE:
-        m_started = true;
-        if (m_cut)
-            m_core->command({"stop"});
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        // The renderer holds the frame by now; its draw ends without the file.
-        cut();
-        break;
-    case MPV_EVENT_END_FILE:
-        finish();
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
     }
 }
 

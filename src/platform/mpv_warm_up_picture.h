@@ -11,7 +11,7 @@ struct mpv_event;
 class MpvWarmUpPicture
 {
 public:
-    explicit MpvWarmUpPicture(std::function<void()> finished) : m_finished(std::move(finished)) {}
+    explicit MpvWarmUpPicture(std::function<void()> finished) : m_finished(std::move(finished)) { }
 
     // The picture: a constant made inside the engine, never an outside address.
     static const char *source();

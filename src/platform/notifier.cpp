@@ -15,7 +15,7 @@ const QString kNotify = QStringLiteral("Notify");
 constexpr int kTimeoutMs = 3000;
 } // namespace
 
-DBusNotifier::DBusNotifier(QDBusConnection connection) : m_connection(std::move(connection)) {}
+DBusNotifier::DBusNotifier(QDBusConnection connection) : m_connection(std::move(connection)) { }
 
 QCoro::Task<QDBusMessage> DBusNotifier::call(QString method, QList<QVariant> arguments)
 {
@@ -55,10 +55,10 @@ QCoro::Task<bool> DBusNotifier::show(QString key, QString title, QString body)
     const QList<QVariant> arguments{
         m_appName,
         QVariant::fromValue(m_ids.value(key, 0u)),
-        QString(),                     // icon: the desktop entry's
+        QString(), // icon: the desktop entry's
         title,
         shownBody,
-        QStringList(),                 // no actions
+        QStringList(), // no actions
         hints,
         QVariant::fromValue(qint32(-1)), // the service's own time-out
     };

@@ -9,8 +9,8 @@ QImage qrImage(const QString &text)
     const QByteArray bytes = text.toUtf8();
     if (bytes.isEmpty())
         return {};
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(bytes.constData(), 0, QR_ECLEVEL_L), &QRcode_free);
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(bytes.constData(), 0, QR_ECLEVEL_L),
+                                                         &QRcode_free);
     if (!code || code->width <= 0)
         return {};
     const int width = code->width;

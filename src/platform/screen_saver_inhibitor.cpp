@@ -34,17 +34,16 @@ struct DBusScreenSaverInhibitor::Shared
             call << QCoreApplication::applicationName() << reason;
             pending = true;
             auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                             [self = shared_ptr(), watcher] {
-                                 QDBusPendingReply<uint> reply = *watcher;
-                                 self->pending = false;
-                                 if (!reply.isError())
-                                     self->cookie = reply.value();
-                                 else
-                                     self->wanted = false; // no daemon: do not ask again
-                                 watcher->deleteLater();
-                                 self->apply();
-                             });
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [self = shared_ptr(), watcher] {
+                QDBusPendingReply<uint> reply = *watcher;
+                self->pending = false;
+                if (!reply.isError())
+                    self->cookie = reply.value();
+                else
+                    self->wanted = false; // no daemon: do not ask again
+                watcher->deleteLater();
+                self->apply();
+            });
         } else if (!wanted && cookie) {
             QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("UnInhibit"));
             call << *cookie;
@@ -63,10 +62,7 @@ DBusScreenSaverInhibitor::DBusScreenSaverInhibitor(QString reason) : m_shared(st
     m_shared->self = m_shared;
 }
 
-DBusScreenSaverInhibitor::~DBusScreenSaverInhibitor()
-{
-    setInhibited(false);
-}
+DBusScreenSaverInhibitor::~DBusScreenSaverInhibitor() { setInhibited(false); }
 
 void DBusScreenSaverInhibitor::setInhibited(bool inhibited)
 {

@@ -35,7 +35,7 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job *job)
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) { }
 
 QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString key)
 {
@@ -74,6 +74,5 @@ QCoro::Task<SecretStore::Status> KeychainSecretStore::remove(QString key)
     job->setKey(key);
     const QKeychain::Error error = co_await run(job);
     // Nothing to delete is a done delete.
-    co_return (error == QKeychain::NoError || error == QKeychain::EntryNotFound) ? Status::Ok
-                                                                                : Status::Failed;
+    co_return (error == QKeychain::NoError || error == QKeychain::EntryNotFound) ? Status::Ok : Status::Failed;
 }

@@ -8,9 +8,9 @@ class SecretStore
 {
 public:
     enum class Status {
-        Ok,       // done (read: value holds the text)
+        Ok, // done (read: value holds the text)
         NotFound, // read only: the store has no entry for the key
-        Failed,   // the store is missing, locked or refused
+        Failed, // the store is missing, locked or refused
     };
     struct ReadResult
     {

@@ -28,10 +28,7 @@ QStringList InstanceLineReader::take(const QByteArray &bytes, bool *ok)
     return messages;
 }
 
-SingleInstance::SingleInstance(QString socketPath, QObject *parent)
-    : QObject(parent), m_path(std::move(socketPath))
-{
-}
+SingleInstance::SingleInstance(QString socketPath, QObject *parent) : QObject(parent), m_path(std::move(socketPath)) { }
 
 SingleInstance::~SingleInstance()
 {

@@ -16,18 +16,18 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool payloadFits(Packet::Type type, const Json &data)
 {
     switch (type) {
-    case Packet::Connect:
-        return data.is_null() || data.is_object();
-    case Packet::Disconnect:
-        return data.is_null();
-    case Packet::ConnectError:
-        return data.is_object() || data.is_string();
-    case Packet::Event:
-    case Packet::BinaryEvent:
-        return data.is_array() && !data.empty() && data.front().is_string();
-    case Packet::Ack:
-    case Packet::BinaryAck:
-        return data.is_array();
+        case Packet::Connect:
+            return data.is_null() || data.is_object();
+        case Packet::Disconnect:
+            return data.is_null();
+        case Packet::ConnectError:
+            return data.is_object() || data.is_string();
+        case Packet::Event:
+        case Packet::BinaryEvent:
+            return data.is_array() && !data.empty() && data.front().is_string();
+        case Packet::Ack:
+        case Packet::BinaryAck:
+            return data.is_array();
     }
     return false;
 }
@@ -272,51 +272,54 @@ void SocketIoClient::onText(const QString &frame)
     if (frame.isEmpty())
         return;
     switch (frame.front().unicode()) {
-    case '0': { // open
-        const std::optional<Json> open = JsonRules::parseBounded(frame.mid(1).toStdString());
-        const std::optional<int> interval = open ? pingValue(*open, "pingInterval", kDefaultPingIntervalMs, m_options) : std::nullopt;
-        const std::optional<int> timeout = open ? pingValue(*open, "pingTimeout", kDefaultPingTimeoutMs, m_options) : std::nullopt;
-        if (!open || !open->is_object() || !open->contains("sid") || !(*open)["sid"].is_string() || !interval
-            || !timeout) {
-            failAttempt();
+        case '0': { // open
+            const std::optional<Json> open = JsonRules::parseBounded(frame.mid(1).toStdString());
+            const std::optional<int> interval =
+                open ? pingValue(*open, "pingInterval", kDefaultPingIntervalMs, m_options) : std::nullopt;
+            const std::optional<int> timeout =
+                open ? pingValue(*open, "pingTimeout", kDefaultPingTimeoutMs, m_options) : std::nullopt;
+            if (!open || !open->is_object() || !open->contains("sid") || !(*open)["sid"].is_string() || !interval
+                || !timeout) {
+                failAttempt();
+                return;
+            }
+            m_pingIntervalMs = *interval;
+            m_pingTimeoutMs = *timeout;
+            m_engineOpen = true;
+            m_watchdog.start(m_pingIntervalMs + m_pingTimeoutMs);
+            Packet connect;
+            connect.type = Packet::Connect;
+            connect.nsp = m_endpoint->nsp;
+            send(QStringLiteral("4") + SocketIo::encodePacket(connect));
             return;
         }
-        m_pingIntervalMs = *interval;
-        m_pingTimeoutMs = *timeout;
-        m_engineOpen = true;
-        m_watchdog.start(m_pingIntervalMs + m_pingTimeoutMs);
-        Packet connect;
-        connect.type = Packet::Connect;
-        connect.nsp = m_endpoint->nsp;
-        send(QStringLiteral("4") + SocketIo::encodePacket(connect));
-        return;
-    }
-    case '1': // close
-        onTransportLost(QStringLiteral("transport close"));
-        return;
-    case '2': // ping: answer at once, and the link is alive
-        m_watchdog.start(m_pingIntervalMs + m_pingTimeoutMs);
-        send(QStringLiteral("3") + frame.mid(1));
-        return;
-    case '4': {
-        if (!m_engineOpen)
+        case '1': // close
+            onTransportLost(QStringLiteral("transport close"));
             return;
-        // Events held for the acknowledgement share what may wait for it; anything else is
-        // measured on its own and dropped when it would build too much.
-        const bool held = m_state != State::Connected && frame.size() > 1
-                          && frame.at(1) == QLatin1Char(char('0' + Packet::Event));
-        JsonRules::ParseBudget budget;
-        budget.maxBuiltBytes = std::size_t(held ? std::max<qint64>(0, m_options.maxBytesBeforeConnect - m_receiveBufferBytes)
-                                                : m_options.maxParsedBytes);
-        std::optional<Packet> packet = SocketIo::decodePacket(frame.mid(1), &budget);
-        if (packet)
-            onSocketPacket(std::move(*packet), qint64(budget.builtBytes));
-        else if (held && budget.exceeded())
-            failAttempt();
-        return;
-    }
-    default: // pong, upgrade, noop and unknown types
-        return;
+        case '2': // ping: answer at once, and the link is alive
+            m_watchdog.start(m_pingIntervalMs + m_pingTimeoutMs);
+            send(QStringLiteral("3") + frame.mid(1));
+            return;
+        case '4': {
+            if (!m_engineOpen)
+                return;
+            // Events held for the acknowledgement share what may wait for it; anything else is
+            // measured on its own and dropped when it would build too much.
+            const bool held = m_state != State::Connected && frame.size() > 1
+                              && frame.at(1) == QLatin1Char(char('0' + Packet::Event));
+            JsonRules::ParseBudget budget;
+            budget.maxBuiltBytes =
+                std::size_t(held ? std::max<qint64>(0, m_options.maxBytesBeforeConnect - m_receiveBufferBytes)
+                                 : m_options.maxParsedBytes);
+            std::optional<Packet> packet = SocketIo::decodePacket(frame.mid(1), &budget);
+            if (packet)
+                onSocketPacket(std::move(*packet), qint64(budget.builtBytes));
+            else if (held && budget.exceeded())
+                failAttempt();
+            return;
+        }
+        default: // pong, upgrade, noop and unknown types
+            return;
     }
 }
 
@@ -325,64 +328,64 @@ void SocketIoClient::onSocketPacket(Packet packet, qint64 parsedBytes)
     if (packet.nsp != m_endpoint->nsp)
         return;
     switch (packet.type) {
-    case Packet::Connect:
-        if (m_state == State::Connected)
+        case Packet::Connect:
+            if (m_state == State::Connected)
+                return;
+            m_connectTimer.stop();
+            // Back-off starts over only once the link has lasted: a server that accepts and
+            // drops at once is met with growing waits.
+            m_stableTimer.start(m_options.reconnectionDelayMaxMs);
+            m_sid = packet.data.is_object() && packet.data.contains("sid") && packet.data["sid"].is_string()
+                        ? QString::fromStdString(packet.data["sid"].get<std::string>())
+                        : QString();
+            setState(State::Connected);
+            emit connected();
+            deliverConnected();
             return;
-        m_connectTimer.stop();
-        // Back-off starts over only once the link has lasted: a server that accepts and
-        // drops at once is met with growing waits.
-        m_stableTimer.start(m_options.reconnectionDelayMaxMs);
-        m_sid = packet.data.is_object() && packet.data.contains("sid") && packet.data["sid"].is_string()
-                    ? QString::fromStdString(packet.data["sid"].get<std::string>())
-                    : QString();
-        setState(State::Connected);
-        emit connected();
-        deliverConnected();
-        return;
-    case Packet::ConnectError: {
-        QPointer<SocketIoClient> self(this);
-        fire(QStringLiteral("connect_error"), packet.data);
-        if (self)
-            failAttempt();
-        return;
-    }
-    case Packet::Disconnect: {
-        // The server ended this socket: no reconnection.
-        const bool wasConnected = m_state == State::Connected;
-        m_wanted = false;
-        dropTransport(false);
-        setState(State::Closed);
-        if (wasConnected) {
-            emit disconnected(QStringLiteral("io server disconnect"));
-            fire(QStringLiteral("disconnect"), Json("io server disconnect"));
-        }
-        return;
-    }
-    case Packet::Event: {
-        const QString name = QString::fromStdString(packet.data.front().get<std::string>());
-        // The arguments are moved, never copied: a copy recurses once per nesting level.
-        Json args = Json::array();
-        for (std::size_t k = 1; k < packet.data.size(); ++k)
-            args.push_back(std::move(packet.data[k]));
-        Json data = args.size() == 1 ? std::move(args[0]) : std::move(args);
-        // A server may send events from its connect handler, before it acknowledges the
-        // namespace: they are kept and delivered right after "connect", but a peer that
-        // never acknowledges must not fill memory meanwhile.
-        if (m_state != State::Connected) {
-            m_receiveBufferBytes += parsedBytes + name.size() * qint64(sizeof(QChar));
-            if (m_receiveBuffer.size() >= m_options.maxEventsBeforeConnect
-                || m_receiveBufferBytes > m_options.maxBytesBeforeConnect) {
+        case Packet::ConnectError: {
+            QPointer<SocketIoClient> self(this);
+            fire(QStringLiteral("connect_error"), packet.data);
+            if (self)
                 failAttempt();
+            return;
+        }
+        case Packet::Disconnect: {
+            // The server ended this socket: no reconnection.
+            const bool wasConnected = m_state == State::Connected;
+            m_wanted = false;
+            dropTransport(false);
+            setState(State::Closed);
+            if (wasConnected) {
+                emit disconnected(QStringLiteral("io server disconnect"));
+                fire(QStringLiteral("disconnect"), Json("io server disconnect"));
+            }
+            return;
+        }
+        case Packet::Event: {
+            const QString name = QString::fromStdString(packet.data.front().get<std::string>());
+            // The arguments are moved, never copied: a copy recurses once per nesting level.
+            Json args = Json::array();
+            for (std::size_t k = 1; k < packet.data.size(); ++k)
+                args.push_back(std::move(packet.data[k]));
+            Json data = args.size() == 1 ? std::move(args[0]) : std::move(args);
+            // A server may send events from its connect handler, before it acknowledges the
+            // namespace: they are kept and delivered right after "connect", but a peer that
+            // never acknowledges must not fill memory meanwhile.
+            if (m_state != State::Connected) {
+                m_receiveBufferBytes += parsedBytes + name.size() * qint64(sizeof(QChar));
+                if (m_receiveBuffer.size() >= m_options.maxEventsBeforeConnect
+                    || m_receiveBufferBytes > m_options.maxBytesBeforeConnect) {
+                    failAttempt();
+                    return;
+                }
+                m_receiveBuffer.append({name, std::move(data)});
                 return;
             }
-            m_receiveBuffer.append({name, std::move(data)});
+            fire(name, data);
             return;
         }
-        fire(name, data);
-        return;
-    }
-    default: // acknowledgements and binary packets are not used
-        return;
+        default: // acknowledgements and binary packets are not used
+            return;
     }
 }
 
@@ -431,9 +434,9 @@ void SocketIoClient::scheduleReconnect()
         setState(State::Closed);
         return;
     }
-    const int delay = SocketIo::backoffDelayMs(m_attempts, m_options.reconnectionDelayMs,
-                                               m_options.reconnectionDelayMaxMs, m_options.randomizationFactor,
-                                               QRandomGenerator::global()->generateDouble());
+    const int delay =
+        SocketIo::backoffDelayMs(m_attempts, m_options.reconnectionDelayMs, m_options.reconnectionDelayMaxMs,
+                                 m_options.randomizationFactor, QRandomGenerator::global()->generateDouble());
     ++m_attempts;
     setState(State::Reconnecting);
     m_reconnectTimer.start(delay);

@@ -24,7 +24,7 @@ struct Packet
     Type type = Event;
     QString nsp = QStringLiteral("/");
     std::optional<qint64> id; // acknowledgement id
-    Json data;                // null when the packet has none
+    Json data; // null when the packet has none
 
     friend bool operator==(const Packet &, const Packet &) = default;
 };
@@ -59,7 +59,7 @@ struct SocketIoOptions
     int reconnectionDelayMaxMs = 5000;
     double randomizationFactor = 0.5;
     int connectTimeoutMs = 20000; // from opening the transport to the namespace being connected
-    int minPingMs = 1000;          // ping interval and time-out the server may ask for
+    int minPingMs = 1000; // ping interval and time-out the server may ask for
     int maxPingMs = 5 * 60 * 1000;
     qint64 maxMessageBytes = 16 * 1024 * 1024; // one incoming WebSocket message
     // What one message may build once parsed; a larger one is dropped.
@@ -150,7 +150,7 @@ private:
     std::optional<SocketIo::Endpoint> m_endpoint;
     QHash<QString, QList<Registration>> m_handlers;
     QList<std::pair<QString, Json>> m_receiveBuffer; // events that came before the namespace ack
-    qint64 m_receiveBufferBytes = 0;                 // what they took once parsed
+    qint64 m_receiveBufferBytes = 0; // what they took once parsed
     QWebSocket *m_ws = nullptr;
     State m_state = State::Idle;
     bool m_wanted = false; // open() was called and close() was not

@@ -22,8 +22,7 @@ BuildNumberSource installedBuildNumber()
 AppRepository::AppRepository(AppApiService *apiService, SharedPreferenceHelper *preferences,
                              BuildNumberSource buildNumber)
     : m_apiService(apiService), m_preferences(preferences), m_buildNumber(std::move(buildNumber))
-{
-}
+{ }
 
 QString AppRepository::errorText() { return genericErrorText(); }
 

@@ -15,7 +15,4 @@ bool RepositorySteps::namesNoSegment(const QString &value)
     return trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
 }
 
-QString RepositorySteps::invalidPathText()
-{
-    return DioHelper::refusedPathText();
-}
+QString RepositorySteps::invalidPathText() { return DioHelper::refusedPathText(); }

@@ -13,8 +13,7 @@ namespace RepositorySteps {
 
 // A service call by the repository rule: status true gives DataSuccess with the result,
 // anything else DataError with the message.
-template <class T>
-QCoro::Task<DataState<T>> remote(QCoro::Task<ApiResponse<T>> call)
+template<class T> QCoro::Task<DataState<T>> remote(QCoro::Task<ApiResponse<T>> call)
 {
     co_return toDataState(co_await std::move(call));
 }
@@ -22,11 +21,7 @@ QCoro::Task<DataState<T>> remote(QCoro::Task<ApiResponse<T>> call)
 QString errorText(const std::exception &error);
 
 // A call refused before anything is sent.
-template <class T>
-QCoro::Task<DataState<T>> refused(QString message)
-{
-    co_return DataError<T>(std::move(message));
-}
+template<class T> QCoro::Task<DataState<T>> refused(QString message) { co_return DataError<T>(std::move(message)); }
 
 // A service value that is to be one path segment but names none: blank, "." or "..".
 bool namesNoSegment(const QString &value);
@@ -34,8 +29,7 @@ bool namesNoSegment(const QString &value);
 QString invalidPathText();
 
 // A read: DataSuccess with what the task gave (a row that is not there stays none).
-template <class T, class Result>
-QCoro::Task<DataState<T>> read(QCoro::Task<Result> task)
+template<class T, class Result> QCoro::Task<DataState<T>> read(QCoro::Task<Result> task)
 {
     try {
         co_return DataSuccess<T>(co_await std::move(task));
@@ -45,8 +39,7 @@ QCoro::Task<DataState<T>> read(QCoro::Task<Result> task)
 }
 
 // A write whose count or key is not needed.
-template <class Result>
-QCoro::Task<DataState<NoData>> write(QCoro::Task<Result> task)
+template<class Result> QCoro::Task<DataState<NoData>> write(QCoro::Task<Result> task)
 {
     try {
         co_await std::move(task);

@@ -14,7 +14,8 @@ class ServerListRepository
 {
 public:
     ServerListRepository(ServerListApiService *apiService, SharedPreferenceHelper *preferences)
-        : m_apiService(apiService), m_preferences(preferences) {}
+        : m_apiService(apiService), m_preferences(preferences)
+    { }
 
     // tryCount and type carry the attempt and the pass (1 or 2); callers use the defaults.
     QCoro::Task<DataState<NoData>> fetchServerList(int tryCount = 0, int type = 1);

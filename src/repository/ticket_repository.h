@@ -10,7 +10,7 @@
 class TicketRepository
 {
 public:
-    explicit TicketRepository(TicketApiService *apiService) : m_apiService(apiService) {}
+    explicit TicketRepository(TicketApiService *apiService) : m_apiService(apiService) { }
 
     QCoro::Task<DataState<QList<Ticket>>> getTickets(QString type);
     QCoro::Task<DataState<TicketDetails>> getTicketDetails(QString type, qint64 id);

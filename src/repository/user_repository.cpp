@@ -14,11 +14,10 @@
 namespace {
 
 // A success that carries the service's message.
-template <class T>
-class DataSuccessWithMessage : public DataState<T>
+template<class T> class DataSuccessWithMessage : public DataState<T>
 {
 public:
-    explicit DataSuccessWithMessage(QString message) : DataState<T>(true, std::move(message), std::nullopt) {}
+    explicit DataSuccessWithMessage(QString message) : DataState<T>(true, std::move(message), std::nullopt) { }
 };
 
 // One value of an os-release line: double-quoted (backslash escapes), single-quoted or bare.
@@ -41,13 +40,11 @@ QString unquoteOsReleaseValue(QString value)
 }
 
 // Runs one delete of the sign-out; a failing table does not stop the others.
-template <class Dao>
-QCoro::Task<> clearTable(Dao *dao)
+template<class Dao> QCoro::Task<> clearTable(Dao *dao)
 {
     try {
         co_await dao->deleteAll();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
 } // namespace
@@ -58,8 +55,7 @@ UserRepository::UserRepository(UserApiService *apiService, SharedPreferenceHelpe
     : m_apiService(apiService), m_preferences(preferences), m_watchDao(watchDao),
       m_watchedEpisodeDao(watchedEpisodeDao), m_watchedMovieDao(watchedMovieDao),
       m_watchingEpisodeDao(watchingEpisodeDao), m_osReleasePath(std::move(osReleasePath))
-{
-}
+{ }
 
 QString UserRepository::emptyLoginText() { return QStringLiteral("پاسخ ورود خالی است"); }
 QString UserRepository::emptyUserDataText() { return QStringLiteral("پاسخ اطلاعات کاربر خالی است"); }
@@ -300,8 +296,7 @@ QCoro::Task<DataState<QList<Device>>> UserRepository::getDevices()
 
 QCoro::Task<DataState<AuthResponse>> UserRepository::tvRemoteLogin(QString code)
 {
-    ApiResponse<AuthResponse> response =
-        co_await m_apiService->tvRemoteLogin(code);
+    ApiResponse<AuthResponse> response = co_await m_apiService->tvRemoteLogin(code);
     if (!response.status)
         co_return DataError<AuthResponse>(std::move(response.message));
     if (!response.result)

@@ -15,7 +15,7 @@ class WatchingEpisodeDao;
 // The device information every sign-in and the registration send.
 struct DeviceInfo
 {
-    QString deviceModel;   // "device_model": the system's name
+    QString deviceModel; // "device_model": the system's name
     QString systemVersion; // sent as "android_version"
 };
 
@@ -28,8 +28,7 @@ public:
     // osReleasePath: where the system's name is read (NAME=); "Linux" when it has none.
     UserRepository(UserApiService *apiService, SharedPreferenceHelper *preferences, WatchDao *watchDao,
                    WatchedEpisodeDao *watchedEpisodeDao, WatchedMovieDao *watchedMovieDao,
-                   WatchingEpisodeDao *watchingEpisodeDao,
-                   QString osReleasePath = QStringLiteral("/etc/os-release"));
+                   WatchingEpisodeDao *watchingEpisodeDao, QString osReleasePath = QStringLiteral("/etc/os-release"));
 
     // A completed sign-in, in this order: the key into TempDb.apiKey; "device_limit" (the
     // key then stays in TempDb only); the key stored; the user data loaded and stored;

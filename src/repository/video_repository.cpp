@@ -14,13 +14,12 @@ EpochClock systemEpochClock()
     return [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
-VideoRepository::VideoRepository(VideoApiService *apiService, WatchDao *watchDao,
-                                 WatchedEpisodeDao *watchedEpisodeDao, WatchedMovieDao *watchedMovieDao,
-                                 WatchingEpisodeDao *watchingEpisodeDao, EpochClock clock)
+VideoRepository::VideoRepository(VideoApiService *apiService, WatchDao *watchDao, WatchedEpisodeDao *watchedEpisodeDao,
+                                 WatchedMovieDao *watchedMovieDao, WatchingEpisodeDao *watchingEpisodeDao,
+                                 EpochClock clock)
     : m_apiService(apiService), m_watchDao(watchDao), m_watchedEpisodeDao(watchedEpisodeDao),
       m_watchedMovieDao(watchedMovieDao), m_watchingEpisodeDao(watchingEpisodeDao), m_clock(std::move(clock))
-{
-}
+{ }
 
 // ---- remote ---------------------------------------------------------------------------
 
@@ -41,8 +40,8 @@ QCoro::Task<DataState<QList<HomeSection>>> VideoRepository::getHomeSections()
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString taxonomy, qint64 termId,
-                                                                        qint64 genreId, QString type, QString orderBy,
-                                                                        qint64 imdb, int page)
+                                                                         qint64 genreId, QString type, QString orderBy,
+                                                                         qint64 imdb, int page)
 {
     // Taxonomy and archive type come from the service and become one path segment each.
     if (RepositorySteps::namesNoSegment(taxonomy))
@@ -52,14 +51,14 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPosts(QString archiveType, qint64 genre, qint64 imdb,
-                                                             QString orderBy, QString broadcastStatus,
-                                                             QString dlboxType, QString isDubbed, QString free,
-                                                             QString miniSerial, int page)
+                                                              QString orderBy, QString broadcastStatus,
+                                                              QString dlboxType, QString isDubbed, QString free,
+                                                              QString miniSerial, int page)
 {
     if (RepositorySteps::namesNoSegment(archiveType))
         return RepositorySteps::refused<QList<Post>>(RepositorySteps::invalidPathText());
-    return RepositorySteps::remote(m_apiService->getPosts(archiveType, genre, imdb, orderBy, broadcastStatus,
-                                                          dlboxType, isDubbed, free, miniSerial, page));
+    return RepositorySteps::remote(m_apiService->getPosts(archiveType, genre, imdb, orderBy, broadcastStatus, dlboxType,
+                                                          isDubbed, free, miniSerial, page));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getTop250Movies()
@@ -89,7 +88,7 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getListPosts(qint64 listId,
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::search(QString query, CancelToken cancelToken, int page,
-                                                           AdvancedSearchFilters filters)
+                                                            AdvancedSearchFilters filters)
 {
     return RepositorySteps::remote(m_apiService->search(query, std::move(cancelToken), page, filters));
 }
@@ -132,8 +131,8 @@ QCoro::Task<DataState<PostDetails>> VideoRepository::getPostDetails(qint64 postI
 
 // ---- play status ------------------------------------------------------------------------
 
-QCoro::Task<> VideoRepository::saveWatchStatusRemotely(qint64 postId, int seasonIndex, int episodeIndex,
-                                                       qint64 seconds, qint64 durationSeconds)
+QCoro::Task<> VideoRepository::saveWatchStatusRemotely(qint64 postId, int seasonIndex, int episodeIndex, qint64 seconds,
+                                                       qint64 durationSeconds)
 {
     co_await m_apiService->savePlayStatus(postId, qint64(seasonIndex) + 1, qint64(episodeIndex) + 1, seconds,
                                           durationSeconds);
@@ -153,9 +152,8 @@ QCoro::Task<> VideoRepository::saveUnsavedRemotelyData()
         // A sign-out while the rows go out ends the catch-up.
         if (!TempDb::isLoggedIn())
             co_return;
-        const ApiResponse<NoData> response =
-            co_await m_apiService->savePlayStatus(row.id, qint64(row.season) + 1, qint64(row.episode) + 1,
-                                                  row.time / 1000, row.duration / 1000);
+        const ApiResponse<NoData> response = co_await m_apiService->savePlayStatus(
+            row.id, qint64(row.season) + 1, qint64(row.episode) + 1, row.time / 1000, row.duration / 1000);
         // Without an answer the position was not delivered; it goes with the next catch-up.
         if (!response.answered || !row.pk)
             continue;

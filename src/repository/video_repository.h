@@ -37,18 +37,18 @@ public:
     // The same answer, stored nowhere: the caller keeps it only if it still wants it.
     QCoro::Task<DataState<QList<HomeSection>>> fetchHomeSections();
     QCoro::Task<DataState<QList<Post>>> getPostWithTaxonomy(QString taxonomy, qint64 termId, qint64 genreId,
-                                                           QString type, QString orderBy, qint64 imdb, int page);
+                                                            QString type, QString orderBy, qint64 imdb, int page);
     QCoro::Task<DataState<QList<Post>>> getPosts(QString archiveType, qint64 genre, qint64 imdb, QString orderBy,
-                                                QString broadcastStatus, QString dlboxType, QString isDubbed,
-                                                QString free, QString miniSerial, int page);
+                                                 QString broadcastStatus, QString dlboxType, QString isDubbed,
+                                                 QString free, QString miniSerial, int page);
     QCoro::Task<DataState<QList<Post>>> getTop250Movies();
     QCoro::Task<DataState<QList<Post>>> getTop250Series();
     QCoro::Task<DataState<QList<PlayStatus>>> getRecentlyViewed(int page);
     QCoro::Task<DataState<NoData>> deleteRecentlyViewed(qint64 id);
     QCoro::Task<DataState<QList<Post>>> getListPosts(qint64 listId, int page,
-                                                    std::optional<CancelToken> cancelToken = std::nullopt);
+                                                     std::optional<CancelToken> cancelToken = std::nullopt);
     QCoro::Task<DataState<QList<Post>>> search(QString query, CancelToken cancelToken, int page,
-                                              AdvancedSearchFilters filters = {});
+                                               AdvancedSearchFilters filters = {});
     QCoro::Task<DataState<NoData>> updateWatchList(qint64 postId, QString action);
     QCoro::Task<DataState<QList<Post>>> getWatchList(int page);
     QCoro::Task<DataState<NoData>> saveWatchStatus(qint64 postId, QString status, qint64 seasonId, qint64 episodeId);

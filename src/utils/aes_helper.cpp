@@ -35,8 +35,7 @@ QString AESHelper::decrypt(const QString &text) const
     if (!cipher || cipher->isEmpty() || cipher->size() % 16 != 0)
         return {};
 
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx)
         return {};
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,

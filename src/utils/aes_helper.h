@@ -12,7 +12,7 @@ public:
     // Key and IV from AppSettings, read at each call.
     AESHelper() = default;
     // A fixed key and IV (tests).
-    AESHelper(QByteArray key, QByteArray iv) : m_key(std::move(key)), m_iv(std::move(iv)) {}
+    AESHelper(QByteArray key, QByteArray iv) : m_key(std::move(key)), m_iv(std::move(iv)) { }
 
     // The plain text (malformed UTF-8 becomes U+FFFD), or "" on any error.
     QString decrypt(const QString &text) const;

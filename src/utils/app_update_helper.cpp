@@ -31,7 +31,8 @@ enum class Entry { Missing, OwnDirectory, Foreign };
 // lstat: a symlink is never followed, another user's folder never counts as ours.
 Entry entryAt(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    { };
     if (lstat(QFile::encodeName(path).constData(), &st) != 0)
         return Entry::Missing;
     if (S_ISDIR(st.st_mode) && st.st_uid == getuid())
@@ -66,7 +67,10 @@ struct BodyCopy
 
 QString tooLargeText() { return QStringLiteral("حجم فایل بیش از حد مجاز است"); }
 QString noRoomText() { return QStringLiteral("فضای کافی روی دیسک وجود ندارد"); }
-QString overLengthText() { return QStringLiteral("حجم دریافتی بیش از حجم اعلام‌شده است"); }
+QString overLengthText()
+{
+    return QStringLiteral("حجم دریافتی بیش از حجم اعلام‌شده است");
+}
 
 bool wantsBody(const QNetworkReply *reply)
 {
@@ -119,7 +123,7 @@ void copyArrived(QNetworkReply *reply, QFile &file, BodyCopy &copy, const Update
         const qint64 limit = copy.total > 0 ? std::min(copy.total, copy.room) : copy.room;
         if (copy.received + reply->bytesAvailable() > limit) {
             refuse(reply, copy,
-                   copy.total > 0 && limit == copy.total ? overLengthText()
+                   copy.total > 0 && limit == copy.total      ? overLengthText()
                    : limit == AppUpdateHelper::maxUpdateBytes ? tooLargeText()
                                                               : noRoomText());
             return;
@@ -149,9 +153,12 @@ QString AppUpdateHelper::updatesDir()
 bool AppUpdateHelper::cleanupLeftoverUpdates(const QString &folder)
 {
     switch (entryAt(folder)) {
-    case Entry::Missing: return true;
-    case Entry::Foreign: return false; // a symlink, a file or another user's folder: never entered
-    case Entry::OwnDirectory: break;
+        case Entry::Missing:
+            return true;
+        case Entry::Foreign:
+            return false; // a symlink, a file or another user's folder: never entered
+        case Entry::OwnDirectory:
+            break;
     }
     return QDir(folder).removeRecursively();
 }
@@ -176,8 +183,7 @@ QString AppUpdateHelper::fileNameFromUrl(const QString &url)
     const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const QString name = QUrl::fromPercentEncoding(segment.toLatin1());
     if (!name.contains(QLatin1Char('.')) || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.toUtf8().size() > kMaxNameBytes)
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.toUtf8().size() > kMaxNameBytes)
         return defaultFileName();
     // Cleaned, a leading "." may have been the only one.
     const QString cleaned = FileNames::clean(name, defaultFileName());
@@ -192,8 +198,8 @@ int AppUpdateHelper::progressStep(qint64 received, qint64 total)
 }
 
 QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccessManager *manager, QString url,
-                                                                  CancelToken handle,
-                                                                  UpdateProgressCallback progress, QString folder)
+                                                                  CancelToken handle, UpdateProgressCallback progress,
+                                                                  QString folder)
 {
     UpdateDownloadResult result;
     result.message = failedText();
@@ -223,9 +229,8 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
     BodyCopy copy;
     const qint64 available = QStorageInfo(folder).bytesAvailable();
     copy.room = available >= 0 ? std::min(available, maxUpdateBytes) : maxUpdateBytes;
-    const auto headers = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &copy] {
-        takeHeaders(reply, copy);
-    });
+    const auto headers =
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &copy] { takeHeaders(reply, copy); });
     const auto connection = QObject::connect(reply, &QIODevice::readyRead, reply, [reply, &file, &copy, progress] {
         copyArrived(reply, file, copy, progress);
     });
@@ -240,8 +245,7 @@ QCoro::Task<UpdateDownloadResult> AppUpdateHelper::downloadUpdate(QNetworkAccess
     const QString description = error == QNetworkReply::NoError ? QString() : NetworkFailure::describe(error);
     // A file to be opened must be known whole: a body without a length or a last chunk may
     // have been cut by a clean close. A 204 ends with its headers: there is nothing to cut.
-    const bool whole = status == 204
-                       || (BodyEnd::isProven(*reply) && (copy.total <= 0 || copy.received == copy.total));
+    const bool whole = status == 204 || (BodyEnd::isProven(*reply) && (copy.total <= 0 || copy.received == copy.total));
     reply->deleteLater();
     const bool flushed = file.flush();
     file.close();

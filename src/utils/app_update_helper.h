@@ -14,7 +14,7 @@ struct UpdateDownloadResult
     enum Outcome { Done, Cancelled, Failed };
     Outcome outcome = Failed;
     QString filePath; // Done
-    QString message;  // Failed: what the user is shown
+    QString message; // Failed: what the user is shown
 
     bool ok() const { return outcome == Done; }
 };

@@ -19,10 +19,7 @@ bool NetworkInformationProbe::isOffline()
     return info && info->reachability() == QNetworkInformation::Reachability::Disconnected;
 }
 
-QString ConnectionChecker::offlineText()
-{
-    return QStringLiteral("لطفا اتصال اینترنت خود را بررسی نمائید");
-}
+QString ConnectionChecker::offlineText() { return QStringLiteral("لطفا اتصال اینترنت خود را بررسی نمائید"); }
 
 void ConnectionChecker::setProbe(std::shared_ptr<ConnectivityProbe> probe)
 {

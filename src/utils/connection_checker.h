@@ -21,8 +21,7 @@ public:
 };
 
 struct ConnectionOK
-{
-};
+{ };
 
 struct ConnectionError
 {

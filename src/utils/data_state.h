@@ -6,8 +6,7 @@
 // The result of every repository call: success with its data, or an error with the
 // message shown to the user unchanged. Callers tell them apart by isSuccess(), never
 // by the message.
-template <class T>
-class DataState
+template<class T> class DataState
 {
 public:
     bool isSuccess() const { return m_success; }
@@ -18,7 +17,8 @@ public:
 
 protected:
     DataState(bool success, QString message, std::optional<T> data)
-        : m_success(success), m_message(std::move(message)), m_data(std::move(data)) {}
+        : m_success(success), m_message(std::move(message)), m_data(std::move(data))
+    { }
 
 private:
     bool m_success;
@@ -26,31 +26,27 @@ private:
     std::optional<T> m_data;
 };
 
-template <class T>
-class DataSuccess : public DataState<T>
+template<class T> class DataSuccess : public DataState<T>
 {
 public:
-    explicit DataSuccess(std::optional<T> data = std::nullopt)
-        : DataState<T>(true, QString(), std::move(data)) {}
+    explicit DataSuccess(std::optional<T> data = std::nullopt) : DataState<T>(true, QString(), std::move(data)) { }
 };
 
-template <class T>
-class DataError : public DataState<T>
+template<class T> class DataError : public DataState<T>
 {
 public:
-    explicit DataError(QString message) : DataState<T>(false, std::move(message), std::nullopt) {}
+    explicit DataError(QString message) : DataState<T>(false, std::move(message), std::nullopt) { }
 };
 
 // Payload of an operation whose result the converter ignores.
-struct NoData {};
+struct NoData
+{ };
 
-template <class T>
-struct ApiResponse;
+template<class T> struct ApiResponse;
 
 // The repository step: status true gives DataSuccess with the result, anything else
 // DataError with the response's message.
-template <class T>
-DataState<T> toDataState(ApiResponse<T> response)
+template<class T> DataState<T> toDataState(ApiResponse<T> response)
 {
     if (response.status)
         return DataSuccess<T>(std::move(response.result));

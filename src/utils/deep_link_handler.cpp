@@ -54,11 +54,20 @@ QString escapeString(const QString &text)
     QString out;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        default: out += c;
+            case '\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case '\n':
+                out += QStringLiteral("\\n");
+                break;
+            case '\t':
+                out += QStringLiteral("\\t");
+                break;
+            case '\r':
+                out += QStringLiteral("\\r");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -67,8 +76,7 @@ QString escapeString(const QString &text)
 
 DeepLinkHandler::DeepLinkHandler(RefreshUserData refreshUserData, QObject *parent)
     : QObject(parent), m_refreshUserData(std::move(refreshUserData))
-{
-}
+{ }
 
 DeepLinkHandler::~DeepLinkHandler() = default;
 
@@ -102,7 +110,9 @@ QCoro::Task<> DeepLinkHandler::init()
             if (handler)
                 Q_EMIT handler->registrationFinished();
         }(self),
-        [](std::exception_ptr) { printFailure(QStringLiteral("DeepLink register error: "), QStringLiteral("failed")); });
+        [](std::exception_ptr) {
+            printFailure(QStringLiteral("DeepLink register error: "), QStringLiteral("failed"));
+        });
 
     if (!m_loginListenerAdded) {
         m_loginListenerAdded = true;
@@ -142,7 +152,8 @@ QCoro::Task<QString> DeepLinkHandler::registerLinuxScheme()
     const std::chrono::milliseconds timeout = m_commandTimeout;
     // Arguments made before the waits: GCC 12 mishandles temporaries inside co_await.
     const QStringList databaseArgs{folder};
-    const QStringList mimeArgs{QStringLiteral("default"), desktopFileName(), QStringLiteral("x-scheme-handler/velmora")};
+    const QStringList mimeArgs{QStringLiteral("default"), desktopFileName(),
+                               QStringLiteral("x-scheme-handler/velmora")};
     const QString database = QStringLiteral("update-desktop-database");
     const QString mime = QStringLiteral("xdg-mime");
     const QString databaseError = co_await runTool(database, databaseArgs, timeout);
@@ -174,10 +185,7 @@ void DeepLinkHandler::onLoginChanged()
         startProcessing();
 }
 
-void DeepLinkHandler::startProcessing()
-{
-    fireAndForget(processPending());
-}
+void DeepLinkHandler::startProcessing() { fireAndForget(processPending()); }
 
 QCoro::Task<> DeepLinkHandler::processPending()
 {
@@ -212,7 +220,8 @@ QString DeepLinkHandler::messageFor(bool arrived, const VipInfo &vip, bool payme
     if (!vip.haveVip && !paymentOpened)
         return {};
     if (!vip.haveVip)
-        return QStringLiteral("پرداخت ثبت شد؛ وضعیت اشتراک هنوز به‌روز نشده است. کمی بعد دوباره بررسی کنید");
+        return QStringLiteral(
+            "پرداخت ثبت شد؛ وضعیت اشتراک هنوز به‌روز نشده است. کمی بعد دوباره بررسی کنید");
     if (vip.days < 1)
         return QStringLiteral("اشتراک شما با موفقیت فعال شد");
     return QStringLiteral("اشتراک شما با موفقیت فعال شد · ") + QString::number(vip.days)

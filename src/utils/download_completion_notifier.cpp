@@ -19,8 +19,7 @@ DownloadCompletionNotifier &DownloadCompletionNotifier::instance()
 DownloadCompletionNotifier::DownloadCompletionNotifier(std::unique_ptr<Notifier> notifier,
                                                        std::unique_ptr<AlertSound> sound)
     : m_notifier(std::move(notifier)), m_sound(std::move(sound))
-{
-}
+{ }
 
 DownloadCompletionNotifier::~DownloadCompletionNotifier() = default;
 
@@ -74,7 +73,8 @@ QString DownloadCompletionNotifier::noticeBody(const DownloadTask &task)
     const QString quality = task.quality().trimmed();
     if (quality.isEmpty())
         return QStringLiteral("«") + task.title() + QStringLiteral("» با موفقیت دانلود شد");
-    return QStringLiteral("«") + task.title() + QStringLiteral("» (") + quality + QStringLiteral(") با موفقیت دانلود شد");
+    return QStringLiteral("«") + task.title() + QStringLiteral("» (") + quality
+           + QStringLiteral(") با موفقیت دانلود شد");
 }
 
 QString DownloadCompletionNotifier::noticeKey(const DownloadTask &task)
@@ -93,14 +93,12 @@ QCoro::Task<> DownloadCompletionNotifier::notify(DownloadTask task)
     const QString body = noticeBody(task);
     try {
         co_await m_notifier->show(key, kTitle, body);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void DownloadCompletionNotifier::playSoftSound()
 {
     try {
         m_sound->play();
-    } catch (...) {
-    }
+    } catch (...) { }
 }

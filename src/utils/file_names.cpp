@@ -42,13 +42,13 @@ bool isHidden(char32_t c)
     if (c == 0x200C || c == 0x200D)
         return false;
     switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return isBidiControl(c);
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return isBidiControl(c);
     }
 }
 

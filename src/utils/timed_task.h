@@ -16,16 +16,14 @@ signals:
     void done();
 };
 
-template <class T>
-struct State
+template<class T> struct State
 {
     std::optional<T> result;
     bool ended = false;
     Done done;
 };
 
-template <class T>
-QCoro::Task<> runInto(QCoro::Task<T> task, std::shared_ptr<State<T>> state)
+template<class T> QCoro::Task<> runInto(QCoro::Task<T> task, std::shared_ptr<State<T>> state)
 {
     try {
         state->result = co_await std::move(task);
@@ -38,8 +36,7 @@ QCoro::Task<> runInto(QCoro::Task<T> task, std::shared_ptr<State<T>> state)
 
 // Waits for task at most timeout. Gives its result, or nothing when it failed or took
 // too long; a later result is dropped. The task itself keeps running to its end.
-template <class T>
-QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds timeout)
+template<class T> QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds timeout)
 {
     auto state = std::make_shared<State<T>>();
     runInto(std::move(task), state); // eager: may end right here

@@ -75,8 +75,7 @@ QQuickItem *findItem(QQuickWindow *window, const char *name)
 bool sameColour(const QColor &seen, QRgb wanted)
 {
     const QColor w = QColor::fromRgba(wanted);
-    return qAbs(seen.red() - w.red()) <= 2 && qAbs(seen.green() - w.green()) <= 2
-        && qAbs(seen.blue() - w.blue()) <= 2;
+    return qAbs(seen.red() - w.red()) <= 2 && qAbs(seen.green() - w.green()) <= 2 && qAbs(seen.blue() - w.blue()) <= 2;
 }
 
 bool mapsLibmpv()
@@ -178,8 +177,8 @@ private Q_SLOTS:
         QTest::newRow("unknown name") << QStringList{QStringLiteral("libmpv-not-here.so.9")}
                                       << QStringLiteral("libmpv-not-here.so.9");
         // This process would have died mapping it.
-        QTest::newRow("kills its loader") << QStringList{QStringLiteral(VELMORA_KILLED_ON_LOAD)}
-                                          << QStringLiteral("was killed by signal 9");
+        QTest::newRow("kills its loader")
+            << QStringList{QStringLiteral(VELMORA_KILLED_ON_LOAD)} << QStringLiteral("was killed by signal 9");
     }
     void noLibmpvFailsTheStart()
     {
@@ -221,10 +220,11 @@ private Q_SLOTS:
         QCOMPARE(bootstrap.errorText(), QStringLiteral("no media library"));
         QVERIFY(registryRan);
 
-        Bootstrap second(stepsWith([] {}, []() -> QCoro::Task<> {
-            throw std::runtime_error("no database");
-            co_return;
-        }));
+        Bootstrap second(stepsWith([] {},
+                                   []() -> QCoro::Task<> {
+                                       throw std::runtime_error("no database");
+                                       co_return;
+                                   }));
         QCoro::waitFor(second.start());
         QCOMPARE(second.state(), Bootstrap::Failed);
         QCOMPARE(second.errorText(), QStringLiteral("no database"));
@@ -344,7 +344,8 @@ private Q_SLOTS:
         const QImage loading = window->grabWindow();
         if (qEnvironmentVariableIsSet("VELMORA_TEST_GRAB_DIR"))
             loading.save(qEnvironmentVariable("VELMORA_TEST_GRAB_DIR") + "/loading.png");
-        QVERIFY2(sameColour(loading.pixelColor(20, 20), VelmoraColors::windowColor), qPrintable(loading.pixelColor(20, 20).name()));
+        QVERIFY2(sameColour(loading.pixelColor(20, 20), VelmoraColors::windowColor),
+                 qPrintable(loading.pixelColor(20, 20).name()));
         QVERIFY(brightPixels(loading) > 500); // the white circle
 
         QTRY_COMPARE_WITH_TIMEOUT(bootstrap.state(), Bootstrap::Failed, 5000);
@@ -354,7 +355,8 @@ private Q_SLOTS:
         QVERIFY(text->property("value").toString().startsWith(QStringLiteral("خطا در اجرای برنامه:\n")));
         QTest::qWait(100);
         const QImage error = window->grabWindow();
-        QVERIFY2(sameColour(error.pixelColor(20, 20), VelmoraColors::windowColor), qPrintable(error.pixelColor(20, 20).name()));
+        QVERIFY2(sameColour(error.pixelColor(20, 20), VelmoraColors::windowColor),
+                 qPrintable(error.pixelColor(20, 20).name()));
         QVERIFY(brightPixels(error) > 200); // the white message
         if (qEnvironmentVariableIsSet("VELMORA_TEST_GRAB_DIR")) {
             error.save(qEnvironmentVariable("VELMORA_TEST_GRAB_DIR") + "/error.png");
@@ -373,7 +375,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!findItem(window, "loadingWidget"), 10000);
         QTest::qWait(100);
         const QImage frame = window->grabWindow();
-        QVERIFY2(sameColour(frame.pixelColor(640, 360), VelmoraColors::backgroundColor), qPrintable(frame.pixelColor(640, 360).name()));
+        QVERIFY2(sameColour(frame.pixelColor(640, 360), VelmoraColors::backgroundColor),
+                 qPrintable(frame.pixelColor(640, 360).name()));
         QVERIFY(window->isVisible());
     }
 
@@ -467,9 +470,11 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_VERIFY(window->isExposed());
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_GTK_THEME_VARIANT")});
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_GTK_THEME_VARIANT")});
         QVERIFY(xprop.waitForFinished(10000));
-        QCOMPARE(QString::fromUtf8(xprop.readAllStandardOutput()).trimmed(), QStringLiteral("_GTK_THEME_VARIANT(UTF8_STRING) = \"dark\""));
+        QCOMPARE(QString::fromUtf8(xprop.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("_GTK_THEME_VARIANT(UTF8_STRING) = \"dark\""));
     }
 
     // Without XDG_RUNTIME_DIR the socket lives in an owner-only folder of the user's, never
@@ -487,7 +492,8 @@ private Q_SLOTS:
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         SingleInstance instance(path);
         QVERIFY(instance.claim(QString()));
-        QCOMPARE(SingleInstance::defaultSocketPath(), QString::fromLocal8Bit(runtime) + QStringLiteral("/velmora.sock"));
+        QCOMPARE(SingleInstance::defaultSocketPath(),
+                 QString::fromLocal8Bit(runtime) + QStringLiteral("/velmora.sock"));
     }
 
     void staleSocketIsTakenOver()

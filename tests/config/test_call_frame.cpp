@@ -34,29 +34,19 @@ struct Item
     }
 };
 
-template <class T>
-ApiResponse<T> await(QCoro::Task<ApiResponse<T>> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
+template<class T> ApiResponse<T> await(QCoro::Task<ApiResponse<T>> task) { return QCoro::waitFor(std::move(task)); }
 
 QStringList fixedTexts()
 {
-    return {ConnectionChecker::offlineText(), BaseApiService::invalidAnswerText(),
-            BaseApiService::serverErrorText(), BaseApiService::connectionProblemText()};
+    return {ConnectionChecker::offlineText(), BaseApiService::invalidAnswerText(), BaseApiService::serverErrorText(),
+            BaseApiService::connectionProblemText()};
 }
 
 // A client's own failure text: not empty, and none of the frame's fixed texts.
-bool isClientText(const QString &message)
-{
-    return !message.trimmed().isEmpty() && !fixedTexts().contains(message);
-}
+bool isClientText(const QString &message) { return !message.trimmed().isEmpty() && !fixedTexts().contains(message); }
 
 // 200 with {"status":true}.
-FakeAnswer okEnvelope()
-{
-    return FakeAnswer::json(200, QByteArray(R"({"status":true})"));
-}
+FakeAnswer okEnvelope() { return FakeAnswer::json(200, QByteArray(R"({"status":true})")); }
 
 quint16 closedPort()
 {
@@ -79,10 +69,7 @@ private:
     std::unique_ptr<FakeService> api;
     std::unique_ptr<ScopedFakeConnectivity> network;
 
-    void pointAt(const FakeService &target, const QString &pin)
-    {
-        ServerList::set(target.baseUrl(), pin, QString());
-    }
+    void pointAt(const FakeService &target, const QString &pin) { ServerList::set(target.baseUrl(), pin, QString()); }
 
 private slots:
     void init()
@@ -104,7 +91,7 @@ private slots:
         network.reset();
         ServerList::set(QString(), QString(), QString());
         TempDb::apiKey.clear();
-        QTest::qWait(0);  // let retired managers go
+        QTest::qWait(0); // let retired managers go
     }
 
     // ---- answers and their texts -------------------------------------------------------
@@ -115,13 +102,14 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("success");
-        QTest::addColumn<QString>("message");  // "<client>" for the client's own text
+        QTest::addColumn<QString>("message"); // "<client>" for the client's own text
         QTest::addColumn<int>("converterCalls");
 
         const QByteArray json = "application/json";
         const QByteArray text = "text/plain";
         const QString client = QStringLiteral("<client>");
-        QTest::newRow("200 array") << 200 << json << QByteArray("[]") << false << BaseApiService::invalidAnswerText() << 0;
+        QTest::newRow("200 array") << 200 << json << QByteArray("[]") << false << BaseApiService::invalidAnswerText()
+                                   << 0;
         QTest::newRow("200 status as text") << 200 << json << QByteArray(R"({"status":"true"})") << false
                                             << QStringLiteral("status: expected bool, found string") << 0;
         QTest::newRow("200 no result") << 200 << json << QByteArray(R"({"status":true})") << true << QString() << 0;
@@ -129,33 +117,35 @@ private slots:
                                          << QString() << 0;
         QTest::newRow("200 result") << 200 << json << QByteArray(R"({"status":true,"message":"hi","result":{"id":7}})")
                                     << true << QString() << 1;
-        QTest::newRow("200 result of wrong shape") << 200 << json << QByteArray(R"({"status":true,"result":[1]})")
-                                                   << false << QStringLiteral("result: expected object, found list") << 1;
+        QTest::newRow("200 result of wrong shape")
+            << 200 << json << QByteArray(R"({"status":true,"result":[1]})") << false
+            << QStringLiteral("result: expected object, found list") << 1;
         QTest::newRow("200 message not text") << 200 << json << QByteArray(R"({"status":true,"message":5})") << false
                                               << QStringLiteral("message: expected string, found int") << 0;
-        QTest::newRow("200 status false") << 200 << json << QByteArray(R"({"status":false})") << false << QString() << 0;
+        QTest::newRow("200 status false")
+            << 200 << json << QByteArray(R"({"status":false})") << false << QString() << 0;
         QTest::newRow("200 status false, message") << 200 << json << QByteArray(R"({"status":false,"message":" no "})")
                                                    << false << QStringLiteral(" no ") << 0;
-        QTest::newRow("200 object as text/html") << 200 << QByteArray("text/html") << QByteArray(R"({"status":true})")
-                                                 << true << QString() << 0;
-        QTest::newRow("200 plain text") << 200 << text << QByteArray("ok") << false << BaseApiService::invalidAnswerText()
-                                        << 0;
+        QTest::newRow("200 object as text/html")
+            << 200 << QByteArray("text/html") << QByteArray(R"({"status":true})") << true << QString() << 0;
+        QTest::newRow("200 plain text") << 200 << text << QByteArray("ok") << false
+                                        << BaseApiService::invalidAnswerText() << 0;
         QTest::newRow("200 empty body") << 200 << QByteArray() << QByteArray() << false
                                         << BaseApiService::invalidAnswerText() << 0;
         QTest::newRow("201 object") << 201 << json << QByteArray(R"({"status":true})") << true << QString() << 0;
-        QTest::newRow("422 padded message") << 422 << json << QByteArray(R"({"message":"  bad  "})") << false
-                                            << QStringLiteral("bad") << 0;
+        QTest::newRow("422 padded message")
+            << 422 << json << QByteArray(R"({"message":"  bad  "})") << false << QStringLiteral("bad") << 0;
         QTest::newRow("500 plain text") << 500 << text << QByteArray(" oops ") << false << QStringLiteral("oops") << 0;
-        QTest::newRow("500 message 42") << 500 << json << QByteArray(R"({"message":42})") << false << QStringLiteral("42")
-                                        << 0;
+        QTest::newRow("500 message 42") << 500 << json << QByteArray(R"({"message":42})") << false
+                                        << QStringLiteral("42") << 0;
         QTest::newRow("500 message 4.0") << 500 << json << QByteArray(R"({"message":4.0})") << false
                                          << QStringLiteral("4.0") << 0;
         QTest::newRow("500 empty body") << 500 << QByteArray() << QByteArray() << false << client << 0;
         QTest::newRow("500 blank message") << 500 << json << QByteArray(R"({"message":"   "})") << false << client << 0;
         QTest::newRow("500 null message") << 500 << json << QByteArray(R"({"message":null})") << false << client << 0;
         QTest::newRow("500 array") << 500 << json << QByteArray(R"(["x"])") << false << client << 0;
-        QTest::newRow("500 says json, is text") << 500 << json << QByteArray(" not json ") << false
-                                                << QStringLiteral("not json") << 0;
+        QTest::newRow("500 says json, is text")
+            << 500 << json << QByteArray(" not json ") << false << QStringLiteral("not json") << 0;
         QTest::newRow("404 json string") << 404 << json << QByteArray(R"("  gone ")") << false << QStringLiteral("gone")
                                          << 0;
     }
@@ -203,10 +193,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("objects in order") << QByteArray(R"([{"id":3},{"id":1}])") << true << QString();
         QTest::newRow("empty list") << QByteArray("[]") << true << QString();
-        QTest::newRow("not a list") << QByteArray(R"({"id":3})") << false << QStringLiteral("result: expected list, found object");
-        QTest::newRow("element not an object") << QByteArray(R"([{"id":3},2])") << false
-                                               << QStringLiteral("result[1]: expected object, found int");
-        QTest::newRow("element fails") << QByteArray(R"([{"id":"x"}])") << false << QStringLiteral("id: expected int, found string");
+        QTest::newRow("not a list") << QByteArray(R"({"id":3})") << false
+                                    << QStringLiteral("result: expected list, found object");
+        QTest::newRow("element not an object")
+            << QByteArray(R"([{"id":3},2])") << false << QStringLiteral("result[1]: expected object, found int");
+        QTest::newRow("element fails") << QByteArray(R"([{"id":"x"}])") << false
+                                       << QStringLiteral("id: expected int, found string");
     }
 
     void listConverter()
@@ -233,7 +225,8 @@ private slots:
     void ignoredConverterDropsResult()
     {
         api->on("GET", "/ignored", FakeAnswer::json(200, QByteArray(R"({"status":true,"result":[1,"x"]})")));
-        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/ignored"), Converters::ignored()));
+        const ApiResponse<NoData> response =
+            await(service->get<NoData>(QStringLiteral("/ignored"), Converters::ignored()));
         QVERIFY(response.status);
         QVERIFY(!response.result.has_value());
     }
@@ -244,7 +237,8 @@ private slots:
     {
         dio->setTransferTimeout(1s);
         api->on("GET", "/slow", FakeAnswer::noAnswer());
-        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/slow"), Converters::ignored()));
+        const ApiResponse<NoData> response =
+            await(service->get<NoData>(QStringLiteral("/slow"), Converters::ignored()));
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
         QCOMPARE(api->requestsTo(QStringLiteral("/slow")).size(), 1);
@@ -316,8 +310,9 @@ private slots:
         QFETCH(int, kind);
         QCOMPARE(int(NetworkFailure::kindOf(QNetworkReply::NetworkError(error))), kind);
         QSet<QString> texts;
-        for (NetworkFailure::Kind k : {NetworkFailure::Kind::refused, NetworkFailure::Kind::closed, NetworkFailure::Kind::hostNotFound,
-                                       NetworkFailure::Kind::timedOut, NetworkFailure::Kind::tls, NetworkFailure::Kind::other})
+        for (NetworkFailure::Kind k :
+             {NetworkFailure::Kind::refused, NetworkFailure::Kind::closed, NetworkFailure::Kind::hostNotFound,
+              NetworkFailure::Kind::timedOut, NetworkFailure::Kind::tls, NetworkFailure::Kind::other})
             texts.insert(NetworkFailure::text(k));
         QCOMPARE(texts.size(), 6);
     }
@@ -326,7 +321,8 @@ private slots:
     {
         network->probe->offline = true;
         api->on("GET", "/home", okEnvelope());
-        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
+        const ApiResponse<NoData> response =
+            await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
         QCOMPARE(response.message, ConnectionChecker::offlineText());
@@ -340,7 +336,8 @@ private slots:
     {
         ServerList::set(QString(), QString(), QString());
         QCOMPARE(dio->getDio().baseUrl(), QStringLiteral("/api"));
-        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
+        const ApiResponse<NoData> response =
+            await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
         QVERIFY2(isClientText(response.message), qPrintable(response.message));
@@ -517,7 +514,8 @@ private slots:
         QTest::addColumn<QString>("apiHost");
         QTest::addColumn<QString>("pin");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("api host, right pin") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1") << right << true;
+        QTest::newRow("api host, right pin")
+            << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1") << right << true;
         QTest::newRow("other host") << QStringLiteral("other.test") << QStringLiteral("127.0.0.1") << right << false;
         QTest::newRow("no api host") << QStringLiteral("127.0.0.1") << QString() << right << false;
         QTest::newRow("host case") << QStringLiteral("API.Test") << QStringLiteral("api.test") << right << true;
@@ -547,7 +545,8 @@ private slots:
         QTest::newRow("right pin") << QStringLiteral("sha256/") + digest << true;
         QTest::newRow("blanks around the digest") << QStringLiteral("sha256/ ") + digest + QStringLiteral(" ") << true;
         QTest::newRow("bare digest") << digest << true;
-        QTest::newRow("other key") << QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("other")) << false;
+        QTest::newRow("other key") << QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("other"))
+                                   << false;
         QTest::newRow("empty pin") << QString() << false;
         QTest::newRow("padding missing") << QStringLiteral("sha256/") + unpadded << false;
     }
@@ -559,10 +558,11 @@ private slots:
         QCOMPARE(api->pin(), QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("server")));
         pointAt(*api, pin);
         api->on("GET", "/home", okEnvelope());
-        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
+        const ApiResponse<NoData> response =
+            await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QCOMPARE(response.status, accepted);
         if (!accepted) {
-            QVERIFY(api->requests().isEmpty());  // nothing left the client, headers included
+            QVERIFY(api->requests().isEmpty()); // nothing left the client, headers included
             QVERIFY(!response.answered);
             QVERIFY2(isClientText(response.message), qPrintable(response.message));
         }
@@ -584,7 +584,8 @@ private slots:
         QFETCH(bool, accepted);
         ServerList::set(api->baseUrl(), api->pin(), QString(), ServerList::isTrustedListSource(QUrl(listAddress)));
         api->on("GET", "/home", okEnvelope());
-        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
+        const ApiResponse<NoData> response =
+            await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QCOMPARE(response.status, accepted);
         QCOMPARE(api->requests().size(), accepted ? 1 : 0);
     }
@@ -619,7 +620,8 @@ private slots:
             dio->setSslConfiguration(tls);
         }
         pointAt(signedService, pin);
-        const ApiResponse<NoData> response = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
+        const ApiResponse<NoData> response =
+            await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QVERIFY2(response.status == accepted, qPrintable(response.message));
         QCOMPARE(signedService.requests().size(), accepted ? 1 : 0);
     }
@@ -630,10 +632,11 @@ private slots:
         api->on("GET", "/home", okEnvelope());
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored())).status);
         QVERIFY(await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored())).status);
-        QCOMPARE(api->connectionCount(), 1);  // kept alive while nothing changed
+        QCOMPARE(api->connectionCount(), 1); // kept alive while nothing changed
 
         pointAt(*api, QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("other")));
-        const ApiResponse<NoData> rejected = await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
+        const ApiResponse<NoData> rejected =
+            await(service->get<NoData>(QStringLiteral("/home"), Converters::ignored()));
         QVERIFY(!rejected.status);
         QCOMPARE(api->requests().size(), 2);
 
@@ -649,7 +652,8 @@ private slots:
         QCoro::Task<ApiResponse<NoData>> running = service->get<NoData>(QStringLiteral("/slow"), Converters::ignored());
         QVERIFY(api->waitForRequests(1));
         pointAt(*api, QStringLiteral("sha256/") + FakeService::testPin(QStringLiteral("other")));
-        const ApiResponse<NoData> rejected = await(service->get<NoData>(QStringLiteral("/slow"), Converters::ignored()));
+        const ApiResponse<NoData> rejected =
+            await(service->get<NoData>(QStringLiteral("/slow"), Converters::ignored()));
         QVERIFY(!rejected.status);
         const ApiResponse<NoData> finished = QCoro::waitFor(std::move(running));
         QVERIFY2(finished.status, qPrintable(finished.message));
@@ -670,8 +674,9 @@ private slots:
         QVERIFY(await(service->get<NoData>(QStringLiteral("/advanced_search"), Converters::ignored(), query)).status);
         const FakeRequest request = api->requests().last();
         QCOMPARE(request.queryItems(), query);
-        QCOMPARE(request.rawQuery, QByteArray("s=a%26b%3Dc%2Bd%20%23x&page=2&q=%D8%B3%D9%84%D8%A7%D9%85%20%D8%AF%D9%86%DB%8C%D8%A7"
-                                              "&k%2B%26%3D=%2B&empty=&a=1"));
+        QCOMPARE(request.rawQuery,
+                 QByteArray("s=a%26b%3Dc%2Bd%20%23x&page=2&q=%D8%B3%D9%84%D8%A7%D9%85%20%D8%AF%D9%86%DB%8C%D8%A7"
+                            "&k%2B%26%3D=%2B&empty=&a=1"));
         QCOMPARE(encodeQuery(query), request.rawQuery);
     }
 
@@ -694,8 +699,9 @@ private slots:
         QFETCH(QString, encoded);
         QCOMPARE(encodePathSegment(argument), encoded);
         api->setFallback([](const FakeRequest &) { return okEnvelope(); });
-        QVERIFY(await(service->get<NoData>(QStringLiteral("/posts/") + encodePathSegment(argument), Converters::ignored()))
-                    .status);
+        QVERIFY(
+            await(service->get<NoData>(QStringLiteral("/posts/") + encodePathSegment(argument), Converters::ignored()))
+                .status);
         QCOMPARE(api->requests().last().path, QByteArray("/api/posts/") + encoded.toLatin1());
     }
 
@@ -809,7 +815,8 @@ private slots:
                       {QStringLiteral("rate"), 7.0}};
         form.addFile(QStringLiteral("image"), FormFile{QStringLiteral("avatar.png"), {}, file.fileName(), "image/png"});
         form.addFile(QStringLiteral("note"), FormFile{QStringLiteral("n.txt"), "hello", {}, "text/plain"});
-        QVERIFY(await(service->post<NoData>(QStringLiteral("/save-play-status-data"), Converters::ignored(), form)).status);
+        QVERIFY(
+            await(service->post<NoData>(QStringLiteral("/save-play-status-data"), Converters::ignored(), form)).status);
 
         const FakeRequest request = api->requests().last();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -848,7 +855,8 @@ private slots:
     void postUnreadableFileFailsWithoutSending()
     {
         FormData form;
-        form.addFile(QStringLiteral("image"), FormFile{QStringLiteral("gone.png"), {}, QStringLiteral("/nonexistent/gone.png"), "image/png"});
+        form.addFile(QStringLiteral("image"),
+                     FormFile{QStringLiteral("gone.png"), {}, QStringLiteral("/nonexistent/gone.png"), "image/png"});
         const ApiResponse<NoData> response =
             await(service->post<NoData>(QStringLiteral("/upload"), Converters::ignored(), form));
         QVERIFY(!response.status);
@@ -860,7 +868,8 @@ private slots:
     {
         api->on("PUT", "/profile", FakeAnswer::json(200, QByteArray(R"({"status":true,"message":"ok"})")));
         const Json body = {{"name", "سارا"}, {"age", 3}, {"rate", 7.5}};
-        const ApiResponse<NoData> response = await(service->put<NoData>(QStringLiteral("/profile"), Converters::ignored(), body));
+        const ApiResponse<NoData> response =
+            await(service->put<NoData>(QStringLiteral("/profile"), Converters::ignored(), body));
         QVERIFY(response.status);
         QCOMPARE(response.message, QStringLiteral("ok"));
         const FakeRequest request = api->requests().last();
@@ -907,12 +916,12 @@ private slots:
             service->get<NoData>(QStringLiteral("/advanced_search"), Converters::ignored(), {}, token);
         QVERIFY(api->waitForRequests(1));
         token.cancel();
-        token.cancel();  // twice is harmless
+        token.cancel(); // twice is harmless
         const ApiResponse<NoData> response = QCoro::waitFor(std::move(task));
         QVERIFY(!response.status);
         QVERIFY(!response.answered);
         QCOMPARE(toDataState(response).message(), CancelToken::cancelledText());
-        QTest::qWait(100);  // nothing may touch the aborted reply afterwards
+        QTest::qWait(100); // nothing may touch the aborted reply afterwards
         service.reset();
         dio.reset();
         QTest::qWait(50);
@@ -950,7 +959,8 @@ private slots:
         QTest::newRow("digits") << QByteArray("text/plain") << QByteArray("1234") << true;
         QTest::newRow("object without type") << QByteArray() << QByteArray(R"({"a":1})") << false;
         QTest::newRow("array as text/plain") << QByteArray("text/plain") << QByteArray("[1]") << false;
-        QTest::newRow("json scalar declared") << QByteArray("application/json; charset=utf-8") << QByteArray("12") << false;
+        QTest::newRow("json scalar declared")
+            << QByteArray("application/json; charset=utf-8") << QByteArray("12") << false;
         QTest::newRow("problem+json") << QByteArray("application/problem+json") << QByteArray(R"({"a":1})") << false;
         QTest::newRow("declared but broken") << QByteArray("application/json") << QByteArray("{oops") << true;
         QTest::newRow("empty") << QByteArray("application/json") << QByteArray() << true;
@@ -972,7 +982,7 @@ private slots:
     void linkClientIsPlain()
     {
         TempDb::apiKey = QStringLiteral("SECRET");
-        network->probe->offline = true;  // the plain client asks nobody
+        network->probe->offline = true; // the plain client asks nobody
         std::unique_ptr<FakeService> storage = FakeService::plain();
         storage->on("GET", "/list/uc", FakeAnswer::text(200, "U2FsdA==", "application/octet-stream"));
         const LinkResponse response = QCoro::waitFor(dio->getLinkDio().get(
@@ -994,18 +1004,20 @@ private slots:
         std::unique_ptr<FakeService> storage = FakeService::plain();
         storage->on("GET", "/missing", FakeAnswer::text(404, "nope"));
         storage->on("GET", "/created", FakeAnswer::text(201, "made"));
-        const LinkResponse missing = QCoro::waitFor(dio->getLinkDio().get(storage->origin() + QStringLiteral("/missing")));
+        const LinkResponse missing =
+            QCoro::waitFor(dio->getLinkDio().get(storage->origin() + QStringLiteral("/missing")));
         QVERIFY(!missing.isSuccess());
         QCOMPARE(missing.statusCode, 404);
         QVERIFY(!missing.error.isEmpty());
         QCOMPARE(missing.body, QByteArray("nope"));
 
-        const LinkResponse created = QCoro::waitFor(dio->getLinkDio().get(storage->origin() + QStringLiteral("/created")));
+        const LinkResponse created =
+            QCoro::waitFor(dio->getLinkDio().get(storage->origin() + QStringLiteral("/created")));
         QVERIFY(created.isSuccess());
         QCOMPARE(created.statusCode, 201);
 
-        const LinkResponse refused = QCoro::waitFor(
-            dio->getLinkDio().get(QStringLiteral("http://127.0.0.1:%1/list").arg(closedPort())));
+        const LinkResponse refused =
+            QCoro::waitFor(dio->getLinkDio().get(QStringLiteral("http://127.0.0.1:%1/list").arg(closedPort())));
         QVERIFY(!refused.isSuccess());
         QCOMPARE(refused.statusCode, 0);
         QVERIFY(!refused.error.isEmpty());
@@ -1015,7 +1027,8 @@ private slots:
     void linkClientValidatesTls()
     {
         api->on("GET", "/list", FakeAnswer::text(200, "x"));
-        const LinkResponse response = QCoro::waitFor(dio->getLinkDio().get(api->origin() + QStringLiteral("/api/list")));
+        const LinkResponse response =
+            QCoro::waitFor(dio->getLinkDio().get(api->origin() + QStringLiteral("/api/list")));
         QVERIFY(!response.isSuccess());
         QCOMPARE(response.statusCode, 0);
         QVERIFY(api->requests().isEmpty());

@@ -40,16 +40,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("numbers");
         // 0.07 and 0.86 have no exact 8-bit alpha; 0 and 0.5 are the ends of a gradient.
-        QTest::newRow("white text at 60 %") << "text60Color" << "Qt.rgba(1, 1, 1, 0.6)";
-        QTest::newRow("white text at 86 %") << "text86Color" << "Qt.rgba(1, 1, 1, 0.86)";
-        QTest::newRow("hairline at 7 %") << "line07Color" << "Qt.rgba(1, 1, 1, 0.07)";
-        QTest::newRow("clear white") << "fill00Color" << "Qt.rgba(1, 1, 1, 0)";
-        QTest::newRow("modal shade") << "shade54Color" << "Qt.rgba(0, 0, 0, 0.54)";
+        QTest::newRow("white text at 60 %") << "text60Color"
+                                            << "Qt.rgba(1, 1, 1, 0.6)";
+        QTest::newRow("white text at 86 %") << "text86Color"
+                                            << "Qt.rgba(1, 1, 1, 0.86)";
+        QTest::newRow("hairline at 7 %") << "line07Color"
+                                         << "Qt.rgba(1, 1, 1, 0.07)";
+        QTest::newRow("clear white") << "fill00Color"
+                                     << "Qt.rgba(1, 1, 1, 0)";
+        QTest::newRow("modal shade") << "shade54Color"
+                                     << "Qt.rgba(0, 0, 0, 0.54)";
         QTest::newRow("accent tint") << "blue24Color"
                                      << "Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.24)";
         QTest::newRow("accent at half") << "blue50Color"
                                         << "Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.5)";
-        QTest::newRow("green tint") << "green08Color" << "Qt.rgba(0.29, 0.87, 0.5, 0.08)";
+        QTest::newRow("green tint") << "green08Color"
+                                    << "Qt.rgba(0.29, 0.87, 0.5, 0.08)";
     }
     void tintEqualsItsNumbers()
     {
@@ -67,8 +73,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hex");
-        QTest::newRow("card") << "cardColor" << "#131321";
-        QTest::newRow("veil, with its alpha") << "veilColor" << "#BF131321";
+        QTest::newRow("card") << "cardColor"
+                              << "#131321";
+        QTest::newRow("veil, with its alpha") << "veilColor"
+                                              << "#BF131321";
     }
     void hexColourEqualsItsString()
     {

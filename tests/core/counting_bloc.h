@@ -17,7 +17,8 @@ public:
     QString label() const { return QStringLiteral("count %1").arg(count); }
 };
 
-struct CounterBumpEvent {};
+struct CounterBumpEvent
+{ };
 
 class CountingBloc : public Bloc<CounterState>
 {
@@ -70,11 +71,16 @@ inline RouteTable countingRoutes(QUrl page, QUrl shellPage, QObject *shared)
         return built;
     };
     table.routes = {
-        {QStringLiteral("/start"), RoutePlace::root, [page](const QVariant &) { return RoutePage{page, {}, {}, nullptr, nullptr}; }},
+        {QStringLiteral("/start"), RoutePlace::root,
+         [page](const QVariant &) {
+             return RoutePage{page, {}, {}, nullptr, nullptr};
+         }},
         {QStringLiteral("/list"), RoutePlace::shell, counted},
         {QStringLiteral("/details"), RoutePlace::shell, counted},
         {QStringLiteral("/downloads"), RoutePlace::shell,
-         [page, shared](const QVariant &) { return RoutePage{page, {}, {}, nullptr, shared}; }},
+         [page, shared](const QVariant &) {
+             return RoutePage{page, {}, {}, nullptr, shared};
+         }},
         {QStringLiteral("/player"), RoutePlace::root, counted},
     };
     return table;

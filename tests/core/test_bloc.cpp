@@ -58,11 +58,25 @@ public:
     bool hasFeedback() const { return feedbackMessage.has_value(); }
 };
 
-struct ShelfLoadEvent { Gate *gate; QString item; };
-struct ShelfAddEvent { QString item; };
-struct ShelfFeedbackEvent { QString message; };
-struct ShelfClearFeedbackEvent {};
-struct ShelfFailEvent { bool afterWait; };
+struct ShelfLoadEvent
+{
+    Gate *gate;
+    QString item;
+};
+struct ShelfAddEvent
+{
+    QString item;
+};
+struct ShelfFeedbackEvent
+{
+    QString message;
+};
+struct ShelfClearFeedbackEvent
+{ };
+struct ShelfFailEvent
+{
+    bool afterWait;
+};
 
 class ShelfBloc : public Bloc<ShelfState>
 {
@@ -139,13 +153,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<qint64>("deletingId"); // -1: none
-        QTest::addColumn<QString>("feedback");  // "-": none
+        QTest::addColumn<QString>("feedback"); // "-": none
         // Start: Success, ["a"], deleting 7, feedback "done".
-        QTest::newRow("nothing given keeps all") << 0 << int(ShelfState::Success) << QStringList{"a"} << qint64(7) << "done";
+        QTest::newRow("nothing given keeps all")
+            << 0 << int(ShelfState::Success) << QStringList{"a"} << qint64(7) << "done";
         QTest::newRow("a value replaces") << 1 << int(ShelfState::Loading) << QStringList{"a"} << qint64(7) << "done";
         QTest::newRow("clear empties") << 2 << int(ShelfState::Success) << QStringList{"a"} << qint64(-1) << "-";
-        QTest::newRow("clear wins over a value") << 3 << int(ShelfState::Success) << QStringList{"a"} << qint64(7) << "-";
-        QTest::newRow("an empty text is a value") << 4 << int(ShelfState::Success) << QStringList{"a"} << qint64(7) << "";
+        QTest::newRow("clear wins over a value")
+            << 3 << int(ShelfState::Success) << QStringList{"a"} << qint64(7) << "-";
+        QTest::newRow("an empty text is a value")
+            << 4 << int(ShelfState::Success) << QStringList{"a"} << qint64(7) << "";
     }
     void copyWithKeepsReplacesAndClears()
     {
@@ -161,11 +178,21 @@ private Q_SLOTS:
         start.feedbackMessage = QStringLiteral("done");
         ShelfState next;
         switch (change) {
-        case 0: next = start.copyWith({}); break;
-        case 1: next = start.copyWith({.status = ShelfState::Loading}); break;
-        case 2: next = start.copyWith({.clearDeletingId = true, .clearFeedback = true}); break;
-        case 3: next = start.copyWith({.feedbackMessage = QStringLiteral("new"), .clearFeedback = true}); break;
-        case 4: next = start.copyWith({.feedbackMessage = QString()}); break;
+            case 0:
+                next = start.copyWith({});
+                break;
+            case 1:
+                next = start.copyWith({.status = ShelfState::Loading});
+                break;
+            case 2:
+                next = start.copyWith({.clearDeletingId = true, .clearFeedback = true});
+                break;
+            case 3:
+                next = start.copyWith({.feedbackMessage = QStringLiteral("new"), .clearFeedback = true});
+                break;
+            case 4:
+                next = start.copyWith({.feedbackMessage = QString()});
+                break;
         }
         QCOMPARE(int(next.status), status);
         QCOMPARE(next.items, items);

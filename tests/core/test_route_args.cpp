@@ -43,13 +43,18 @@ private Q_SLOTS:
         QTest::newRow("a real with a fraction") << QVariant(12.5) << false << qint64(0) << ticket;
         QTest::newRow("id as decimal text") << QVariant(variantMap({{"id", "12"}})) << true << qint64(12) << ticket;
         QTest::newRow("id as signed text") << QVariant(variantMap({{"id", "-3"}})) << true << qint64(-3) << ticket;
-        QTest::newRow("id not a number, with a type") << QVariant(variantMap({{"id", "x"}, {"type", "report"}})) << false << qint64(0) << ticket;
+        QTest::newRow("id not a number, with a type")
+            << QVariant(variantMap({{"id", "x"}, {"type", "report"}})) << false << qint64(0) << ticket;
         QTest::newRow("id text with a blank") << QVariant(variantMap({{"id", " 12"}})) << false << qint64(0) << ticket;
-        QTest::newRow("id text in hexadecimal") << QVariant(variantMap({{"id", "0x1F"}})) << false << qint64(0) << ticket;
-        QTest::newRow("empty type stays ticket") << QVariant(variantMap({{"id", 5}, {"type", ""}})) << true << qint64(5) << ticket;
+        QTest::newRow("id text in hexadecimal")
+            << QVariant(variantMap({{"id", "0x1F"}})) << false << qint64(0) << ticket;
+        QTest::newRow("empty type stays ticket")
+            << QVariant(variantMap({{"id", 5}, {"type", ""}})) << true << qint64(5) << ticket;
         QTest::newRow("report") << QVariant(variantMap({{"id", 5}, {"type", "report"}})) << true << qint64(5) << report;
-        QTest::newRow("another type stays ticket") << QVariant(variantMap({{"id", 5}, {"type", "../admin"}})) << true << qint64(5) << ticket;
-        QTest::newRow("a type that is no text") << QVariant(variantMap({{"id", 5}, {"type", 1}})) << true << qint64(5) << ticket;
+        QTest::newRow("another type stays ticket")
+            << QVariant(variantMap({{"id", 5}, {"type", "../admin"}})) << true << qint64(5) << ticket;
+        QTest::newRow("a type that is no text")
+            << QVariant(variantMap({{"id", 5}, {"type", 1}})) << true << qint64(5) << ticket;
         QTest::newRow("a whole real id in a map") << QVariant(variantMap({{"id", 9.0}})) << true << qint64(9) << ticket;
         QTest::newRow("a plain text") << QVariant(QStringLiteral("12")) << false << qint64(0) << ticket;
         QTest::newRow("id null") << QVariant(variantMap({{"id", null}})) << false << qint64(0) << ticket;
@@ -86,14 +91,19 @@ private Q_SLOTS:
         QTest::newRow("id when listId is null, title in text form")
             << QVariant(variantMap({{"listId", null}, {"id", 5}, {"title", 7}})) << true << qint64(5) << "7";
         QTest::newRow("id as text") << QVariant(variantMap({{"id", "12"}})) << true << qint64(12) << mine;
-        QTest::newRow("a real title keeps its fraction digit") << QVariant(variantMap({{"listId", 7}, {"title", 42.0}})) << true << qint64(7) << "42.0";
-        QTest::newRow("a bool title") << QVariant(variantMap({{"listId", 7}, {"title", true}})) << true << qint64(7) << "true";
-        QTest::newRow("an empty title stays empty") << QVariant(variantMap({{"listId", 7}, {"title", ""}})) << true << qint64(7) << "";
-        QTest::newRow("null title gives the default") << QVariant(variantMap({{"id", "7"}, {"title", null}})) << true << qint64(7) << mine;
+        QTest::newRow("a real title keeps its fraction digit")
+            << QVariant(variantMap({{"listId", 7}, {"title", 42.0}})) << true << qint64(7) << "42.0";
+        QTest::newRow("a bool title") << QVariant(variantMap({{"listId", 7}, {"title", true}})) << true << qint64(7)
+                                      << "true";
+        QTest::newRow("an empty title stays empty")
+            << QVariant(variantMap({{"listId", 7}, {"title", ""}})) << true << qint64(7) << "";
+        QTest::newRow("null title gives the default")
+            << QVariant(variantMap({{"id", "7"}, {"title", null}})) << true << qint64(7) << mine;
         QTest::newRow("listId not a number, even with a good id")
             << QVariant(variantMap({{"listId", "abc"}, {"id", 5}})) << false << qint64(0) << "";
         QTest::newRow("a real id, even whole") << QVariant(variantMap({{"listId", 7.0}})) << false << qint64(0) << "";
-        QTest::newRow("an id text with a blank") << QVariant(variantMap({{"listId", " 7"}})) << false << qint64(0) << "";
+        QTest::newRow("an id text with a blank")
+            << QVariant(variantMap({{"listId", " 7"}})) << false << qint64(0) << "";
         QTest::newRow("no id") << QVariant(variantMap({{"title", "x"}})) << false << qint64(0) << "";
         QTest::newRow("a bare int") << QVariant(12) << false << qint64(0) << "";
         QTest::newRow("nothing") << QVariant() << false << qint64(0) << "";
@@ -119,19 +129,23 @@ private Q_SLOTS:
         const QVariant list = QVariant::fromValue(someList());
         const QVariant editMode = QVariant::fromValue(UserListEditorMode::edit);
         const QVariant createMode = QVariant::fromValue(UserListEditorMode::create);
-        QTest::newRow("the arguments themselves") << QVariant::fromValue(UserListEditorArgs::edit(someList())) << "edit 31";
+        QTest::newRow("the arguments themselves")
+            << QVariant::fromValue(UserListEditorArgs::edit(someList())) << "edit 31";
         QTest::newRow("the text create") << QVariant(QStringLiteral("create")) << "create";
         QTest::newRow("the create mode") << createMode << "create";
         QTest::newRow("edit with a list") << QVariant(variantMap({{"mode", "edit"}, {"list", list}})) << "edit 31";
-        QTest::newRow("the edit mode with a list") << QVariant(variantMap({{"mode", editMode}, {"list", list}})) << "edit 31";
+        QTest::newRow("the edit mode with a list")
+            << QVariant(variantMap({{"mode", editMode}, {"list", list}})) << "edit 31";
         QTest::newRow("edit without a list") << QVariant(variantMap({{"mode", "edit"}})) << "none";
-        QTest::newRow("edit with a map for a list") << QVariant(variantMap({{"mode", "edit"}, {"list", variantMap({{"id", 31}})}})) << "none";
+        QTest::newRow("edit with a map for a list")
+            << QVariant(variantMap({{"mode", "edit"}, {"list", variantMap({{"id", 31}})}})) << "none";
         QTest::newRow("create in a map") << QVariant(variantMap({{"mode", "create"}, {"list", list}})) << "create";
         QTest::newRow("the create mode in a map") << QVariant(variantMap({{"mode", createMode}})) << "create";
         QTest::newRow("the text edit alone") << QVariant(QStringLiteral("edit")) << "none";
         QTest::newRow("a number") << QVariant(42) << "none";
         QTest::newRow("the create mode's number") << QVariant(0) << "create";
-        QTest::newRow("the edit mode's number with a list") << QVariant(variantMap({{"mode", 1}, {"list", list}})) << "edit 31";
+        QTest::newRow("the edit mode's number with a list")
+            << QVariant(variantMap({{"mode", 1}, {"list", list}})) << "edit 31";
         QTest::newRow("the edit mode's number alone") << QVariant(1) << "none";
         QTest::newRow("nothing") << QVariant() << "none";
     }
@@ -154,36 +168,47 @@ private Q_SLOTS:
     void taxonomyPostsArgs_data()
     {
         QTest::addColumn<QVariant>("extra");
-        QTest::addColumn<QStringList>("fields"); // taxonomy, id, title, postTypes, broadcastStatus, dlboxType, miniSerial, free, dubbed, orderBy
+        QTest::addColumn<QStringList>(
+            "fields"); // taxonomy, id, title, postTypes, broadcastStatus, dlboxType, miniSerial, free, dubbed, orderBy
         const QString archive = QStringLiteral("آرشیو");
         const QStringList fallback{"genres", "0", archive, "", "", "", "", "", "", ""};
         TaxonomyPostsArgs given;
         given.taxonomy = QStringLiteral("country");
         given.id = 3;
         given.title = QStringLiteral("Iran");
-        QTest::newRow("the arguments themselves") << QVariant::fromValue(given)
-                                                  << QStringList{"country", "3", "Iran", "", "", "", "", "", "", ""};
-        QTest::newRow("a term with a text id") << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "12"}, {"title", "Drama"}}))
-                                               << QStringList{"genres", "12", "Drama", "", "", "", "", "", "", ""};
-        QTest::newRow("a term with a bad id and no title") << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "x"}}))
-                                                           << QStringList{"genres", "0", archive, "", "", "", "", "", "", ""};
+        QTest::newRow("the arguments themselves")
+            << QVariant::fromValue(given) << QStringList{"country", "3", "Iran", "", "", "", "", "", "", ""};
+        QTest::newRow("a term with a text id")
+            << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "12"}, {"title", "Drama"}}))
+            << QStringList{"genres", "12", "Drama", "", "", "", "", "", "", ""};
+        QTest::newRow("a term with a bad id and no title")
+            << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "x"}}))
+            << QStringList{"genres", "0", archive, "", "", "", "", "", "", ""};
         QTest::newRow("a term with an int id, archive keys ignored")
-            << QVariant(variantMap({{"taxonomy", "cast"}, {"id", 40}, {"title", ""}, {"postTypes", "series"}, {"free", true}}))
+            << QVariant(variantMap(
+                   {{"taxonomy", "cast"}, {"id", 40}, {"title", ""}, {"postTypes", "series"}, {"free", true}}))
             << QStringList{"cast", "40", "", "", "", "", "", "", "", ""};
         QTest::newRow("a term with a whole real id") << QVariant(variantMap({{"taxonomy", "genres"}, {"id", 12.0}}))
                                                      << QStringList{"genres", "0", archive, "", "", "", "", "", "", ""};
-        QTest::newRow("a term with a null id") << QVariant(variantMap({{"taxonomy", "genres"}, {"id", null}, {"title", null}}))
-                                               << QStringList{"genres", "0", archive, "", "", "", "", "", "", ""};
+        QTest::newRow("a term with a null id")
+            << QVariant(variantMap({{"taxonomy", "genres"}, {"id", null}, {"title", null}}))
+            << QStringList{"genres", "0", archive, "", "", "", "", "", "", ""};
         QTest::newRow("the archive form and its flags")
-            << QVariant(variantMap({{"postTypes", "series"}, {"miniSerial", true}, {"free", "1"}, {"dubbed", 1},
-                             {"broadcastStatus", "on_air,ended"}, {"dlboxType", "full"}, {"orderBy", "imdb_rate"},
-                             {"title", "Series"}}))
+            << QVariant(variantMap({{"postTypes", "series"},
+                                    {"miniSerial", true},
+                                    {"free", "1"},
+                                    {"dubbed", 1},
+                                    {"broadcastStatus", "on_air,ended"},
+                                    {"dlboxType", "full"},
+                                    {"orderBy", "imdb_rate"},
+                                    {"title", "Series"}}))
             << QStringList{"", "0", "Series", "series", "on_air,ended", "full", "on", "on", "", "imdb_rate"};
         QTest::newRow("flags that are not on")
             << QVariant(variantMap({{"taxonomy", null}, {"miniSerial", "True"}, {"free", "yes"}, {"dubbed", false}}))
             << QStringList{"", "0", archive, "", "", "", "", "", "", ""};
-        QTest::newRow("flag texts on and true") << QVariant(variantMap({{"miniSerial", "on"}, {"free", "true"}, {"dubbed", null}}))
-                                               << QStringList{"", "0", archive, "", "", "", "on", "on", "", ""};
+        QTest::newRow("flag texts on and true")
+            << QVariant(variantMap({{"miniSerial", "on"}, {"free", "true"}, {"dubbed", null}}))
+            << QStringList{"", "0", archive, "", "", "", "on", "on", "", ""};
         QTest::newRow("a text") << QVariant(QStringLiteral("genres")) << fallback;
         QTest::newRow("a number") << QVariant(7) << fallback;
         QTest::newRow("nothing") << QVariant() << fallback;
@@ -193,8 +218,8 @@ private Q_SLOTS:
         QFETCH(QVariant, extra);
         QFETCH(QStringList, fields);
         const TaxonomyPostsArgs a = TaxonomyPostsArgs::fromExtra(extra);
-        const QStringList seen{a.taxonomy, QString::number(a.id), a.title, a.postTypes, a.broadcastStatus,
-                               a.dlboxType, a.miniSerial, a.free, a.dubbed, a.orderBy};
+        const QStringList seen{a.taxonomy,  QString::number(a.id), a.title, a.postTypes, a.broadcastStatus,
+                               a.dlboxType, a.miniSerial,          a.free,  a.dubbed,    a.orderBy};
         QCOMPARE(seen, fields);
     }
 
@@ -203,7 +228,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("extra");
         QTest::addColumn<int>("filter"); // -1: none
         QTest::newRow("watched") << QVariant::fromValue(WatchStatusFilter::watched) << int(WatchStatusFilter::watched);
-        QTest::newRow("not watched") << QVariant::fromValue(WatchStatusFilter::notWatched) << int(WatchStatusFilter::notWatched);
+        QTest::newRow("not watched") << QVariant::fromValue(WatchStatusFilter::notWatched)
+                                     << int(WatchStatusFilter::notWatched);
         QTest::newRow("its number") << QVariant(2) << int(WatchStatusFilter::watched);
         QTest::newRow("its number as a QML real") << QVariant(1.0) << int(WatchStatusFilter::watching);
         QTest::newRow("its number as a long") << QVariant(qint64(0)) << int(WatchStatusFilter::notWatched);
@@ -244,7 +270,8 @@ private Q_SLOTS:
         QVERIFY(dubbed.hasChipFilters());
         QCOMPARE(dubbed.network(), 0);
         // The order and blank names are no chips.
-        QVERIFY(!defaults.copyWith({.orderBy = QStringLiteral("imdb_rate"), .actor = QStringLiteral("  ")}).hasChipFilters());
+        QVERIFY(!defaults.copyWith({.orderBy = QStringLiteral("imdb_rate"), .actor = QStringLiteral("  ")})
+                     .hasChipFilters());
         QVERIFY(defaults.copyWith({.director = QStringLiteral(" Kiarostami ")}).hasChipFilters());
         QVERIFY(defaults.copyWith({.yearTo = 1999}).hasChipFilters());
         QCOMPARE(defaults.copyWith({.genreId = 4, .country = 2}).genreId, qint64(4));

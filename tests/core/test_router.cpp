@@ -22,10 +22,7 @@ namespace {
 const QUrl page(QStringLiteral("qrc:/test/Page.qml"));
 const QUrl shellPage(QStringLiteral("qrc:/test/Shell.qml"));
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 Post somePost()
 {
@@ -62,10 +59,7 @@ QString describe(const QVariant &args)
     return QStringLiteral("unknown %1").arg(QString::fromLatin1(args.metaType().name()));
 }
 
-QString zwnj(const char *utf8)
-{
-    return QString::fromUtf8(utf8).replace(QLatin1Char('|'), QChar(0x200C));
-}
+QString zwnj(const char *utf8) { return QString::fromUtf8(utf8).replace(QLatin1Char('|'), QChar(0x200C)); }
 
 struct Pushed
 {
@@ -97,13 +91,30 @@ private Q_SLOTS:
         QStringList seen;
         for (const RouteDef &route : table.routes)
             seen << (route.place == RoutePlace::shell ? QStringLiteral("shell ") : QStringLiteral("top ")) + route.path;
-        const QStringList expected{
-            "top /splash", "shell /main", "shell /search", "shell /genres-list", "shell /taxonomy-posts",
-            "shell /subscription", "shell /profile", "shell /watchlist", "shell /recently-viewed",
-            "shell /user-lists", "shell /user-list-items", "shell /user-list-posts", "shell /watch-status-posts",
-            "shell /requests", "shell /notifications", "shell /download-manager", "shell /tickets",
-            "shell /ticket-details", "shell /top-250/movies", "shell /top-250/series", "shell /post-type-archive",
-            "shell /post-details", "top /auth", "top /player"};
+        const QStringList expected{"top /splash",
+                                   "shell /main",
+                                   "shell /search",
+                                   "shell /genres-list",
+                                   "shell /taxonomy-posts",
+                                   "shell /subscription",
+                                   "shell /profile",
+                                   "shell /watchlist",
+                                   "shell /recently-viewed",
+                                   "shell /user-lists",
+                                   "shell /user-list-items",
+                                   "shell /user-list-posts",
+                                   "shell /watch-status-posts",
+                                   "shell /requests",
+                                   "shell /notifications",
+                                   "shell /download-manager",
+                                   "shell /tickets",
+                                   "shell /ticket-details",
+                                   "shell /top-250/movies",
+                                   "shell /top-250/series",
+                                   "shell /post-type-archive",
+                                   "shell /post-details",
+                                   "top /auth",
+                                   "top /player"};
         QCOMPARE(seen, expected);
     }
 
@@ -114,7 +125,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QVariant>("extra");
         QTest::addColumn<bool>("inShell");
-        QTest::addColumn<QString>("page");  // the page inside the QML module; "" for the placeholder
+        QTest::addColumn<QString>("page"); // the page inside the QML module; "" for the placeholder
         QTest::addColumn<QString>("title"); // the placeholder's title
         QTest::addColumn<QString>("args");
         const QVariant none;
@@ -126,69 +137,113 @@ private Q_SLOTS:
         list.id = 31;
         const PlayerArgs player(PostDetails(), MovieType::dubbed, 0, 3);
 
-        QTest::newRow("/splash") << "/splash" << none << false << "core/BlankPage.qml" << "" << "none";
-        QTest::newRow("/main") << "/main" << none << true << "screen/home/HomeScreen.qml" << "" << "none";
-        QTest::newRow("/search, no argument") << "/search" << none << true << "" << "جستجو" << "none";
-        QTest::newRow("/search, launch arguments") << "/search" << QVariant::fromValue(dubbed) << true << "" << "دوبله فارسی"
-                                                  << "search دوبله فارسی dubbed=1";
-        QTest::newRow("/search, a map is no argument") << "/search" << QVariant(variantMap({{"title", "x"}})) << true << ""
-                                                       << "جستجو" << "none";
-        QTest::newRow("/genres-list") << "/genres-list" << none << true << "screen/categories/CategoriesScreen.qml" << ""
+        QTest::newRow("/splash") << "/splash" << none << false << "core/BlankPage.qml"
+                                 << ""
+                                 << "none";
+        QTest::newRow("/main") << "/main" << none << true << "screen/home/HomeScreen.qml"
+                               << ""
+                               << "none";
+        QTest::newRow("/search, no argument") << "/search" << none << true << ""
+                                              << "جستجو"
+                                              << "none";
+        QTest::newRow("/search, launch arguments") << "/search" << QVariant::fromValue(dubbed) << true << ""
+                                                   << "دوبله فارسی"
+                                                   << "search دوبله فارسی dubbed=1";
+        QTest::newRow("/search, a map is no argument")
+            << "/search" << QVariant(variantMap({{"title", "x"}})) << true << ""
+            << "جستجو"
+            << "none";
+        QTest::newRow("/genres-list") << "/genres-list" << none << true << "screen/categories/CategoriesScreen.qml"
+                                      << ""
                                       << "none";
-        QTest::newRow("/taxonomy-posts, a term") << "/taxonomy-posts"
-                                                 << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "12"}, {"title", "درام"}}))
-                                                 << true << "" << "درام" << "taxonomy genres 12 درام ";
-        QTest::newRow("/taxonomy-posts, nothing") << "/taxonomy-posts" << none << true << "" << "آرشیو"
+        QTest::newRow("/taxonomy-posts, a term")
+            << "/taxonomy-posts" << QVariant(variantMap({{"taxonomy", "genres"}, {"id", "12"}, {"title", "درام"}}))
+            << true << ""
+            << "درام"
+            << "taxonomy genres 12 درام ";
+        QTest::newRow("/taxonomy-posts, nothing") << "/taxonomy-posts" << none << true << ""
+                                                  << "آرشیو"
                                                   << "taxonomy genres 0 آرشیو ";
-        QTest::newRow("/subscription") << "/subscription" << none << true << "" << "خرید اشتراک" << "none";
-        QTest::newRow("/profile") << "/profile" << none << true << "" << "حساب کاربری" << "none";
+        QTest::newRow("/subscription") << "/subscription" << none << true << ""
+                                       << "خرید اشتراک"
+                                       << "none";
+        QTest::newRow("/profile") << "/profile" << none << true << ""
+                                  << "حساب کاربری"
+                                  << "none";
         QTest::newRow("/watchlist") << "/watchlist" << none << true << "" << zwnj("علاقه|مندی|ها") << "none";
-        QTest::newRow("/recently-viewed") << "/recently-viewed" << none << true << "" << zwnj("مشاهده|های اخیر") << "none";
+        QTest::newRow("/recently-viewed")
+            << "/recently-viewed" << none << true << "" << zwnj("مشاهده|های اخیر") << "none";
         QTest::newRow("/user-lists") << "/user-lists" << none << true << "" << zwnj("لیست|های من") << "none";
-        QTest::newRow("/user-list-items, create") << "/user-list-items" << QVariant(QStringLiteral("create")) << true << ""
-                                                  << "ایجاد لیست جدید" << "create";
-        QTest::newRow("/user-list-items, nothing") << "/user-list-items" << none << true << "" << "ایجاد لیست جدید"
+        QTest::newRow("/user-list-items, create")
+            << "/user-list-items" << QVariant(QStringLiteral("create")) << true << ""
+            << "ایجاد لیست جدید"
+            << "create";
+        QTest::newRow("/user-list-items, nothing") << "/user-list-items" << none << true << ""
+                                                   << "ایجاد لیست جدید"
                                                    << "create";
-        QTest::newRow("/user-list-items, edit without a list") << "/user-list-items" << QVariant(variantMap({{"mode", "edit"}}))
-                                                               << true << "" << "ایجاد لیست جدید" << "create";
-        QTest::newRow("/user-list-items, edit") << "/user-list-items"
-                                                << QVariant(variantMap({{"mode", "edit"}, {"list", QVariant::fromValue(list)}}))
-                                                << true << "" << "ویرایش لیست" << "edit 31";
-        QTest::newRow("/user-list-posts") << "/user-list-posts" << QVariant(variantMap({{"id", "7"}, {"title", null}})) << true << ""
-                                          << "لیست من" << "list 7 لیست من";
-        QTest::newRow("/user-list-posts, no id") << "/user-list-posts" << QVariant(QVariantMap()) << true << "" << "لیست"
+        QTest::newRow("/user-list-items, edit without a list")
+            << "/user-list-items" << QVariant(variantMap({{"mode", "edit"}})) << true << ""
+            << "ایجاد لیست جدید"
+            << "create";
+        QTest::newRow("/user-list-items, edit")
+            << "/user-list-items" << QVariant(variantMap({{"mode", "edit"}, {"list", QVariant::fromValue(list)}}))
+            << true << ""
+            << "ویرایش لیست"
+            << "edit 31";
+        QTest::newRow("/user-list-posts")
+            << "/user-list-posts" << QVariant(variantMap({{"id", "7"}, {"title", null}})) << true << ""
+            << "لیست من"
+            << "list 7 لیست من";
+        QTest::newRow("/user-list-posts, no id") << "/user-list-posts" << QVariant(QVariantMap()) << true << ""
+                                                 << "لیست"
                                                  << "none";
-        QTest::newRow("/watch-status-posts, a shelf") << "/watch-status-posts"
-                                                      << QVariant::fromValue(WatchStatusFilter::watched) << true << ""
-                                                      << zwnj("قفسه|ی ولمورا") << "WatchStatusFilter.watched";
+        QTest::newRow("/watch-status-posts, a shelf")
+            << "/watch-status-posts" << QVariant::fromValue(WatchStatusFilter::watched) << true << ""
+            << zwnj("قفسه|ی ولمورا") << "WatchStatusFilter.watched";
         QTest::newRow("/watch-status-posts, a number") << "/watch-status-posts" << QVariant(2) << true << ""
                                                        << zwnj("قفسه|ی ولمورا") << "WatchStatusFilter.watched";
-        QTest::newRow("/watch-status-posts, a number past the shelves") << "/watch-status-posts" << QVariant(7) << true << ""
-                                                                        << zwnj("قفسه|ی ولمورا") << "none";
+        QTest::newRow("/watch-status-posts, a number past the shelves")
+            << "/watch-status-posts" << QVariant(7) << true << "" << zwnj("قفسه|ی ولمورا") << "none";
         QTest::newRow("/requests") << "/requests" << none << true << "" << zwnj("درخواست|ها") << "none";
         QTest::newRow("/notifications") << "/notifications" << none << true << "" << zwnj("اعلان|ها") << "none";
-        QTest::newRow("/download-manager") << "/download-manager" << none << true << "" << "دانلودها" << "none";
-        QTest::newRow("/tickets") << "/tickets" << none << true << "" << "پشتیبانی" << "none";
-        QTest::newRow("/ticket-details, an id") << "/ticket-details" << QVariant(12) << true << "" << "جزئیات تیکت"
+        QTest::newRow("/download-manager") << "/download-manager" << none << true << ""
+                                           << "دانلودها"
+                                           << "none";
+        QTest::newRow("/tickets") << "/tickets" << none << true << ""
+                                  << "پشتیبانی"
+                                  << "none";
+        QTest::newRow("/ticket-details, an id") << "/ticket-details" << QVariant(12) << true << ""
+                                                << "جزئیات تیکت"
                                                 << "ticket 12 ticket";
-        QTest::newRow("/ticket-details, a report") << "/ticket-details" << QVariant(variantMap({{"id", 5}, {"type", "report"}}))
-                                                   << true << "" << "جزئیات تیکت" << "ticket 5 report";
-        QTest::newRow("/ticket-details, no id") << "/ticket-details" << QVariant(variantMap({{"id", "x"}, {"type", "report"}}))
-                                                << true << "" << "جزئیات تیکت" << "none";
-        QTest::newRow("/top-250/movies") << "/top-250/movies" << none << true << "" << "۲۵۰ فیلم برتر" << "Top250Type.movies";
+        QTest::newRow("/ticket-details, a report")
+            << "/ticket-details" << QVariant(variantMap({{"id", 5}, {"type", "report"}})) << true << ""
+            << "جزئیات تیکت"
+            << "ticket 5 report";
+        QTest::newRow("/ticket-details, no id")
+            << "/ticket-details" << QVariant(variantMap({{"id", "x"}, {"type", "report"}})) << true << ""
+            << "جزئیات تیکت"
+            << "none";
+        QTest::newRow("/top-250/movies") << "/top-250/movies" << none << true << ""
+                                         << "۲۵۰ فیلم برتر"
+                                         << "Top250Type.movies";
         QTest::newRow("/top-250/series") << "/top-250/series" << QVariant(QStringLiteral("movies")) << true << ""
-                                         << "۲۵۰ سریال برتر" << "Top250Type.series";
-        QTest::newRow("/post-type-archive") << "/post-type-archive"
-                                            << QVariant(variantMap({{"postTypes", "series"}, {"title", "سریال"}})) << true << ""
-                                            << "سریال" << "taxonomy  0 سریال series";
+                                         << "۲۵۰ سریال برتر"
+                                         << "Top250Type.series";
+        QTest::newRow("/post-type-archive")
+            << "/post-type-archive" << QVariant(variantMap({{"postTypes", "series"}, {"title", "سریال"}})) << true << ""
+            << "سریال"
+            << "taxonomy  0 سریال series";
         QTest::newRow("/post-details, a post") << "/post-details" << QVariant::fromValue(somePost()) << true << ""
-                                               << "نمای نزدیک" << "post 5";
-        QTest::newRow("/post-details, nothing") << "/post-details" << none << true << "" << "جزئیات" << "none";
+                                               << "نمای نزدیک"
+                                               << "post 5";
+        QTest::newRow("/post-details, nothing") << "/post-details" << none << true << ""
+                                                << "جزئیات"
+                                                << "none";
         QTest::newRow("/auth") << "/auth" << none << false << "" << zwnj("ورود / ثبت|نام") << "none";
-        QTest::newRow("/player, its arguments") << "/player" << QVariant::fromValue(player) << false << ""
-                                                << zwnj("پخش|کننده") << "player 3";
-        QTest::newRow("/player, a post") << "/player" << QVariant::fromValue(somePost()) << false << "" << zwnj("پخش|کننده")
-                                         << "none";
+        QTest::newRow("/player, its arguments")
+            << "/player" << QVariant::fromValue(player) << false << "" << zwnj("پخش|کننده") << "player 3";
+        QTest::newRow("/player, a post") << "/player" << QVariant::fromValue(somePost()) << false << ""
+                                         << zwnj("پخش|کننده") << "none";
     }
     void eachRoute()
     {

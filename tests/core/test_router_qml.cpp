@@ -103,7 +103,8 @@ private Q_SLOTS:
         Router router(countingRoutes(testQml("CountedPage.qml"), Routes::modulePage("core/ShellFrame.qml"), nullptr));
         router.start();
         Scene scene(&router);
-        QMetaObject::invokeMethod(scene.view.rootObject(), "pushAndRemember", Q_ARG(QVariant, QStringLiteral("/player")));
+        QMetaObject::invokeMethod(scene.view.rootObject(), "pushAndRemember",
+                                  Q_ARG(QVariant, QStringLiteral("/player")));
         QTRY_COMPARE(CountingBloc::live, 1);
         QCOMPARE(scene.view.rootObject()->property("lastResult").toString(), QStringLiteral("none"));
         router.pop(QStringLiteral("chosen"));

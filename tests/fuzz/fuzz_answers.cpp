@@ -109,7 +109,7 @@ void postRoundTrip(const Post &post)
     FUZZ_CHECK_DETAIL(again.toJson().dump() == out, QString::fromStdString(out));
 }
 
-template <class T>
+template<class T>
 void convert(const Json &json, const Converter<T> &converter, const std::function<void(const T &)> &more = {})
 {
     for (const bool enveloped : {true, false}) {
@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = FuzzSupport::bytes(data, size);
 
     JsonRules::ParseFailure failure = JsonRules::ParseFailure::None;
-    const std::optional<Json> parsed = JsonRules::parseBounded(std::string_view(bytes.constData(), size_t(size)), &failure);
+    const std::optional<Json> parsed =
+        JsonRules::parseBounded(std::string_view(bytes.constData(), size_t(size)), &failure);
     FUZZ_CHECK(parsed.has_value() == (failure == JsonRules::ParseFailure::None));
     if (parsed) {
         FUZZ_CHECK(depthOf(*parsed) <= JsonRules::kMaxDepth);
@@ -156,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         (void)ApiEnvelope::readStatus(json);
         (void)ApiEnvelope::readMessage(json);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 
     using namespace Converters;
     const uint8_t knobs = size > 0 ? data[size - 1] : 0;
@@ -166,8 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const Post &post : posts)
             postRoundTrip(post);
     });
-    convert<QList<HomeSection>>(json, [](const Json &value) { return HomeSection::createFromJson(value); },
-                                [](const QList<HomeSection> &sections) { (void)HomeSection::sortSections(sections); });
+    convert<QList<HomeSection>>(
+        json, [](const Json &value) { return HomeSection::createFromJson(value); },
+        [](const QList<HomeSection> &sections) { (void)HomeSection::sortSections(sections); });
     convert<ListSection>(json, object<ListSection>());
     convert<Genre>(json, object<Genre>(), [](const Genre &genre) { (void)genre.toJson().dump(); });
     convert<Taxonomy>(json, object<Taxonomy>(), [](const Taxonomy &taxonomy) { (void)taxonomy.toJson().dump(); });

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(range.total < 0 || range.end < range.total);
         // Written out again, it reads the same.
         const QByteArray total = range.total < 0 ? QByteArray("*") : QByteArray::number(range.total);
-        const QByteArray span = range.start < 0 ? QByteArray("*")
-                                                : QByteArray::number(range.start) + '-' + QByteArray::number(range.end);
+        const QByteArray span =
+            range.start < 0 ? QByteArray("*") : QByteArray::number(range.start) + '-' + QByteArray::number(range.end);
         const ContentRange again = parseContentRange("bytes " + span + '/' + total);
         FUZZ_CHECK(again.valid && again.start == range.start && again.end == range.end && again.total == range.total);
     }

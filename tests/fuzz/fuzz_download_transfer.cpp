@@ -49,7 +49,10 @@ public:
     int requests = 0;
     qint64 bytesSent = 0;
 
-    CuttingServer() { QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { take(); }); }
+    CuttingServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { take(); });
+    }
     quint16 listen()
     {
         m_server.listen(QHostAddress::LocalHost, 0);
@@ -166,8 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++ends;
         loop.quit();
     };
-    auto transfer = std::make_shared<DownloadTransfer>(QStringLiteral("t"), QStringLiteral("http://127.0.0.1:%1/file.bin").arg(port),
-                                                       path, storedTotal, std::chrono::milliseconds(5000), &owner, hooks);
+    auto transfer = std::make_shared<DownloadTransfer>(QStringLiteral("t"),
+                                                       QStringLiteral("http://127.0.0.1:%1/file.bin").arg(port), path,
+                                                       storedTotal, std::chrono::milliseconds(5000), &owner, hooks);
     server.cancel = [&transfer] { transfer->cancel(); };
     transfer->start();
     // A run ends in milliseconds here; the wait is short so that the runs Qt leaves
@@ -198,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The owner compares the file with the total to tell a whole file from a short one: the
     // run never writes past a total the server gave (the stored one, as above, it may).
     if (succeeded && transfer->total() > 0 && transfer->total() != storedTotal)
-        FUZZ_CHECK_DETAIL(onDisk <= transfer->total(), QStringLiteral("%1 on disk of %2").arg(onDisk).arg(transfer->total()));
+        FUZZ_CHECK_DETAIL(onDisk <= transfer->total(),
+                          QStringLiteral("%1 on disk of %2").arg(onDisk).arg(transfer->total()));
     transfer.reset();
     return 0;
 }

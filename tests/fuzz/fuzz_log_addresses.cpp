@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString after = text.mid(text.size() / 2);
     if (text.contains(kSecret))
         return 0;
-    for (const QString &address : {QStringLiteral("https://cdn.example/p/a.jpg?sig=") + kSecret,
-                                   QStringLiteral("http://h:8/x#") + kSecret,
-                                   QStringLiteral("wss://") + kSecret + QStringLiteral(":pw@h/socket"),
-                                   QStringLiteral("https://u:") + kSecret + QStringLiteral("@h?t=1")}) {
+    for (const QString &address :
+         {QStringLiteral("https://cdn.example/p/a.jpg?sig=") + kSecret, QStringLiteral("http://h:8/x#") + kSecret,
+          QStringLiteral("wss://") + kSecret + QStringLiteral(":pw@h/socket"),
+          QStringLiteral("https://u:") + kSecret + QStringLiteral("@h?t=1")}) {
         const QString framed = ServiceUrl::forLog(before + address + QLatin1Char(' ') + after);
         checkLine(framed);
         FUZZ_CHECK_DETAIL(!framed.contains(kSecret), framed);

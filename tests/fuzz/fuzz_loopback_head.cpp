@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype end = input.indexOf("\r\n\r\n");
     const bool endsInTime = end >= 0 && end + 4 <= LoopbackRequest::maxHead;
     FUZZ_CHECK((head.state == LoopbackRequest::Head::Complete) == endsInTime);
-    FUZZ_CHECK((head.state == LoopbackRequest::Head::TooLarge) == (!endsInTime && input.size() >= LoopbackRequest::maxHead));
+    FUZZ_CHECK((head.state == LoopbackRequest::Head::TooLarge)
+               == (!endsInTime && input.size() >= LoopbackRequest::maxHead));
     FUZZ_CHECK(head.state != LoopbackRequest::Head::TooLarge || held == LoopbackRequest::maxHead);
     if (head.state != LoopbackRequest::Head::Complete) {
         FUZZ_CHECK(!head.target.isValid());
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (head.target.isValid()) {
         // Only a path on this listener, never an address elsewhere.
         FUZZ_CHECK(head.target.scheme() == QLatin1String("http") && head.target.host() == QLatin1String("127.0.0.1"));
-        FUZZ_CHECK(head.target.port() == -1 && head.target.userInfo().isEmpty() && head.target.path().startsWith(QLatin1Char('/')));
+        FUZZ_CHECK(head.target.port() == -1 && head.target.userInfo().isEmpty()
+                   && head.target.path().startsWith(QLatin1Char('/')));
         FUZZ_CHECK(input.startsWith("GET /"));
     }
 
@@ -65,25 +67,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QUrlQuery query(head.target);
     const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
     switch (verdict.kind) {
-    case LoopbackRequest::Verdict::Start:
-        FUZZ_CHECK(head.target.path() == kStart);
-        // Once used, the path is nothing special.
-        FUZZ_CHECK(LoopbackRequest::judge(head.target, kState, QString()).kind != LoopbackRequest::Verdict::Start);
-        break;
-    case LoopbackRequest::Verdict::Callback:
-        FUZZ_CHECK(head.target.path() == QLatin1String("/"));
-        FUZZ_CHECK_DETAIL(state == kState, state);
-        FUZZ_CHECK(verdict.values.contains(QStringLiteral("state")));
-        if (verdict.page == LoopbackRequest::Verdict::SignedIn) {
-            FUZZ_CHECK(!query.queryItemValue(QStringLiteral("code")).isEmpty());
-            FUZZ_CHECK(query.queryItemValue(QStringLiteral("error")).isEmpty());
-        }
-        if (verdict.page == LoopbackRequest::Verdict::Cancelled)
-            FUZZ_CHECK(query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded) == QLatin1String("access_denied"));
-        break;
-    case LoopbackRequest::Verdict::Other:
-        FUZZ_CHECK(verdict.values.isEmpty());
-        break;
+        case LoopbackRequest::Verdict::Start:
+            FUZZ_CHECK(head.target.path() == kStart);
+            // Once used, the path is nothing special.
+            FUZZ_CHECK(LoopbackRequest::judge(head.target, kState, QString()).kind != LoopbackRequest::Verdict::Start);
+            break;
+        case LoopbackRequest::Verdict::Callback:
+            FUZZ_CHECK(head.target.path() == QLatin1String("/"));
+            FUZZ_CHECK_DETAIL(state == kState, state);
+            FUZZ_CHECK(verdict.values.contains(QStringLiteral("state")));
+            if (verdict.page == LoopbackRequest::Verdict::SignedIn) {
+                FUZZ_CHECK(!query.queryItemValue(QStringLiteral("code")).isEmpty());
+                FUZZ_CHECK(query.queryItemValue(QStringLiteral("error")).isEmpty());
+            }
+            if (verdict.page == LoopbackRequest::Verdict::Cancelled)
+                FUZZ_CHECK(query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded)
+                           == QLatin1String("access_denied"));
+            break;
+        case LoopbackRequest::Verdict::Other:
+            FUZZ_CHECK(verdict.values.isEmpty());
+            break;
     }
     // Another sign-in's state never counts, nor does a sign-in without one.
     if (verdict.kind == LoopbackRequest::Verdict::Callback)

@@ -28,7 +28,8 @@ void take(const QString &plain)
     const QUrl base(ServerList::baseUrl(), QUrl::StrictMode);
     const QString scheme = base.scheme().toLower();
     FUZZ_CHECK(base.isValid() && !base.host().isEmpty());
-    FUZZ_CHECK(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && ServerList::isTrustedListSource(base)));
+    FUZZ_CHECK(scheme == QLatin1String("https")
+               || (scheme == QLatin1String("http") && ServerList::isTrustedListSource(base)));
     FUZZ_CHECK(ServerList::trustedPin().isEmpty());
 }
 

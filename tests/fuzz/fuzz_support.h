@@ -82,11 +82,21 @@ inline QList<QByteArray> randomCuts(const QByteArray &bytes, quint64 seed, qsize
 inline bool isBidiControl(char32_t c)
 {
     switch (c) {
-    case 0x061C: case 0x200E: case 0x200F: case 0x202A: case 0x202B: case 0x202C: case 0x202D:
-    case 0x202E: case 0x2066: case 0x2067: case 0x2068: case 0x2069:
-        return true;
-    default:
-        return false;
+        case 0x061C:
+        case 0x200E:
+        case 0x200F:
+        case 0x202A:
+        case 0x202B:
+        case 0x202C:
+        case 0x202D:
+        case 0x202E:
+        case 0x2066:
+        case 0x2067:
+        case 0x2068:
+        case 0x2069:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -120,19 +130,19 @@ inline QString fileNameFault(const QString &name)
 
 } // namespace FuzzSupport
 
-#define FUZZ_CHECK(cond) \
-    do { \
-        if (!(cond)) \
-            FuzzSupport::fail(#cond, __FILE__, __LINE__); \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            FuzzSupport::fail(#cond, __FILE__, __LINE__);                                                              \
     } while (0)
-#define FUZZ_CHECK_DETAIL(cond, detail) \
-    do { \
-        if (!(cond)) \
-            FuzzSupport::fail(#cond, __FILE__, __LINE__, detail); \
+#define FUZZ_CHECK_DETAIL(cond, detail)                                                                                \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            FuzzSupport::fail(#cond, __FILE__, __LINE__, detail);                                                      \
     } while (0)
-#define FUZZ_CHECK_NAME(name) \
-    do { \
-        const QString fault_ = FuzzSupport::fileNameFault(name); \
-        if (!fault_.isEmpty()) \
-            FuzzSupport::fail("file-name rules", __FILE__, __LINE__, fault_ + QStringLiteral(": ") + (name)); \
+#define FUZZ_CHECK_NAME(name)                                                                                          \
+    do {                                                                                                               \
+        const QString fault_ = FuzzSupport::fileNameFault(name);                                                       \
+        if (!fault_.isEmpty())                                                                                         \
+            FuzzSupport::fail("file-name rules", __FILE__, __LINE__, fault_ + QStringLiteral(": ") + (name));          \
     } while (0)

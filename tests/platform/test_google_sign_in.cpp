@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-
 namespace {
 
 QStringList s_log;
@@ -53,8 +52,7 @@ qint64 residentKiB()
     return 0;
 }
 
-template <class T>
-T await(QCoro::Task<T> task)
+template<class T> T await(QCoro::Task<T> task)
 {
     std::optional<T> out;
     QCoro::waitFor([&]() -> QCoro::Task<> { out.emplace(co_await std::move(task)); }());
@@ -94,8 +92,11 @@ private slots:
         google->setIdentity(FakeService::testCertificate(QStringLiteral("signed")),
                             FakeService::testKey(QStringLiteral("signed")));
         QVERIFY(google->start());
-        google->on("POST", "/token",
-                   FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","id_token":"h.p.s","expires_in":3600,"token_type":"Bearer"})")));
+        google->on(
+            "POST", "/token",
+            FakeAnswer::json(
+                200,
+                QByteArray(R"({"access_token":"a-tok","id_token":"h.p.s","expires_in":3600,"token_type":"Bearer"})")));
         flow = std::make_unique<QOAuth2AuthorizationCodeFlow>();
         flow->setAuthorizationUrl(QUrl(google->origin() + QStringLiteral("/auth")));
         flow->setAccessTokenUrl(QUrl(google->origin() + QStringLiteral("/token")));
@@ -129,7 +130,8 @@ private slots:
         const QUrlQuery consent(browser->consents.first());
         QCOMPARE(consent.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
                  QStringLiteral("http://127.0.0.1:%1/").arg(port));
-        QCOMPARE(consent.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), QStringLiteral("openid profile email"));
+        QCOMPARE(consent.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
+                 QStringLiteral("openid profile email"));
         QCOMPARE(consent.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
         QVERIFY(!consent.queryItemValue(QStringLiteral("state")).isEmpty());
         QTRY_COMPARE(browser->callbackStatus, 200);
@@ -159,7 +161,8 @@ private slots:
         GoogleSignIn client(flow.get(), port, std::chrono::seconds(10));
         QCOMPARE(await(client.signIn()).idToken, idToken);
         client.signOut();
-        google->on("POST", "/token", FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok2","id_token":"h.p.s2"})")));
+        google->on("POST", "/token",
+                   FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok2","id_token":"h.p.s2"})")));
         const GoogleSignInOutcome again = await(client.signIn());
         QCOMPARE(again.kind, GoogleSignInOutcome::Credentials);
         QCOMPARE(again.idToken, idToken + QLatin1Char('2'));
@@ -192,10 +195,12 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("atOnce");
         const QString failed = GoogleSignIn::failedPageText();
-        const FakeAnswer good = FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","id_token":"h.p.s","expires_in":3600})"));
+        const FakeAnswer good =
+            FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","id_token":"h.p.s","expires_in":3600})"));
         const QString code = QStringLiteral("code=4%2Fabc&state={state}");
-        QTest::newRow("user refused") << "error=access_denied&state={state}" << good << int(GoogleSignInOutcome::Cancelled)
-                                      << false << GoogleSignIn::cancelledPageText() << true;
+        QTest::newRow("user refused") << "error=access_denied&state={state}" << good
+                                      << int(GoogleSignInOutcome::Cancelled) << false
+                                      << GoogleSignIn::cancelledPageText() << true;
         QTest::newRow("other error") << "error=server_error&state={state}" << good << int(GoogleSignInOutcome::Failed)
                                      << false << failed << true;
         QTest::newRow("wrong state") << "code=4%2Fabc&state=forged" << good << int(GoogleSignInOutcome::Failed) << false
@@ -204,17 +209,20 @@ private slots:
             << code
             << FakeAnswer::json(400, QByteArray(R"({"error":"invalid_grant","error_description":"Bad Request"})"))
             << int(GoogleSignInOutcome::Failed) << true << failed << true;
-        QTest::newRow("client refused (401)") << code << FakeAnswer::json(401, QByteArray(R"({"error":"invalid_client"})"))
-                                              << int(GoogleSignInOutcome::Failed) << true << failed << true;
-        QTest::newRow("endpoint down (503)") << code << FakeAnswer::text(503, "busy") << int(GoogleSignInOutcome::Failed)
-                                             << true << failed << true;
+        QTest::newRow("client refused (401)")
+            << code << FakeAnswer::json(401, QByteArray(R"({"error":"invalid_client"})"))
+            << int(GoogleSignInOutcome::Failed) << true << failed << true;
+        QTest::newRow("endpoint down (503)")
+            << code << FakeAnswer::text(503, "busy") << int(GoogleSignInOutcome::Failed) << true << failed << true;
         QTest::newRow("error in a 200") << code << FakeAnswer::json(200, QByteArray(R"({"error":"invalid_grant"})"))
                                         << int(GoogleSignInOutcome::Failed) << true << failed << true;
-        QTest::newRow("not JSON") << code << FakeAnswer::json(200, QByteArray("[1,2]")) << int(GoogleSignInOutcome::Failed)
-                                  << true << failed << true;
-        QTest::newRow("closed unanswered") << code << FakeAnswer::closeUnanswered() << int(GoogleSignInOutcome::Failed)
-                                           << true << failed << true;
-        QTest::newRow("no id token") << code << FakeAnswer::json(200, QByteArray(R"({"access_token":"a-tok","expires_in":3600})"))
+        QTest::newRow("not JSON") << code << FakeAnswer::json(200, QByteArray("[1,2]"))
+                                  << int(GoogleSignInOutcome::Failed) << true << failed << true;
+        QTest::newRow("closed unanswered")
+            << code << FakeAnswer::closeUnanswered() << int(GoogleSignInOutcome::Failed) << true << failed << true;
+        QTest::newRow("no id token") << code
+                                     << FakeAnswer::json(200,
+                                                         QByteArray(R"({"access_token":"a-tok","expires_in":3600})"))
                                      << int(GoogleSignInOutcome::Credentials) << true << failed << true;
         QTest::newRow("never answered") << code << FakeAnswer::noAnswer() << int(GoogleSignInOutcome::Failed) << true
                                         << failed << false;
@@ -287,7 +295,8 @@ private slots:
         QCOMPARE(outcome.idToken, idToken);
         const QList<FakeRequest> exchanges = google->requestsTo(QStringLiteral("/token"));
         QCOMPARE(exchanges.size(), 1);
-        QCOMPARE(QUrlQuery(QString::fromUtf8(exchanges.first().body)).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded),
+        QCOMPARE(QUrlQuery(QString::fromUtf8(exchanges.first().body))
+                     .queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded),
                  QStringLiteral("4/abc"));
         QTRY_COMPARE(browser->callbackStatus, 200);
         if (browser->before == FakeBrowser::Before::Forged)
@@ -332,9 +341,11 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("token") << int(GoogleSignInOutcome::Credentials) << "h.p.s" << "";
+        QTest::newRow("token") << int(GoogleSignInOutcome::Credentials) << "h.p.s"
+                               << "";
         QTest::newRow("no token") << int(GoogleSignInOutcome::Credentials) << "" << GoogleLogin::noTokenText();
-        QTest::newRow("gave up") << int(GoogleSignInOutcome::Cancelled) << "" << "";
+        QTest::newRow("gave up") << int(GoogleSignInOutcome::Cancelled) << ""
+                                 << "";
         QTest::newRow("failed") << int(GoogleSignInOutcome::Failed) << "" << GoogleLogin::failureText();
     }
     void pageButton()

@@ -22,10 +22,7 @@
 
 namespace {
 
-QString media(const char *name)
-{
-    return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name);
-}
+QString media(const char *name) { return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name); }
 
 MpvOptions testOptions()
 {
@@ -134,10 +131,7 @@ void TestMpvPlayer::initTestCase()
     QVERIFY2(QFile::exists(media("clip.mkv")), "the clips are made by the make_test_clips step");
 }
 
-void TestMpvPlayer::cleanup()
-{
-    QVERIFY(MpvCore::waitForDisposals(10000));
-}
+void TestMpvPlayer::cleanup() { QVERIFY(MpvCore::waitForDisposals(10000)); }
 
 void TestMpvPlayer::opensPausedAndReadsTheFile()
 {
@@ -233,7 +227,8 @@ void TestMpvPlayer::aBrokenStreamIsNotTheEnd()
     QCOMPARE_GE(duration, 59'000);
     stage.player->setRate(4.0);
     // Played, then stopped: the data ran out, or the file ended.
-    QVERIFY(QTest::qWaitFor([&] { return stage.player->position() > startMs + 1000 && !stage.player->isPlaying(); }, 45000));
+    QVERIFY(QTest::qWaitFor([&] { return stage.player->position() > startMs + 1000 && !stage.player->isPlaying(); },
+                            45000));
     QTest::qWait(500);
     const qint64 stoppedAt = stage.player->position();
     if (cutAt >= 1.0) {
@@ -293,8 +288,8 @@ void TestMpvPlayer::onlyPlayedPositionsCount()
         else if (words[0] == QLatin1String("rate"))
             rate = words[1].toDouble();
         else
-            span.offer(event.section(QLatin1Char('@'), 0, 0).toLongLong(), event.section(QLatin1Char('@'), 1).toLongLong(),
-                       rate);
+            span.offer(event.section(QLatin1Char('@'), 0, 0).toLongLong(),
+                       event.section(QLatin1Char('@'), 1).toLongLong(), rate);
     }
     QCOMPARE(span.reached(), played);
 }
@@ -413,20 +408,27 @@ void TestMpvPlayer::addressesInLogLines_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("query") << "Failed to open http://127.0.0.1:1/v.mkv?token=S." << "Failed to open http://127.0.0.1:1/v.mkv";
-    QTest::newRow("fragment") << "at https://h.test/a/b#k=1 now" << "at https://h.test/a/b now";
-    QTest::newRow("user and password") << "https://u:p@h.test:8443/x?y" << "https://h.test:8443/x";
+    QTest::newRow("query") << "Failed to open http://127.0.0.1:1/v.mkv?token=S."
+                           << "Failed to open http://127.0.0.1:1/v.mkv";
+    QTest::newRow("fragment") << "at https://h.test/a/b#k=1 now"
+                              << "at https://h.test/a/b now";
+    QTest::newRow("user and password") << "https://u:p@h.test:8443/x?y"
+                                       << "https://h.test:8443/x";
     QTest::newRow("two addresses") << "http://a.test/1?t=1 -> https://b.test/2?t=2"
                                    << "http://a.test/1 -> https://b.test/2";
-    QTest::newRow("inside a longer text") << "Error transferring https://h.test/f.mkv?token=S - server replied: Forbidden"
-                                          << "Error transferring https://h.test/f.mkv - server replied: Forbidden";
-    QTest::newRow("an @ in the user part") << "http://a@b:pw@h.test/d?e" << "http://h.test/d";
+    QTest::newRow("inside a longer text")
+        << "Error transferring https://h.test/f.mkv?token=S - server replied: Forbidden"
+        << "Error transferring https://h.test/f.mkv - server replied: Forbidden";
+    QTest::newRow("an @ in the user part") << "http://a@b:pw@h.test/d?e"
+                                           << "http://h.test/d";
     QTest::newRow("an address in a path") << "wss://a.test/r/wss://s:pw@h.test/socket?t=1"
                                           << "wss://a.test/r/wss://h.test/socket";
     QTest::newRow("a lone surrogate") << QString(QChar(0xD83C)) + QStringLiteral("https://h.test/a?t=S ")
                                       << QString(QChar::ReplacementCharacter) + QStringLiteral("https://h.test/a ");
-    QTest::newRow("no address") << "audio: no device" << "audio: no device";
-    QTest::newRow("a local path") << "Opening /home/sara/film.mkv" << "Opening /home/sara/film.mkv";
+    QTest::newRow("no address") << "audio: no device"
+                                << "audio: no device";
+    QTest::newRow("a local path") << "Opening /home/sara/film.mkv"
+                                  << "Opening /home/sara/film.mkv";
 }
 
 void TestMpvPlayer::addressesInLogLines()
@@ -570,7 +572,8 @@ void TestMpvPlayer::isDestroyedCleanlyManyTimes()
     // The leak check runs it with one round and with ten: what a destroyed item leaves grows.
     // Each round opens a file at once, closes a page during its warm-up, opens one after it and
     // opens one in a player handed over by the window's warm-up.
-    const int rounds = qEnvironmentVariableIsSet("VELMORA_ITEM_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_ITEM_ROUNDS") : 10;
+    const int rounds =
+        qEnvironmentVariableIsSet("VELMORA_ITEM_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_ITEM_ROUNDS") : 10;
     const int before = MpvCore::liveCount();
     for (int round = 0; round < rounds; ++round) {
         {

@@ -67,13 +67,14 @@ public:
                 sockets.append(socket);
                 received.append(QStringList());
                 const int index = int(sockets.size()) - 1;
-                QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, index, socket](const QString &text) {
-                    received[index].append(text);
-                    if (grantThenClose && text == QLatin1String("40")) {
-                        socket->sendTextMessage(QStringLiteral("40"));
-                        socket->close();
-                    }
-                });
+                QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                                 [this, index, socket](const QString &text) {
+                                     received[index].append(text);
+                                     if (grantThenClose && text == QLatin1String("40")) {
+                                         socket->sendTextMessage(QStringLiteral("40"));
+                                         socket->close();
+                                     }
+                                 });
                 requestUrls.append(socket->requestUrl());
                 if (autoOpen)
                     socket->sendTextMessage(openPacket);
@@ -90,7 +91,8 @@ public:
 
     bool autoOpen = true;
     bool grantThenClose = false; // acknowledges the namespace and closes at once
-    QString openPacket = QStringLiteral(R"(0{"sid":"e1","upgrades":[],"pingInterval":300,"pingTimeout":200,"maxPayload":1000000})");
+    QString openPacket =
+        QStringLiteral(R"(0{"sid":"e1","upgrades":[],"pingInterval":300,"pingTimeout":200,"maxPayload":1000000})");
     QList<QWebSocket *> sockets;
     QList<QStringList> received;
     QList<QUrl> requestUrls;
@@ -142,20 +144,22 @@ private slots:
         const std::optional<Packet> invalid;
         QTest::newRow("connect") << "0" << packet(Packet::Connect, "/", {}, Json());
         QTest::newRow("connect ack") << R"(0{"sid":"abc"})" << packet(Packet::Connect, "/", {}, Json{{"sid", "abc"}});
-        QTest::newRow("connect to a namespace") << R"(0/qr,{"sid":"x"})"
-                                                << packet(Packet::Connect, "/qr", {}, Json{{"sid", "x"}});
+        QTest::newRow("connect to a namespace")
+            << R"(0/qr,{"sid":"x"})" << packet(Packet::Connect, "/qr", {}, Json{{"sid", "x"}});
         QTest::newRow("namespace without comma") << "0/qr" << packet(Packet::Connect, "/qr", {}, Json());
         QTest::newRow("disconnect") << "1" << packet(Packet::Disconnect, "/", {}, Json());
         QTest::newRow("disconnect namespace") << "1/qr," << packet(Packet::Disconnect, "/qr", {}, Json());
         QTest::newRow("event") << R"(2["qr_code",{"data":"q"}])"
                                << packet(Packet::Event, "/", {}, Json::parse(R"(["qr_code",{"data":"q"}])"));
-        QTest::newRow("event with ack id") << R"(212["a",1])" << packet(Packet::Event, "/", 12, Json::parse(R"(["a",1])"));
-        QTest::newRow("event in namespace with id") << R"(2/qr,7["a"])"
-                                                    << packet(Packet::Event, "/qr", 7, Json::parse(R"(["a"])"));
-        QTest::newRow("persian text") << u8R"(2["x","سلام"])" << packet(Packet::Event, "/", {}, Json::parse(u8R"(["x","سلام"])"));
+        QTest::newRow("event with ack id")
+            << R"(212["a",1])" << packet(Packet::Event, "/", 12, Json::parse(R"(["a",1])"));
+        QTest::newRow("event in namespace with id")
+            << R"(2/qr,7["a"])" << packet(Packet::Event, "/qr", 7, Json::parse(R"(["a"])"));
+        QTest::newRow("persian text") << u8R"(2["x","سلام"])"
+                                      << packet(Packet::Event, "/", {}, Json::parse(u8R"(["x","سلام"])"));
         QTest::newRow("ack") << "35[]" << packet(Packet::Ack, "/", 5, Json::array());
-        QTest::newRow("connect error object") << R"(4{"message":"nope"})"
-                                              << packet(Packet::ConnectError, "/", {}, Json{{"message", "nope"}});
+        QTest::newRow("connect error object")
+            << R"(4{"message":"nope"})" << packet(Packet::ConnectError, "/", {}, Json{{"message", "nope"}});
         QTest::newRow("connect error text") << R"(4"nope")" << packet(Packet::ConnectError, "/", {}, Json("nope"));
         QTest::newRow("binary event") << R"(51-["file",{"_placeholder":true,"num":0}])"
                                       << packet(Packet::BinaryEvent, "/", {},
@@ -173,7 +177,8 @@ private slots:
         QTest::newRow("ack id too long") << R"(299999999999999999999["a"])" << invalid;
         const QString levels64 = QString(63, QLatin1Char('[')) + QString(63, QLatin1Char(']'));
         QTest::newRow("64 levels") << QStringLiteral(R"(2["a",%1])").arg(levels64)
-                                   << packet(Packet::Event, "/", {}, Json::parse(QStringLiteral(R"(["a",%1])").arg(levels64).toStdString()));
+                                   << packet(Packet::Event, "/", {},
+                                             Json::parse(QStringLiteral(R"(["a",%1])").arg(levels64).toStdString()));
         QTest::newRow("65 levels") << QStringLiteral(R"(2["a",[%1]])").arg(levels64) << invalid;
     }
     void decode()
@@ -226,12 +231,20 @@ private slots:
         QTest::addColumn<QString>("nsp");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("connect") << int(Packet::Connect) << "/" << "" << "0";
-        QTest::newRow("connect namespace") << int(Packet::Connect) << "/qr" << "" << "0/qr,";
-        QTest::newRow("disconnect") << int(Packet::Disconnect) << "/" << "" << "1";
-        QTest::newRow("check_token") << int(Packet::Event) << "/" << R"(["check_token","Ab3xY9"])"
+        QTest::newRow("connect") << int(Packet::Connect) << "/"
+                                 << ""
+                                 << "0";
+        QTest::newRow("connect namespace") << int(Packet::Connect) << "/qr"
+                                           << ""
+                                           << "0/qr,";
+        QTest::newRow("disconnect") << int(Packet::Disconnect) << "/"
+                                    << ""
+                                    << "1";
+        QTest::newRow("check_token") << int(Packet::Event) << "/"
+                                     << R"(["check_token","Ab3xY9"])"
                                      << R"(2["check_token","Ab3xY9"])";
-        QTest::newRow("persian stays UTF-8") << int(Packet::Event) << "/qr" << u8R"(["m","کد"])" << u8R"(2/qr,["m","کد"])";
+        QTest::newRow("persian stays UTF-8")
+            << int(Packet::Event) << "/qr" << u8R"(["m","کد"])" << u8R"(2/qr,["m","کد"])";
     }
     void encode()
     {
@@ -253,28 +266,58 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("engineUrl");
         QTest::addColumn<QString>("nsp");
-        QTest::newRow("https") << "https://s.test" << "wss://s.test/socket.io/?EIO=4&transport=websocket" << "/";
+        QTest::newRow("https") << "https://s.test"
+                               << "wss://s.test/socket.io/?EIO=4&transport=websocket"
+                               << "/";
         QTest::newRow("http with port") << "http://127.0.0.1:3000/"
-                                        << "ws://127.0.0.1:3000/socket.io/?EIO=4&transport=websocket" << "/";
-        QTest::newRow("wss kept") << "wss://s.test" << "wss://s.test/socket.io/?EIO=4&transport=websocket" << "/";
-        QTest::newRow("ws kept") << "ws://127.0.0.1:81" << "ws://127.0.0.1:81/socket.io/?EIO=4&transport=websocket" << "/";
-        QTest::newRow("ws to localhost") << "ws://localhost:81/qr" << "ws://localhost:81/socket.io/?EIO=4&transport=websocket" << "/qr";
-        QTest::newRow("ws to ::1") << "ws://[::1]:81" << "ws://[::1]:81/socket.io/?EIO=4&transport=websocket" << "/";
-        QTest::newRow("ws to 127.8.0.1") << "ws://127.8.0.1" << "ws://127.8.0.1/socket.io/?EIO=4&transport=websocket" << "/";
+                                        << "ws://127.0.0.1:3000/socket.io/?EIO=4&transport=websocket"
+                                        << "/";
+        QTest::newRow("wss kept") << "wss://s.test"
+                                  << "wss://s.test/socket.io/?EIO=4&transport=websocket"
+                                  << "/";
+        QTest::newRow("ws kept") << "ws://127.0.0.1:81"
+                                 << "ws://127.0.0.1:81/socket.io/?EIO=4&transport=websocket"
+                                 << "/";
+        QTest::newRow("ws to localhost") << "ws://localhost:81/qr"
+                                         << "ws://localhost:81/socket.io/?EIO=4&transport=websocket"
+                                         << "/qr";
+        QTest::newRow("ws to ::1") << "ws://[::1]:81"
+                                   << "ws://[::1]:81/socket.io/?EIO=4&transport=websocket"
+                                   << "/";
+        QTest::newRow("ws to 127.8.0.1") << "ws://127.8.0.1"
+                                         << "ws://127.8.0.1/socket.io/?EIO=4&transport=websocket"
+                                         << "/";
         // The sign-in token must not cross a network in the clear.
-        QTest::newRow("ws elsewhere") << "ws://socket.example:80/" << "" << "";
-        QTest::newRow("ws on a LAN address") << "WS://192.168.1.5:3000" << "" << "";
-        QTest::newRow("ws on a loopback-like name") << "ws://127.0.0.1.example/" << "" << "";
-        QTest::newRow("http elsewhere") << "http://s.test" << "" << "";
+        QTest::newRow("ws elsewhere") << "ws://socket.example:80/"
+                                      << ""
+                                      << "";
+        QTest::newRow("ws on a LAN address") << "WS://192.168.1.5:3000"
+                                             << ""
+                                             << "";
+        QTest::newRow("ws on a loopback-like name") << "ws://127.0.0.1.example/"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("http elsewhere") << "http://s.test"
+                                        << ""
+                                        << "";
         QTest::newRow("path is the namespace") << "https://s.test/qr"
-                                               << "wss://s.test/socket.io/?EIO=4&transport=websocket" << "/qr";
+                                               << "wss://s.test/socket.io/?EIO=4&transport=websocket"
+                                               << "/qr";
         QTest::newRow("query kept") << "https://s.test/?app=desktop"
-                                    << "wss://s.test/socket.io/?app=desktop&EIO=4&transport=websocket" << "/";
+                                    << "wss://s.test/socket.io/?app=desktop&EIO=4&transport=websocket"
+                                    << "/";
         QTest::newRow("engine query replaced") << "https://s.test/?EIO=3"
-                                               << "wss://s.test/socket.io/?EIO=4&transport=websocket" << "/";
-        QTest::newRow("ftp") << "ftp://s.test" << "" << "";
-        QTest::newRow("no host") << "https:///x" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+                                               << "wss://s.test/socket.io/?EIO=4&transport=websocket"
+                                               << "/";
+        QTest::newRow("ftp") << "ftp://s.test"
+                             << ""
+                             << "";
+        QTest::newRow("no host") << "https:///x"
+                                 << ""
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void endpoint()
     {
@@ -323,9 +366,8 @@ private slots:
         SocketIoClient client(QUrl(server.url()), quickOptions());
         Recorder seen;
         seen.attach(&client);
-        client.on(QStringLiteral("connect"), [&client](const Json &) {
-            client.emitEvent(QStringLiteral("check_token"), {Json("Ab3xY9")});
-        });
+        client.on(QStringLiteral("connect"),
+                  [&client](const Json &) { client.emitEvent(QStringLiteral("check_token"), {Json("Ab3xY9")}); });
         QCOMPARE(client.state(), SocketIoClient::State::Idle);
         QTest::qWait(100);
         QCOMPARE(server.linesStartingWith(QStringLiteral("connect ")).size(), 0); // nothing before open()
@@ -338,12 +380,14 @@ private slots:
         QVERIFY(seen.qrCodes.first().is_object());
         QVERIFY(QString::fromStdString(seen.qrCodes.first()["data"].get<std::string>())
                     .startsWith(QLatin1String("https://velmora.test/qr/")));
-        QCOMPARE(QString::fromStdString(seen.apiKeys.first().dump()), QStringLiteral(R"({"easy_login_token":"elt-Ab3xY9"})"));
+        QCOMPARE(QString::fromStdString(seen.apiKeys.first().dump()),
+                 QStringLiteral(R"({"easy_login_token":"elt-Ab3xY9"})"));
         const QStringList tokens = server.linesStartingWith(QStringLiteral("check_token "));
         QCOMPARE(tokens.size(), 1);
         QVERIFY(tokens.first().endsWith(QLatin1String(R"(["Ab3xY9"])")));
         const QString connectLine = server.linesStartingWith(QStringLiteral("connect ")).first();
-        QVERIFY2(connectLine.contains(QLatin1String("EIO=4")) && connectLine.contains(QLatin1String("transport=websocket")),
+        QVERIFY2(connectLine.contains(QLatin1String("EIO=4"))
+                     && connectLine.contains(QLatin1String("transport=websocket")),
                  qPrintable(connectLine));
 
         client.close();
@@ -370,8 +414,10 @@ private slots:
         server.command(QStringLiteral("new_token"));
         QTRY_COMPARE_WITH_TIMEOUT(seen.other.value(QStringLiteral("new_token")).size(), 1, 10000);
         QCOMPARE(seen.other.value(QStringLiteral("none")).size(), 1);
-        QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("multi")).first().dump()), QStringLiteral(R"(["a",1])"));
-        QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("list")).first().dump()), QStringLiteral(R"([{"data":"q"}])"));
+        QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("multi")).first().dump()),
+                 QStringLiteral(R"(["a",1])"));
+        QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("list")).first().dump()),
+                 QStringLiteral(R"([{"data":"q"}])"));
         QCOMPARE(QString::fromStdString(seen.other.value(QStringLiteral("none")).first().dump()), QStringLiteral("[]"));
     }
 
@@ -382,9 +428,8 @@ private slots:
         SocketIoClient client(QUrl(server.url(QStringLiteral("/qr"))), quickOptions());
         Recorder seen;
         seen.attach(&client);
-        client.on(QStringLiteral("connect"), [&client](const Json &) {
-            client.emitEvent(QStringLiteral("check_token"), {Json("Zz9")});
-        });
+        client.on(QStringLiteral("connect"),
+                  [&client](const Json &) { client.emitEvent(QStringLiteral("check_token"), {Json("Zz9")}); });
         client.open();
         QTRY_COMPARE_WITH_TIMEOUT(seen.apiKeys.size(), 1, 10000);
         QCOMPARE(seen.qrCodes.size(), 1);
@@ -394,8 +439,8 @@ private slots:
     void pingCycleKeepsTheLink()
     {
         PyServer server;
-        QVERIFY(server.start({QStringLiteral("--ping-interval"), QStringLiteral("0.2"), QStringLiteral("--ping-timeout"),
-                              QStringLiteral("0.2")}));
+        QVERIFY(server.start({QStringLiteral("--ping-interval"), QStringLiteral("0.2"),
+                              QStringLiteral("--ping-timeout"), QStringLiteral("0.2")}));
         SocketIoClient client(QUrl(server.url()), quickOptions());
         Recorder seen;
         seen.attach(&client);
@@ -438,9 +483,8 @@ private slots:
         SocketIoClient client(QUrl(server->url()), quickOptions());
         Recorder seen;
         seen.attach(&client);
-        client.on(QStringLiteral("connect"), [&client](const Json &) {
-            client.emitEvent(QStringLiteral("check_token"), {Json("Rr7")});
-        });
+        client.on(QStringLiteral("connect"),
+                  [&client](const Json &) { client.emitEvent(QStringLiteral("check_token"), {Json("Rr7")}); });
         QSignalSpy states(&client, &SocketIoClient::stateChanged);
         client.open();
         QTRY_COMPARE_WITH_TIMEOUT(seen.apiKeys.size(), 1, 10000);
@@ -535,7 +579,8 @@ private slots:
         Recorder &seen = session.seen;
         // An event before the namespace ack waits until "connect" has been delivered.
         int qrCodesAtConnect = -1;
-        session.client.on(QStringLiteral("connect"), [&](const Json &) { qrCodesAtConnect = int(seen.qrCodes.size()); });
+        session.client.on(QStringLiteral("connect"),
+                          [&](const Json &) { qrCodesAtConnect = int(seen.qrCodes.size()); });
         session.client.open();
         QTRY_COMPARE_WITH_TIMEOUT(peer.received.value(0), QStringList{QStringLiteral("40")}, 5000);
         QCOMPARE(peer.requestUrls.first().path(), QStringLiteral("/socket.io/"));
@@ -704,7 +749,8 @@ private slots:
         session.peer.send(QStringLiteral(R"(42["qr_code",[%1]])").arg(objects.join(QLatin1Char(','))));
         session.peer.send(QStringLiteral(R"(42["qr_code",{"data":"after objects"}])"));
         QTRY_COMPARE_WITH_TIMEOUT(session.seen.qrCodes.size(), 2, 5000);
-        QCOMPARE(QString::fromStdString(session.seen.qrCodes.last().dump()), QStringLiteral(R"({"data":"after objects"})"));
+        QCOMPARE(QString::fromStdString(session.seen.qrCodes.last().dump()),
+                 QStringLiteral(R"({"data":"after objects"})"));
         QVERIFY(session.client.isConnected());
 
         session.peer.send(QStringLiteral(R"(42["qr_code","%1"])").arg(QString(300 * 1024, QLatin1Char('x'))));
@@ -739,7 +785,8 @@ private slots:
         session.client.open();
         QTRY_COMPARE_WITH_TIMEOUT(session.peer.received.value(0), QStringList{QStringLiteral("40")}, 5000);
         for (int i = 0; i < events; ++i)
-            session.peer.send(QStringLiteral(R"(42["qr_code",{"data":"%1"}])").arg(QString(size, QLatin1Char('a' + i % 26))));
+            session.peer.send(
+                QStringLiteral(R"(42["qr_code",{"data":"%1"}])").arg(QString(size, QLatin1Char('a' + i % 26))));
         if (held) {
             QVERIFY(session.grantNamespace(0));
             QCOMPARE(session.seen.qrCodes.size(), events);

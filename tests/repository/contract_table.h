@@ -10,8 +10,7 @@
 using ContractCall = std::function<QCoro::Task<QString>(RepositoryFixture &)>;
 Q_DECLARE_METATYPE(ContractCall)
 
-template <class T, class Describe>
-QString describeState(const DataState<T> &state, Describe describe)
+template<class T, class Describe> QString describeState(const DataState<T> &state, Describe describe)
 {
     if (state.isError())
         return QStringLiteral("error: ") + state.message();
@@ -26,8 +25,7 @@ inline QString describeNothing(const DataState<NoData> &state)
 }
 
 // The chosen field of every element, joined by ",".
-template <class T, class Field>
-QString joined(const QList<T> &list, Field field)
+template<class T, class Field> QString joined(const QList<T> &list, Field field)
 {
     QStringList parts;
     for (const T &item : list)
@@ -39,13 +37,13 @@ QString joined(const QList<T> &list, Field field)
 inline void contractColumns()
 {
     QTest::addColumn<ContractCall>("call");
-    QTest::addColumn<QByteArray>("result");   // the answer's "result" (JSON)
+    QTest::addColumn<QByteArray>("result"); // the answer's "result" (JSON)
     QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QByteArray>("path");     // as on the request line, under "/api"
-    QTest::addColumn<QByteArray>("query");    // raw, in order
-    QTest::addColumn<QStringList>("form");    // multipart fields "name=value", in order
-    QTest::addColumn<QByteArray>("json");     // the JSON body; "" for none
-    QTest::addColumn<QString>("converted");   // describeState of the outcome
+    QTest::addColumn<QByteArray>("path"); // as on the request line, under "/api"
+    QTest::addColumn<QByteArray>("query"); // raw, in order
+    QTest::addColumn<QStringList>("form"); // multipart fields "name=value", in order
+    QTest::addColumn<QByteArray>("json"); // the JSON body; "" for none
+    QTest::addColumn<QString>("converted"); // describeState of the outcome
 }
 
 // Checks one row: the service answers every request with the row's result. A sign-in goes on

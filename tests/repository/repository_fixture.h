@@ -26,8 +26,7 @@
 #include <optional>
 
 // Runs the event loop until the task ends (QCoro::waitFor needs a default-constructible T).
-template <class T>
-T await(QCoro::Task<T> task)
+template<class T> T await(QCoro::Task<T> task)
 {
     std::optional<T> out;
     QCoro::waitFor([&]() -> QCoro::Task<> { out.emplace(co_await std::move(task)); }());
@@ -93,9 +92,9 @@ struct RepositoryFixture
                                                                std::chrono::milliseconds(3000));
         await(preferences->init());
         db = await(VelmoraDB::databaseBuilder(dir.filePath(QStringLiteral("velmora.db"))).build());
-        video = std::make_unique<VideoRepository>(&videoApi, db->watchDao(), db->watchedEpisodeDao(),
-                                                  db->watchedMovieDao(), db->watchingEpisodeDao(),
-                                                  [this] { return now; });
+        video =
+            std::make_unique<VideoRepository>(&videoApi, db->watchDao(), db->watchedEpisodeDao(), db->watchedMovieDao(),
+                                              db->watchingEpisodeDao(), [this] { return now; });
         app = std::make_unique<AppRepository>(&appApi, preferences.get(), [this] { return buildNumber; });
         tickets = std::make_unique<TicketRepository>(&ticketApi);
         user = std::make_unique<UserRepository>(&userApi, preferences.get(), db->watchDao(), db->watchedEpisodeDao(),
@@ -147,8 +146,8 @@ struct RepositoryFixture
     QStringList accountValues() const
     {
         const SharedPreferenceHelper &p = *preferences;
-        return {p.getApiKey(), p.getUsername(), p.getEmail(), p.getAvatar(), p.getFirstName(),
-                p.getLastName(), p.getNickname(), p.getPhone(), p.getCity(), p.getDescription()};
+        return {p.getApiKey(),   p.getUsername(), p.getEmail(), p.getAvatar(), p.getFirstName(),
+                p.getLastName(), p.getNickname(), p.getPhone(), p.getCity(),   p.getDescription()};
     }
 
     // The one request the service saw; fails the test when there was not exactly one.

@@ -7,8 +7,7 @@
 
 namespace {
 
-template <class Call, class Describe>
-ContractCall appCall(Call call, Describe describe)
+template<class Call, class Describe> ContractCall appCall(Call call, Describe describe)
 {
     return [call, describe](RepositoryFixture &f) -> QCoro::Task<QString> {
         const auto state = co_await call(f);
@@ -52,13 +51,13 @@ private slots:
         contractColumns();
         const QStringList noForm;
         const QByteArray noJson;
-        QTest::newRow("startup")
-            << appCall([](RepositoryFixture &f) { return f.app->getStartupData(); },
-                       [](const StartupData &d) {
-                           return QStringLiteral("%1 genres, auth %2").arg(d.genres.size()).arg(d.isAuth);
-                       })
-            << startupResult << QByteArray("GET") << QByteArray("/startup") << QByteArray() << noForm << noJson
-            << QStringLiteral("ok: 1 genres, auth 1");
+        QTest::newRow("startup") << appCall(
+            [](RepositoryFixture &f) { return f.app->getStartupData(); },
+            [](const StartupData &d) {
+                return QStringLiteral("%1 genres, auth %2").arg(d.genres.size()).arg(d.isAuth);
+            }) << startupResult << QByteArray("GET")
+                                 << QByteArray("/startup") << QByteArray() << noForm << noJson
+                                 << QStringLiteral("ok: 1 genres, auth 1");
         QTest::newRow("search taxonomies")
             << appCall([](RepositoryFixture &f) { return f.app->getSearchTaxonomies(); },
                        [](const NoData &) { return QStringLiteral("data"); })
@@ -72,21 +71,22 @@ private slots:
             << appCall([](RepositoryFixture &f) { return f.tickets->getDepartments(); }, departmentIds)
             << QByteArray(R"([{"ID":"7","name":"مالی"}])") << QByteArray("GET") << QByteArray("/ticket/departments")
             << QByteArray() << noForm << noJson << QStringLiteral("ok: departments 7");
-        QTest::newRow("notifications")
-            << appCall([](RepositoryFixture &f) { return f.app->getAllNotifications(2); },
-                       [](const QList<Notification> &list) { return joined(list, &Notification::diffTime); })
-            << QByteArray(R"([{"title":"t","diff_time":3.7},{"diff_time":5}])") << QByteArray("GET")
-            << QByteArray("/notification") << QByteArray("page=2") << noForm << noJson << QStringLiteral("ok: 3,5");
-        QTest::newRow("plans")
-            << appCall([](RepositoryFixture &f) { return f.app->getPlans(); },
-                       [](const QList<Plan> &list) { return joined(list, &Plan::days); })
-            << QByteArray(R"([{"id":1,"time":"30"},{"id":2,"time":"90"}])") << QByteArray("GET")
-            << QByteArray("/subscription/plans") << QByteArray() << noForm << noJson << QStringLiteral("ok: 30,90");
-        QTest::newRow("gateways")
-            << appCall([](RepositoryFixture &f) { return f.app->getGateways(); },
-                       [](const QList<Gateway> &list) { return joined(list, &Gateway::slug); })
-            << fixture(QStringLiteral("gateways.json")) << QByteArray("GET") << QByteArray("/subscription/gateways")
-            << QByteArray() << noForm << noJson << QStringLiteral("ok: zarinpal,idpay");
+        QTest::newRow("notifications") << appCall(
+            [](RepositoryFixture &f) { return f.app->getAllNotifications(2); },
+            [](const QList<Notification> &list) { return joined(list, &Notification::diffTime); })
+                                       << QByteArray(R"([{"title":"t","diff_time":3.7},{"diff_time":5}])")
+                                       << QByteArray("GET") << QByteArray("/notification") << QByteArray("page=2")
+                                       << noForm << noJson << QStringLiteral("ok: 3,5");
+        QTest::newRow("plans") << appCall([](RepositoryFixture &f) { return f.app->getPlans(); },
+                                          [](const QList<Plan> &list) { return joined(list, &Plan::days); })
+                               << QByteArray(R"([{"id":1,"time":"30"},{"id":2,"time":"90"}])") << QByteArray("GET")
+                               << QByteArray("/subscription/plans") << QByteArray() << noForm << noJson
+                               << QStringLiteral("ok: 30,90");
+        QTest::newRow("gateways") << appCall([](RepositoryFixture &f) { return f.app->getGateways(); },
+                                             [](const QList<Gateway> &list) { return joined(list, &Gateway::slug); })
+                                  << fixture(QStringLiteral("gateways.json")) << QByteArray("GET")
+                                  << QByteArray("/subscription/gateways") << QByteArray() << noForm << noJson
+                                  << QStringLiteral("ok: zarinpal,idpay");
         QTest::newRow("discount, code encoded")
             << appCall([](RepositoryFixture &f) { return f.app->verifyDiscountForAllPlans(QStringLiteral("a+b 1")); },
                        [](const QList<PlanDiscountPrice> &list) { return joined(list, &PlanDiscountPrice::price); })
@@ -96,8 +96,7 @@ private slots:
         QTest::newRow("buy without a code")
             << appCall([](RepositoryFixture &f) { return f.app->buy(3, QStringLiteral("gw1"), QString()); },
                        [](const QString &url) { return url; })
-            << paymentResult << QByteArray("POST")
-            << QByteArray("/subscription/create_payment") << QByteArray()
+            << paymentResult << QByteArray("POST") << QByteArray("/subscription/create_payment") << QByteArray()
             << QStringList{QStringLiteral("plan_id=3"), QStringLiteral("discount_code="), QStringLiteral("gateway=gw1")}
             << noJson << QStringLiteral("ok: https://pay.example/123");
         QTest::newRow("buy: url must be text")
@@ -108,50 +107,55 @@ private slots:
             << QStringList{QStringLiteral("plan_id=3"), QStringLiteral("discount_code=OFF"),
                            QStringLiteral("gateway=gw1")}
             << noJson << QStringLiteral("error: url: expected string, found int");
-        QTest::newRow("report")
-            << appCall([](RepositoryFixture &f) { return f.app->saveReport(2, QStringLiteral("صدا ندارد"), 101); },
-                       [](const NoData &) { return QStringLiteral("data"); })
-            << QByteArray("null") << QByteArray("POST") << QByteArray("/report/create") << QByteArray()
-            << QStringList{QStringLiteral("department=2"), QStringLiteral("content=صدا ندارد"),
-                           QStringLiteral("title=101")}
-            << noJson << QStringLiteral("ok: none");
-        QTest::newRow("tickets")
-            << appCall([](RepositoryFixture &f) { return f.tickets->getTickets(QStringLiteral("ticket")); },
-                       [](const QList<Ticket> &list) { return joined(list, &Ticket::id); })
-            << fixture(QStringLiteral("tickets.json")) << QByteArray("GET") << QByteArray("/ticket/list")
-            << QByteArray() << noForm << noJson << QStringLiteral("ok: 41,42");
-        QTest::newRow("reports")
-            << appCall([](RepositoryFixture &f) { return f.tickets->getTickets(QStringLiteral("report")); },
-                       [](const QList<Ticket> &list) { return joined(list, &Ticket::id); })
-            << QByteArray("[]") << QByteArray("GET") << QByteArray("/report/list") << QByteArray() << noForm << noJson
-            << QStringLiteral("ok: ");
+        QTest::newRow("report") << appCall(
+            [](RepositoryFixture &f) { return f.app->saveReport(2, QStringLiteral("صدا ندارد"), 101); },
+            [](const NoData &) { return QStringLiteral("data"); })
+                                << QByteArray("null") << QByteArray("POST") << QByteArray("/report/create")
+                                << QByteArray()
+                                << QStringList{QStringLiteral("department=2"), QStringLiteral("content=صدا ندارد"),
+                                               QStringLiteral("title=101")}
+                                << noJson << QStringLiteral("ok: none");
+        QTest::newRow("tickets") << appCall(
+            [](RepositoryFixture &f) { return f.tickets->getTickets(QStringLiteral("ticket")); },
+            [](const QList<Ticket> &list) { return joined(list, &Ticket::id); })
+                                 << fixture(QStringLiteral("tickets.json")) << QByteArray("GET")
+                                 << QByteArray("/ticket/list") << QByteArray() << noForm << noJson
+                                 << QStringLiteral("ok: 41,42");
+        QTest::newRow("reports") << appCall(
+            [](RepositoryFixture &f) { return f.tickets->getTickets(QStringLiteral("report")); },
+            [](const QList<Ticket> &list) { return joined(list, &Ticket::id); })
+                                 << QByteArray("[]") << QByteArray("GET") << QByteArray("/report/list") << QByteArray()
+                                 << noForm << noJson << QStringLiteral("ok: ");
         QTest::newRow("a type is one encoded segment")
             << appCall([](RepositoryFixture &f) { return f.tickets->getTickets(QStringLiteral("a/b?c")); },
                        [](const QList<Ticket> &list) { return joined(list, &Ticket::id); })
             << QByteArray("[]") << QByteArray("GET") << QByteArray("/a%2Fb%3Fc/list") << QByteArray() << noForm
             << noJson << QStringLiteral("ok: ");
-        QTest::newRow("ticket details")
-            << appCall([](RepositoryFixture &f) { return f.tickets->getTicketDetails(QStringLiteral("ticket"), 41); },
-                       [](const TicketDetails &d) {
-                           return QStringLiteral("%1 with %2 replies").arg(d.ticket.id).arg(d.replies.size());
-                       })
-            << fixture(QStringLiteral("ticket_details.json")) << QByteArray("GET") << QByteArray("/ticket/41")
-            << QByteArray() << noForm << noJson << QStringLiteral("ok: 41 with 3 replies");
-        QTest::newRow("reply")
-            << appCall([](RepositoryFixture &f) {
-                   return f.tickets->replyTicket(QStringLiteral("report"), 9, QStringLiteral("ممنون"));
-               },
-                       [](const NoData &) { return QStringLiteral("data"); })
-            << QByteArray("null") << QByteArray("POST") << QByteArray("/report/9/reply") << QByteArray()
-            << QStringList{QStringLiteral("content=ممنون")} << noJson << QStringLiteral("ok: none");
-        QTest::newRow("new ticket")
-            << appCall([](RepositoryFixture &f) {
-                   return f.tickets->createTicket(QStringLiteral("عنوان"), 7, QStringLiteral("متن"));
-               },
-                       [](qint64 id) { return QString::number(id); })
-            << QByteArray(R"({"ticket_id":"88"})") << QByteArray("POST") << QByteArray("/ticket/create") << QByteArray()
-            << QStringList{QStringLiteral("title=عنوان"), QStringLiteral("department=7"), QStringLiteral("content=متن")}
-            << noJson << QStringLiteral("ok: 88");
+        QTest::newRow("ticket details") << appCall(
+            [](RepositoryFixture &f) { return f.tickets->getTicketDetails(QStringLiteral("ticket"), 41); },
+            [](const TicketDetails &d) {
+                return QStringLiteral("%1 with %2 replies").arg(d.ticket.id).arg(d.replies.size());
+            }) << fixture(QStringLiteral("ticket_details.json"))
+                                        << QByteArray("GET") << QByteArray("/ticket/41") << QByteArray() << noForm
+                                        << noJson << QStringLiteral("ok: 41 with 3 replies");
+        QTest::newRow("reply") << appCall(
+            [](RepositoryFixture &f) {
+                return f.tickets->replyTicket(QStringLiteral("report"), 9, QStringLiteral("ممنون"));
+            },
+            [](const NoData &) { return QStringLiteral("data"); })
+                               << QByteArray("null") << QByteArray("POST") << QByteArray("/report/9/reply")
+                               << QByteArray() << QStringList{QStringLiteral("content=ممنون")} << noJson
+                               << QStringLiteral("ok: none");
+        QTest::newRow("new ticket") << appCall(
+            [](RepositoryFixture &f) {
+                return f.tickets->createTicket(QStringLiteral("عنوان"), 7, QStringLiteral("متن"));
+            },
+            [](qint64 id) { return QString::number(id); })
+                                    << QByteArray(R"({"ticket_id":"88"})") << QByteArray("POST")
+                                    << QByteArray("/ticket/create") << QByteArray()
+                                    << QStringList{QStringLiteral("title=عنوان"), QStringLiteral("department=7"),
+                                                   QStringLiteral("content=متن")}
+                                    << noJson << QStringLiteral("ok: 88");
     }
 
     void contract() { checkContract(*harness); }
@@ -259,10 +263,10 @@ private slots:
         QFETCH(bool, forceUpdate);
         harness->buildNumber = build;
         harness->api->on("GET", QStringLiteral("/startup"),
-                   FakeAnswer::result(QStringLiteral(R"({"version":{"version":%1,"requires_version":%2}})")
-                                .arg(version)
-                                .arg(requiresVersion)
-                                .toUtf8()));
+                         FakeAnswer::result(QStringLiteral(R"({"version":{"version":%1,"requires_version":%2}})")
+                                                .arg(version)
+                                                .arg(requiresVersion)
+                                                .toUtf8()));
         const DataState<StartupData> state = await(harness->app->getStartupData());
         QVERIFY(state.isSuccess());
         QCOMPARE(state.data()->version.hasUpdate, hasUpdate);
@@ -277,14 +281,14 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::addColumn<QList<int>>("sizes"); // countries, languages, ageRates, networks
         const QList<int> before{1, 1, 1, 1};
-        QTest::newRow("all four")
-            << QByteArray(R"({"status":true,"result":{"countries":[{"id":1,"name":"a"},{"id":2,"name":"b"}],)"
-                          R"("languages":[],"age_rates":[{"id":3,"name":"+13"}],"networks":[{"id":4},{"id":5}]}})")
-            << true << QList<int>{2, 0, 1, 2};
+        QTest::newRow("all four") << QByteArray(
+            R"({"status":true,"result":{"countries":[{"id":1,"name":"a"},{"id":2,"name":"b"}],)"
+            R"("languages":[],"age_rates":[{"id":3,"name":"+13"}],"networks":[{"id":4},{"id":5}]}})")
+                                  << true << QList<int>{2, 0, 1, 2};
         QTest::newRow("no result: empty lists") << QByteArray(R"({"status":true})") << true << QList<int>{0, 0, 0, 0};
         QTest::newRow("status false keeps them") << QByteArray(R"({"status":false,"message":"x"})") << false << before;
-        QTest::newRow("wrong shape keeps them") << QByteArray(R"({"status":true,"result":{"countries":{}}})") << false
-                                                << before;
+        QTest::newRow("wrong shape keeps them")
+            << QByteArray(R"({"status":true,"result":{"countries":{}}})") << false << before;
     }
 
     void taxonomiesGoToTempDb()
@@ -310,7 +314,7 @@ private slots:
     void parseCreatedTicketId_data()
     {
         QTest::addColumn<QByteArray>("result"); // "" for none
-        QTest::addColumn<qint64>("id");         // -1 for none
+        QTest::addColumn<qint64>("id"); // -1 for none
         QTest::newRow("integer") << QByteArray("12") << qint64(12);
         QTest::newRow("real") << QByteArray("12.0") << qint64(12);
         QTest::newRow("real, integer part") << QByteArray("12.9") << qint64(12);
@@ -346,15 +350,19 @@ private slots:
     void createTicketNeverFailsOnTheResult()
     {
         harness->api->on("POST", QStringLiteral("/ticket/create"), FakeAnswer::result(R"("abc")"));
-        const DataState<qint64> unreadable = await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
+        const DataState<qint64> unreadable =
+            await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
         QVERIFY(unreadable.isSuccess());
         QVERIFY(!unreadable.data());
-        harness->api->on("POST", QStringLiteral("/ticket/create"), FakeAnswer::json(200, QByteArray(R"({"status":true})")));
-        const DataState<qint64> none = await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
+        harness->api->on("POST", QStringLiteral("/ticket/create"),
+                         FakeAnswer::json(200, QByteArray(R"({"status":true})")));
+        const DataState<qint64> none =
+            await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
         QVERIFY(none.isSuccess());
         QVERIFY(!none.data());
         harness->api->on("POST", QStringLiteral("/ticket/create"), refusal("کامل نیست"));
-        const DataState<qint64> refused = await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
+        const DataState<qint64> refused =
+            await(harness->tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")));
         QCOMPARE(refused.message(), QStringLiteral("کامل نیست"));
     }
 
@@ -375,8 +383,9 @@ private slots:
         await(app.setVideoSpeed(2));
         await(app.setDefaultPlaybackQuality(9));
         QCOMPARE((QList<int>{harness->preferences->getSubTextColor(), harness->preferences->getSubBgColor(),
-                             harness->preferences->getSubFont(), harness->preferences->getSubSize(), harness->preferences->getSubMargin(),
-                             harness->preferences->getVideoSpeed(), harness->preferences->getDefaultPlaybackQuality()}),
+                             harness->preferences->getSubFont(), harness->preferences->getSubSize(),
+                             harness->preferences->getSubMargin(), harness->preferences->getVideoSpeed(),
+                             harness->preferences->getDefaultPlaybackQuality()}),
                  (QList<int>{5, -1, 7, 500, 0, 2, 9}));
         QCOMPARE(await(app.getSubSize()), 500);
     }

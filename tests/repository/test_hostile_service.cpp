@@ -14,10 +14,7 @@ QByteArray deepList() { return QByteArray(60000, '[') + QByteArray(60000, ']'); 
 QString exactly(const QString &text) { return QRegularExpression::escape(text); }
 
 // The HTTP client's own text for an error status whose body carries no message.
-QString statusText(int status)
-{
-    return exactly(NetworkFailure::statusText(status));
-}
+QString statusText(int status) { return exactly(NetworkFailure::statusText(status)); }
 
 ContractCall homeSections()
 {
@@ -37,7 +34,6 @@ ContractCall postDetails()
 
 } // namespace
 
-
 class TestHostileService : public QObject
 {
     Q_OBJECT
@@ -51,8 +47,7 @@ private slots:
         const QString invalid = exactly(QStringLiteral("error: پاسخ سرور نامعتبر است"));
 
         QTest::newRow("deep field in the home sections")
-            << homeSections()
-            << envelope(QByteArray(R"([{"type":"genres","name":)") + deepList() + "}]") << invalid;
+            << homeSections() << envelope(QByteArray(R"([{"type":"genres","name":)") + deepList() + "}]") << invalid;
         QTest::newRow("deep field in a post")
             << postDetails() << envelope(QByteArray(R"({"id":101,"title":)") + deepList() + '}') << invalid;
         for (const int status : {400, 500, 503}) {
@@ -68,8 +63,8 @@ private slots:
             << exactly(QStringLiteral("error: ") + QString(63, QLatin1Char('[')) + QStringLiteral("\"m\"")
                        + QString(63, QLatin1Char(']')));
         // An answer past the size limit is cut off as it arrives, told by its length or not.
-        const QByteArray huge = QByteArray(R"({"status":true,"message":"","result":[]})")
-                                + QByteArray(64 * 1024 * 1024, ' ');
+        const QByteArray huge =
+            QByteArray(R"({"status":true,"message":"","result":[]})") + QByteArray(64 * 1024 * 1024, ' ');
         FakeAnswer chunked = FakeAnswer::json(200, huge);
         chunked.chunked = true;
         QTest::newRow("answer over the limit") << homeSections() << FakeAnswer::json(200, huge)
@@ -90,7 +85,8 @@ private slots:
         RepositoryFixture f;
         f.api->setFallback([answer](const FakeRequest &) { return answer; });
         const QString got = await(call(f));
-        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(outcome)).match(got).hasMatch(), qPrintable(got));
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(outcome)).match(got).hasMatch(),
+                 qPrintable(got));
         // The same client then takes a sound answer.
         f.api->setFallback([](const FakeRequest &) { return envelope(R"([{"type":"genres","name":"g"}])"); });
         QCOMPARE(await(homeSections()(f)), QStringLiteral("ok: 1"));

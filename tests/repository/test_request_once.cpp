@@ -15,15 +15,17 @@ namespace {
 
 using Call = std::function<QCoro::Task<QString>(RepositoryFixture &)>;
 
-template <class T>
-QString describeResponse(const ApiResponse<T> &response)
+template<class T> QString describeResponse(const ApiResponse<T> &response)
 {
     return response.status ? QStringLiteral("ok") : QStringLiteral("error: ") + response.message;
 }
 
 Json sampleBody() { return Json{{"name", "سارا"}, {"ids", {1, 2}}}; }
 QueryParams sampleQuery() { return {{QStringLiteral("q"), QStringLiteral("x")}}; }
-FormData sampleForm() { return FormData{{QStringLiteral("comment"), QStringLiteral("سلام")}, {QStringLiteral("spoil_comment"), 0}}; }
+FormData sampleForm()
+{
+    return FormData{{QStringLiteral("comment"), QStringLiteral("سلام")}, {QStringLiteral("spoil_comment"), 0}};
+}
 
 // Not a coroutine: GCC 12 mishandles the temporaries of these calls inside one.
 QCoro::Task<ApiResponse<NoData>> startVerb(BaseApiService &service, const QByteArray &method, bool withBody)
@@ -34,7 +36,8 @@ QCoro::Task<ApiResponse<NoData>> startVerb(BaseApiService &service, const QByteA
     if (method == "PUT")
         return service.put<NoData>(path, Converters::ignored(), sampleBody());
     if (method == "DELETE")
-        return service.del<NoData>(path, Converters::ignored(), withBody ? std::optional<Json>(sampleBody()) : std::nullopt);
+        return service.del<NoData>(path, Converters::ignored(),
+                                   withBody ? std::optional<Json>(sampleBody()) : std::nullopt);
     if (withBody)
         return service.post<NoData>(path, Converters::ignored(), sampleForm());
     return service.post<NoData>(path, Converters::ignored());
@@ -79,8 +82,8 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("connection");  // fresh, kept alive, closed while idle
-        QTest::addColumn<int>("unanswered");       // how many requests are taken and closed on; -1 all
+        QTest::addColumn<QString>("connection"); // fresh, kept alive, closed while idle
+        QTest::addColumn<int>("unanswered"); // how many requests are taken and closed on; -1 all
         QTest::addColumn<int>("requests");
         QTest::addColumn<QString>("outcome");
         const QString closed = QStringLiteral("error: ") + NetworkFailure::text(NetworkFailure::Kind::closed);
@@ -115,7 +118,8 @@ private slots:
         QTest::newRow("GET, kept-alive connection the service closed while idle")
             << verb("GET", false) << QByteArray("GET") << item << "closed while idle" << 0 << 1 << QStringLiteral("ok");
         QTest::newRow("POST, kept-alive connection the service closed while idle")
-            << verb("POST", true) << QByteArray("POST") << item << "closed while idle" << 0 << 1 << QStringLiteral("ok");
+            << verb("POST", true) << QByteArray("POST") << item << "closed while idle" << 0 << 1
+            << QStringLiteral("ok");
     }
     void oneRequestPerCall()
     {
@@ -145,7 +149,7 @@ private slots:
         }
 
         QCOMPARE(await(call(f)), outcome);
-        QTest::qWait(300);  // room for a second sending, were there one
+        QTest::qWait(300); // room for a second sending, were there one
 
         const QList<FakeRequest> sent = f.api->requestsTo(route);
         QCOMPARE(sent.size(), requests);

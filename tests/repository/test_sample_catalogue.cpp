@@ -15,8 +15,7 @@
 
 namespace {
 
-template <class Call>
-ContractCall sampleCall(Call call)
+template<class Call> ContractCall sampleCall(Call call)
 {
     return [call](RepositoryFixture &f) -> QCoro::Task<QString> {
         const auto state = co_await call(f);
@@ -53,7 +52,8 @@ private slots:
         QTest::newRow("notices") << sampleCall([](F &f) { return f.app->getAllNotifications(1); });
         QTest::newRow("plans") << sampleCall([](F &f) { return f.app->getPlans(); });
         QTest::newRow("gateways") << sampleCall([](F &f) { return f.app->getGateways(); });
-        QTest::newRow("discount") << sampleCall([](F &f) { return f.app->verifyDiscountForAllPlans(QStringLiteral("X")); });
+        QTest::newRow("discount") << sampleCall(
+            [](F &f) { return f.app->verifyDiscountForAllPlans(QStringLiteral("X")); });
         QTest::newRow("buy") << sampleCall([](F &f) { return f.app->buy(1, QStringLiteral("zarinpal"), QString()); });
         QTest::newRow("report") << sampleCall([](F &f) { return f.app->saveReport(1, QStringLiteral("c"), 101); });
         QTest::newRow("home") << sampleCall([](F &f) { return f.video->getHomeSections(); });
@@ -61,20 +61,21 @@ private slots:
             return f.video->getPostWithTaxonomy(QStringLiteral("genres"), 1, 0, QString(), QString(), 0, 1);
         });
         QTest::newRow("archive") << sampleCall([](F &f) {
-            return f.video->getPosts(QStringLiteral("movies,series"), 0, 0, QString(), QString(), QString(),
-                                     QString(), QString(), QString(), 1);
+            return f.video->getPosts(QStringLiteral("movies,series"), 0, 0, QString(), QString(), QString(), QString(),
+                                     QString(), QString(), 1);
         });
         QTest::newRow("top movies") << sampleCall([](F &f) { return f.video->getTop250Movies(); });
         QTest::newRow("top series") << sampleCall([](F &f) { return f.video->getTop250Series(); });
         QTest::newRow("recently viewed") << sampleCall([](F &f) { return f.video->getRecentlyViewed(1); });
         QTest::newRow("clear recently viewed") << sampleCall([](F &f) { return f.video->deleteRecentlyViewed(0); });
         QTest::newRow("list posts") << sampleCall([](F &f) { return f.video->getListPosts(4, 1); });
-        QTest::newRow("search") << sampleCall([](F &f) { return f.video->search(QStringLiteral("باغ"), CancelToken(), 1); });
-        QTest::newRow("watchlist add") << sampleCall([](F &f) { return f.video->updateWatchList(101, QStringLiteral("add")); });
+        QTest::newRow("search") << sampleCall(
+            [](F &f) { return f.video->search(QStringLiteral("باغ"), CancelToken(), 1); });
+        QTest::newRow("watchlist add") << sampleCall(
+            [](F &f) { return f.video->updateWatchList(101, QStringLiteral("add")); });
         QTest::newRow("watchlist") << sampleCall([](F &f) { return f.video->getWatchList(1); });
-        QTest::newRow("watch status") << sampleCall([](F &f) {
-            return f.video->saveWatchStatus(202, QStringLiteral("watching"), 1, 2);
-        });
+        QTest::newRow("watch status") << sampleCall(
+            [](F &f) { return f.video->saveWatchStatus(202, QStringLiteral("watching"), 1, 2); });
         QTest::newRow("like") << sampleCall([](F &f) { return f.video->likePost(101, QStringLiteral("like")); });
         QTest::newRow("comments") << sampleCall([](F &f) { return f.video->getComments(101, 1); });
         QTest::newRow("add comment") << sampleCall([](F &f) { return f.video->addComment(101, QStringLiteral("x")); });
@@ -83,31 +84,28 @@ private slots:
         QTest::newRow("another title") << sampleCall([](F &f) { return f.video->getPostDetails(103); });
         QTest::newRow("tickets") << sampleCall([](F &f) { return f.tickets->getTickets(QStringLiteral("ticket")); });
         QTest::newRow("reports") << sampleCall([](F &f) { return f.tickets->getTickets(QStringLiteral("report")); });
-        QTest::newRow("ticket") << sampleCall([](F &f) { return f.tickets->getTicketDetails(QStringLiteral("ticket"), 41); });
-        QTest::newRow("reply") << sampleCall([](F &f) {
-            return f.tickets->replyTicket(QStringLiteral("report"), 41, QStringLiteral("x"));
-        });
-        QTest::newRow("new ticket") << sampleCall([](F &f) {
-            return f.tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c"));
-        });
+        QTest::newRow("ticket") << sampleCall(
+            [](F &f) { return f.tickets->getTicketDetails(QStringLiteral("ticket"), 41); });
+        QTest::newRow("reply") << sampleCall(
+            [](F &f) { return f.tickets->replyTicket(QStringLiteral("report"), 41, QStringLiteral("x")); });
+        QTest::newRow("new ticket") << sampleCall(
+            [](F &f) { return f.tickets->createTicket(QStringLiteral("t"), 1, QStringLiteral("c")); });
         QTest::newRow("ticket departments") << sampleCall([](F &f) { return f.tickets->getDepartments(); });
-        QTest::newRow("sign in") << sampleCall([user, password](F &f) { return f.user->loginWithUsername(user, password); });
+        QTest::newRow("sign in") << sampleCall(
+            [user, password](F &f) { return f.user->loginWithUsername(user, password); });
         QTest::newRow("qr sign-in") << sampleCall([](F &f) { return f.user->loginWithToken(QStringLiteral("t")); });
         QTest::newRow("google") << sampleCall([](F &f) { return f.user->loginWithGoogle(QStringLiteral("t")); });
         QTest::newRow("otp") << sampleCall([](F &f) { return f.user->sendOtp(QStringLiteral("0912")); });
-        QTest::newRow("verify otp") << sampleCall([](F &f) {
-            return f.user->verifyOtp(QStringLiteral("0912"), QStringLiteral("1"));
-        });
+        QTest::newRow("verify otp") << sampleCall(
+            [](F &f) { return f.user->verifyOtp(QStringLiteral("0912"), QStringLiteral("1")); });
         QTest::newRow("register") << sampleCall([](F &f) {
             return f.user->register_(QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p"),
                                      QString());
         });
-        QTest::newRow("forgotten password") << sampleCall([](F &f) {
-            return f.user->sendResetPasswordEmail(QStringLiteral("e"));
-        });
-        QTest::newRow("password") << sampleCall([](F &f) {
-            return f.user->updatePassword(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
-        });
+        QTest::newRow("forgotten password")
+            << sampleCall([](F &f) { return f.user->sendResetPasswordEmail(QStringLiteral("e")); });
+        QTest::newRow("password") << sampleCall(
+            [](F &f) { return f.user->updatePassword(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b")); });
         QTest::newRow("avatar") << sampleCall([](F &f) {
             const QString path = f.dir.filePath(QStringLiteral("me.png"));
             QFile file(path);
@@ -117,8 +115,9 @@ private slots:
             return f.user->updateAvatar(path);
         });
         QTest::newRow("profile") << sampleCall([](F &f) {
-            return f.user->editProfile(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                                       QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"));
+            return f.user->editProfile(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                       QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
+                                       QStringLiteral("g"));
         });
         QTest::newRow("devices") << sampleCall([](F &f) { return f.user->getDevices(); });
         QTest::newRow("delete device") << sampleCall([](F &f) { return f.user->deleteDevice(1); });
@@ -127,15 +126,17 @@ private slots:
         QTest::newRow("dashboard") << sampleCall([](F &f) { return f.user->getDashboard(); });
         QTest::newRow("play status") << sampleCall([](F &f) { return f.user->getPlayStatus(); });
         QTest::newRow("lists") << sampleCall([](F &f) { return f.user->getUserLists(1); });
-        QTest::newRow("create list") << sampleCall([](F &f) { return f.user->createList(QStringLiteral("t"), QString()); });
-        QTest::newRow("edit list") << sampleCall([](F &f) { return f.user->editList(4, QStringLiteral("t"), QString()); });
+        QTest::newRow("create list") << sampleCall(
+            [](F &f) { return f.user->createList(QStringLiteral("t"), QString()); });
+        QTest::newRow("edit list") << sampleCall(
+            [](F &f) { return f.user->editList(4, QStringLiteral("t"), QString()); });
         QTest::newRow("delete list") << sampleCall([](F &f) { return f.user->deleteList(4); });
         QTest::newRow("add to list") << sampleCall([](F &f) { return f.user->addToList(4, 101); });
         QTest::newRow("remove from list") << sampleCall([](F &f) { return f.user->removeFromList(4, 101); });
-        QTest::newRow("shelf") << sampleCall([](F &f) { return f.user->getWatchStatusPosts(QStringLiteral("watched"), 1); });
-        QTest::newRow("shelf remove") << sampleCall([](F &f) {
-            return f.user->deleteWatchStatusPost(QStringLiteral("watched"), 101);
-        });
+        QTest::newRow("shelf") << sampleCall(
+            [](F &f) { return f.user->getWatchStatusPosts(QStringLiteral("watched"), 1); });
+        QTest::newRow("shelf remove") << sampleCall(
+            [](F &f) { return f.user->deleteWatchStatusPost(QStringLiteral("watched"), 101); });
         QTest::newRow("requests") << sampleCall([](F &f) { return f.user->getRequests(); });
         QTest::newRow("send request") << sampleCall([](F &f) {
             return f.user->sendRequest(QStringLiteral("t"), QStringLiteral("2020"), QStringLiteral("film"));
@@ -156,9 +157,9 @@ private slots:
         QSet<qint64> ids;
         QList<qint64> firstIds;
         for (int page = 1; page <= samplePostCount / samplePageSize + 1; ++page) {
-            const DataState<QList<Post>> state = await(harness->video->getPosts(QStringLiteral("movies"), 0, 0, QString(),
-                                                                          QString(), QString(), QString(), QString(),
-                                                                          QString(), page));
+            const DataState<QList<Post>> state =
+                await(harness->video->getPosts(QStringLiteral("movies"), 0, 0, QString(), QString(), QString(),
+                                               QString(), QString(), QString(), page));
             QVERIFY2(state.isSuccess(), qPrintable(state.message()));
             const QList<Post> &posts = *state.data();
             QCOMPARE(posts.size(), page <= samplePostCount / samplePageSize ? samplePageSize : 0);
@@ -170,9 +171,8 @@ private slots:
             }
         }
         QCOMPARE(ids.size(), samplePostCount);
-        const DataState<QList<Post>> other = await(harness->video->getPosts(QStringLiteral("series"), 0, 0, QString(),
-                                                                      QString(), QString(), QString(), QString(),
-                                                                      QString(), 1));
+        const DataState<QList<Post>> other = await(harness->video->getPosts(
+            QStringLiteral("series"), 0, 0, QString(), QString(), QString(), QString(), QString(), QString(), 1));
         QVERIFY(other.isSuccess());
         QCOMPARE_NE(other.data()->first().id, firstIds.first());
     }
@@ -200,7 +200,8 @@ private slots:
         const QByteArray poster = (storage->origin() + QStringLiteral("/img/poster-")).toUtf8();
         QVERIFY(home.contains(poster));
         QVERIFY(!home.contains("\"http://127.0.0.1/img/"));
-        for (const char *name : {"/img/poster-1001.jpg", "/img/bg-202.jpg", "/img/genre-bg-3.jpg", "/img/avatar-me.jpg"}) {
+        for (const char *name :
+             {"/img/poster-1001.jpg", "/img/bg-202.jpg", "/img/genre-bg-3.jpg", "/img/avatar-me.jpg"}) {
             const auto [code, bytes] = get(storage->origin() + QLatin1String(name));
             QCOMPARE(code, 200);
             QVERIFY2(!QImage::fromData(bytes, "JPEG").isNull(), name);
@@ -222,18 +223,19 @@ private slots:
         QTest::newRow("none: the whole file") << QByteArray() << 200 << QByteArray() << qint64(0) << size;
         QTest::newRow("from an offset") << QByteArray("bytes=1000-") << 206 << QByteArray("bytes 1000-1048575/1048576")
                                         << qint64(1000) << size - 1000;
-        QTest::newRow("closed") << QByteArray("bytes=10-19") << 206 << QByteArray("bytes 10-19/1048576")
-                                << qint64(10) << qint64(10);
-        QTest::newRow("end past the file") << QByteArray("bytes=1048570-2000000") << 206
-                                           << QByteArray("bytes 1048570-1048575/1048576") << qint64(1048570) << qint64(6);
+        QTest::newRow("closed") << QByteArray("bytes=10-19") << 206 << QByteArray("bytes 10-19/1048576") << qint64(10)
+                                << qint64(10);
+        QTest::newRow("end past the file")
+            << QByteArray("bytes=1048570-2000000") << 206 << QByteArray("bytes 1048570-1048575/1048576")
+            << qint64(1048570) << qint64(6);
         QTest::newRow("last bytes") << QByteArray("bytes=-4") << 206 << QByteArray("bytes 1048572-1048575/1048576")
                                     << qint64(1048572) << qint64(4);
         QTest::newRow("past the end") << QByteArray("bytes=1048576-") << 416 << QByteArray("bytes */1048576")
                                       << qint64(0) << qint64(-1);
         QTest::newRow("backwards") << QByteArray("bytes=20-10") << 416 << QByteArray("bytes */1048576") << qint64(0)
                                    << qint64(-1);
-        QTest::newRow("several: the whole file") << QByteArray("bytes=0-1,5-6") << 200 << QByteArray() << qint64(0)
-                                                 << size;
+        QTest::newRow("several: the whole file")
+            << QByteArray("bytes=0-1,5-6") << 200 << QByteArray() << qint64(0) << size;
     }
 
     void storageAnswersRanges()

@@ -23,8 +23,9 @@ const QString kFailure = QStringLiteral("خطایی رخ داده است");
 const QString kListPath = QStringLiteral("/files/velmora-list");
 const QString kUcPath = kListPath + QStringLiteral("/uc");
 const QString kFileId = QStringLiteral("1xA_b-9+z/q");
-const QString kPlainList = QStringLiteral("https://api.velmora.test;sha256/AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=;"
-                                          "wss://socket.velmora.test");
+const QString kPlainList =
+    QStringLiteral("https://api.velmora.test;sha256/AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=;"
+                   "wss://socket.velmora.test");
 
 // An application-wide HTTP proxy that records each request the client makes, to any host,
 // and answers it with 502: it sees what a loopback fake cannot, a request to another host.
@@ -48,7 +49,8 @@ public:
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_server.serverPort()));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_server.serverPort()));
     }
     ~ProxySpy() override { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
 
@@ -171,19 +173,30 @@ private slots:
         while (unpadded.endsWith(QLatin1Char('=')))
             unpadded.chop(1);
         switch (form) {
-        case 1: text = wrapped(standard, 16, QStringLiteral("\n")); break;
-        case 2: text = wrapped(standard, 20, QStringLiteral("\r\n")); break;
-        case 3: text = urlSafe; break;
-        case 4: text = unpadded; break;
-        case 5: text = QStringLiteral("  \n") + wrapped(standard, 7, QStringLiteral(" \t")) + QStringLiteral("\n "); break;
-        case 6: {
-            QString both = urlSafe;
-            while (both.endsWith(QLatin1Char('=')))
-                both.chop(1);
-            text = QStringLiteral("\t") + wrapped(both, 10, QStringLiteral("\r\n")) + QStringLiteral("  ");
-            break;
-        }
-        default: break;
+            case 1:
+                text = wrapped(standard, 16, QStringLiteral("\n"));
+                break;
+            case 2:
+                text = wrapped(standard, 20, QStringLiteral("\r\n"));
+                break;
+            case 3:
+                text = urlSafe;
+                break;
+            case 4:
+                text = unpadded;
+                break;
+            case 5:
+                text = QStringLiteral("  \n") + wrapped(standard, 7, QStringLiteral(" \t")) + QStringLiteral("\n ");
+                break;
+            case 6: {
+                QString both = urlSafe;
+                while (both.endsWith(QLatin1Char('=')))
+                    both.chop(1);
+                text = QStringLiteral("\t") + wrapped(both, 10, QStringLiteral("\r\n")) + QStringLiteral("  ");
+                break;
+            }
+            default:
+                break;
         }
         QVERIFY(form == 0 || text != standard);
         QCOMPARE(AESHelper().decrypt(text), plain);
@@ -208,21 +221,36 @@ private slots:
         QString text;
         const QString good = encrypted(QStringLiteral("0123456789abcdef;b;c")); // 32 bytes + a pad block
         switch (kind) {
-        case 0: text = QStringLiteral("%%%"); break;
-        case 1: text = QString(); break;
-        case 2: text = QString::fromLatin1(QByteArray(20, 'x').toBase64()); break;
-        case 3: {
-            // Flipping the last byte of the block before the last changes the pad byte.
-            QByteArray bytes = QByteArray::fromBase64(good.toLatin1());
-            bytes[bytes.size() - 17] = char(bytes[bytes.size() - 17] ^ 0x01);
-            text = QString::fromLatin1(bytes.toBase64());
-            break;
-        }
-        case 4: text = good.left(8) + QStringLiteral("==") + good.mid(8); break;
-        case 5: text = good.left(8) + QStringLiteral("ی") + good.mid(8); break;
-        case 6: text = encryptServerList(QStringLiteral("a;b;c"), randomAlnum(32), m_iv); break;
-        case 7: text = QStringLiteral("<html><body>Virus scan warning</body></html>"); break;
-        default: break;
+            case 0:
+                text = QStringLiteral("%%%");
+                break;
+            case 1:
+                text = QString();
+                break;
+            case 2:
+                text = QString::fromLatin1(QByteArray(20, 'x').toBase64());
+                break;
+            case 3: {
+                // Flipping the last byte of the block before the last changes the pad byte.
+                QByteArray bytes = QByteArray::fromBase64(good.toLatin1());
+                bytes[bytes.size() - 17] = char(bytes[bytes.size() - 17] ^ 0x01);
+                text = QString::fromLatin1(bytes.toBase64());
+                break;
+            }
+            case 4:
+                text = good.left(8) + QStringLiteral("==") + good.mid(8);
+                break;
+            case 5:
+                text = good.left(8) + QStringLiteral("ی") + good.mid(8);
+                break;
+            case 6:
+                text = encryptServerList(QStringLiteral("a;b;c"), randomAlnum(32), m_iv);
+                break;
+            case 7:
+                text = QStringLiteral("<html><body>Virus scan warning</body></html>");
+                break;
+            default:
+                break;
         }
         QCOMPARE(AESHelper().decrypt(text), QString());
         QVERIFY(!ServerList::setEncryptedData(text));
@@ -258,13 +286,13 @@ private slots:
         QTest::newRow("two values") << "https://a.test;b" << false << old;
         QTest::newRow("one value") << "https://api.test" << false << old;
         QTest::newRow("three") << "https://a.test;b;c" << true << QStringList{"https://a.test", "b", "c"};
-        QTest::newRow("four: the first three") << "https://a.test;b;c;d" << true
-                                               << QStringList{"https://a.test", "b", "c"};
-        QTest::newRow("socket not trimmed") << "https://a.test; b;c\n" << true
-                                            << QStringList{"https://a.test", " b", "c\n"};
+        QTest::newRow("four: the first three")
+            << "https://a.test;b;c;d" << true << QStringList{"https://a.test", "b", "c"};
+        QTest::newRow("socket not trimmed") << "https://a.test; b;c\n"
+                                            << true << QStringList{"https://a.test", " b", "c\n"};
         QTest::newRow("empty socket") << "https://a.test;b;" << true << QStringList{"https://a.test", "b", ""};
-        QTest::newRow("http on loopback") << "http://127.0.0.1:8080;b;c" << true
-                                          << QStringList{"http://127.0.0.1:8080", "b", "c"};
+        QTest::newRow("http on loopback")
+            << "http://127.0.0.1:8080;b;c" << true << QStringList{"http://127.0.0.1:8080", "b", "c"};
         QTest::newRow("empty first") << ";b;c" << false << old;
         QTest::newRow("empty second") << "https://a.test;;c" << false << old;
         QTest::newRow("all empty") << ";;" << false << old;
@@ -309,7 +337,8 @@ private slots:
         QCOMPARE(ServerList::setEncryptedData(encrypted(kPlainList)), taken);
         const QStringList old{"old-base", "old-pin", "old-socket"};
         QCOMPARE(serverListValues(), taken ? kPlainList.split(QLatin1Char(';')) : old);
-        QCOMPARE(ServerList::trustedPin(), taken ? kPlainList.section(QLatin1Char(';'), 1, 1) : QStringLiteral("old-pin"));
+        QCOMPARE(ServerList::trustedPin(),
+                 taken ? kPlainList.section(QLatin1Char(';'), 1, 1) : QStringLiteral("old-pin"));
         const bool control = listAddress.startsWith(QLatin1String("https:"));
         if (taken && !control)
             return;
@@ -324,7 +353,8 @@ private slots:
         QVERIFY(m_storage->requests().isEmpty());
         if (control) {
             QVERIFY(!spy.requestLines.isEmpty());
-            QVERIFY2(spy.requestLines.first().startsWith("CONNECT storage.test:443"), spy.requestLines.first().constData());
+            QVERIFY2(spy.requestLines.first().startsWith("CONNECT storage.test:443"),
+                     spy.requestLines.first().constData());
             return;
         }
         QVERIFY2(spy.requestLines.isEmpty(), spy.requestLines.join(" | ").constData());
@@ -370,7 +400,8 @@ private slots:
                                                 kUcPath, kUcPath, kUcPath}));
         for (const FakeRequest &request : m_storage->requests()) {
             if (request.path == kUcPath.toUtf8()) {
-                QCOMPARE(request.queryItems(), (QList<std::pair<QString, QString>>{{"export", "download"}, {"id", kFileId}}));
+                QCOMPARE(request.queryItems(),
+                         (QList<std::pair<QString, QString>>{{"export", "download"}, {"id", kFileId}}));
                 QVERIFY(request.rawQuery.startsWith("export=download&id="));
             } else {
                 QCOMPARE(request.rawQuery, QByteArray());
@@ -408,8 +439,8 @@ private slots:
         QTest::newRow("200 JSON object") << 200 << QByteArray(R"({"url":"x"})") << QByteArray("application/json");
         QTest::newRow("200 JSON list, no type") << 200 << QByteArray("[1,2]") << QByteArray();
         QTest::newRow("200 garbage") << 200 << QByteArray("%%%") << QByteArray("text/plain");
-        QTest::newRow("200 interstitial page") << 200 << QByteArray("<!DOCTYPE html><title>Google Drive</title>")
-                                               << QByteArray("text/html");
+        QTest::newRow("200 interstitial page")
+            << 200 << QByteArray("<!DOCTYPE html><title>Google Drive</title>") << QByteArray("text/html");
         QTest::newRow("200 two values") << 200 << QByteArray("TWO") << QByteArray("text/plain");
         QTest::newRow("200 list over 1 MiB") << 200 << QByteArray("BIG") << QByteArray("text/plain");
     }

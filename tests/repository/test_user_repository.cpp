@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class Call, class Describe>
-ContractCall userCall(Call call, Describe describe)
+template<class Call, class Describe> ContractCall userCall(Call call, Describe describe)
 {
     return [call, describe](RepositoryFixture &f) -> QCoro::Task<QString> {
         const auto state = co_await call(*f.user);
@@ -26,11 +25,10 @@ const QByteArray authLimited = R"({"api_key":"K2","device_limit":true})";
 const QByteArray newAvatar = R"({"url":"https://x/a.png"})";
 const QByteArray userLists = R"([{"ID":"4","title":"t","thumbnails":["https://x/1.jpg"]}])";
 
-const QStringList storedUserData{QStringLiteral("write:username"),   QStringLiteral("write:avatar"),
-                                 QStringLiteral("write:email"),      QStringLiteral("write:first_name"),
-                                 QStringLiteral("write:last_name"),  QStringLiteral("write:nickname"),
-                                 QStringLiteral("write:phone"),      QStringLiteral("write:city"),
-                                 QStringLiteral("write:description")};
+const QStringList storedUserData{
+    QStringLiteral("write:username"),   QStringLiteral("write:avatar"),    QStringLiteral("write:email"),
+    QStringLiteral("write:first_name"), QStringLiteral("write:last_name"), QStringLiteral("write:nickname"),
+    QStringLiteral("write:phone"),      QStringLiteral("write:city"),      QStringLiteral("write:description")};
 
 } // namespace
 
@@ -110,145 +108,163 @@ private slots:
         const QString model = QStringLiteral("device_model=Linux");
         const QString version = QStringLiteral("android_version=1.0.0");
 
-        QTest::newRow("login")
-            << userCall([](UserRepository &u) { return u.loginWithUsername(QStringLiteral("sara"), QStringLiteral("p&=ß")); },
-                        authKey)
-            << authK << QByteArray("POST") << QByteArray("/login") << QByteArray()
-            << QStringList{QStringLiteral("username=sara"), QStringLiteral("password=p&=ß"), model, version}
-            << noJson << QStringLiteral("ok: key K");
-        QTest::newRow("easy login")
-            << userCall([](UserRepository &u) { return u.loginWithToken(QStringLiteral("qr-1")); }, authKey) << authK
-            << QByteArray("POST") << QByteArray("/easy-login") << QByteArray()
-            << QStringList{QStringLiteral("token=qr-1"), model, version} << noJson << QStringLiteral("ok: key K");
-        QTest::newRow("google")
-            << userCall([](UserRepository &u) { return u.loginWithGoogle(QStringLiteral("id-tok")); }, authKey) << authK
-            << QByteArray("POST") << QByteArray("/login-google") << QByteArray()
-            << QStringList{QStringLiteral("token=id-tok"), model, version} << noJson << QStringLiteral("ok: key K");
-        QTest::newRow("send otp") << userCall([](UserRepository &u) { return u.sendOtp(QStringLiteral("0912")); }, nothing)
+        QTest::newRow("login") << userCall(
+            [](UserRepository &u) { return u.loginWithUsername(QStringLiteral("sara"), QStringLiteral("p&=ß")); },
+            authKey) << authK << QByteArray("POST")
+                               << QByteArray("/login") << QByteArray()
+                               << QStringList{QStringLiteral("username=sara"), QStringLiteral("password=p&=ß"), model,
+                                              version}
+                               << noJson << QStringLiteral("ok: key K");
+        QTest::newRow("easy login") << userCall(
+            [](UserRepository &u) { return u.loginWithToken(QStringLiteral("qr-1")); }, authKey)
+                                    << authK << QByteArray("POST") << QByteArray("/easy-login") << QByteArray()
+                                    << QStringList{QStringLiteral("token=qr-1"), model, version} << noJson
+                                    << QStringLiteral("ok: key K");
+        QTest::newRow("google") << userCall(
+            [](UserRepository &u) { return u.loginWithGoogle(QStringLiteral("id-tok")); }, authKey)
+                                << authK << QByteArray("POST") << QByteArray("/login-google") << QByteArray()
+                                << QStringList{QStringLiteral("token=id-tok"), model, version} << noJson
+                                << QStringLiteral("ok: key K");
+        QTest::newRow("send otp") << userCall([](UserRepository &u) { return u.sendOtp(QStringLiteral("0912")); },
+                                              nothing)
                                   << QByteArray("null") << QByteArray("POST") << QByteArray("/send-otp") << QByteArray()
                                   << QStringList{QStringLiteral("phone=0912")} << noJson << QStringLiteral("ok: none");
-        QTest::newRow("verify otp")
-            << userCall([](UserRepository &u) { return u.verifyOtp(QStringLiteral("0912"), QStringLiteral("1234")); },
-                        authKey)
-            << authK << QByteArray("POST") << QByteArray("/verify-otp") << QByteArray()
-            << QStringList{QStringLiteral("phone=0912"), QStringLiteral("code=1234"), model, version} << noJson
-            << QStringLiteral("ok: key K");
-        QTest::newRow("register, no phone: six fields")
-            << userCall([](UserRepository &u) {
-                   return u.register_(QStringLiteral("e@x"), QStringLiteral("u"), QStringLiteral("p"),
-                                      QStringLiteral("p"), QString());
-               },
-                        [](const QString &key) { return key; })
-            << authK << QByteArray("POST") << QByteArray("/register") << QByteArray()
-            << QStringList{QStringLiteral("email=e@x"), QStringLiteral("username=u"), QStringLiteral("password=p"),
-                           QStringLiteral("re_password=p"), model, version}
-            << noJson << QStringLiteral("ok: K");
+        QTest::newRow("verify otp") << userCall(
+            [](UserRepository &u) { return u.verifyOtp(QStringLiteral("0912"), QStringLiteral("1234")); }, authKey)
+                                    << authK << QByteArray("POST") << QByteArray("/verify-otp") << QByteArray()
+                                    << QStringList{QStringLiteral("phone=0912"), QStringLiteral("code=1234"), model,
+                                                   version}
+                                    << noJson << QStringLiteral("ok: key K");
+        QTest::newRow("register, no phone: six fields") << userCall(
+            [](UserRepository &u) {
+                return u.register_(QStringLiteral("e@x"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p"),
+                                   QString());
+            },
+            [](const QString &key) { return key; }) << authK
+                                                        << QByteArray("POST") << QByteArray("/register") << QByteArray()
+                                                        << QStringList{QStringLiteral("email=e@x"),
+                                                                       QStringLiteral("username=u"),
+                                                                       QStringLiteral("password=p"),
+                                                                       QStringLiteral("re_password=p"),
+                                                                       model,
+                                                                       version}
+                                                        << noJson << QStringLiteral("ok: K");
         QTest::newRow("register, phone seventh")
-            << userCall([](UserRepository &u) {
-                   return u.register_(QStringLiteral("e@x"), QStringLiteral("u"), QStringLiteral("p"),
-                                      QStringLiteral("q"), QStringLiteral("0912"));
-               },
-                        [](const QString &key) { return key; })
+            << userCall(
+                   [](UserRepository &u) {
+                       return u.register_(QStringLiteral("e@x"), QStringLiteral("u"), QStringLiteral("p"),
+                                          QStringLiteral("q"), QStringLiteral("0912"));
+                   },
+                   [](const QString &key) { return key; })
             << authK << QByteArray("POST") << QByteArray("/register") << QByteArray()
-            << QStringList{QStringLiteral("email=e@x"), QStringLiteral("username=u"), QStringLiteral("password=p"),
-                           QStringLiteral("re_password=q"), model, version, QStringLiteral("phone=0912")}
+            << QStringList{QStringLiteral("email=e@x"),
+                           QStringLiteral("username=u"),
+                           QStringLiteral("password=p"),
+                           QStringLiteral("re_password=q"),
+                           model,
+                           version,
+                           QStringLiteral("phone=0912")}
             << noJson << QStringLiteral("ok: K");
         QTest::newRow("register: api_key must be text")
-            << userCall([](UserRepository &u) {
-                   return u.register_(QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p"),
-                                      QString());
-               },
-                        [](const QString &key) { return key; })
+            << userCall(
+                   [](UserRepository &u) {
+                       return u.register_(QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("p"),
+                                          QStringLiteral("p"), QString());
+                   },
+                   [](const QString &key) { return key; })
             << QByteArray(R"({"device_limit":false})") << QByteArray("POST") << QByteArray("/register") << QByteArray()
-            << QStringList{QStringLiteral("email=e"), QStringLiteral("username=u"), QStringLiteral("password=p"),
-                           QStringLiteral("re_password=p"), model, version}
+            << QStringList{QStringLiteral("email=e"),
+                           QStringLiteral("username=u"),
+                           QStringLiteral("password=p"),
+                           QStringLiteral("re_password=p"),
+                           model,
+                           version}
             << noJson << QStringLiteral("error: api_key: expected string, found null");
         QTest::newRow("forgotten password")
             << userCall([](UserRepository &u) { return u.sendResetPasswordEmail(QStringLiteral("e@x")); }, nothing)
             << QByteArray("null") << QByteArray("POST") << QByteArray("/forget") << QByteArray()
             << QStringList{QStringLiteral("email=e@x")} << noJson << QStringLiteral("ok: none");
-        QTest::newRow("user data")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const bool ok = co_await f.user->refreshUserData();
-                   co_return QStringLiteral("%1 %2").arg(ok).arg(TempDb::username());
-               })
-            << fixture(QStringLiteral("user_data.json")) << QByteArray("GET") << QByteArray("/user/data")
-            << QByteArray() << noForm << noJson << QStringLiteral("1 sample_user");
-        QTest::newRow("password")
-            << userCall([](UserRepository &u) {
-                   return u.updatePassword(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new"));
-               },
-                        nothing)
-            << QByteArray("null") << QByteArray("POST") << QByteArray("/user/update_password") << QByteArray()
-            << QStringList{QStringLiteral("current_password=old"), QStringLiteral("password=new"),
-                           QStringLiteral("re_password=new")}
-            << noJson << QStringLiteral("ok: none");
-        QTest::newRow("avatar")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const QString path = f.dir.filePath(QStringLiteral("me.png"));
-                   QFile file(path);
-                   file.open(QIODevice::WriteOnly);
-                   file.write("PNG-BYTES");
-                   file.close();
-                   const auto state = co_await f.user->updateAvatar(path);
-                   co_return describeState(state, [](const QString &data) { return QStringLiteral("'%1'").arg(data); });
-               })
-            << newAvatar << QByteArray("POST") << QByteArray("/user/update_avatar") << QByteArray()
-            << QStringList{QStringLiteral("avatar=PNG-BYTES")} << noJson << QStringLiteral("ok: ''");
-        QTest::newRow("profile")
-            << userCall([](UserRepository &u) {
-                   return u.editProfile(QStringLiteral("f"), QStringLiteral("l"), QStringLiteral("n"),
-                                        QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("p"),
-                                        QStringLiteral("d"));
-               },
-                        nothing)
-            << QByteArray("null") << QByteArray("POST") << QByteArray("/user/update_profile") << QByteArray()
-            << QStringList{QStringLiteral("first_name=f"), QStringLiteral("last_name=l"), QStringLiteral("nickname=n"),
-                           QStringLiteral("email=e"), QStringLiteral("city=c"), QStringLiteral("phone=p"),
-                           QStringLiteral("description=d")}
-            << noJson << QStringLiteral("ok: none");
-        QTest::newRow("devices")
-            << userCall([](UserRepository &u) { return u.getDevices(); },
-                        [](const QList<Device> &list) { return joined(list, &Device::name); })
-            << QByteArray(R"([{"name":"a","is_current":true},{"name":"b"}])") << QByteArray("GET")
-            << QByteArray("/devices") << QByteArray() << noForm << noJson << QStringLiteral("ok: a,b");
-        QTest::newRow("delete a device")
-            << userCall([](UserRepository &u) { return u.deleteDevice(4); }, nothing) << QByteArray("null")
-            << QByteArray("DELETE") << QByteArray("/devices/4") << QByteArray("method=delete") << noForm << deleteBody
-            << QStringLiteral("ok: none");
+        QTest::newRow("user data") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const bool ok = co_await f.user->refreshUserData();
+            co_return QStringLiteral("%1 %2").arg(ok).arg(TempDb::username());
+        }) << fixture(QStringLiteral("user_data.json"))
+                                   << QByteArray("GET") << QByteArray("/user/data") << QByteArray() << noForm << noJson
+                                   << QStringLiteral("1 sample_user");
+        QTest::newRow("password") << userCall(
+            [](UserRepository &u) {
+                return u.updatePassword(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new"));
+            },
+            nothing) << QByteArray("null")
+                                  << QByteArray("POST") << QByteArray("/user/update_password") << QByteArray()
+                                  << QStringList{QStringLiteral("current_password=old"), QStringLiteral("password=new"),
+                                                 QStringLiteral("re_password=new")}
+                                  << noJson << QStringLiteral("ok: none");
+        QTest::newRow("avatar") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const QString path = f.dir.filePath(QStringLiteral("me.png"));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("PNG-BYTES");
+            file.close();
+            const auto state = co_await f.user->updateAvatar(path);
+            co_return describeState(state, [](const QString &data) { return QStringLiteral("'%1'").arg(data); });
+        }) << newAvatar << QByteArray("POST")
+                                << QByteArray("/user/update_avatar") << QByteArray()
+                                << QStringList{QStringLiteral("avatar=PNG-BYTES")} << noJson
+                                << QStringLiteral("ok: ''");
+        QTest::newRow("profile") << userCall(
+            [](UserRepository &u) {
+                return u.editProfile(QStringLiteral("f"), QStringLiteral("l"), QStringLiteral("n"), QStringLiteral("e"),
+                                     QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("d"));
+            },
+            nothing) << QByteArray("null")
+                                 << QByteArray("POST") << QByteArray("/user/update_profile") << QByteArray()
+                                 << QStringList{QStringLiteral("first_name=f"), QStringLiteral("last_name=l"),
+                                                QStringLiteral("nickname=n"),   QStringLiteral("email=e"),
+                                                QStringLiteral("city=c"),       QStringLiteral("phone=p"),
+                                                QStringLiteral("description=d")}
+                                 << noJson << QStringLiteral("ok: none");
+        QTest::newRow("devices") << userCall([](UserRepository &u) { return u.getDevices(); },
+                                             [](const QList<Device> &list) { return joined(list, &Device::name); })
+                                 << QByteArray(R"([{"name":"a","is_current":true},{"name":"b"}])") << QByteArray("GET")
+                                 << QByteArray("/devices") << QByteArray() << noForm << noJson
+                                 << QStringLiteral("ok: a,b");
+        QTest::newRow("delete a device") << userCall([](UserRepository &u) { return u.deleteDevice(4); }, nothing)
+                                         << QByteArray("null") << QByteArray("DELETE") << QByteArray("/devices/4")
+                                         << QByteArray("method=delete") << noForm << deleteBody
+                                         << QStringLiteral("ok: none");
         QTest::newRow("delete every device")
             << userCall([](UserRepository &u) { return u.deleteDevice(-1); }, nothing) << QByteArray("null")
             << QByteArray("DELETE") << QByteArray("/devices/-1") << QByteArray("method=delete") << noForm << deleteBody
             << QStringLiteral("ok: none");
-        QTest::newRow("tv")
-            << userCall([](UserRepository &u) { return u.tvRemoteLogin(QStringLiteral("TV-9")); }, authKey) << authK
-            << QByteArray("POST") << QByteArray("/tv-remote-login") << QByteArray()
-            << QStringList{QStringLiteral("token=TV-9")} << noJson << QStringLiteral("ok: key K");
-        QTest::newRow("dashboard")
-            << userCall([](UserRepository &u) { return u.getDashboard(); },
-                        [](const Dashboard &d) { return QString::number(d.listsCount); })
-            << QByteArray(R"({"lists_count":"3"})") << QByteArray("GET") << QByteArray("/dashboard") << QByteArray()
-            << noForm << noJson << QStringLiteral("ok: 3");
+        QTest::newRow("tv") << userCall([](UserRepository &u) { return u.tvRemoteLogin(QStringLiteral("TV-9")); },
+                                        authKey)
+                            << authK << QByteArray("POST") << QByteArray("/tv-remote-login") << QByteArray()
+                            << QStringList{QStringLiteral("token=TV-9")} << noJson << QStringLiteral("ok: key K");
+        QTest::newRow("dashboard") << userCall([](UserRepository &u) { return u.getDashboard(); },
+                                               [](const Dashboard &d) { return QString::number(d.listsCount); })
+                                   << QByteArray(R"({"lists_count":"3"})") << QByteArray("GET")
+                                   << QByteArray("/dashboard") << QByteArray() << noForm << noJson
+                                   << QStringLiteral("ok: 3");
         QTest::newRow("play status, first page")
             << userCall([](UserRepository &u) { return u.getPlayStatus(); },
                         [](const QList<PlayStatus> &list) { return QString::number(list.size()); })
             << QByteArray(R"([{"id":1},{"id":2}])") << QByteArray("GET") << QByteArray("/play_status")
             << QByteArray("page=1") << noForm << noJson << QStringLiteral("ok: 2");
-        QTest::newRow("lists")
-            << userCall([](UserRepository &u) { return u.getUserLists(2); },
-                        [](const QList<UserList> &list) { return joined(list, &UserList::id); })
-            << userLists << QByteArray("GET") << QByteArray("/lists") << QByteArray("page=2") << noForm << noJson
-            << QStringLiteral("ok: 4");
-        QTest::newRow("create list")
-            << userCall([](UserRepository &u) { return u.createList(QStringLiteral("t"), QStringLiteral("c")); },
-                        nothing)
-            << QByteArray("null") << QByteArray("POST") << QByteArray("/lists/create") << QByteArray()
-            << QStringList{QStringLiteral("title=t"), QStringLiteral("content=c")} << noJson
-            << QStringLiteral("ok: none");
-        QTest::newRow("edit list")
-            << userCall([](UserRepository &u) { return u.editList(4, QStringLiteral("عنوان"), QString()); }, nothing)
-            << QByteArray("null") << QByteArray("PUT") << QByteArray("/lists/4/update") << QByteArray("_method=put")
-            << noForm << QByteArray(R"({"title":"عنوان","content":""})") << QStringLiteral("ok: none");
+        QTest::newRow("lists") << userCall([](UserRepository &u) { return u.getUserLists(2); },
+                                           [](const QList<UserList> &list) { return joined(list, &UserList::id); })
+                               << userLists << QByteArray("GET") << QByteArray("/lists") << QByteArray("page=2")
+                               << noForm << noJson << QStringLiteral("ok: 4");
+        QTest::newRow("create list") << userCall(
+            [](UserRepository &u) { return u.createList(QStringLiteral("t"), QStringLiteral("c")); }, nothing)
+                                     << QByteArray("null") << QByteArray("POST") << QByteArray("/lists/create")
+                                     << QByteArray()
+                                     << QStringList{QStringLiteral("title=t"), QStringLiteral("content=c")} << noJson
+                                     << QStringLiteral("ok: none");
+        QTest::newRow("edit list") << userCall(
+            [](UserRepository &u) { return u.editList(4, QStringLiteral("عنوان"), QString()); }, nothing)
+                                   << QByteArray("null") << QByteArray("PUT") << QByteArray("/lists/4/update")
+                                   << QByteArray("_method=put") << noForm
+                                   << QByteArray(R"({"title":"عنوان","content":""})") << QStringLiteral("ok: none");
         QTest::newRow("delete list, no body")
             << userCall([](UserRepository &u) { return u.deleteList(4); }, nothing) << QByteArray("null")
             << QByteArray("DELETE") << QByteArray("/lists/4/delete") << QByteArray("method=delete") << noForm << noJson
@@ -276,19 +292,20 @@ private slots:
                         nothing)
             << QByteArray("null") << QByteArray("DELETE") << QByteArray("/watch_status_posts/watched/7/delete")
             << QByteArray("method=delete") << noForm << deleteBody << QStringLiteral("ok: none");
-        QTest::newRow("requests")
-            << userCall([](UserRepository &u) { return u.getRequests(); },
-                        [](const QList<Request> &list) { return joined(list, &Request::id); })
-            << QByteArray(R"([{"ID":"5","title":"t"}])") << QByteArray("GET") << QByteArray("/request") << QByteArray()
-            << noForm << noJson << QStringLiteral("ok: 5");
-        QTest::newRow("send request")
-            << userCall([](UserRepository &u) {
-                   return u.sendRequest(QStringLiteral("فیلم"), QStringLiteral("2020"), QStringLiteral("film"));
-               },
-                        nothing)
-            << QByteArray("null") << QByteArray("POST") << QByteArray("/request") << QByteArray()
-            << QStringList{QStringLiteral("title=فیلم"), QStringLiteral("release=2020"), QStringLiteral("type=film")}
-            << noJson << QStringLiteral("ok: none");
+        QTest::newRow("requests") << userCall([](UserRepository &u) { return u.getRequests(); },
+                                              [](const QList<Request> &list) { return joined(list, &Request::id); })
+                                  << QByteArray(R"([{"ID":"5","title":"t"}])") << QByteArray("GET")
+                                  << QByteArray("/request") << QByteArray() << noForm << noJson
+                                  << QStringLiteral("ok: 5");
+        QTest::newRow("send request") << userCall(
+            [](UserRepository &u) {
+                return u.sendRequest(QStringLiteral("فیلم"), QStringLiteral("2020"), QStringLiteral("film"));
+            },
+            nothing) << QByteArray("null")
+                                      << QByteArray("POST") << QByteArray("/request") << QByteArray()
+                                      << QStringList{QStringLiteral("title=فیلم"), QStringLiteral("release=2020"),
+                                                     QStringLiteral("type=film")}
+                                      << noJson << QStringLiteral("ok: none");
     }
 
     void contract() { checkContract(*harness); }
@@ -296,7 +313,7 @@ private slots:
     void forgottenPasswordCarriesTheMessage()
     {
         harness->api->on("POST", QStringLiteral("/forget"),
-                   FakeAnswer::json(200, QByteArray(R"({"status":true,"message":"ایمیل ارسال شد"})")));
+                         FakeAnswer::json(200, QByteArray(R"({"status":true,"message":"ایمیل ارسال شد"})")));
         const DataState<NoData> state = await(harness->user->sendResetPasswordEmail(QStringLiteral("e@x")));
         QVERIFY(state.isSuccess());
         QCOMPARE(state.message(), QStringLiteral("ایمیل ارسال شد"));
@@ -340,14 +357,22 @@ private slots:
         UserRepository &u = *harness->user;
         bool success = false;
         switch (call) {
-        case 0: success = await(u.loginWithUsername(QStringLiteral("u"), QStringLiteral("p"))).isSuccess(); break;
-        case 1: success = await(u.loginWithToken(QStringLiteral("t"))).isSuccess(); break;
-        case 2: success = await(u.loginWithGoogle(QStringLiteral("t"))).isSuccess(); break;
-        case 3: success = await(u.verifyOtp(QStringLiteral("0912"), QStringLiteral("1"))).isSuccess(); break;
-        default:
-            success = await(u.register_(QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("p"),
-                                        QStringLiteral("p"), QString()))
-                          .isSuccess();
+            case 0:
+                success = await(u.loginWithUsername(QStringLiteral("u"), QStringLiteral("p"))).isSuccess();
+                break;
+            case 1:
+                success = await(u.loginWithToken(QStringLiteral("t"))).isSuccess();
+                break;
+            case 2:
+                success = await(u.loginWithGoogle(QStringLiteral("t"))).isSuccess();
+                break;
+            case 3:
+                success = await(u.verifyOtp(QStringLiteral("0912"), QStringLiteral("1"))).isSuccess();
+                break;
+            default:
+                success = await(u.register_(QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("p"),
+                                            QStringLiteral("p"), QString()))
+                              .isSuccess();
         }
         QObject::disconnect(TempDb::instance(), &TempDb::isLoggedInChanged, this, nullptr);
 
@@ -369,9 +394,9 @@ private slots:
     void signInOutcomes_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QByteArray>("userData");  // "" when it is not asked
+        QTest::addColumn<QByteArray>("userData"); // "" when it is not asked
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("apiKey");       // TempDb.apiKey after
+        QTest::addColumn<QString>("apiKey"); // TempDb.apiKey after
         QTest::addColumn<QString>("storedKey");
         QTest::newRow("device limit") << QByteArray(R"({"status":true,"result":)") + authLimited + '}' << QByteArray()
                                       << QStringLiteral("device_limit") << QStringLiteral("K2") << QString();
@@ -379,13 +404,13 @@ private slots:
                                    << QStringLiteral("پاسخ ورود خالی است") << QString() << QString();
         QTest::newRow("refused") << QByteArray(R"({"status":false,"message":"رمز اشتباه است"})") << QByteArray()
                                  << QStringLiteral("رمز اشتباه است") << QString() << QString();
-        QTest::newRow("user data refused")
-            << QByteArray(R"({"status":true,"result":)") + authK + '}'
-            << QByteArray(R"({"status":false,"message":"بعدا"})") << QStringLiteral("بعدا") << QStringLiteral("K")
-            << QStringLiteral("K");
-        QTest::newRow("user data empty")
-            << QByteArray(R"({"status":true,"result":)") + authK + '}' << QByteArray(R"({"status":true})")
-            << QStringLiteral("پاسخ اطلاعات کاربر خالی است") << QStringLiteral("K") << QStringLiteral("K");
+        QTest::newRow("user data refused") << QByteArray(R"({"status":true,"result":)") + authK + '}'
+                                           << QByteArray(R"({"status":false,"message":"بعدا"})")
+                                           << QStringLiteral("بعدا") << QStringLiteral("K") << QStringLiteral("K");
+        QTest::newRow("user data empty") << QByteArray(R"({"status":true,"result":)") + authK + '}'
+                                         << QByteArray(R"({"status":true})")
+                                         << QStringLiteral("پاسخ اطلاعات کاربر خالی است") << QStringLiteral("K")
+                                         << QStringLiteral("K");
     }
 
     void signInOutcomes()
@@ -412,8 +437,8 @@ private slots:
     void registerWithEmptyKey()
     {
         harness->api->on("POST", QStringLiteral("/register"), FakeAnswer::result(R"({"api_key":""})"));
-        const DataState<QString> state = await(harness->user->register_(QStringLiteral("e"), QStringLiteral("u"),
-                                                                  QStringLiteral("p"), QStringLiteral("p"), QString()));
+        const DataState<QString> state = await(harness->user->register_(
+            QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("p"), QString()));
         QCOMPARE(state.message(), QStringLiteral("پاسخ ورود خالی است"));
         QCOMPARE(TempDb::apiKey, QString());
         QVERIFY(harness->secrets->entries.isEmpty());
@@ -436,7 +461,7 @@ private slots:
 
     void signOutOrder_data()
     {
-        QTest::addColumn<int>("service");  // 0 answers, 1 refuses with 500, 2 unreachable
+        QTest::addColumn<int>("service"); // 0 answers, 1 refuses with 500, 2 unreachable
         QTest::newRow("service answers") << 0;
         QTest::newRow("service fails") << 1;
         QTest::newRow("offline") << 2;
@@ -486,7 +511,8 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(bool, signedOut);
         signIn();
-        harness->api->on("DELETE", QStringLiteral("/devices/%1").arg(id), accepted ? FakeAnswer::result("null") : refusal("نشد"));
+        harness->api->on("DELETE", QStringLiteral("/devices/%1").arg(id),
+                         accepted ? FakeAnswer::result("null") : refusal("نشد"));
         const DataState<NoData> state = await(harness->user->deleteDevice(id));
         QCOMPARE(state.isSuccess(), accepted);
         if (signedOut) {
@@ -548,7 +574,8 @@ private slots:
         QFETCH(QByteArray, answer);
         const QString path = writeFile(QStringLiteral("me.jpg"), "JPEG");
         harness->api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::json(200, answer));
-        harness->api->on("GET", QStringLiteral("/user/data"), FakeAnswer::result(fixture(QStringLiteral("user_data.json"))));
+        harness->api->on("GET", QStringLiteral("/user/data"),
+                         FakeAnswer::result(fixture(QStringLiteral("user_data.json"))));
         QVERIFY(await(harness->user->updateAvatar(path)).isSuccess());
         QCOMPARE(harness->api->requestsTo(QStringLiteral("/user/data")).size(), 1);
         QCOMPARE(TempDb::avatar(), QStringLiteral("http://127.0.0.1/img/avatar-me.jpg"));
@@ -579,11 +606,11 @@ private slots:
         harness->api->on("POST", QStringLiteral("/user/update_profile"), FakeAnswer::result("null"));
         harness->secrets->resetCalls();
         QVERIFY(await(edit()).isSuccess());
-        QCOMPARE(harness->secrets->log(),
-                 (QStringList{QStringLiteral("write:first_name"), QStringLiteral("write:last_name"),
-                              QStringLiteral("write:nickname"), QStringLiteral("write:email"),
-                              QStringLiteral("write:city"), QStringLiteral("write:phone"),
-                              QStringLiteral("write:description")}));
+        QCOMPARE(
+            harness->secrets->log(),
+            (QStringList{QStringLiteral("write:first_name"), QStringLiteral("write:last_name"),
+                         QStringLiteral("write:nickname"), QStringLiteral("write:email"), QStringLiteral("write:city"),
+                         QStringLiteral("write:phone"), QStringLiteral("write:description")}));
         QCOMPARE((QStringList{u.getFirstName(), u.getLastName(), u.getNickname(), u.getEmail(), u.getCity(),
                               u.getPhone(), u.getDescription(), u.getUsername()}),
                  (QStringList{QStringLiteral("F"), QStringLiteral("L"), QStringLiteral("N"), QStringLiteral("E"),
@@ -621,7 +648,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("osRelease"); // "-" for no file
         QTest::addColumn<QString>("model");
-        QTest::newRow("quoted") << QByteArray("PRETTY_NAME=\"Debian GNU/Linux 12\"\nNAME=\"Debian GNU/Linux\"\nID=debian\n")
+        QTest::newRow("quoted") << QByteArray(
+            "PRETTY_NAME=\"Debian GNU/Linux 12\"\nNAME=\"Debian GNU/Linux\"\nID=debian\n")
                                 << QStringLiteral("Debian GNU/Linux");
         QTest::newRow("bare") << QByteArray("NAME=Fedora\nVERSION=39\n") << QStringLiteral("Fedora");
         QTest::newRow("single quotes") << QByteArray("NAME='Arch Linux'\n") << QStringLiteral("Arch Linux");

@@ -90,39 +90,35 @@ private slots:
         const QStringList noForm;
         const QByteArray noJson;
 
-        QTest::newRow("home sections")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const auto state = co_await f.video->getHomeSections();
-                   co_return describeState(state, [](const QList<HomeSection> &sections) {
-                       return QStringLiteral("%1 sections, %2 in TempDb")
-                           .arg(sections.size())
-                           .arg(TempDb::homeSections().size());
-                   });
-               })
-            << QByteArray(R"([{"type":"genres","name":"g"},{"type":"unknown"}])") << QByteArray("GET")
-            << QByteArray("/home/sections") << QByteArray() << noForm << noJson
-            << QStringLiteral("ok: 1 sections, 1 in TempDb");
-        QTest::newRow("home sections must be a list")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const auto state = co_await f.video->getHomeSections();
-                   co_return describeState(state, [](const QList<HomeSection> &s) { return QString::number(s.size()); });
-               })
-            << QByteArray(R"({"type":"genres"})") << QByteArray("GET") << QByteArray("/home/sections") << QByteArray()
-            << noForm << noJson << QStringLiteral("error: result: expected list, found object");
-        QTest::newRow("taxonomy archive")
-            << postsCall([](VideoRepository &r) {
-                   return r.getPostWithTaxonomy(QStringLiteral("genres"), 12, 3, QStringLiteral("movie"),
-                                                QStringLiteral("imdb"), 7, 2);
-               })
-            << twoPosts << QByteArray("GET") << QByteArray("/archive/genres/12")
-            << QByteArray("genre=3&type=movie&order_by=imdb&imdb=7&page=2") << noForm << noJson
-            << QStringLiteral("ok: posts 3,1");
-        QTest::newRow("taxonomy is one encoded segment")
-            << postsCall([](VideoRepository &r) {
-                   return r.getPostWithTaxonomy(QStringLiteral("a b/ج?x"), 0, 0, QString(), QString(), 0, 1);
-               })
-            << QByteArray("[]") << QByteArray("GET") << QByteArray("/archive/a%20b%2F%D8%AC%3Fx/0")
-            << QByteArray("genre=0&type=&order_by=&imdb=0&page=1") << noForm << noJson << QStringLiteral("ok: posts ");
+        QTest::newRow("home sections") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const auto state = co_await f.video->getHomeSections();
+            co_return describeState(state, [](const QList<HomeSection> &sections) {
+                return QStringLiteral("%1 sections, %2 in TempDb")
+                    .arg(sections.size())
+                    .arg(TempDb::homeSections().size());
+            });
+        }) << QByteArray(R"([{"type":"genres","name":"g"},{"type":"unknown"}])")
+                                       << QByteArray("GET") << QByteArray("/home/sections") << QByteArray() << noForm
+                                       << noJson << QStringLiteral("ok: 1 sections, 1 in TempDb");
+        QTest::newRow("home sections must be a list") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const auto state = co_await f.video->getHomeSections();
+            co_return describeState(state, [](const QList<HomeSection> &s) { return QString::number(s.size()); });
+        }) << QByteArray(R"({"type":"genres"})") << QByteArray("GET")
+                                                      << QByteArray("/home/sections") << QByteArray() << noForm
+                                                      << noJson
+                                                      << QStringLiteral("error: result: expected list, found object");
+        QTest::newRow("taxonomy archive") << postsCall([](VideoRepository &r) {
+            return r.getPostWithTaxonomy(QStringLiteral("genres"), 12, 3, QStringLiteral("movie"),
+                                         QStringLiteral("imdb"), 7, 2);
+        }) << twoPosts << QByteArray("GET")
+                                          << QByteArray("/archive/genres/12")
+                                          << QByteArray("genre=3&type=movie&order_by=imdb&imdb=7&page=2") << noForm
+                                          << noJson << QStringLiteral("ok: posts 3,1");
+        QTest::newRow("taxonomy is one encoded segment") << postsCall([](VideoRepository &r) {
+            return r.getPostWithTaxonomy(QStringLiteral("a b/ج?x"), 0, 0, QString(), QString(), 0, 1);
+        }) << QByteArray("[]") << QByteArray("GET") << QByteArray("/archive/a%20b%2F%D8%AC%3Fx/0")
+                                                         << QByteArray("genre=0&type=&order_by=&imdb=0&page=1")
+                                                         << noForm << noJson << QStringLiteral("ok: posts ");
         QTest::newRow("archive: nine keys, flags in query order")
             << postsCall([](VideoRepository &r) {
                    return r.getPosts(QStringLiteral("movies,series"), 4, 8, QStringLiteral("new"), QString(),
@@ -141,26 +137,24 @@ private slots:
             << QByteArray("[]") << QByteArray("GET") << QByteArray("/archive/series")
             << QByteArray("genre=0&imdb=0&order_by=&broadcast_status=&dlbox_type=&mini_serial=&free=&is_dubbed=&page=3")
             << noForm << noJson << QStringLiteral("ok: posts ");
-        QTest::newRow("top 250 movies") << postsCall([](VideoRepository &r) { return r.getTop250Movies(); })
-                                        << twoPosts << QByteArray("GET") << QByteArray("/top-250-movies")
-                                        << QByteArray() << noForm << noJson << QStringLiteral("ok: posts 3,1");
-        QTest::newRow("top 250 series") << postsCall([](VideoRepository &r) { return r.getTop250Series(); })
-                                        << twoPosts << QByteArray("GET") << QByteArray("/top-250-series")
-                                        << QByteArray() << noForm << noJson << QStringLiteral("ok: posts 3,1");
-        QTest::newRow("recently viewed")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const auto state = co_await f.video->getRecentlyViewed(2);
-                   co_return describeState(state, [](const QList<PlayStatus> &list) {
-                       return QStringLiteral("post %1 at %2%").arg(list.at(0).post.id).arg(list.at(0).watchPercentage);
-                   });
-               })
-            << QByteArray(R"([{"id":5,"remaining_time":10,"watch_percentage":"40.5"}])") << QByteArray("GET")
-            << QByteArray("/recently_viewed") << QByteArray("page=2") << noForm << noJson
-            << QStringLiteral("ok: post 5 at 40.5%");
+        QTest::newRow("top 250 movies") << postsCall([](VideoRepository &r) { return r.getTop250Movies(); }) << twoPosts
+                                        << QByteArray("GET") << QByteArray("/top-250-movies") << QByteArray() << noForm
+                                        << noJson << QStringLiteral("ok: posts 3,1");
+        QTest::newRow("top 250 series") << postsCall([](VideoRepository &r) { return r.getTop250Series(); }) << twoPosts
+                                        << QByteArray("GET") << QByteArray("/top-250-series") << QByteArray() << noForm
+                                        << noJson << QStringLiteral("ok: posts 3,1");
+        QTest::newRow("recently viewed") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const auto state = co_await f.video->getRecentlyViewed(2);
+            co_return describeState(state, [](const QList<PlayStatus> &list) {
+                return QStringLiteral("post %1 at %2%").arg(list.at(0).post.id).arg(list.at(0).watchPercentage);
+            });
+        }) << QByteArray(R"([{"id":5,"remaining_time":10,"watch_percentage":"40.5"}])")
+                                         << QByteArray("GET") << QByteArray("/recently_viewed") << QByteArray("page=2")
+                                         << noForm << noJson << QStringLiteral("ok: post 5 at 40.5%");
         QTest::newRow("delete recently viewed, 0 clears all")
             << nothingCall([](VideoRepository &r) { return r.deleteRecentlyViewed(0); }) << QByteArray("[1]")
-            << QByteArray("DELETE") << QByteArray("/recently_viewed/0/delete") << QByteArray("method=delete")
-            << noForm << noJson << QStringLiteral("ok: none");
+            << QByteArray("DELETE") << QByteArray("/recently_viewed/0/delete") << QByteArray("method=delete") << noForm
+            << noJson << QStringLiteral("ok: none");
         QTest::newRow("list posts") << postsCall([](VideoRepository &r) { return r.getListPosts(9, 2); }) << twoPosts
                                     << QByteArray("GET") << QByteArray("/lists/9/posts") << QByteArray("page=2")
                                     << noForm << noJson << QStringLiteral("ok: posts 3,1");
@@ -203,54 +197,50 @@ private slots:
         QTest::newRow("watchlist") << postsCall([](VideoRepository &r) { return r.getWatchList(2); }) << twoPosts
                                    << QByteArray("GET") << QByteArray("/watchlist/list") << QByteArray("page=2")
                                    << noForm << noJson << QStringLiteral("ok: posts 3,1");
-        QTest::newRow("watch status")
-            << nothingCall([](VideoRepository &r) { return r.saveWatchStatus(5, QStringLiteral("watching"), 2, 7); })
-            << QByteArray("{}") << QByteArray("POST") << QByteArray("/post/5/save-watch-status") << QByteArray()
-            << QStringList{QStringLiteral("watch_status=watching"), QStringLiteral("season_id=2"),
-                           QStringLiteral("episode_id=7")}
-            << noJson << QStringLiteral("ok: none");
-        QTest::newRow("like")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const auto state = co_await f.video->likePost(5, QStringLiteral("dislike"));
-                   co_return describeState(state, [](const LikeInfo &like) {
-                       return QStringLiteral("%1/%2 %3").arg(like.likes).arg(like.dislikes).arg(like.likePercent);
-                   });
-               })
-            << QByteArray(R"({"likes":3,"dislikes":1,"like_percent":75.0})") << QByteArray("GET")
-            << QByteArray("/like_dislike/post/5/dislike") << QByteArray() << noForm << noJson
-            << QStringLiteral("ok: 3/1 75");
-        QTest::newRow("comments")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const auto state = co_await f.video->getComments(5, 3);
-                   co_return describeState(state, [](const QList<Comment> &list) {
-                       return QStringLiteral("comments ") + joined(list, &Comment::id);
-                   });
-               })
-            << QByteArray(R"([{"id":"11","content":"x"},{"id":"12","parent_id":"11"}])") << QByteArray("GET")
-            << QByteArray("/post/5/comments") << QByteArray("page=3") << noForm << noJson
-            << QStringLiteral("ok: comments 11,12");
-        QTest::newRow("add comment")
-            << nothingCall([](VideoRepository &r) { return r.addComment(5, QStringLiteral("سلام \"خوب\"")); })
-            << QByteArray("null") << QByteArray("POST") << QByteArray("/comment/5/add") << QByteArray()
-            << QStringList{QStringLiteral("comment=سلام \"خوب\""), QStringLiteral("spoil_comment=0"),
-                           QStringLiteral("comment_id=0")}
-            << noJson << QStringLiteral("ok: none");
-        QTest::newRow("details")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const auto state = co_await f.video->getPostDetails(101);
-                   co_return describeState(state, [](const PostDetails &details) {
-                       return QString::number(details.id) + QLatin1Char(' ') + details.title;
-                   });
-               })
-            << fixture(QStringLiteral("post_details_movie.json")) << QByteArray("GET") << QByteArray("/post/101")
-            << QByteArray() << noForm << noJson << QStringLiteral("ok: 101 The Silent Orchard");
-        QTest::newRow("details must be an object")
-            << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
-                   const auto state = co_await f.video->getPostDetails(1);
-                   co_return describeState(state, [](const PostDetails &d) { return QString::number(d.id); });
-               })
-            << QByteArray("[]") << QByteArray("GET") << QByteArray("/post/1") << QByteArray() << noForm << noJson
-            << QStringLiteral("error: result: expected object, found list");
+        QTest::newRow("watch status") << nothingCall([](VideoRepository &r) {
+            return r.saveWatchStatus(5, QStringLiteral("watching"), 2, 7);
+        }) << QByteArray("{}") << QByteArray("POST")
+                                      << QByteArray("/post/5/save-watch-status") << QByteArray()
+                                      << QStringList{QStringLiteral("watch_status=watching"),
+                                                     QStringLiteral("season_id=2"), QStringLiteral("episode_id=7")}
+                                      << noJson << QStringLiteral("ok: none");
+        QTest::newRow("like") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const auto state = co_await f.video->likePost(5, QStringLiteral("dislike"));
+            co_return describeState(state, [](const LikeInfo &like) {
+                return QStringLiteral("%1/%2 %3").arg(like.likes).arg(like.dislikes).arg(like.likePercent);
+            });
+        }) << QByteArray(R"({"likes":3,"dislikes":1,"like_percent":75.0})")
+                              << QByteArray("GET") << QByteArray("/like_dislike/post/5/dislike") << QByteArray()
+                              << noForm << noJson << QStringLiteral("ok: 3/1 75");
+        QTest::newRow("comments") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const auto state = co_await f.video->getComments(5, 3);
+            co_return describeState(state, [](const QList<Comment> &list) {
+                return QStringLiteral("comments ") + joined(list, &Comment::id);
+            });
+        }) << QByteArray(R"([{"id":"11","content":"x"},{"id":"12","parent_id":"11"}])")
+                                  << QByteArray("GET") << QByteArray("/post/5/comments") << QByteArray("page=3")
+                                  << noForm << noJson << QStringLiteral("ok: comments 11,12");
+        QTest::newRow("add comment") << nothingCall([](VideoRepository &r) {
+            return r.addComment(5, QStringLiteral("سلام \"خوب\""));
+        }) << QByteArray("null") << QByteArray("POST")
+                                     << QByteArray("/comment/5/add") << QByteArray()
+                                     << QStringList{QStringLiteral("comment=سلام \"خوب\""),
+                                                    QStringLiteral("spoil_comment=0"), QStringLiteral("comment_id=0")}
+                                     << noJson << QStringLiteral("ok: none");
+        QTest::newRow("details") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const auto state = co_await f.video->getPostDetails(101);
+            co_return describeState(state, [](const PostDetails &details) {
+                return QString::number(details.id) + QLatin1Char(' ') + details.title;
+            });
+        }) << fixture(QStringLiteral("post_details_movie.json"))
+                                 << QByteArray("GET") << QByteArray("/post/101") << QByteArray() << noForm << noJson
+                                 << QStringLiteral("ok: 101 The Silent Orchard");
+        QTest::newRow("details must be an object") << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
+            const auto state = co_await f.video->getPostDetails(1);
+            co_return describeState(state, [](const PostDetails &d) { return QString::number(d.id); });
+        }) << QByteArray("[]") << QByteArray("GET") << QByteArray("/post/1")
+                                                   << QByteArray() << noForm << noJson
+                                                   << QStringLiteral("error: result: expected object, found list");
         QTest::newRow("play status of a film: 0 and 0")
             << ContractCall([](RepositoryFixture &f) -> QCoro::Task<QString> {
                    co_await f.video->saveWatchStatusRemotely(5, -1, -1, 95, 5400);
@@ -302,8 +292,8 @@ private slots:
         QFETCH(QString, value);
         harness->api->setFallback([](const FakeRequest &) { return FakeAnswer::result("[]"); });
         const DataState<QList<Post>> state =
-            archiveForm ? await(harness->video->getPosts(value, 0, 0, QString(), QString(), QString(), QString(), QString(),
-                                                   QString(), 1))
+            archiveForm ? await(harness->video->getPosts(value, 0, 0, QString(), QString(), QString(), QString(),
+                                                         QString(), QString(), 1))
                         : await(harness->video->getPostWithTaxonomy(value, 7, 0, QString(), QString(), 0, 1));
         QVERIFY(state.isError());
         QCOMPARE(state.message(), QStringLiteral("خطایی رخ داده است"));
@@ -317,7 +307,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("success");
-        QTest::addColumn<int>("sectionsAfter");  // TempDb.homeSections, one section before
+        QTest::addColumn<int>("sectionsAfter"); // TempDb.homeSections, one section before
         QTest::addColumn<int>("notifications");
         QTest::newRow("empty list") << QByteArray(R"({"status":true,"result":[]})") << true << 0 << 1;
         QTest::newRow("no result: an empty list") << QByteArray(R"({"status":true})") << true << 0 << 1;
@@ -416,7 +406,7 @@ private slots:
         }
         WatchData other = episodeRow(5, 1, 3, 7, 100);
         await(dao->saveOrUpdate(other));
-        const qint64 newestPk = *stored(5, 1, 2).pk;  // updatedAt 30
+        const qint64 newestPk = *stored(5, 1, 2).pk; // updatedAt 30
 
         QVERIFY(await(harness->video->saveWatchData(episodeRow(5, 1, 2, 4000, 100))).isSuccess());
         QList<qint64> remaining;
@@ -513,8 +503,8 @@ private slots:
         QTest::addColumn<qint64>("duration");
         QTest::addColumn<QString>("sent"); // post, season, episode, position, duration
         QTest::newRow("film") << -1 << -1 << qint64(95999) << qint64(5400000) << QStringLiteral("5,0,0,95,5400");
-        QTest::newRow("film, duration cut") << -1 << -1 << qint64(95999) << qint64(7200500)
-                                            << QStringLiteral("5,0,0,95,7200");
+        QTest::newRow("film, duration cut")
+            << -1 << -1 << qint64(95999) << qint64(7200500) << QStringLiteral("5,0,0,95,7200");
         QTest::newRow("episode") << 1 << 4 << qint64(61999) << qint64(1500999) << QStringLiteral("5,2,5,61,1500");
         QTest::newRow("under a second") << 0 << 0 << qint64(999) << qint64(999) << QStringLiteral("5,1,1,0,0");
     }
@@ -626,10 +616,11 @@ private slots:
         QVERIFY(await(harness->video->saveWatchData(episodeRow(2, 0, 0, 3000, 4000))).isSuccess());
         TempDb::setIsLoggedIn(true);
         QList<int> unsentAtArrival;
-        harness->api->on("POST", QStringLiteral("/save-play-status-data"), [this, &unsentAtArrival](const FakeRequest &) {
-            unsentAtArrival.append(int(unsent().size()));
-            return FakeAnswer::result("null").after(50ms);
-        });
+        harness->api->on("POST", QStringLiteral("/save-play-status-data"),
+                         [this, &unsentAtArrival](const FakeRequest &) {
+                             unsentAtArrival.append(int(unsent().size()));
+                             return FakeAnswer::result("null").after(50ms);
+                         });
         await(harness->video->saveUnsavedRemotelyData());
         // The second upload left only after the first was answered and marked.
         QCOMPARE(unsentAtArrival, (QList<int>{2, 1}));

@@ -8,8 +8,7 @@ QString encryptServerList(const QString &plain, const QByteArray &key32, const Q
 {
     if (key32.size() != 32 || iv16.size() != 16)
         return {};
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx)
         return {};
     const auto *key = reinterpret_cast<const unsigned char *>(key32.constData());
@@ -22,7 +21,8 @@ QString encryptServerList(const QString &plain, const QByteArray &key32, const Q
     int tail = 0;
     auto *dst = reinterpret_cast<unsigned char *>(out.data());
     if (EVP_EncryptUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char *>(in.constData()),
-                          int(in.size())) != 1)
+                          int(in.size()))
+        != 1)
         return {};
     if (EVP_EncryptFinal_ex(ctx.get(), dst + written, &tail) != 1)
         return {};

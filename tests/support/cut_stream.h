@@ -32,8 +32,8 @@ inline void installCutStream(FakeService &host, const QString &mediaFile, double
             from.match(QString::fromLatin1(request.header("Range").value_or(QByteArray()).trimmed()));
         const qint64 first = match.hasMatch() ? match.captured(1).toLongLong() : 0;
         const qint64 size = media.size();
-        FakeAnswer answer = FakeAnswer::bytes(match.hasMatch() ? 206 : 200, media.mid(first, std::max<qint64>(0, cut - first)),
-                                              "video/x-matroska");
+        FakeAnswer answer = FakeAnswer::bytes(match.hasMatch() ? 206 : 200,
+                                              media.mid(first, std::max<qint64>(0, cut - first)), "video/x-matroska");
         // The length of the whole answer, of which only a part comes.
         answer.noLength = true;
         answer.withHeader("Content-Length", QByteArray::number(size - first)).withHeader("Accept-Ranges", "bytes");

@@ -42,47 +42,48 @@ void FakeBrowser::consented(const QUrl &consent)
     };
     const quint16 port = quint16(redirect.port());
     switch (before) {
-    case Before::Nothing:
-        callReal();
-        break;
-    case Before::Forged: {
-        QUrl forged = redirect;
-        forged.setQuery(forgedQuery, QUrl::StrictMode);
-        get(forged, [this, callReal](QNetworkReply *reply) {
-            forgedBody = reply->readAll();
+        case Before::Nothing:
             callReal();
-        });
-        break;
-    }
-    case Before::Oversized: {
-        auto *raw = new QTcpSocket(this);
-        connect(raw, &QTcpSocket::connected, raw, [raw] { raw->write(QByteArray("GET /?") + QByteArray(1 << 20, 'a')); });
-        connect(raw, &QTcpSocket::disconnected, this, [this, raw, callReal] {
-            oversizedDropped = true;
-            raw->deleteLater();
-            callReal();
-        });
-        raw->connectToHost(QHostAddress::LocalHost, port);
-        break;
-    }
-    case Before::Idle:
-    case Before::SlowHeads: {
-        // All of them are open before the browser's own connection is.
-        auto connected = std::make_shared<int>(0);
-        for (int i = 0; i < others; ++i) {
-            QTcpSocket *raw = openOther(port, before == Before::SlowHeads);
-            connect(raw, &QTcpSocket::connected, this, [this, connected, callReal] {
-                if (++*connected == others)
-                    QTimer::singleShot(50, this, callReal);
+            break;
+        case Before::Forged: {
+            QUrl forged = redirect;
+            forged.setQuery(forgedQuery, QUrl::StrictMode);
+            get(forged, [this, callReal](QNetworkReply *reply) {
+                forgedBody = reply->readAll();
+                callReal();
             });
+            break;
         }
-        break;
-    }
-    case Before::IdleAfter:
-        callReal();
-        for (int i = 0; i < others; ++i)
-            openOther(port, false);
-        break;
+        case Before::Oversized: {
+            auto *raw = new QTcpSocket(this);
+            connect(raw, &QTcpSocket::connected, raw,
+                    [raw] { raw->write(QByteArray("GET /?") + QByteArray(1 << 20, 'a')); });
+            connect(raw, &QTcpSocket::disconnected, this, [this, raw, callReal] {
+                oversizedDropped = true;
+                raw->deleteLater();
+                callReal();
+            });
+            raw->connectToHost(QHostAddress::LocalHost, port);
+            break;
+        }
+        case Before::Idle:
+        case Before::SlowHeads: {
+            // All of them are open before the browser's own connection is.
+            auto connected = std::make_shared<int>(0);
+            for (int i = 0; i < others; ++i) {
+                QTcpSocket *raw = openOther(port, before == Before::SlowHeads);
+                connect(raw, &QTcpSocket::connected, this, [this, connected, callReal] {
+                    if (++*connected == others)
+                        QTimer::singleShot(50, this, callReal);
+                });
+            }
+            break;
+        }
+        case Before::IdleAfter:
+            callReal();
+            for (int i = 0; i < others; ++i)
+                openOther(port, false);
+            break;
     }
 }
 

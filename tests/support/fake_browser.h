@@ -21,16 +21,16 @@ class FakeBrowser : public QObject
 public:
     enum class Before { Nothing, Forged, Oversized, Idle, SlowHeads, IdleAfter };
 
-    QList<QUrl> opened;   // what the opener was given
+    QList<QUrl> opened; // what the opener was given
     QList<QUrl> consents; // where that address led
     QStringList states;
     QString redirectQuery = QStringLiteral("code=4%2Fabc&state={state}&scope=openid");
     int callbackStatus = 0;
     QByteArray callbackBody;
     Before before = Before::Nothing;
-    int others = 1;            // Idle, SlowHeads, IdleAfter: how many connections
-    QString forgedQuery;       // Forged: the query of the request that comes first
-    QByteArray forgedBody;     // its answer page
+    int others = 1; // Idle, SlowHeads, IdleAfter: how many connections
+    QString forgedQuery; // Forged: the query of the request that comes first
+    QByteArray forgedBody; // its answer page
     bool oversizedDropped = false;
     bool fetchStartTwice = false;
     int secondStartStatus = 0;

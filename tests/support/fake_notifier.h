@@ -39,7 +39,7 @@ struct FakeNotifierLog
 class FakeNotifier : public Notifier
 {
 public:
-    explicit FakeNotifier(FakeNotifierLog *log) : m_log(log) {}
+    explicit FakeNotifier(FakeNotifierLog *log) : m_log(log) { }
 
     QCoro::Task<bool> setUp(QString appName) override
     {
@@ -66,7 +66,7 @@ private:
 class CountingSound : public AlertSound
 {
 public:
-    explicit CountingSound(FakeNotifierLog *log) : m_log(log) {}
+    explicit CountingSound(FakeNotifierLog *log) : m_log(log) { }
     void play() override { ++m_log->plays; }
 
 private:

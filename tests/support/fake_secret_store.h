@@ -15,7 +15,7 @@ public:
     enum class Mode { Ok, Fail, Hang };
     enum Op { Read, Write, Remove };
 
-    explicit FakeSecretStore(QObject *parent = nullptr) : QObject(parent) {}
+    explicit FakeSecretStore(QObject *parent = nullptr) : QObject(parent) { }
 
     QCoro::Task<ReadResult> read(QString key) override;
     QCoro::Task<Status> write(QString key, QString value) override;
@@ -25,7 +25,11 @@ public:
     void setAllModes(Mode mode) { m_modes[Read] = m_modes[Write] = m_modes[Remove] = mode; }
     int calls(Op op) const { return m_calls.value(op); }
     int totalCalls() const { return calls(Read) + calls(Write) + calls(Remove); }
-    void resetCalls() { m_calls.clear(); m_log.clear(); }
+    void resetCalls()
+    {
+        m_calls.clear();
+        m_log.clear();
+    }
     // "read:key", "write:key", "remove:key" in call order.
     QStringList log() const { return m_log; }
     int hanging() const { return m_hanging; }

@@ -14,10 +14,7 @@
 // ---------------------------------------------------------------------------------------
 // Answers
 
-FakeAnswer FakeAnswer::json(int status, const QByteArray &body)
-{
-    return bytes(status, body, "application/json");
-}
+FakeAnswer FakeAnswer::json(int status, const QByteArray &body) { return bytes(status, body, "application/json"); }
 
 FakeAnswer FakeAnswer::json(int status, const nlohmann::json &body)
 {
@@ -155,24 +152,42 @@ FakeHeaders parseHeaderLines(const QList<QByteArray> &lines)
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 416: return "Range Not Satisfiable";
-    case 422: return "Unprocessable Entity";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 206:
+            return "Partial Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
+        case 307:
+            return "Temporary Redirect";
+        case 308:
+            return "Permanent Redirect";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 416:
+            return "Range Not Satisfiable";
+        case 422:
+            return "Unprocessable Entity";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -307,7 +322,7 @@ struct FakeService::Connection
                 return;
             }
             if (answer.hang) {
-                busy = true;  // the connection stays open and silent
+                busy = true; // the connection stays open and silent
                 return;
             }
             const bool close = answer.closeAfter || answer.noLength
@@ -452,10 +467,7 @@ QString FakeService::pin() const
     return QStringLiteral("sha256/") + CertificatePin::sha256SpkiPinBase64(m_certificate.toDer());
 }
 
-bool FakeService::start(quint16 port)
-{
-    return listen(QHostAddress::LocalHost, port);
-}
+bool FakeService::start(quint16 port) { return listen(QHostAddress::LocalHost, port); }
 
 QString FakeService::origin() const
 {

@@ -31,11 +31,11 @@ struct FakeAnswer
     FakeHeaders headers;
     QByteArray body;
     std::chrono::milliseconds delay{0};
-    bool hang = false;          // never answers; the connection stays open
+    bool hang = false; // never answers; the connection stays open
     bool dropUnanswered = false; // takes the request and closes the connection without answering
-    bool closeAfter = false;    // closes the connection after answering
-    bool noLength = false;      // no Content-Length: the body ends when the connection closes
-    bool chunked = false;       // the body goes out chunked, with no Content-Length
+    bool closeAfter = false; // closes the connection after answering
+    bool noLength = false; // no Content-Length: the body ends when the connection closes
+    bool chunked = false; // the body goes out chunked, with no Content-Length
 
     static FakeAnswer json(int status, const QByteArray &body);
     static FakeAnswer json(int status, const nlohmann::json &body);
@@ -67,14 +67,14 @@ struct FakePart
 struct FakeRequest
 {
     QByteArray method;
-    QByteArray target;     // as on the request line
-    QByteArray path;       // target up to "?", undecoded
-    QByteArray rawQuery;   // after "?", undecoded, in order
+    QByteArray target; // as on the request line
+    QByteArray path; // target up to "?", undecoded
+    QByteArray rawQuery; // after "?", undecoded, in order
     QByteArray version;
-    QList<QByteArray> headerLines;  // raw header lines as received (no CRLF)
-    FakeHeaders headers;            // name, value with leading blanks removed (trailing kept)
-    QByteArray body;                // the body as received (chunked bodies joined)
-    int connection = 0;             // 1-based number of the connection it came on
+    QList<QByteArray> headerLines; // raw header lines as received (no CRLF)
+    FakeHeaders headers; // name, value with leading blanks removed (trailing kept)
+    QByteArray body; // the body as received (chunked bodies joined)
+    int connection = 0; // 1-based number of the connection it came on
 
     // First value of a header (case-insensitive name); none when absent.
     std::optional<QByteArray> header(const QByteArray &name) const;
@@ -146,9 +146,9 @@ public:
 
     // The test certificates made at configure time.
     static QString testCertDir();
-    static QSslCertificate testCertificate(const QString &name);  // e.g. "server", "signed", "ca"
+    static QSslCertificate testCertificate(const QString &name); // e.g. "server", "signed", "ca"
     static QSslKey testKey(const QString &name);
-    static QString testPin(const QString &name);                  // "<base64>" from <name>.pin
+    static QString testPin(const QString &name); // "<base64>" from <name>.pin
 
 signals:
     void requestArrived();

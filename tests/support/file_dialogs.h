@@ -12,7 +12,8 @@ inline QQuickItem *openFileDialogItem(QQuickItem *under)
     if (!under)
         return nullptr;
     QObject *owner = under->parent();
-    if (owner && (owner->inherits("QQuickFileDialogImpl") || owner->inherits("QQuickFolderDialogImpl")) && under->isVisible())
+    if (owner && (owner->inherits("QQuickFileDialogImpl") || owner->inherits("QQuickFolderDialogImpl"))
+        && under->isVisible())
         return under;
     for (QQuickItem *child : under->childItems())
         if (QQuickItem *found = openFileDialogItem(child))
@@ -20,10 +21,7 @@ inline QQuickItem *openFileDialogItem(QQuickItem *under)
     return nullptr;
 }
 
-inline QQuickItem *openFileDialogItem(QQuickWindow *window)
-{
-    return openFileDialogItem(window->contentItem());
-}
+inline QQuickItem *openFileDialogItem(QQuickWindow *window) { return openFileDialogItem(window->contentItem()); }
 
 // The text Qt gives a standard button of its dialogs, in the language its translators read.
 // `source` as Qt's own text: "Open", "Save", "Cancel".

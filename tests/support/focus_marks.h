@@ -21,10 +21,7 @@ inline QQuickItem *of(QQuickItem *focused)
     return nullptr;
 }
 
-inline QQuickItem *ofFocused(QQuickWindow *window)
-{
-    return of(window->activeFocusItem());
-}
+inline QQuickItem *ofFocused(QQuickWindow *window) { return of(window->activeFocusItem()); }
 
 // Whether the window has drawn the ring: the middle of its top edge, read from a grab, is
 // the ring's colour.

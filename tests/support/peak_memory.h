@@ -31,7 +31,8 @@ public:
         QFile status(QStringLiteral("/proc/self/status"));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
-        const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB$").arg(field), QRegularExpression::MultilineOption);
+        const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB$").arg(field),
+                                      QRegularExpression::MultilineOption);
         const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
         return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     }

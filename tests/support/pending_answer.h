@@ -20,8 +20,7 @@ Q_SIGNALS:
 
 // One call of a fake that answers when the test chooses: the fake records it and returns
 // answerOf(it); the awaiting code resumes once the test calls finish.
-template <class T>
-class PendingAnswer : public PendingAnswerSignal
+template<class T> class PendingAnswer : public PendingAnswerSignal
 {
 public:
     using Value = T;
@@ -35,8 +34,7 @@ public:
     }
 };
 
-template <class Pending>
-QCoro::Task<typename Pending::Value> answerOf(std::shared_ptr<Pending> pending)
+template<class Pending> QCoro::Task<typename Pending::Value> answerOf(std::shared_ptr<Pending> pending)
 {
     if (!pending->answer)
         co_await qCoro(static_cast<PendingAnswerSignal *>(pending.get()), &PendingAnswerSignal::done);
@@ -45,8 +43,7 @@ QCoro::Task<typename Pending::Value> answerOf(std::shared_ptr<Pending> pending)
 
 // A repository call whose DataState the test gives when it chooses. The first answer counts,
 // and the waiting handler has resumed when finish() returns.
-template <class T>
-class PendingResult : public PendingAnswer<DataState<T>>
+template<class T> class PendingResult : public PendingAnswer<DataState<T>>
 {
 public:
     void finish(DataState<T> state)
@@ -59,8 +56,7 @@ public:
     }
     void fail(const QString &message) { finish(DataError<T>(message)); }
 
-    template <class Pending>
-    static QCoro::Task<DataState<T>> answerOf(std::shared_ptr<Pending> pending)
+    template<class Pending> static QCoro::Task<DataState<T>> answerOf(std::shared_ptr<Pending> pending)
     {
         return ::answerOf(std::static_pointer_cast<PendingAnswer<DataState<T>>>(pending));
     }

@@ -5,10 +5,7 @@
 #include <QStringList>
 
 namespace {
-QString unescaped(QString text)
-{
-    return text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-}
+QString unescaped(QString text) { return text.replace(QStringLiteral("\\n"), QStringLiteral("\n")); }
 
 const QHash<QString, QString> &table()
 {
@@ -29,7 +26,4 @@ const QHash<QString, QString> &table()
 }
 } // namespace
 
-QString shownText(const QString &writtenText)
-{
-    return table().value(writtenText, writtenText);
-}
+QString shownText(const QString &writtenText) { return table().value(writtenText, writtenText); }

@@ -20,14 +20,13 @@ int expectedLoadFailures = 0;
 bool qtsFile(QStringView origin)
 {
     return origin.startsWith(u"qrc:/qt-project.org/") || origin.contains(u"/qt6/qml/")
-        || origin.startsWith(u"qrc:/qt/qml/Qt");
+           || origin.startsWith(u"qrc:/qt/qml/Qt");
 }
 
 // A QML warning starts with its place: "<url>:<line>[:<column>]:" or "<Unknown File>:".
 bool placed(QStringView head)
 {
-    return head.startsWith(u"<Unknown File>:")
-        || (head.endsWith(u':') && head.count(u':') >= 2 && head.size() > 3);
+    return head.startsWith(u"<Unknown File>:") || (head.endsWith(u':') && head.count(u':') >= 2 && head.size() > 3);
 }
 
 constexpr std::array ownRules{
@@ -54,9 +53,8 @@ QString breach(const QString &message, const char *file)
 {
     if (message.contains(u"Error transferring") && message.contains(u"QML "))
         return expectedLoadFailures > 0 ? QString() : QStringLiteral("Error transferring");
-    const QStringView head = message.startsWith(u"<Unknown File>:")
-        ? QStringView(message).left(15)
-        : QStringView(message).left(message.indexOf(u' '));
+    const QStringView head = message.startsWith(u"<Unknown File>:") ? QStringView(message).left(15)
+                                                                    : QStringView(message).left(message.indexOf(u' '));
     if (!placed(head) || qtsFile(head) || (file && qtsFile(QString::fromUtf8(file))))
         return {};
     for (const QLatin1StringView rule : ownRules)
@@ -75,14 +73,8 @@ int exec(QObject *testObject, int argc, char **argv)
     return failed;
 }
 
-ExpectedLoadFailures::ExpectedLoadFailures()
-{
-    ++expectedLoadFailures;
-}
+ExpectedLoadFailures::ExpectedLoadFailures() { ++expectedLoadFailures; }
 
-ExpectedLoadFailures::~ExpectedLoadFailures()
-{
-    --expectedLoadFailures;
-}
+ExpectedLoadFailures::~ExpectedLoadFailures() { --expectedLoadFailures; }
 
 } // namespace QmlWarnings

@@ -28,10 +28,7 @@ inline void prepareViews()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-inline QQuickItem *find(QQuickItem *item, const QString &name)
-{
-    return findIn(item, name);
-}
+inline QQuickItem *find(QQuickItem *item, const QString &name) { return findIn(item, name); }
 
 inline QList<QQuickItem *> findAll(QQuickItem *item, const QString &name)
 {

@@ -14,10 +14,10 @@
 
 namespace {
 
-const char *const persianWords[] = {"باغ", "خاموش", "شب", "آخر", "سایه", "دریا", "کوه", "راز", "سفر", "آتش",
-                                    "باران", "ستاره", "شهر", "گمشده", "زمستان", "پرواز"};
-const char *const englishWords[] = {"Garden", "Silent", "Night", "Last", "Shadow", "Sea", "Mountain", "Secret",
-                                    "Journey", "Fire", "Rain", "Star", "City", "Lost", "Winter", "Flight"};
+const char *const persianWords[] = {"باغ", "خاموش", "شب",    "آخر",   "سایه", "دریا",  "کوه",    "راز",
+                                    "سفر", "آتش",   "باران", "ستاره", "شهر",  "گمشده", "زمستان", "پرواز"};
+const char *const englishWords[] = {"Garden",  "Silent", "Night", "Last", "Shadow", "Sea",  "Mountain", "Secret",
+                                    "Journey", "Fire",   "Rain",  "Star", "City",   "Lost", "Winter",   "Flight"};
 constexpr int wordCount = 16;
 
 quint32 mix(quint32 x)
@@ -55,10 +55,7 @@ nlohmann::json samplePost(int id)
     };
 }
 
-QColor hueColor(quint32 seed, int saturation, int value)
-{
-    return QColor::fromHsv(int(seed % 360), saturation, value);
-}
+QColor hueColor(quint32 seed, int saturation, int value) { return QColor::fromHsv(int(seed % 360), saturation, value); }
 
 QByteArray jpeg(const QImage &image)
 {
@@ -81,7 +78,8 @@ QImage paint(QSize size, quint32 seed)
     // A few soft discs, so pictures differ by more than their colour.
     for (int i = 0; i < 4; ++i) {
         const quint32 h = mix(seed + quint32(i) * 7919U);
-        const QPointF centre(double(h % 1000) / 1000.0 * size.width(), double((h >> 10) % 1000) / 1000.0 * size.height());
+        const QPointF centre(double(h % 1000) / 1000.0 * size.width(),
+                             double((h >> 10) % 1000) / 1000.0 * size.height());
         const double radius = (0.15 + double((h >> 20) % 100) / 300.0) * std::max(size.width(), size.height());
         QRadialGradient glow(centre, radius);
         QColor c = hueColor(h, 120, 230);
@@ -96,10 +94,7 @@ QImage paint(QSize size, quint32 seed)
 
 } // namespace
 
-nlohmann::json samplePostJson(int id)
-{
-    return samplePost(id);
-}
+nlohmann::json samplePostJson(int id) { return samplePost(id); }
 
 QByteArray sampleArchivePage(const QString &filterKey, int page)
 {

@@ -115,9 +115,7 @@ FakeAnswer archivePage(const FakeRequest &request, const QString &storageOrigin)
 
 FakeAnswer signIn(const FakeRequest &request, const QByteArray &auth)
 {
-    const auto field = [&request](const QByteArray &name) {
-        return request.part(name).value_or(FakePart()).data;
-    };
+    const auto field = [&request](const QByteArray &name) { return request.part(name).value_or(FakePart()).data; };
     if (field("username") == sampleUsername && field("password") == samplePassword)
         return FakeAnswer::result(auth);
     return FakeAnswer::json(200, QByteArray(R"({"status":false,"message":"نام کاربری یا رمز عبور اشتباه است"})"));
@@ -149,9 +147,9 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
             api.on(endpoint.method, route, FakeAnswer::result(result));
     }
     for (const char *route : {"/archive/{s}/{n}", "/archive/{s}"}) {
-        patterns->push_back({"GET", routePattern(QString::fromLatin1(route)), [storageOrigin](const FakeRequest &request) {
-                                 return archivePage(request, storageOrigin);
-                             }});
+        patterns->push_back(
+            {"GET", routePattern(QString::fromLatin1(route)),
+             [storageOrigin](const FakeRequest &request) { return archivePage(request, storageOrigin); }});
     }
     // Search: the catalogue filtered by the query and a few of the filters.
     installSampleSearch(api, storageOrigin);
@@ -159,7 +157,9 @@ QStringList installSampleEndpoints(FakeService &api, const QString &storageOrigi
     const std::shared_ptr<SampleListStore> lists = sampleListStore(storageOrigin);
     std::vector<PatternRoute> listPatterns;
     for (SampleRoute &route : lists->routes()) {
-        FakeHandler handler = [lists, answer = std::move(route.answer)](const FakeRequest &request) { return answer(request); };
+        FakeHandler handler = [lists, answer = std::move(route.answer)](const FakeRequest &request) {
+            return answer(request);
+        };
         if (route.route.contains(QLatin1Char('{')))
             listPatterns.push_back({route.method, routePattern(route.route), std::move(handler)});
         else

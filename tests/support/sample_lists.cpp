@@ -11,10 +11,7 @@ namespace {
 
 constexpr int pageSize = 20;
 
-FakeAnswer ok(const nlohmann::json &result)
-{
-    return FakeAnswer::result(QByteArray::fromStdString(result.dump()));
-}
+FakeAnswer ok(const nlohmann::json &result) { return FakeAnswer::result(QByteArray::fromStdString(result.dump())); }
 
 FakeAnswer refused(const char *message)
 {
@@ -26,8 +23,7 @@ int pageOf(const FakeRequest &request)
     return std::max(1, request.queryValue(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt());
 }
 
-template <class T>
-std::vector<T> slice(const std::vector<T> &all, int page)
+template<class T> std::vector<T> slice(const std::vector<T> &all, int page)
 {
     std::vector<T> out;
     for (size_t at = size_t(page - 1) * pageSize; at < all.size() && out.size() < pageSize; ++at)
@@ -54,10 +50,7 @@ const SampleListStore::List *SampleListStore::find(qint64 id) const
     return nullptr;
 }
 
-SampleListStore::List *SampleListStore::findMutable(qint64 id)
-{
-    return const_cast<List *>(find(id));
-}
+SampleListStore::List *SampleListStore::findMutable(qint64 id) { return const_cast<List *>(find(id)); }
 
 std::vector<SampleListStore::List> SampleListStore::shown() const
 {
@@ -71,8 +64,8 @@ std::vector<SampleListStore::List> SampleListStore::shown() const
 
 std::optional<FakeAnswer> SampleListStore::answer(const FakeRequest &request)
 {
-    static const QRegularExpression listRoute(
-        QRegularExpression::anchoredPattern(QStringLiteral("/api/lists(?:/(\\d+)/(posts|update|delete|add_post|remove_post)|/create)?")));
+    static const QRegularExpression listRoute(QRegularExpression::anchoredPattern(
+        QStringLiteral("/api/lists(?:/(\\d+)/(posts|update|delete|add_post|remove_post)|/create)?")));
     const QRegularExpressionMatch match = listRoute.match(QString::fromUtf8(request.path));
     if (!match.hasMatch())
         return std::nullopt;
@@ -121,7 +114,8 @@ std::optional<FakeAnswer> SampleListStore::answer(const FakeRequest &request)
     if (action == QLatin1String("posts") && method == "GET") {
         nlohmann::json page = nlohmann::json::array();
         for (qint64 post : slice(list->posts, pageOf(request)))
-            page.push_back(postJson ? postJson(post) : nlohmann::json{{"id", post}, {"title", "T" + std::to_string(post)}});
+            page.push_back(postJson ? postJson(post)
+                                    : nlohmann::json{{"id", post}, {"title", "T" + std::to_string(post)}});
         return ok(page);
     }
     if (action == QLatin1String("update") && method == "PUT") {
@@ -167,7 +161,8 @@ std::vector<SampleRoute> SampleListStore::routes()
 {
     std::vector<SampleRoute> out;
     const auto handler = [this](const FakeRequest &request) {
-        return answer(request).value_or(FakeAnswer::json(404, QByteArray(R"({"status":false,"message":"no such endpoint"})")));
+        return answer(request).value_or(
+            FakeAnswer::json(404, QByteArray(R"({"status":false,"message":"no such endpoint"})")));
     };
     out.push_back({"GET", QStringLiteral("/lists"), handler});
     out.push_back({"POST", QStringLiteral("/lists/create"), handler});
@@ -183,11 +178,15 @@ std::shared_ptr<SampleListStore> sampleListStore(const QString &storageOrigin)
 {
     auto store = std::make_shared<SampleListStore>();
     store->postJson = [storageOrigin](qint64 id) {
-        const QByteArray json = sampleWithStorage(QByteArray::fromStdString(samplePostJson(int(id)).dump()), storageOrigin);
+        const QByteArray json =
+            sampleWithStorage(QByteArray::fromStdString(samplePostJson(int(id)).dump()), storageOrigin);
         return nlohmann::json::parse(json.toStdString());
     };
     store->lists = {
-        {7, QStringLiteral("آخر هفته"), QStringLiteral("فیلم‌های سبک برای جمعه"), {1000, 1001, 1002, 1003, 1004}},
+        {7,
+         QStringLiteral("آخر هفته"),
+         QStringLiteral("فیلم‌های سبک برای جمعه"),
+         {1000, 1001, 1002, 1003, 1004}},
         {8, QStringLiteral("سریال‌های جنایی"), QString(), {1010, 1011}},
         {9, QStringLiteral("خالی"), QStringLiteral("هنوز چیزی اضافه نشده"), {}},
     };

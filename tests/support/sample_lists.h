@@ -24,11 +24,11 @@ public:
         std::vector<qint64> posts;
     };
 
-    std::vector<List> lists;   // in the order GET /lists sends them
+    std::vector<List> lists; // in the order GET /lists sends them
     qint64 nextId = 1;
-    bool newestFirst = true;   // a created list goes first (else last)
-    bool createdShown = true;  // a created list shows in GET /lists
-    QSet<qint64> refuseAdd;    // post ids whose add_post fails
+    bool newestFirst = true; // a created list goes first (else last)
+    bool createdShown = true; // a created list shows in GET /lists
+    QSet<qint64> refuseAdd; // post ids whose add_post fails
     QSet<qint64> refuseRemove; // post ids whose remove_post fails
     bool refuseCreate = false;
     // How a post of a list is written; id and title only by default.

@@ -29,9 +29,11 @@ SampleQrSocket::SampleQrSocket(QObject *parent)
                     return;
                 // The code the user would type elsewhere: derived from the token, not the token.
                 const QString code = event.at(1).toString().toUpper().left(3) + QStringLiteral("-724");
-                const QJsonArray reply{QStringLiteral("qr_code"),
-                                       QJsonObject{{QStringLiteral("data"), QStringLiteral("https://velmora.example/qr/") + code}}};
-                socket->sendTextMessage(QStringLiteral("42") + QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+                const QJsonArray reply{
+                    QStringLiteral("qr_code"),
+                    QJsonObject{{QStringLiteral("data"), QStringLiteral("https://velmora.example/qr/") + code}}};
+                socket->sendTextMessage(QStringLiteral("42")
+                                        + QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
             });
         }
     });

@@ -63,8 +63,9 @@ json likeInfo(const TitleState &state)
 FakeAnswer details(Titles &titles, const FakeRequest &request)
 {
     const qint64 id = idAt(request, 3);
-    json record = json::parse(fixture(id == 202 ? QStringLiteral("post_details_series.json")
-                                                : QStringLiteral("post_details_movie.json")).toStdString());
+    json record = json::parse(
+        fixture(id == 202 ? QStringLiteral("post_details_series.json") : QStringLiteral("post_details_movie.json"))
+            .toStdString());
     record["id"] = id;
     const TitleState &state = titles.byId[id];
     record["like_info"] = likeInfo(state);
@@ -113,9 +114,8 @@ json commentsPage(const Titles &titles, const TitleState &state, int page)
     for (int at = 0; at < commentsPerPage; ++at) {
         const qint64 id = 100 + page * 10 + at;
         const bool reply = page == 2 && at == 0;
-        list.push_back(madeComment(id, reply ? 15 : 0, authors.at(at), texts.at((at + page) % texts.size()),
-                                   at == 2, (id * 7) % 13, (id * 3) % 5,
-                                   QStringLiteral("%1 روز پیش").arg(page + at)));
+        list.push_back(madeComment(id, reply ? 15 : 0, authors.at(at), texts.at((at + page) % texts.size()), at == 2,
+                                   (id * 7) % 13, (id * 3) % 5, QStringLiteral("%1 روز پیش").arg(page + at)));
     }
     Q_UNUSED(titles);
     return list;
@@ -130,7 +130,8 @@ std::vector<SampleRoute> sampleTitleRoutes(const QString &storageOrigin)
     std::vector<SampleRoute> routes;
 
     routes.push_back({"GET", QStringLiteral("/post/{n}/comments"), [titles](const FakeRequest &request) {
-                          const int page = request.queryValue(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt();
+                          const int page =
+                              request.queryValue(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt();
                           const json list = commentsPage(*titles, titles->byId[idAt(request, 3)], page);
                           return FakeAnswer::result(QByteArray::fromStdString(list.dump()));
                       }});
@@ -139,8 +140,8 @@ std::vector<SampleRoute> sampleTitleRoutes(const QString &storageOrigin)
     routes.push_back({"POST", QStringLiteral("/comment/{n}/add"), [titles](const FakeRequest &request) {
                           const QString text = field(request, "comment").trimmed();
                           if (text.isEmpty())
-                              return FakeAnswer::json(
-                                  200, QByteArray(R"({"status":false,"message":"متن نظر خالی است"})"));
+                              return FakeAnswer::json(200,
+                                                      QByteArray(R"({"status":false,"message":"متن نظر خالی است"})"));
                           TitleState &state = titles->byId[idAt(request, 3)];
                           state.added.prepend(madeComment(titles->nextCommentId++, 0, QStringLiteral("sample"), text,
                                                           false, 0, 0, QStringLiteral("همین حالا")));

@@ -65,12 +65,9 @@ inline std::unique_ptr<FakeService> imageService()
 inline bool near(QRgb seen, QRgb wanted, int tolerance = 3)
 {
     return qAbs(qRed(seen) - qRed(wanted)) <= tolerance && qAbs(qGreen(seen) - qGreen(wanted)) <= tolerance
-        && qAbs(qBlue(seen) - qBlue(wanted)) <= tolerance;
+           && qAbs(qBlue(seen) - qBlue(wanted)) <= tolerance;
 }
 
-inline QString colourName(QRgb c)
-{
-    return QColor(c).name();
-}
+inline QString colourName(QRgb c) { return QColor(c).name(); }
 
 } // namespace Screenshots

@@ -13,8 +13,9 @@ public:
 
     bool start(QStringList args = {}, int listenPort = 0)
     {
-        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                   : QStringLiteral("python3");
+        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                                   ? QStringLiteral("/usr/bin/python3")
+                                   : QStringLiteral("python3");
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, m_process.get(), [this] {
@@ -70,10 +71,7 @@ public:
         return -1;
     }
 
-    QString url(const QString &path = {}) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
-    }
+    QString url(const QString &path = {}) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
 
     QStringList lines;
     int port = 0;

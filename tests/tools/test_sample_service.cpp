@@ -101,8 +101,8 @@ private slots:
         QVERIFY(parts.at(2).startsWith(QStringLiteral("ws://127.0.0.1:")));
 
         const LinkResponse mirror = QCoro::waitFor(dio.getLinkDio().get(
-            listUrl + QStringLiteral("/uc"),
-            {{QStringLiteral("export"), QStringLiteral("download")}, {QStringLiteral("id"), QStringLiteral("sample")}}));
+            listUrl + QStringLiteral("/uc"), {{QStringLiteral("export"), QStringLiteral("download")},
+                                              {QStringLiteral("id"), QStringLiteral("sample")}}));
         QVERIFY(mirror.isSuccess());
         QCOMPARE(mirror.body, list.body);
         const LinkResponse wrongId = QCoro::waitFor(dio.getLinkDio().get(
@@ -127,8 +127,10 @@ private slots:
             served.replace(QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:[0-9]+/img/")),
                            QStringLiteral("http://127.0.0.1/img/"));
             QVERIFY(served.contains(QLatin1String("genre-bg-1.jpg")));
-            QVERIFY(Json::parse(served.toStdString()) == Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
-            QVERIFY(startup.result->dump() != Json::parse(fixture(QStringLiteral("startup.json")).toStdString()).dump());
+            QVERIFY(Json::parse(served.toStdString())
+                    == Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+            QVERIFY(startup.result->dump()
+                    != Json::parse(fixture(QStringLiteral("startup.json")).toStdString()).dump());
         }
 
         const QByteArray printed = run.process->readAllStandardOutput();

@@ -82,16 +82,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         const QString fallback = AppUpdateHelper::defaultFileName();
         QTest::newRow("no dot") << "https://h/files/download" << fallback;
-        QTest::newRow("escaped blank") << "https://h/a/Velmora%20v2.AppImage" << "Velmora v2.AppImage";
-        QTest::newRow("query ignored") << "https://h/a/v.AppImage?sig=1/2.x" << "v.AppImage";
+        QTest::newRow("escaped blank") << "https://h/a/Velmora%20v2.AppImage"
+                                       << "Velmora v2.AppImage";
+        QTest::newRow("query ignored") << "https://h/a/v.AppImage?sig=1/2.x"
+                                       << "v.AppImage";
         QTest::newRow("encoded traversal") << "https://h/a/%2E%2E%2Fx.sh" << fallback;
         QTest::newRow("encoded slashes") << "https://h/.%2E%2F.%2E%2Fhome%2Fu%2F.bashrc" << fallback;
         QTest::newRow("backslash") << "https://h/a/..%5Cx.sh" << fallback;
-        QTest::newRow("nul") << "https://h/a/x%00.sh" << "x_.sh";
-        QTest::newRow("hidden file") << "https://h/a/.x.AppImage" << "_x.AppImage";
+        QTest::newRow("nul") << "https://h/a/x%00.sh"
+                             << "x_.sh";
+        QTest::newRow("hidden file") << "https://h/a/.x.AppImage"
+                                     << "_x.AppImage";
         QTest::newRow("hidden file without an extension") << "https://h/a/.bashrc" << fallback;
-        QTest::newRow("right-to-left override") << "https://h/a/v%E2%80%AEgmIppA.exe" << "v_gmIppA.exe";
-        QTest::newRow("control") << "https://h/a/v%01.AppImage" << "v_.AppImage";
+        QTest::newRow("right-to-left override") << "https://h/a/v%E2%80%AEgmIppA.exe"
+                                                << "v_gmIppA.exe";
+        QTest::newRow("control") << "https://h/a/v%01.AppImage"
+                                 << "v_.AppImage";
         QTest::newRow("dot") << "https://h/a/%2E" << fallback;
         QTest::newRow("dot dot") << "https://h/a/.." << fallback;
         QTest::newRow("no segment") << "https://h/" << fallback;
@@ -130,12 +136,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("taken");
-        QTest::newRow("https, trimmed") << "  https://h/v.AppImage \n" << "https://h/v.AppImage";
-        QTest::newRow("upper-case scheme") << "HTTPS://h/v" << "HTTPS://h/v";
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("http") << "http://h/v.AppImage" << "";
-        QTest::newRow("file") << "file:///tmp/v.AppImage" << "";
-        QTest::newRow("no host") << "https:///v.AppImage" << "";
+        QTest::newRow("https, trimmed") << "  https://h/v.AppImage \n"
+                                        << "https://h/v.AppImage";
+        QTest::newRow("upper-case scheme") << "HTTPS://h/v"
+                                           << "HTTPS://h/v";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("http") << "http://h/v.AppImage"
+                              << "";
+        QTest::newRow("file") << "file:///tmp/v.AppImage"
+                              << "";
+        QTest::newRow("no host") << "https:///v.AppImage"
+                                 << "";
     }
     void downloadableLinks()
     {
@@ -169,7 +181,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), body);
 
-        struct stat st {};
+        struct stat st
+        { };
         QCOMPARE(lstat(QFile::encodeName(m_folder).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0700));
 
@@ -222,7 +235,8 @@ private Q_SLOTS:
         FakeAnswer noContent = FakeAnswer::empty(204);
         noContent.noLength = true; // a 204 carries no length
         QTest::newRow("204") << "/empty.AppImage" << noContent << AppUpdateHelper::failedText();
-        QTest::newRow("204 with a zero length") << "/empty.AppImage" << FakeAnswer::empty(204) << AppUpdateHelper::failedText();
+        QTest::newRow("204 with a zero length")
+            << "/empty.AppImage" << FakeAnswer::empty(204) << AppUpdateHelper::failedText();
         QTest::newRow("200, zero length") << "/empty.AppImage" << FakeAnswer::bytes(200, "", "application/octet-stream")
                                           << AppUpdateHelper::failedText();
         FakeAnswer emptyChunked = FakeAnswer::bytes(200, "", "application/octet-stream");
@@ -285,7 +299,8 @@ private Q_SLOTS:
         FakeAnswer longer = FakeAnswer::bytes(200, QByteArray(300 * 1024, 'l'), "application/octet-stream");
         longer.chunked = true;
         longer.withHeader("Content-Length", "1000");
-        QTest::newRow("sends more than announced") << longer << "حجم دریافتی بیش از حجم اعلام‌شده است" << qint64(1000);
+        QTest::newRow("sends more than announced")
+            << longer << "حجم دریافتی بیش از حجم اعلام‌شده است" << qint64(1000);
     }
     void oversizedBodiesAreCut()
     {
@@ -307,7 +322,8 @@ private Q_SLOTS:
         std::unique_ptr<FakeService> plain = FakeService::plain();
         plain->on("GET", "/v.AppImage", FakeAnswer::bytes(200, "evil", "application/octet-stream"));
         m_service->on("GET", "/moved", FakeAnswer::redirect(302, (plain->origin() + "/v.AppImage").toUtf8()));
-        m_service->on("GET", "/moved-safely", FakeAnswer::redirect(302, (m_service->origin() + "/final.AppImage").toUtf8()));
+        m_service->on("GET", "/moved-safely",
+                      FakeAnswer::redirect(302, (m_service->origin() + "/final.AppImage").toUtf8()));
         m_service->on("GET", "/final.AppImage", FakeAnswer::bytes(200, "good", "application/octet-stream"));
 
         const UpdateDownloadResult downgraded = download(m_manager, link("/moved"), m_folder);
@@ -391,12 +407,14 @@ private Q_SLOTS:
         QTRY_VERIFY(QFileInfo(record).size() > 0);
         QFile args(record);
         QVERIFY(args.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("1\n") + QFileInfo(installer).absoluteFilePath() + "\n");
+        QCOMPARE(QString::fromUtf8(args.readAll()),
+                 QStringLiteral("1\n") + QFileInfo(installer).absoluteFilePath() + "\n");
 
         // Gone before it could be opened: nothing exits.
         exits.clear();
         QVERIFY(QFile::remove(installer));
-        QCOMPARE(AppUpdateHelper::openInstallerAndExit(installer, exitRecorder), AppUpdateHelper::missingInstallerText());
+        QCOMPARE(AppUpdateHelper::openInstallerAndExit(installer, exitRecorder),
+                 AppUpdateHelper::missingInstallerText());
 
         // No opener on PATH: the failure's own text, and nothing exits.
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -131,8 +131,11 @@ private Q_SLOTS:
             bool partly; // its new content passes 512 bytes
         } writers[] = {
             {"queue", QStringLiteral("queue"), queue, {"http://h/new-1.mkv", "http://h/new-3.mkv"}, true},
-            {"preferences", QStringLiteral("preferences"), preferences,
-             {"urlData=new-url", "videoSpeed=2", "downloadDirectory=/" + QByteArray(600, 'd')}, true},
+            {"preferences",
+             QStringLiteral("preferences"),
+             preferences,
+             {"urlData=new-url", "videoSpeed=2", "downloadDirectory=/" + QByteArray(600, 'd')},
+             true},
             {"poster", QStringLiteral("poster"), poster, {"NEW-POSTER" + QByteArray(10 * 1024, 'p')}, true},
             {"desktop entry", QStringLiteral("desktop"), entry, {"MimeType=x-scheme-handler/velmora;"}, false},
         };
@@ -176,9 +179,9 @@ private Q_SLOTS:
         env.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), writer, dir.path(),
-                     limited ? QString::number(limit) : QStringLiteral("none")});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"), writer, dir.path(), limited ? QString::number(limit) : QStringLiteral("none")});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), limited ? kReportedFailure : kReportedSuccess);

@@ -74,8 +74,8 @@ struct ShownMessages
         connection = QObject::connect(service, &SnackbarService::currentChanged, service, [this, service] {
             if (!service->currentText().isEmpty())
                 texts << service->currentText();
-            QMetaObject::invokeMethod(service, [service, id = service->currentId()] { service->finished(id); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                service, [service, id = service->currentId()] { service->finished(id); }, Qt::QueuedConnection);
         });
     }
     ~ShownMessages()
@@ -106,10 +106,7 @@ class TestDeepLinkHandler : public QObject
         file.close();
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    QString entryPath() const
-    {
-        return m_home + QStringLiteral("/.local/share/applications/com.velmora.app.desktop");
-    }
+    QString entryPath() const { return m_home + QStringLiteral("/.local/share/applications/com.velmora.app.desktop"); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -180,7 +177,8 @@ private Q_SLOTS:
             << shownText(QStringLiteral("پرداخت ثبت شد؛ وضعیت اشتراک هنوز بهروز نشده است. کمی بعد دوباره بررسی کنید"));
         // No payment page was opened in this run: nothing was paid that could be recorded.
         QTest::newRow("no subscription, no payment opened") << true << false << qint64(0) << false << QString();
-        QTest::newRow("no answer") << false << true << qint64(30) << false << QStringLiteral("خطا در دریافت اطلاعات اشتراک");
+        QTest::newRow("no answer") << false << true << qint64(30) << false
+                                   << QStringLiteral("خطا در دریافت اطلاعات اشتراک");
     }
     void messages()
     {
@@ -199,14 +197,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/velmora/velmora" << "\"/opt/velmora/velmora\"";
-        QTest::newRow("spaces") << "/home/u/My Apps/velmora" << "\"/home/u/My Apps/velmora\"";
+        QTest::newRow("plain") << "/opt/velmora/velmora"
+                               << "\"/opt/velmora/velmora\"";
+        QTest::newRow("spaces") << "/home/u/My Apps/velmora"
+                                << "\"/home/u/My Apps/velmora\"";
         // Quoting escapes, then the string escape doubles every backslash.
-        QTest::newRow("quote") << "/a\"b" << "\"/a\\\\\"b\"";
-        QTest::newRow("dollar and backtick") << "/a$HOME`x`" << "\"/a\\\\$HOME\\\\`x\\\\`\"";
-        QTest::newRow("backslash") << "/a\\b" << "\"/a\\\\\\\\b\"";
-        QTest::newRow("percent") << "/a%u" << "\"/a%%u\"";
-        QTest::newRow("line break") << "/a\nb" << "\"/a\\nb\"";
+        QTest::newRow("quote") << "/a\"b"
+                               << "\"/a\\\\\"b\"";
+        QTest::newRow("dollar and backtick") << "/a$HOME`x`"
+                                             << "\"/a\\\\$HOME\\\\`x\\\\`\"";
+        QTest::newRow("backslash") << "/a\\b"
+                                   << "\"/a\\\\\\\\b\"";
+        QTest::newRow("percent") << "/a%u"
+                                 << "\"/a%%u\"";
+        QTest::newRow("line break") << "/a\nb"
+                                    << "\"/a\\nb\"";
     }
     void execQuoting()
     {
@@ -221,8 +226,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         QTest::newRow("none") << QStringList{"velmora"} << "";
         QTest::newRow("the link") << QStringList{"velmora", "velmora://payment.verify"} << "velmora://payment.verify";
-        QTest::newRow("after an option")
-            << QStringList{"velmora", "--verbose", "velmora:payment.verify"} << "velmora:payment.verify";
+        QTest::newRow("after an option") << QStringList{"velmora", "--verbose", "velmora:payment.verify"}
+                                         << "velmora:payment.verify";
         QTest::newRow("a path is no link") << QStringList{"velmora", "/tmp/x"} << "";
     }
     void launchLinks()
@@ -240,8 +245,9 @@ private Q_SLOTS:
         QCoro::waitFor(handler.registerScheme());
 
         const QString folder = m_home + QStringLiteral("/.local/share/applications");
-        QCOMPARE(readAll(m_log), QStringLiteral("update-desktop-database ") + folder
-                                     + QStringLiteral("\nxdg-mime default com.velmora.app.desktop x-scheme-handler/velmora\n"));
+        QCOMPARE(readAll(m_log),
+                 QStringLiteral("update-desktop-database ") + folder
+                     + QStringLiteral("\nxdg-mime default com.velmora.app.desktop x-scheme-handler/velmora\n"));
         const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
         QCOMPARE(readAll(entryPath()), QStringLiteral("[Desktop Entry]\nName=Velmora\nExec=\"") + exe
                                            + QStringLiteral("\" %u\nType=Application\nTerminal=false\n"
@@ -268,7 +274,8 @@ private Q_SLOTS:
         qputenv("APPIMAGE", image.toUtf8());
         QCOMPARE(DeepLinkHandler::executablePath(), QFileInfo(image).canonicalFilePath());
         qputenv("APPIMAGE", m_dir.filePath(QStringLiteral("gone.AppImage")).toUtf8());
-        QCOMPARE(DeepLinkHandler::executablePath(), QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+        QCOMPARE(DeepLinkHandler::executablePath(),
+                 QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     }
 
     void noHomeWritesNothing()
@@ -370,8 +377,8 @@ private Q_SLOTS:
         QCOMPARE(shown.texts.size(), 1);
         QCOMPARE(f.api->requestsTo(QStringLiteral("/user/data")).size(), 1);
         QCOMPARE(f.api->requests().size(), 1);
-        QCOMPARE(shown.texts.first(), QStringLiteral("اشتراک شما با موفقیت فعال شد · 24")
-                                          + shownText(QStringLiteral(" روز باقیمانده")));
+        QCOMPARE(shown.texts.first(),
+                 QStringLiteral("اشتراک شما با موفقیت فعال شد · 24") + shownText(QStringLiteral(" روز باقیمانده")));
     }
 
     void aFailedRefreshIsReported()

@@ -34,10 +34,18 @@ QList<DownloadTask> listOf(const QString &text)
     for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         DownloadTaskStatus status = DownloadTaskStatus::queued;
         switch (item.back().toLatin1()) {
-        case 'a': status = DownloadTaskStatus::active; break;
-        case 'p': status = DownloadTaskStatus::paused; break;
-        case 'c': status = DownloadTaskStatus::completed; break;
-        case 'e': status = DownloadTaskStatus::error; break;
+            case 'a':
+                status = DownloadTaskStatus::active;
+                break;
+            case 'p':
+                status = DownloadTaskStatus::paused;
+                break;
+            case 'c':
+                status = DownloadTaskStatus::completed;
+                break;
+            case 'e':
+                status = DownloadTaskStatus::error;
+                break;
         }
         tasks.append(task(item.chopped(1), status));
     }
@@ -96,7 +104,10 @@ class TestDownloadCompletionNotifier : public QObject
     Q_OBJECT
 
     // The daemon's own connection; the code under test uses the session bus connection.
-    QDBusConnection daemonBus() { return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("daemon")); }
+    QDBusConnection daemonBus()
+    {
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("daemon"));
+    }
 
     bool startDaemon(FakeNotifications *daemon)
     {
@@ -124,8 +135,8 @@ private Q_SLOTS:
         QTest::newRow("primed by an empty list") << QStringList{"", "1c"} << QStringList{"1"};
         QTest::newRow("two in one list, in list order") << QStringList{"3a 2a 1c", "3c 2c 1c"} << QStringList{"3", "2"};
         QTest::newRow("not completed: none") << QStringList{"3q 2a 1p", "3e 2p 1a"} << QStringList{};
-        QTest::newRow("deleted, then the same address again") << QStringList{"1a", "1c", "", "2a", "2c"}
-                                                               << QStringList{"1", "2"};
+        QTest::newRow("deleted, then the same address again")
+            << QStringList{"1a", "1c", "", "2a", "2c"} << QStringList{"1", "2"};
         QTest::newRow("a deleted neighbour keeps the rest seen") << QStringList{"2c 1c", "1c", "1c"} << QStringList{};
     }
     void announcesOnlyLaterCompletions()
@@ -133,7 +144,8 @@ private Q_SLOTS:
         QFETCH(QStringList, lists);
         QFETCH(QStringList, announced);
         FakeNotifierLog log;
-        DownloadCompletionNotifier notifier(std::make_unique<FakeNotifier>(&log), std::make_unique<CountingSound>(&log));
+        DownloadCompletionNotifier notifier(std::make_unique<FakeNotifier>(&log),
+                                            std::make_unique<CountingSound>(&log));
         QCoro::waitFor(notifier.init());
         for (const QString &list : lists)
             QCoro::waitFor(notifier.onTasksUpdated(listOf(list)));
@@ -150,7 +162,8 @@ private Q_SLOTS:
     void overlappingListsAnnounceEachOnce()
     {
         FakeNotifierLog log;
-        DownloadCompletionNotifier notifier(std::make_unique<FakeNotifier>(&log), std::make_unique<CountingSound>(&log));
+        DownloadCompletionNotifier notifier(std::make_unique<FakeNotifier>(&log),
+                                            std::make_unique<CountingSound>(&log));
         QCoro::waitFor(notifier.init());
         QCoro::waitFor(notifier.onTasksUpdated(listOf("1a")));
         log.gate.open = false;
@@ -174,7 +187,8 @@ private Q_SLOTS:
     {
         FakeNotifierLog log;
         log.serviceUp = false;
-        DownloadCompletionNotifier notifier(std::make_unique<FakeNotifier>(&log), std::make_unique<CountingSound>(&log));
+        DownloadCompletionNotifier notifier(std::make_unique<FakeNotifier>(&log),
+                                            std::make_unique<CountingSound>(&log));
         QCoro::waitFor(notifier.init()); // fails silently
         QVERIFY(!notifier.isReady());
         QCoro::waitFor(notifier.onTasksUpdated(listOf("2a 1a")));
@@ -199,17 +213,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("quality");
         QTest::addColumn<QString>("body");
-        QTest::newRow("with quality") << "بازی" << "1080p - x265" << "«بازی» (1080p - x265) با موفقیت دانلود شد";
-        QTest::newRow("trimmed quality") << "بازی" << " 720p " << "«بازی» (720p) با موفقیت دانلود شد";
-        QTest::newRow("blank quality") << "بازی" << "  " << "«بازی» با موفقیت دانلود شد";
-        QTest::newRow("empty quality") << "بازی" << "" << "«بازی» با موفقیت دانلود شد";
+        QTest::newRow("with quality") << "بازی"
+                                      << "1080p - x265"
+                                      << "«بازی» (1080p - x265) با موفقیت دانلود شد";
+        QTest::newRow("trimmed quality") << "بازی"
+                                         << " 720p "
+                                         << "«بازی» (720p) با موفقیت دانلود شد";
+        QTest::newRow("blank quality") << "بازی"
+                                       << "  "
+                                       << "«بازی» با موفقیت دانلود شد";
+        QTest::newRow("empty quality") << "بازی"
+                                       << ""
+                                       << "«بازی» با موفقیت دانلود شد";
     }
     void bodyOfANotice()
     {
         QFETCH(QString, title);
         QFETCH(QString, quality);
         QFETCH(QString, body);
-        QCOMPARE(DownloadCompletionNotifier::noticeBody(task("1", DownloadTaskStatus::completed, title, quality)), body);
+        QCOMPARE(DownloadCompletionNotifier::noticeBody(task("1", DownloadTaskStatus::completed, title, quality)),
+                 body);
     }
 
     // The notice as the desktop's daemon receives it.
@@ -238,8 +261,8 @@ private Q_SLOTS:
         QCoro::waitFor(notifier.init());
         QVERIFY(notifier.isReady());
         QCoro::waitFor(notifier.onTasksUpdated(listOf("7a")));
-        QCoro::waitFor(notifier.onTasksUpdated(
-            {task(QStringLiteral("7"), DownloadTaskStatus::completed, QStringLiteral("A & B <b>"), QStringLiteral("1080p"))}));
+        QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("7"), DownloadTaskStatus::completed,
+                                                     QStringLiteral("A & B <b>"), QStringLiteral("1080p"))}));
         QCOMPARE(daemon.notices.size(), 1);
         const FakeNotifications::Notice &n = daemon.notices.first();
         QCOMPARE(n.appName, QStringLiteral("ولمورا"));

@@ -37,13 +37,20 @@ private Q_SLOTS:
             const char *name;
             char32_t c;
         } hidden[] = {
-            {"zero-width space U+200B", 0x200B},      {"byte-order mark U+FEFF", 0xFEFF},
-            {"soft hyphen U+00AD", 0x00AD},           {"word joiner U+2060", 0x2060},
-            {"inhibit swapping U+206A", 0x206A},      {"language tag U+E0001", 0xE0001},
-            {"tag A U+E0041", 0xE0041},               {"cancel tag U+E007F", 0xE007F},
-            {"line separator U+2028", 0x2028},        {"paragraph separator U+2029", 0x2029},
-            {"interlinear anchor U+FFF9", 0xFFF9},    {"shorthand format U+1BCA0", 0x1BCA0},
-            {"right-to-left override U+202E", 0x202E}, {"Arabic letter mark U+061C", 0x061C},
+            {"zero-width space U+200B", 0x200B},
+            {"byte-order mark U+FEFF", 0xFEFF},
+            {"soft hyphen U+00AD", 0x00AD},
+            {"word joiner U+2060", 0x2060},
+            {"inhibit swapping U+206A", 0x206A},
+            {"language tag U+E0001", 0xE0001},
+            {"tag A U+E0041", 0xE0041},
+            {"cancel tag U+E007F", 0xE007F},
+            {"line separator U+2028", 0x2028},
+            {"paragraph separator U+2029", 0x2029},
+            {"interlinear anchor U+FFF9", 0xFFF9},
+            {"shorthand format U+1BCA0", 0x1BCA0},
+            {"right-to-left override U+202E", 0x202E},
+            {"Arabic letter mark U+061C", 0x061C},
         };
         for (const auto &row : hidden)
             QTest::newRow(row.name) << a + cp(row.c) + b << QStringLiteral("a_b");
@@ -65,8 +72,9 @@ private Q_SLOTS:
                  cleaned + ".mkv");
         QCOMPARE(PostDetailsView::suggestedPosterFileName(base, QStringLiteral("https://img.example/p.png")),
                  cleaned + ".png");
-        QCOMPARE(AppUpdateHelper::fileNameFromUrl(QStringLiteral("https://up.example/v/") + encoded(base + ".AppImage")),
-                 cleaned + ".AppImage");
+        QCOMPARE(
+            AppUpdateHelper::fileNameFromUrl(QStringLiteral("https://up.example/v/") + encoded(base + ".AppImage")),
+            cleaned + ".AppImage");
     }
 };
 

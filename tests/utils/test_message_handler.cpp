@@ -81,7 +81,8 @@ private Q_SLOTS:
         QTest::newRow("qCritical") << "critical" << remote;
         QTest::newRow("a Qt category") << "category" << remote;
         QTest::newRow("quoted address") << "quoted" << remote;
-        QTest::newRow("QML picture that fails") << "picture" << "/nope/img/agent-501.jpg - server replied";
+        QTest::newRow("QML picture that fails") << "picture"
+                                                << "/nope/img/agent-501.jpg - server replied";
     }
     void addressesCut()
     {

@@ -78,7 +78,8 @@ private:
         auto storage = FakeService::plain();
         storage->on("GET", QStringLiteral("/img/missing.jpg"), FakeAnswer::text(404, "no"));
         QQmlEngine engine;
-        const QByteArray qml = "import QtQuick\nImage { source: \"" + storage->origin().toUtf8() + "/img/missing.jpg\" }";
+        const QByteArray qml =
+            "import QtQuick\nImage { source: \"" + storage->origin().toUtf8() + "/img/missing.jpg\" }";
         auto image = create(engine, qml, kOwnFile);
         QVERIFY(image);
         // The warning is written as the picture's status turns to Error.
@@ -105,8 +106,8 @@ private Q_SLOTS:
         QTest::newRow("picture failure expected") << QStringList{"expectedPicture"} << false << "";
         QTest::newRow("picture failure ignored") << QStringList{"ignoredPicture"} << false << "";
         // What fails one test is not held against the next.
-        QTest::newRow("one test after another") << QStringList{"ownBindingLoop", "otherWarning"} << true
-                                                << "PASS   : QmlWarningCases::otherWarning()";
+        QTest::newRow("one test after another")
+            << QStringList{"ownBindingLoop", "otherWarning"} << true << "PASS   : QmlWarningCases::otherWarning()";
     }
     void failsTheTest()
     {
@@ -133,25 +134,36 @@ private Q_SLOTS:
         QTest::newRow("our binding loop")
             << own + ":12:5: QML AuthField: Binding loop detected for property \"implicitWidth\"" << own
             << "Binding loop detected";
-        QTest::newRow("our file, no context")
-            << own + ":40: ReferenceError: missing is not defined" << "" << "ReferenceError";
+        QTest::newRow("our file, no context") << own + ":40: ReferenceError: missing is not defined"
+                                              << ""
+                                              << "ReferenceError";
         QTest::newRow("our style module")
-            << "qrc:/qt/qml/VelmoraStyle/ToolTip.qml:3:1: Unable to assign [undefined] to QString" << ""
+            << "qrc:/qt/qml/VelmoraStyle/ToolTip.qml:3:1: Unable to assign [undefined] to QString"
+            << ""
             << "Unable to assign";
         QTest::newRow("Qt's control")
-            << "qrc:/qt-project.org/imports/QtQuick/Controls/Basic/ComboBox.qml:10: TypeError: x" << "" << "";
+            << "qrc:/qt-project.org/imports/QtQuick/Controls/Basic/ComboBox.qml:10: TypeError: x"
+            << ""
+            << "";
         QTest::newRow("installed module")
-            << "file:///usr/lib/x86_64-linux-gnu/qt6/qml/QtQuick/Dialogs/X.qml:1: TypeError: y" << "" << "";
+            << "file:///usr/lib/x86_64-linux-gnu/qt6/qml/QtQuick/Dialogs/X.qml:1: TypeError: y"
+            << ""
+            << "";
         QTest::newRow("our file, harmless text") << own + ":3: QML AuthField: shown" << own << "";
         QTest::newRow("a test's scene")
-            << "qrc:/test/Field.qml:6:5: QML AuthField: Binding loop detected for property \"implicitWidth\"" << ""
+            << "qrc:/test/Field.qml:6:5: QML AuthField: Binding loop detected for property \"implicitWidth\""
+            << ""
             << "Binding loop detected";
         QTest::newRow("a scene with no address") << "<Unknown File>:3: TypeError: Cannot read property 'x' of null"
-                                                 << "" << "TypeError";
-        QTest::newRow("not a QML place") << "TypeError in the reply parser" << "" << "";
+                                                 << ""
+                                                 << "TypeError";
+        QTest::newRow("not a QML place") << "TypeError in the reply parser"
+                                         << ""
+                                         << "";
         QTest::newRow("a picture not fetched")
             << "<Unknown File>: QML Image: Error transferring http://127.0.0.1/a.jpg - server replied: Not Found"
-            << "" << "Error transferring";
+            << ""
+            << "Error transferring";
     }
     void breach()
     {

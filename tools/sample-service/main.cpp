@@ -32,10 +32,11 @@ bool makeCertificate(const QString &certPath, const QString &keyPath)
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath,
-                   QStringLiteral("-days"), QStringLiteral("825"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyPath,
+                   QStringLiteral("-out"), certPath, QStringLiteral("-days"), QStringLiteral("825"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
     if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
         std::fputs(openssl.readAll().constData(), stderr);
         return false;
@@ -77,30 +78,47 @@ void makeSampleClip(const QString &stateDir, const std::function<void(const QStr
     const QString partial = path + QStringLiteral(".part.mkv");
     auto *ffmpeg = new QProcess(QCoreApplication::instance());
     ffmpeg->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(ffmpeg, &QProcess::finished, ffmpeg, [ffmpeg, path, partial, ready](int code, QProcess::ExitStatus status) {
-        ffmpeg->deleteLater();
-        QFile::remove(path);
-        if (status != QProcess::NormalExit || code != 0 || !QFile::rename(partial, path)) {
-            std::fprintf(stderr, "velmora-sample-service: no sample clip (is ffmpeg installed?); media are filler bytes\n");
-            QFile::remove(partial);
-            return;
-        }
-        ready(path);
-    });
+    QObject::connect(
+        ffmpeg, &QProcess::finished, ffmpeg, [ffmpeg, path, partial, ready](int code, QProcess::ExitStatus status) {
+            ffmpeg->deleteLater();
+            QFile::remove(path);
+            if (status != QProcess::NormalExit || code != 0 || !QFile::rename(partial, path)) {
+                std::fprintf(stderr,
+                             "velmora-sample-service: no sample clip (is ffmpeg installed?); media are filler bytes\n");
+                QFile::remove(partial);
+                return;
+            }
+            ready(path);
+        });
     QObject::connect(ffmpeg, &QProcess::errorOccurred, ffmpeg, [ffmpeg](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            std::fprintf(stderr, "velmora-sample-service: no sample clip (is ffmpeg installed?); media are filler bytes\n");
+            std::fprintf(stderr,
+                         "velmora-sample-service: no sample clip (is ffmpeg installed?); media are filler bytes\n");
             ffmpeg->deleteLater();
         }
     });
-    ffmpeg->start(QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=640x360:rate=25:duration=20"),
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20"), QStringLiteral("-c:v"),
-                   QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
-                   QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
-                   QStringLiteral("32k"), partial});
+    ffmpeg->start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"),
+                                             QStringLiteral("error"),
+                                             QStringLiteral("-y"),
+                                             QStringLiteral("-f"),
+                                             QStringLiteral("lavfi"),
+                                             QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=size=640x360:rate=25:duration=20"),
+                                             QStringLiteral("-f"),
+                                             QStringLiteral("lavfi"),
+                                             QStringLiteral("-i"),
+                                             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20"),
+                                             QStringLiteral("-c:v"),
+                                             QStringLiteral("libx264"),
+                                             QStringLiteral("-preset"),
+                                             QStringLiteral("ultrafast"),
+                                             QStringLiteral("-pix_fmt"),
+                                             QStringLiteral("yuv420p"),
+                                             QStringLiteral("-c:a"),
+                                             QStringLiteral("aac"),
+                                             QStringLiteral("-b:a"),
+                                             QStringLiteral("32k"),
+                                             partial});
 }
 
 QString shellLine(const char *name, const QString &value)
@@ -120,8 +138,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sample service for the Velmora client"));
     parser.addHelpOption();
-    const QCommandLineOption settingsOption(QStringLiteral("settings"),
-                                            QStringLiteral("Write the client settings to <file>."), QStringLiteral("file"));
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"), QStringLiteral("Write the client settings to <file>."), QStringLiteral("file"));
     const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("State folder (certificate)."),
                                          QStringLiteral("dir"));
     const QCommandLineOption apiPortOption(QStringLiteral("api-port"), QStringLiteral("API port (0: any)."),
@@ -160,12 +178,13 @@ int main(int argc, char *argv[])
     }
     const QStringList missing = installSampleEndpoints(api, storage.origin());
     for (const QString &name : missing)
-        std::fprintf(stderr, "velmora-sample-service: fixture %s is missing; its endpoint is left out\n", qPrintable(name));
+        std::fprintf(stderr, "velmora-sample-service: fixture %s is missing; its endpoint is left out\n",
+                     qPrintable(name));
 
     FakeService list(FakeService::Mode::Http);
     SampleQrSocket socket; // the QR sign-in's Socket.IO peer
-    if (!api.start(quint16(parser.value(apiPortOption).toUInt())) || !list.start(quint16(parser.value(listPortOption).toUInt()))
-        || !socket.start()) {
+    if (!api.start(quint16(parser.value(apiPortOption).toUInt()))
+        || !list.start(quint16(parser.value(listPortOption).toUInt())) || !socket.start()) {
         std::fprintf(stderr, "velmora-sample-service: cannot listen on 127.0.0.1\n");
         return 1;
     }

@@ -1,11 +1,8 @@
 #include "core/paging/grid_rows_model.h"
 
-GridRowsModel::GridRowsModel(QObject *parent) : QAbstractListModel(parent) {}
+GridRowsModel::GridRowsModel(QObject *parent) : QAbstractListModel(parent) { }
 
-int GridRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
+int GridRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
 
 QVariant GridRowsModel::data(const QModelIndex &index, int role) const
 {
@@ -16,10 +13,7 @@ QVariant GridRowsModel::data(const QModelIndex &index, int role) const
     return QVariant(items.mid(first, qMin<qsizetype>(m_columns, items.size() - first)));
 }
 
-QHash<int, QByteArray> GridRowsModel::roleNames() const
-{
-    return {{ItemsRole, QByteArrayLiteral("items")}};
-}
+QHash<int, QByteArray> GridRowsModel::roleNames() const { return {{ItemsRole, QByteArrayLiteral("items")}}; }
 
 void GridRowsModel::setSource(PagedListModel *source)
 {

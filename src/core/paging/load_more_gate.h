@@ -20,7 +20,7 @@ class LoadMoreGate : public QObject
     Q_PROPERTY(double distance READ distance WRITE setDistance NOTIFY distanceChanged)
 
 public:
-    explicit LoadMoreGate(QObject *parent = nullptr) : QObject(parent) {}
+    explicit LoadMoreGate(QObject *parent = nullptr) : QObject(parent) { }
 
     QQuickItem *pageItem() const { return m_page; }
     void setPageItem(QQuickItem *page);

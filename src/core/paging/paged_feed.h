@@ -12,10 +12,10 @@
 struct PageOutcome
 {
     enum Kind {
-        Stale,           // a newer first page was asked meanwhile (or the owner is gone): nothing changed
+        Stale, // a newer first page was asked meanwhile (or the owner is gone): nothing changed
         FirstPageFailed, // nothing held; `message` says why
         LaterPageFailed, // the pages held stay; `message` says why
-        Added,           // the items and rows grew (a first page replaced them)
+        Added, // the items and rows grew (a first page replaced them)
     };
     Kind kind = Stale;
     QString message;
@@ -23,14 +23,13 @@ struct PageOutcome
 
 // One paged list: its paging, the items held and, when the page shows them as rows, the
 // model. The controller starts a page, awaits fetch() and maps the outcome to its state.
-template <class T>
-class PagedFeed
+template<class T> class PagedFeed
 {
 public:
     using IdOf = qint64 (*)(const T &);
 
     // `model` may be null for a list the state carries itself.
-    PagedFeed(PagingRules rules, IdOf idOf, PagedListModel *model) : m_paging(rules), m_idOf(idOf), m_model(model) {}
+    PagedFeed(PagingRules rules, IdOf idOf, PagedListModel *model) : m_paging(rules), m_idOf(idOf), m_model(model) { }
 
     // A new first page with nothing shown while it loads.
     Paging::Request startOver()
@@ -110,8 +109,7 @@ public:
     }
 
     // Drops the items (and their rows) the predicate holds for; the number dropped.
-    template <class Predicate>
-    int removeIf(Predicate matches)
+    template<class Predicate> int removeIf(Predicate matches)
     {
         const int removed = int(m_items.removeIf(matches));
         if (m_model)
@@ -121,8 +119,7 @@ public:
 
     // Puts `value` in place of the first item the predicate holds for, and in its row; false
     // when none does.
-    template <class Predicate>
-    bool replaceIf(Predicate matches, const T &value)
+    template<class Predicate> bool replaceIf(Predicate matches, const T &value)
     {
         for (qsizetype i = 0; i < m_items.size(); ++i) {
             if (!matches(m_items.at(i)))

@@ -1,11 +1,8 @@
 #include "core/paging/paged_list_model.h"
 
-PagedListModel::PagedListModel(QObject *parent) : QAbstractListModel(parent) {}
+PagedListModel::PagedListModel(QObject *parent) : QAbstractListModel(parent) { }
 
-int PagedListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
+int PagedListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant PagedListModel::data(const QModelIndex &index, int role) const
 {
@@ -21,10 +18,7 @@ QHash<int, QByteArray> PagedListModel::roleNames() const
     return {{ItemRole, QByteArrayLiteral("item")}, {ModelDataRole, QByteArrayLiteral("modelData")}};
 }
 
-QVariant PagedListModel::get(int row) const
-{
-    return row >= 0 && row < count() ? m_items.at(row) : QVariant();
-}
+QVariant PagedListModel::get(int row) const { return row >= 0 && row < count() ? m_items.at(row) : QVariant(); }
 
 void PagedListModel::replace(QVariantList items)
 {

@@ -33,8 +33,7 @@ public:
     void append(const QVariantList &items);
     // Removes the rows the predicate holds for, each as its own removal, so the view keeps
     // the rows around it; the number removed.
-    template <class Predicate>
-    int removeIf(Predicate matches)
+    template<class Predicate> int removeIf(Predicate matches)
     {
         int removed = 0;
         for (int row = count() - 1; row >= 0; --row) {
@@ -52,8 +51,7 @@ public:
 
     // Puts `item` in place of the first row the predicate holds for (the view keeps its
     // delegate, which reads the new item); false when none does.
-    template <class Predicate>
-    bool replaceIf(Predicate matches, const QVariant &item)
+    template<class Predicate> bool replaceIf(Predicate matches, const QVariant &item)
     {
         for (int row = 0; row < count(); ++row) {
             if (!matches(m_items.at(row)))
@@ -67,8 +65,7 @@ public:
     }
 
     // Gadget values as rows.
-    template <class T>
-    static QVariantList rowsOf(const QList<T> &values)
+    template<class T> static QVariantList rowsOf(const QList<T> &values)
     {
         QVariantList rows;
         rows.reserve(values.size());

@@ -33,7 +33,7 @@ public:
         bool first = true;
     };
 
-    explicit Paging(PagingRules rules = {}) : m_rules(rules) {}
+    explicit Paging(PagingRules rules = {}) : m_rules(rules) { }
 
     // A new first page: nothing held, counter 0, end cleared, in flight, a new generation.
     Request startFirst();
@@ -53,8 +53,7 @@ public:
 
     // pageArrived over the items themselves: the items to add (for a first page, the new
     // list), or none for a stale answer.
-    template <class T, class IdOf>
-    std::optional<QList<T>> take(const Request &request, const QList<T> &page, IdOf idOf)
+    template<class T, class IdOf> std::optional<QList<T>> take(const Request &request, const QList<T> &page, IdOf idOf)
     {
         QList<qint64> ids;
         ids.reserve(page.size());

@@ -64,8 +64,7 @@ protected:
 // A shelf page's state: ShelfStatus, the kind and the factories ShelfBloc asks for. Kind is
 // an enum with Initial, Loading, LoadingMore, Success and Error; Self keeps the items and
 // takes them through setItems(QList<Item>).
-template <class Self, class Kind, class Item>
-struct ShelfState : ShelfStatus
+template<class Self, class Kind, class Item> struct ShelfState : ShelfStatus
 {
     Kind kind = Kind::Initial;
 
@@ -115,8 +114,7 @@ private:
 // below 1 (the service reads 0 as "every title"), and drops the title's rows without a
 // reload. One confirmed while a further page loads waits for that page (waitForFurtherPage). The state type provides initial(), loading(), loadingMore(items),
 // success(items, hasMore), error(text), isSuccess(), isLoadingKind() and copyWith(Changes).
-template <class State, class Item>
-class ShelfBloc : public Bloc<State>
+template<class State, class Item> class ShelfBloc : public Bloc<State>
 {
 public:
     using PageCall = std::function<QCoro::Task<DataState<QList<Item>>>(int page)>;
@@ -131,8 +129,7 @@ protected:
     ShelfBloc(PagingRules rules, IdOf idOf, PageCall page, RemoveCall remove, QObject *parent)
         : Bloc<State>(State::initial(), parent), m_feed(rules, idOf, new PagedListModel(this)), m_idOf(idOf),
           m_page(std::move(page)), m_remove(std::move(remove))
-    {
-    }
+    { }
 
     QCoro::Task<> loadFirst()
     {
@@ -165,7 +162,8 @@ protected:
         if (postId >= 1 && waitForFurtherPage([this, postId] {
                 const IdOf idOf = m_idOf;
                 const QList<Item> &held = m_feed.items();
-                if (std::none_of(held.begin(), held.end(), [idOf, postId](const Item &item) { return idOf(item) == postId; }))
+                if (std::none_of(held.begin(), held.end(),
+                                 [idOf, postId](const Item &item) { return idOf(item) == postId; }))
                     return false;
                 this->spawn(removeOne(postId));
                 return true;
@@ -253,22 +251,22 @@ private:
         QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_page(ask.page), this->guard());
         const PageOutcome outcome = co_await std::move(taking);
         switch (outcome.kind) {
-        case PageOutcome::Stale:
-            co_return;
-        case PageOutcome::FirstPageFailed:
-            m_waitingSteps.clear();
-            this->emitState(State::error(outcome.message));
-            co_return;
-        case PageOutcome::LaterPageFailed: {
-            State kept = State::success(m_feed.items(), m_feed.hasMore());
-            kept.laterPageFailed = true;
-            this->emitState(kept);
-            runWaitingStep();
-            co_return;
-        }
-        case PageOutcome::Added:
-            showHeld();
-            runWaitingStep();
+            case PageOutcome::Stale:
+                co_return;
+            case PageOutcome::FirstPageFailed:
+                m_waitingSteps.clear();
+                this->emitState(State::error(outcome.message));
+                co_return;
+            case PageOutcome::LaterPageFailed: {
+                State kept = State::success(m_feed.items(), m_feed.hasMore());
+                kept.laterPageFailed = true;
+                this->emitState(kept);
+                runWaitingStep();
+                co_return;
+            }
+            case PageOutcome::Added:
+                showHeld();
+                runWaitingStep();
         }
     }
 };

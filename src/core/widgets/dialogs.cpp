@@ -89,10 +89,7 @@ namespace {
 
 constexpr int kSaveFile = 2; // FileDialog.SaveFile
 
-bool isFolder(const QUrl &url)
-{
-    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
-}
+bool isFolder(const QUrl &url) { return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir(); }
 
 // Where a dialog opens: the folder it was given (or that of the file it offers) when that
 // exists, else the user's home; never the program's working folder, Qt's own default, which
@@ -103,11 +100,13 @@ QUrl startFolder(QObject *dialog, bool folderPicker, const QUrl &asked)
     QUrl start = asked;
     if (!folderPicker && dialog->property("fileMode").toInt() == kSaveFile) {
         const QUrl offered = dialog->property("selectedFile").toUrl();
-        const QUrl folder = offered.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(offered.toLocalFile()).absolutePath()) : QUrl();
+        const QUrl folder =
+            offered.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(offered.toLocalFile()).absolutePath()) : QUrl();
         if (isFolder(folder))
             start = folder;
     }
-    const bool working = start.isLocalFile() && QDir(start.toLocalFile()) == QDir::current() && QDir::current() != QDir::home();
+    const bool working =
+        start.isLocalFile() && QDir(start.toLocalFile()) == QDir::current() && QDir::current() != QDir::home();
     if (!isFolder(start) || working)
         start = QUrl::fromLocalFile(QDir::homePath());
     return start;
@@ -147,16 +146,29 @@ void dressBuiltIn(QObject *impl)
         return;
     impl->setProperty("locale", QLocale(QLocale::Persian, QLocale::Iran));
     if (auto *palette = impl->property("palette").value<QObject *>()) {
-        const struct { const char *role; QRgb colour; } roles[] = {
-            {"window", VelmoraColors::dialogColor},        {"windowText", VelmoraColors::desktopInkColor},
-            {"base", VelmoraColors::panelColor},           {"alternateBase", VelmoraColors::secondaryColor},
-            {"text", VelmoraColors::desktopInkColor},      {"button", VelmoraColors::bgDarkColor},
-            {"buttonText", VelmoraColors::desktopInkColor}, {"highlight", VelmoraColors::desktopAccentDarkColor},
-            {"highlightedText", 0xFFFFFFFF},               {"placeholderText", 0xFF9A9AA2},
-            {"light", 0xFF4A4A50},                          {"midlight", 0xFF3A3A40},
-            {"mid", 0xFF2A2A30},                            {"dark", 0xFF101014},
-            {"shadow", 0xFF000000},                         {"brightText", 0xFFFFFFFF},
-            {"toolTipBase", VelmoraColors::tooltipColor},  {"toolTipText", VelmoraColors::desktopInkColor},
+        const struct
+        {
+            const char *role;
+            QRgb colour;
+        } roles[] = {
+            {"window", VelmoraColors::dialogColor},
+            {"windowText", VelmoraColors::desktopInkColor},
+            {"base", VelmoraColors::panelColor},
+            {"alternateBase", VelmoraColors::secondaryColor},
+            {"text", VelmoraColors::desktopInkColor},
+            {"button", VelmoraColors::bgDarkColor},
+            {"buttonText", VelmoraColors::desktopInkColor},
+            {"highlight", VelmoraColors::desktopAccentDarkColor},
+            {"highlightedText", 0xFFFFFFFF},
+            {"placeholderText", 0xFF9A9AA2},
+            {"light", 0xFF4A4A50},
+            {"midlight", 0xFF3A3A40},
+            {"mid", 0xFF2A2A30},
+            {"dark", 0xFF101014},
+            {"shadow", 0xFF000000},
+            {"brightText", 0xFFFFFFFF},
+            {"toolTipBase", VelmoraColors::tooltipColor},
+            {"toolTipText", VelmoraColors::desktopInkColor},
             {"link", VelmoraColors::blueColor},
         };
         for (const auto &role : roles)
@@ -211,7 +223,8 @@ bool openFileDialog(QObject *dialog, const QUrl &folder)
     // The file Qt builds on open(), compiled (never made) by the engine that will build it,
     // so the style's variant and every import it needs are resolved here first.
     const QString type = folderPicker ? QStringLiteral("FolderDialog") : QStringLiteral("FileDialog");
-    const QString file = QStringLiteral(":/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/") + type + QStringLiteral(".qml");
+    const QString file =
+        QStringLiteral(":/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/") + type + QStringLiteral(".qml");
     if (QFile::exists(file)) {
         QQmlComponent probe(engine, QUrl(QStringLiteral("qrc") + file), QQmlComponent::PreferSynchronous);
         if (probe.isError()) {
@@ -263,9 +276,12 @@ namespace {
 QString roleName(Role role)
 {
     switch (role) {
-    case Role::accent: return QStringLiteral("accent");
-    case Role::muted: return QStringLiteral("muted");
-    case Role::danger: return QStringLiteral("danger");
+        case Role::accent:
+            return QStringLiteral("accent");
+        case Role::muted:
+            return QStringLiteral("muted");
+        case Role::danger:
+            return QStringLiteral("danger");
     }
     return QString();
 }
@@ -340,17 +356,11 @@ DialogHandle::DialogHandle(QObject *popup, QObject *parent) : QObject(parent), m
         });
 }
 
-void DialogHandle::close()
-{
-    Dialogs::close(m_popup);
-}
+void DialogHandle::close() { Dialogs::close(m_popup); }
 
-LoadingDialogScope::LoadingDialogScope(const DialogHost &host) : m_popup(showLoadingDialog(host)) {}
+LoadingDialogScope::LoadingDialogScope(const DialogHost &host) : m_popup(showLoadingDialog(host)) { }
 
-LoadingDialogScope::~LoadingDialogScope()
-{
-    close();
-}
+LoadingDialogScope::~LoadingDialogScope() { close(); }
 
 void LoadingDialogScope::close()
 {
@@ -373,9 +383,9 @@ QObject *showDevicesAlert(const DialogHost &host, const QList<Device> &devices, 
         rows.append(row);
     }
     auto *choice = new DialogChoice(std::move(onSelect));
-    QObject *popup = Dialogs::open(host, Dialogs::componentUrl("DevicesAlert.qml"),
-                                   {{QStringLiteral("devices"), rows},
-                                    {QStringLiteral("choice"), QVariant::fromValue<QObject *>(choice)}});
+    QObject *popup = Dialogs::open(
+        host, Dialogs::componentUrl("DevicesAlert.qml"),
+        {{QStringLiteral("devices"), rows}, {QStringLiteral("choice"), QVariant::fromValue<QObject *>(choice)}});
     if (!popup) {
         delete choice;
         return nullptr;
@@ -386,8 +396,7 @@ QObject *showDevicesAlert(const DialogHost &host, const QList<Device> &devices, 
 
 DialogChoice::DialogChoice(std::function<void(int)> handler, QObject *parent)
     : QObject(parent), m_handler(std::move(handler))
-{
-}
+{ }
 
 void DialogChoice::choose(int index)
 {

@@ -133,7 +133,7 @@ class LoadingDialogScope
 {
 public:
     explicit LoadingDialogScope(const DialogHost &host);
-    explicit LoadingDialogScope(QObject *context) : LoadingDialogScope(DialogHost::of(context)) {}
+    explicit LoadingDialogScope(QObject *context) : LoadingDialogScope(DialogHost::of(context)) { }
     ~LoadingDialogScope();
     LoadingDialogScope(const LoadingDialogScope &) = delete;
     LoadingDialogScope &operator=(const LoadingDialogScope &) = delete;

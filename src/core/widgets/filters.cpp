@@ -80,10 +80,7 @@ QList<Genre> genreList(const QVariantList &values)
 }
 } // namespace
 
-FilterLabels *FilterLabels::create(QQmlEngine *, QJSEngine *)
-{
-    return new FilterLabels();
-}
+FilterLabels *FilterLabels::create(QQmlEngine *, QJSEngine *) { return new FilterLabels(); }
 
 QVariantList FilterLabels::typeChips() const
 {
@@ -123,12 +120,6 @@ QString FilterLabels::genreLabel(qint64 genreId, const QVariantList &genres) con
     return FilterTables::genreLabel(genreId, genreList(genres));
 }
 
-QString FilterLabels::sortLabel(const QString &orderBy) const
-{
-    return FilterTables::sortLabel(orderBy);
-}
+QString FilterLabels::sortLabel(const QString &orderBy) const { return FilterTables::sortLabel(orderBy); }
 
-QString FilterLabels::scoreLabel(int imdb) const
-{
-    return FilterTables::scoreLabel(imdb);
-}
+QString FilterLabels::scoreLabel(int imdb) const { return FilterTables::scoreLabel(imdb); }

@@ -85,5 +85,5 @@ public:
     Q_INVOKABLE QString scoreLabel(int imdb) const;
 
 private:
-    explicit FilterLabels(QObject *parent = nullptr) : QObject(parent) {}
+    explicit FilterLabels(QObject *parent = nullptr) : QObject(parent) { }
 };

@@ -28,7 +28,4 @@ double step(double width, double maxCell, double gap)
 
 } // namespace GridColumns
 
-GridLayoutHelper *GridLayoutHelper::create(QQmlEngine *, QJSEngine *)
-{
-    return new GridLayoutHelper();
-}
+GridLayoutHelper *GridLayoutHelper::create(QQmlEngine *, QJSEngine *) { return new GridLayoutHelper(); }

@@ -25,13 +25,19 @@ class GridLayoutHelper : public QObject
 public:
     static GridLayoutHelper *create(QQmlEngine *, QJSEngine *);
 
-    Q_INVOKABLE int count(double width, double maxCell, double gap) const { return GridColumns::count(width, maxCell, gap); }
+    Q_INVOKABLE int count(double width, double maxCell, double gap) const
+    {
+        return GridColumns::count(width, maxCell, gap);
+    }
     Q_INVOKABLE double cellWidth(double width, double maxCell, double gap) const
     {
         return GridColumns::cellWidth(width, maxCell, gap);
     }
-    Q_INVOKABLE double step(double width, double maxCell, double gap) const { return GridColumns::step(width, maxCell, gap); }
+    Q_INVOKABLE double step(double width, double maxCell, double gap) const
+    {
+        return GridColumns::step(width, maxCell, gap);
+    }
 
 private:
-    explicit GridLayoutHelper(QObject *parent = nullptr) : QObject(parent) {}
+    explicit GridLayoutHelper(QObject *parent = nullptr) : QObject(parent) { }
 };

@@ -33,64 +33,57 @@ QList<Unit> unitsOf(const QString &text)
 }
 
 // A letter or digit that belongs to a left-to-right run.
-bool runCore(const Unit &u)
-{
-    return u.dir == QChar::DirL || u.dir == QChar::DirEN || u.dir == QChar::DirAN;
-}
+bool runCore(const Unit &u) { return u.dir == QChar::DirL || u.dir == QChar::DirEN || u.dir == QChar::DirAN; }
 
-bool isolateOpen(const Unit &u)
-{
-    return u.dir == QChar::DirLRI || u.dir == QChar::DirRLI || u.dir == QChar::DirFSI;
-}
+bool isolateOpen(const Unit &u) { return u.dir == QChar::DirLRI || u.dir == QChar::DirRLI || u.dir == QChar::DirFSI; }
 
 // What ends a run: right-to-left letters, a paragraph or segment end, explicit embeddings.
 bool runBreak(const Unit &u)
 {
     switch (u.dir) {
-    case QChar::DirR:
-    case QChar::DirAL:
-    case QChar::DirB:
-    case QChar::DirS:
-    case QChar::DirLRE:
-    case QChar::DirLRO:
-    case QChar::DirRLE:
-    case QChar::DirRLO:
-    case QChar::DirPDF:
-    case QChar::DirLRI:
-    case QChar::DirRLI:
-    case QChar::DirFSI:
-    case QChar::DirPDI:
-        return true;
-    default:
-        return false;
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirB:
+        case QChar::DirS:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool blank(const Unit &u)
-{
-    return u.dir == QChar::DirWS || u.dir == QChar::DirB || u.dir == QChar::DirS;
-}
+bool blank(const Unit &u) { return u.dir == QChar::DirWS || u.dir == QChar::DirB || u.dir == QChar::DirS; }
 
 char32_t closerOf(char32_t open)
 {
     switch (open) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case '<': return '>';
-    default: return 0;
+        case '(':
+            return ')';
+        case '[':
+            return ']';
+        case '{':
+            return '}';
+        case '<':
+            return '>';
+        default:
+            return 0;
     }
 }
 
-bool closing(char32_t c)
-{
-    return c == ')' || c == ']' || c == '}' || c == '>';
-}
+bool closing(char32_t c) { return c == ')' || c == ']' || c == '}' || c == '>'; }
 
 struct Span
 {
     int from; // first unit
-    int to;   // one past the last unit
+    int to; // one past the last unit
 };
 
 // Splits [from, to) at brackets that are not closed inside it, so a bracket whose partner
@@ -121,8 +114,7 @@ void splitAtLoneBrackets(const QList<Unit> &units, Span span, QList<Span> &out)
         int b = i;
         while (a < b && blank(units[a]))
             ++a;
-        while (b > a && !runCore(units[b - 1]) && !closing(units[b - 1].code)
-               && units[b - 1].dir != QChar::DirET)
+        while (b > a && !runCore(units[b - 1]) && !closing(units[b - 1].code) && units[b - 1].dir != QChar::DirET)
             --b;
         bool hasCore = false;
         for (int k = a; k < b; ++k)
@@ -165,8 +157,8 @@ QList<Span> runsOf(const QList<Unit> &units)
         // Signs and marks written against the run's start ("/tmp", "+18", "(15k)") belong to
         // it when nothing but a space or the line's start stands before them.
         int lead = from;
-        while (lead > 0 && !runBreak(units[lead - 1]) && !blank(units[lead - 1])
-               && !runCore(units[lead - 1]) && !closing(units[lead - 1].code))
+        while (lead > 0 && !runBreak(units[lead - 1]) && !blank(units[lead - 1]) && !runCore(units[lead - 1])
+               && !closing(units[lead - 1].code))
             --lead;
         const bool leadFree = lead == 0 || blank(units[lead - 1]) || units[lead - 1].dir == QChar::DirB;
         if (leadFree && (runs.isEmpty() || runs.last().to <= lead))
@@ -183,10 +175,7 @@ QList<Span> runsOf(const QList<Unit> &units)
 
 namespace MixedText {
 
-QString isolate(const QString &run)
-{
-    return QChar(lri) + run + QChar(pdi);
-}
+QString isolate(const QString &run) { return QChar(lri) + run + QChar(pdi); }
 
 QString line(const QString &text)
 {

@@ -25,7 +25,7 @@ class Bidi : public QObject
     QML_SINGLETON
 
 public:
-    explicit Bidi(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Bidi(QObject *parent = nullptr) : QObject(parent) { }
     Q_INVOKABLE QString line(const QString &text) const { return MixedText::line(text); }
     Q_INVOKABLE QString ltr(const QString &run) const { return MixedText::isolate(run); }
 };

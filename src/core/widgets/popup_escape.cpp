@@ -82,33 +82,33 @@ protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (!isBackKey(key))
-                return false;
-            // The press that follows an override this filter took is taken too.
-            if (event->type() == QEvent::KeyPress && m_takenOverride) {
-                m_takenOverride = false;
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress: {
+                auto *key = static_cast<QKeyEvent *>(event);
+                if (!isBackKey(key))
+                    return false;
+                // The press that follows an override this filter took is taken too.
+                if (event->type() == QEvent::KeyPress && m_takenOverride) {
+                    m_takenOverride = false;
+                    return true;
+                }
+                QQuickWindow *window = windowOf(receiver);
+                if (!window || !takeKey(window, key->isAutoRepeat()))
+                    return false;
+                if (event->type() == QEvent::ShortcutOverride) {
+                    // Accepted: no shortcut of a popup further down acts on it.
+                    m_takenOverride = true;
+                    event->accept();
+                }
                 return true;
             }
-            QQuickWindow *window = windowOf(receiver);
-            if (!window || !takeKey(window, key->isAutoRepeat()))
-                return false;
-            if (event->type() == QEvent::ShortcutOverride) {
-                // Accepted: no shortcut of a popup further down acts on it.
-                m_takenOverride = true;
-                event->accept();
+            case QEvent::MouseButtonPress: {
+                auto *mouse = static_cast<QMouseEvent *>(event);
+                QQuickWindow *window = qobject_cast<QQuickWindow *>(receiver);
+                return mouse->button() == Qt::BackButton && window && takeKey(window, false);
             }
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            QQuickWindow *window = qobject_cast<QQuickWindow *>(receiver);
-            return mouse->button() == Qt::BackButton && window && takeKey(window, false);
-        }
-        default:
-            return false;
+            default:
+                return false;
         }
     }
 
@@ -125,10 +125,7 @@ private:
 
 } // namespace
 
-PopupEscape::PopupEscape(QObject *parent) : QObject(parent)
-{
-    install();
-}
+PopupEscape::PopupEscape(QObject *parent) : QObject(parent) { install(); }
 
 void PopupEscape::install()
 {

@@ -118,10 +118,7 @@ void SnackbarService::showVelmoraSnackbar(QObject *context, const QString &messa
     ::showVelmoraSnackbar(context, message);
 }
 
-void SnackbarService::showVelmoraSnackbarMessage(const QString &message)
-{
-    ::showVelmoraSnackbarMessage(message);
-}
+void SnackbarService::showVelmoraSnackbarMessage(const QString &message) { ::showVelmoraSnackbarMessage(message); }
 
 void SnackbarService::showPlainSnackbar(QObject *context, const QString &message)
 {
@@ -135,10 +132,7 @@ void showVelmoraSnackbar(QObject *context, const QString &message)
     SnackbarService::instance()->enqueue(message);
 }
 
-void showVelmoraSnackbarMessage(const QString &message)
-{
-    SnackbarService::instance()->showNow(message);
-}
+void showVelmoraSnackbarMessage(const QString &message) { SnackbarService::instance()->showNow(message); }
 
 void showPlainSnackbar(QObject *context, const QString &message)
 {

@@ -68,7 +68,7 @@ Q_SIGNALS:
     void hostChanged();
 
 private:
-    explicit SnackbarService(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SnackbarService(QObject *parent = nullptr) : QObject(parent) { }
 
     struct Message
     {

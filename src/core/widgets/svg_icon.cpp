@@ -49,8 +49,8 @@ QImage renderedAsset(const QString &path, QSizeF size, qreal dpr, const QColor &
 {
     static QCache<QString, QImage> rendered(256);
     const QString key = path + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x')
-                        + QString::number(size.height()) + QLatin1Char('@') + QString::number(dpr)
-                        + QLatin1Char('|') + (color.isValid() ? color.name(QColor::HexArgb) : QString())
+                        + QString::number(size.height()) + QLatin1Char('@') + QString::number(dpr) + QLatin1Char('|')
+                        + (color.isValid() ? color.name(QColor::HexArgb) : QString())
                         + (mirror ? QStringLiteral("|m") : QString());
     if (const QImage *image = rendered.object(key))
         return *image;
@@ -77,10 +77,7 @@ QImage renderedAsset(const QString &path, QSizeF size, qreal dpr, const QColor &
 }
 } // namespace
 
-SvgIcon::SvgIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
+SvgIcon::SvgIcon(QQuickItem *parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void SvgIcon::setSource(const QUrl &source)
 {

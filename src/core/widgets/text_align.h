@@ -12,6 +12,6 @@ class TextAlign : public QObject
     QML_SINGLETON
 
 public:
-    explicit TextAlign(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TextAlign(QObject *parent = nullptr) : QObject(parent) { }
     Q_INVOKABLE int right(bool mirrored) const { return mirrored ? Qt::AlignLeft : Qt::AlignRight; }
 };

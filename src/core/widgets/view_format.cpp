@@ -35,12 +35,12 @@ DeviceIcon iconForDevice(const Device &device)
 QString deviceIconAsset(DeviceIcon icon)
 {
     switch (icon) {
-    case DeviceIcon::television:
-        return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_tv.svg");
-    case DeviceIcon::browser:
-        return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_browser.svg");
-    case DeviceIcon::laptop:
-        break;
+        case DeviceIcon::television:
+            return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_tv.svg");
+        case DeviceIcon::browser:
+            return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_browser.svg");
+        case DeviceIcon::laptop:
+            break;
     }
     return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/device_laptop.svg");
 }

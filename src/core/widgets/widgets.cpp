@@ -44,15 +44,9 @@ QObject *handleFor(QObject *popup)
 }
 } // namespace
 
-Widgets *Widgets::create(QQmlEngine *, QJSEngine *)
-{
-    return new Widgets();
-}
+Widgets *Widgets::create(QQmlEngine *, QJSEngine *) { return new Widgets(); }
 
-QString Widgets::toPersianDigits(qint64 n) const
-{
-    return VelmoraWidgets::toPersianDigits(n);
-}
+QString Widgets::toPersianDigits(qint64 n) const { return VelmoraWidgets::toPersianDigits(n); }
 
 QString Widgets::deviceIcon(const QVariant &device) const
 {
@@ -74,20 +68,11 @@ QRectF Widgets::coverCrop(QSizeF picture, QSizeF box) const
     return QRectF((1 - w) / 2, (1 - h) / 2, w, h);
 }
 
-QString Widgets::firstGrapheme(const QString &text) const
-{
-    return VelmoraWidgets::firstGrapheme(text);
-}
+QString Widgets::firstGrapheme(const QString &text) const { return VelmoraWidgets::firstGrapheme(text); }
 
-QString Widgets::safeUrl(const QString &address) const
-{
-    return ServiceUrl::safe(address);
-}
+QString Widgets::safeUrl(const QString &address) const { return ServiceUrl::safe(address); }
 
-bool Widgets::openFileDialog(QObject *dialog, const QUrl &folder)
-{
-    return Dialogs::openFileDialog(dialog, folder);
-}
+bool Widgets::openFileDialog(QObject *dialog, const QUrl &folder) { return Dialogs::openFileDialog(dialog, folder); }
 
 QObject *Widgets::showLoadingDialog(QObject *context)
 {
@@ -115,5 +100,6 @@ QCoro::QmlTask Widgets::confirm(QObject *page, const QVariantMap &question)
     asked.confirmRole = roleFrom(question.value(QStringLiteral("confirmRole")), Dialogs::Role::accent);
     asked.cancelRole = roleFrom(question.value(QStringLiteral("cancelRole")), Dialogs::Role::muted);
     asked.face = question.value(QStringLiteral("face")).toUrl();
-    return Dialogs::confirmOnPage(Dialogs::confirmOver(DialogHost::of(page)), QPointer<QObject>(page), std::move(asked));
+    return Dialogs::confirmOnPage(Dialogs::confirmOver(DialogHost::of(page)), QPointer<QObject>(page),
+                                  std::move(asked));
 }

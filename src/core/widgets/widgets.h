@@ -53,5 +53,5 @@ public:
     Q_INVOKABLE QCoro::QmlTask confirm(QObject *page, const QVariantMap &question);
 
 private:
-    explicit Widgets(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Widgets(QObject *parent = nullptr) : QObject(parent) { }
 };

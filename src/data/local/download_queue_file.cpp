@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-DownloadQueueFile::DownloadQueueFile(QString path) : m_path(path.isEmpty() ? defaultPath() : std::move(path)) {}
+DownloadQueueFile::DownloadQueueFile(QString path) : m_path(path.isEmpty() ? defaultPath() : std::move(path)) { }
 
 QString DownloadQueueFile::defaultPath()
 {

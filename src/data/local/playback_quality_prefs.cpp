@@ -4,10 +4,7 @@ namespace {
 const QStringList kHeights{QStringLiteral("720"), QStringLiteral("1080"), QStringLiteral("480")};
 }
 
-QStringList PlaybackQualityPrefs::labels()
-{
-    return kHeights + QStringList{QStringLiteral("همه")};
-}
+QStringList PlaybackQualityPrefs::labels() { return kHeights + QStringList{QStringLiteral("همه")}; }
 
 QStringList PlaybackQualityPrefs::priorityHeights(int index)
 {

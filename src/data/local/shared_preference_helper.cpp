@@ -55,9 +55,8 @@ bool holdsAll(const QByteArray &bytes, const QSettings &settings, const QString 
     found.sort();
     if (read.status() != QSettings::NoError || expected != found)
         return false;
-    return std::all_of(expected.cbegin(), expected.cend(), [&](const QString &key) {
-        return asStored(settings.value(key)) == asStored(read.value(key));
-    });
+    return std::all_of(expected.cbegin(), expected.cend(),
+                       [&](const QString &key) { return asStored(settings.value(key)) == asStored(read.value(key)); });
 }
 
 } // namespace
@@ -86,14 +85,13 @@ const QStringList &SharedPreferenceHelper::secureKeys()
 
 SharedPreferenceHelper::SharedPreferenceHelper(std::shared_ptr<SecretStore> store, QString settingsPath,
                                                std::chrono::milliseconds secretTimeout, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_settingsPath(std::move(settingsPath)),
-      m_timeout(secretTimeout)
+    : QObject(parent), m_store(std::move(store)), m_settingsPath(std::move(settingsPath)), m_timeout(secretTimeout)
 {
     if (!m_store)
         m_store = std::make_shared<KeychainSecretStore>();
     if (m_settingsPath.isEmpty())
-        m_settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-                         + QStringLiteral("/preferences.ini");
+        m_settingsPath =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
     // Create the file owner-only before anything is written to it; every save keeps the mode.
     const QString folder = QFileInfo(m_settingsPath).absolutePath();
     QDir().mkpath(folder);
@@ -160,8 +158,7 @@ QCoro::Task<> SharedPreferenceHelper::init()
 
 // ---- secret-store calls: each one limited in time, failures become results ----
 
-QCoro::Task<std::optional<QString>> SharedPreferenceHelper::trySecureRead(QString key,
-                                                                           std::shared_ptr<Budget> budget)
+QCoro::Task<std::optional<QString>> SharedPreferenceHelper::trySecureRead(QString key, std::shared_ptr<Budget> budget)
 {
     if (budget && budget->spent)
         co_return std::nullopt;
@@ -176,15 +173,14 @@ QCoro::Task<std::optional<QString>> SharedPreferenceHelper::trySecureRead(QStrin
     co_return result->value;
 }
 
-QCoro::Task<bool> SharedPreferenceHelper::trySecureWrite(QString key, QString value,
-                                                          std::shared_ptr<Budget> budget)
+QCoro::Task<bool> SharedPreferenceHelper::trySecureWrite(QString key, QString value, std::shared_ptr<Budget> budget)
 {
     if (budget && budget->spent)
         co_return false;
     auto status = co_await TimedTask::withTimeout(m_store->write(key, value), m_timeout);
     if (!status && budget)
         budget->spent = true;
-    co_return status && *status == SecretStore::Status::Ok;
+    co_return status &&*status == SecretStore::Status::Ok;
 }
 
 QCoro::Task<bool> SharedPreferenceHelper::trySecureDelete(QString key, std::shared_ptr<Budget> budget)
@@ -194,7 +190,7 @@ QCoro::Task<bool> SharedPreferenceHelper::trySecureDelete(QString key, std::shar
     auto status = co_await TimedTask::withTimeout(m_store->remove(key), m_timeout);
     if (!status && budget)
         budget->spent = true;
-    co_return status && *status == SecretStore::Status::Ok;
+    co_return status &&*status == SecretStore::Status::Ok;
 }
 
 // ---- start-up ----
@@ -426,10 +422,7 @@ void SharedPreferenceHelper::setSubFont(int value) { setIntValue(QStringLiteral(
 int SharedPreferenceHelper::getSubBgColor() const { return intValue(QStringLiteral("subtitleBgColor"), 2); }
 void SharedPreferenceHelper::setSubBgColor(int value) { setIntValue(QStringLiteral("subtitleBgColor"), value); }
 int SharedPreferenceHelper::getSubTextColor() const { return intValue(QStringLiteral("subtitleTextColor"), 0); }
-void SharedPreferenceHelper::setSubTextColor(int value)
-{
-    setIntValue(QStringLiteral("subtitleTextColor"), value);
-}
+void SharedPreferenceHelper::setSubTextColor(int value) { setIntValue(QStringLiteral("subtitleTextColor"), value); }
 int SharedPreferenceHelper::getDefaultPlaybackQuality() const
 {
     return intValue(QStringLiteral("defaultPlaybackQuality"), 3);

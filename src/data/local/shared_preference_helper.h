@@ -59,10 +59,7 @@ public:
     QCoro::Task<> setNickname(QString value) { return setSecure(QStringLiteral("nickname"), std::move(value)); }
     QCoro::Task<> setPhone(QString value) { return setSecure(QStringLiteral("phone"), std::move(value)); }
     QCoro::Task<> setCity(QString value) { return setSecure(QStringLiteral("city"), std::move(value)); }
-    QCoro::Task<> setDescription(QString value)
-    {
-        return setSecure(QStringLiteral("description"), std::move(value));
-    }
+    QCoro::Task<> setDescription(QString value) { return setSecure(QStringLiteral("description"), std::move(value)); }
 
     // Forgets the ten account values everywhere; the cache is empty before the first wait.
     QCoro::Task<> clearAuthData();
@@ -116,12 +113,12 @@ private:
     std::shared_ptr<SecretStore> m_store;
     QString m_settingsPath;
     std::unique_ptr<QTemporaryDir> m_workDir; // holds the working copy of the file
-    std::unique_ptr<QSettings> m_settings;      // on the working copy
-    bool m_readable = true;                     // the file read without error at start
-    std::optional<QByteArray> m_saved;          // what the file holds since the last save
+    std::unique_ptr<QSettings> m_settings; // on the working copy
+    bool m_readable = true; // the file read without error at start
+    std::optional<QByteArray> m_saved; // what the file holds since the last save
     std::chrono::milliseconds m_timeout;
     QHash<QString, QString> m_cache;
     QHash<QString, quint64> m_generation; // bumped by every change of a key
     std::optional<QString> m_apiKeyForThisRun; // an API key the store refused at start-up
-    bool m_storeTookWrite = false;              // a write succeeded in this run
+    bool m_storeTookWrite = false; // a write succeeded in this run
 };

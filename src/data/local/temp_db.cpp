@@ -7,8 +7,7 @@
 
 namespace {
 // A value that can be compared notifies only when it changes.
-template <class T>
-void assignIfChanged(T &field, const T &value, void (TempDb::*changed)())
+template<class T> void assignIfChanged(T &field, const T &value, void (TempDb::*changed)())
 {
     if (field == value)
         return;
@@ -17,15 +16,13 @@ void assignIfChanged(T &field, const T &value, void (TempDb::*changed)())
 }
 
 // A record or a list is a new value at every assignment.
-template <class T>
-void assignAlways(T &field, const T &value, void (TempDb::*changed)())
+template<class T> void assignAlways(T &field, const T &value, void (TempDb::*changed)())
 {
     field = value;
     emit(TempDb::instance()->*changed)();
 }
 
-template <class T>
-QVariantList toVariantList(const QList<T> &list)
+template<class T> QVariantList toVariantList(const QList<T> &list)
 {
     QVariantList out;
     out.reserve(list.size());
@@ -49,10 +46,7 @@ TempDb *TempDb::create(QQmlEngine *, QJSEngine *)
 }
 
 bool TempDb::isLoggedIn() { return instance()->m_isLoggedIn; }
-void TempDb::setIsLoggedIn(bool value)
-{
-    assignIfChanged(instance()->m_isLoggedIn, value, &TempDb::isLoggedInChanged);
-}
+void TempDb::setIsLoggedIn(bool value) { assignIfChanged(instance()->m_isLoggedIn, value, &TempDb::isLoggedInChanged); }
 VipInfo TempDb::vipInfo() { return instance()->m_vipInfo; }
 void TempDb::setVipInfo(const VipInfo &value) { assignAlways(instance()->m_vipInfo, value, &TempDb::vipInfoChanged); }
 bool TempDb::haveUnreadNotif() { return instance()->m_haveUnreadNotif; }

@@ -102,7 +102,7 @@ signals:
     void networksChanged();
 
 private:
-    explicit TempDb(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TempDb(QObject *parent = nullptr) : QObject(parent) { }
 
     bool m_isLoggedIn = false;
     VipInfo m_vipInfo;

@@ -22,15 +22,15 @@ bool confirmsSize(int status, const ContentRange &range, qint64 size);
 struct RangeVerdict
 {
     enum Kind {
-        Write,        // the body goes to the file from `offset`
+        Write, // the body goes to the file from `offset`
         AlreadyWhole, // the file on disk is already complete
-        Restart,      // the file changed on the server: fetch it again from byte 0
-        Fail,         // `failure` says why
+        Restart, // the file changed on the server: fetch it again from byte 0
+        Fail, // `failure` says why
     };
     Kind kind = Fail;
     qint64 offset = 0;
     qint64 total = 0; // the whole file's size when known, else the stored one
-    qint64 end = -1;  // the byte this answer's body must stop at, -1 when unknown
+    qint64 end = -1; // the byte this answer's body must stop at, -1 when unknown
     QString failure;
 };
 

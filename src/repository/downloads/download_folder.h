@@ -10,7 +10,7 @@ class SharedPreferenceHelper;
 class DownloadFolder
 {
 public:
-    explicit DownloadFolder(SharedPreferenceHelper *preferences) : m_preferences(preferences) {}
+    explicit DownloadFolder(SharedPreferenceHelper *preferences) : m_preferences(preferences) { }
 
     // The stored choice (or the default) made and taken as the folder in use; none when it
     // cannot be made.

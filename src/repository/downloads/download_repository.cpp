@@ -33,7 +33,7 @@ const QString revealFailedMessage = QStringLiteral("پوشه دانلود باز
 
 struct DownloadRepository::Private
 {
-    explicit Private(SharedPreferenceHelper *helper) : preferences(helper), folder(helper) {}
+    explicit Private(SharedPreferenceHelper *helper) : preferences(helper), folder(helper) { }
 
     DownloadRepository *q = nullptr;
     SharedPreferenceHelper *preferences = nullptr;
@@ -78,9 +78,8 @@ struct DownloadRepository::Private
         const QString host = QUrl(run->url()).host();
         if (--hostRuns[host] <= 0)
             hostRuns.remove(host);
-        const auto next = std::find_if(waitingRuns.cbegin(), waitingRuns.cend(), [&host](const auto &waiting) {
-            return QUrl(waiting->url()).host() == host;
-        });
+        const auto next = std::find_if(waitingRuns.cbegin(), waitingRuns.cend(),
+                                       [&host](const auto &waiting) { return QUrl(waiting->url()).host() == host; });
         if (next == waitingRuns.cend())
             return;
         const std::shared_ptr<DownloadTransfer> started = *next;
@@ -168,9 +167,8 @@ struct DownloadRepository::Private
         if (!directory)
             return std::nullopt;
         return DownloadFileNames::uniquePath(*directory, url, [this, &ownId](const QString &path) {
-            return std::any_of(tasks.cbegin(), tasks.cend(), [&](const DownloadTask &task) {
-                return task.id() != ownId && task.filePath() == path;
-            });
+            return std::any_of(tasks.cbegin(), tasks.cend(),
+                               [&](const DownloadTask &task) { return task.id() != ownId && task.filePath() == path; });
         });
     }
 
@@ -280,21 +278,25 @@ struct DownloadRepository::Private
             const QFileInfo info(path);
             const qint64 length = !path.isEmpty() && info.isFile() ? info.size() : 0;
             if (run->cancelled() || pauseRequested.contains(id)) {
-                update(current.copyWith({.receivedBytes = length, .speedBytesPerSec = 0.0,
-                                         .status = DownloadTaskStatus::paused}));
+                update(current.copyWith(
+                    {.receivedBytes = length, .speedBytesPerSec = 0.0, .status = DownloadTaskStatus::paused}));
             } else if (run->alreadyWhole()) {
-                update(current.copyWith({.receivedBytes = length, .speedBytesPerSec = 0.0,
-                                         .status = DownloadTaskStatus::completed, .totalBytes = length}));
+                update(current.copyWith({.receivedBytes = length,
+                                         .speedBytesPerSec = 0.0,
+                                         .status = DownloadTaskStatus::completed,
+                                         .totalBytes = length}));
             } else {
                 QString failure = run->failure();
                 if (failure.isEmpty() && run->total() >= 1 && length != run->total())
                     failure = QStringLiteral("the body ended at byte %1 of %2").arg(length).arg(run->total());
                 if (!failure.isEmpty()) {
                     qCInfo(lcDownloads).noquote() << "download" << id << "failed:" << ServiceUrl::forLog(failure);
-                    update(current.copyWith({.receivedBytes = length, .speedBytesPerSec = 0.0,
-                                             .status = DownloadTaskStatus::error}));
+                    update(current.copyWith(
+                        {.receivedBytes = length, .speedBytesPerSec = 0.0, .status = DownloadTaskStatus::error}));
                 } else {
-                    update(current.copyWith({.filePath = path, .receivedBytes = length, .speedBytesPerSec = 0.0,
+                    update(current.copyWith({.filePath = path,
+                                             .receivedBytes = length,
+                                             .speedBytesPerSec = 0.0,
                                              .status = DownloadTaskStatus::completed,
                                              .totalBytes = length > 0 ? length : run->total()}));
                 }
@@ -337,8 +339,8 @@ QCoro::Task<DataState<DownloadTask>> DownloadRepository::enqueue(QString url, QS
     if (!ServiceUrl::isWebUrl(QUrl(url)))
         co_return DataError<DownloadTask>(badLinkMessage);
 
-    const auto existing = std::find_if(d->tasks.cbegin(), d->tasks.cend(),
-                                       [&](const DownloadTask &task) { return task.url() == url; });
+    const auto existing =
+        std::find_if(d->tasks.cbegin(), d->tasks.cend(), [&](const DownloadTask &task) { return task.url() == url; });
     if (existing != d->tasks.cend()) {
         DownloadTask task = *existing;
         if (postId >= 1 && task.postId() <= 0) {
@@ -349,8 +351,8 @@ QCoro::Task<DataState<DownloadTask>> DownloadRepository::enqueue(QString url, QS
             d->update(task);
         }
         const DownloadTaskStatus status = task.status();
-        if (status == DownloadTaskStatus::completed || status == DownloadTaskStatus::active ||
-            status == DownloadTaskStatus::queued)
+        if (status == DownloadTaskStatus::completed || status == DownloadTaskStatus::active
+            || status == DownloadTaskStatus::queued)
             co_return DataSuccess<DownloadTask>(task);
         task = task.copyWith({.status = DownloadTaskStatus::queued});
         d->pauseRequested.remove(task.id());

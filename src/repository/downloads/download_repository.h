@@ -38,8 +38,8 @@ public:
 
     // Waits for init. The task for that URL: an existing one, requeued when paused or failed,
     // or a new one.
-    QCoro::Task<DataState<DownloadTask>> enqueue(QString url, QString title, qint64 postId, QString posterUrl, QString quality,
-                                      QString sizeLabel);
+    QCoro::Task<DataState<DownloadTask>> enqueue(QString url, QString title, qint64 postId, QString posterUrl,
+                                                 QString quality, QString sizeLabel);
     // A task that is not there is no error: it is already gone.
     QCoro::Task<DataState<NoData>> pause(QString id);
     // Also the retry of a failed task.

@@ -61,7 +61,7 @@ double updateSpeed(std::optional<SpeedSample> &sample, qint64 received, qint64 n
 struct DownloadTransfer::Control
 {
     std::mutex lock;
-    bool stopped = false;   // paused, deleted or abandoned: the file is not touched again
+    bool stopped = false; // paused, deleted or abandoned: the file is not touched again
     bool abandoned = false; // nothing more is reported
     Worker *worker = nullptr;
     bool ended = false; // the worker takes no more commands
@@ -164,10 +164,12 @@ private:
         // waiting for one of the manager's connections to the host must not time out.
         QObject::connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_connectTimer.start(); });
         QObject::connect(reply, &QNetworkReply::requestSent, this, [this] { m_connectTimer.stop(); });
-        QObject::connect(&m_connectTimer, &QTimer::timeout, reply, [this] { fail(QStringLiteral("connection timed out")); });
+        QObject::connect(&m_connectTimer, &QTimer::timeout, reply,
+                         [this] { fail(QStringLiteral("connection timed out")); });
         QObject::connect(reply, &QNetworkReply::readyRead, this, [this] { onReadyRead(); });
         // Queued: an abort() from a stop returns before the run ends.
-        QObject::connect(reply, &QNetworkReply::finished, this, [this] { onFinished(); }, Qt::QueuedConnection);
+        QObject::connect(
+            reply, &QNetworkReply::finished, this, [this] { onFinished(); }, Qt::QueuedConnection);
     }
 
     void stop()
@@ -194,10 +196,7 @@ private:
         stop();
     }
 
-    bool stopped() const
-    {
-        return m_cancelled || m_restart || m_alreadyWhole || m_confirmed || !m_failure.isEmpty();
-    }
+    bool stopped() const { return m_cancelled || m_restart || m_alreadyWhole || m_confirmed || !m_failure.isEmpty(); }
 
     // False once the owner has stopped the run; then it stops here too.
     bool stillWanted()
@@ -233,27 +232,27 @@ private:
             length = -1;
         const RangeVerdict verdict = judgeRangeAnswer(status, range, length, m_offset, m_storedTotal, m_restarted);
         switch (verdict.kind) {
-        case RangeVerdict::AlreadyWhole:
-            m_alreadyWhole = true;
-            stop();
-            return false;
-        case RangeVerdict::Restart:
-            m_restart = true;
-            stop();
-            return false;
-        case RangeVerdict::Fail:
-            fail(verdict.failure);
-            return false;
-        case RangeVerdict::Write:
-            break;
+            case RangeVerdict::AlreadyWhole:
+                m_alreadyWhole = true;
+                stop();
+                return false;
+            case RangeVerdict::Restart:
+                m_restart = true;
+                stop();
+                return false;
+            case RangeVerdict::Fail:
+                fail(verdict.failure);
+                return false;
+            case RangeVerdict::Write:
+                break;
         }
         m_total = verdict.total;
         m_end = verdict.end;
         // A body that ends only with the connection's close may have been cut there.
         m_unconfirmed = !BodyEnd::isProven(*m_reply);
         m_file.setFileName(m_path);
-        const QIODevice::OpenMode mode = verdict.offset > 0 ? QIODevice::WriteOnly | QIODevice::Append
-                                                            : QIODevice::WriteOnly | QIODevice::Truncate;
+        const QIODevice::OpenMode mode =
+            verdict.offset > 0 ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
         bool opened = false;
         {
             // A file deleted with its task is never made again by a late answer.
@@ -385,7 +384,8 @@ private:
     // whatever its thread sent this one before.
     void finishSoon()
     {
-        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(); }, Qt::QueuedConnection);
     }
 
     // Closes everything, reports the end unless abandoned, and ends the thread.
@@ -438,11 +438,11 @@ private:
     qint64 m_received = 0;
     bool m_headersTaken = false;
     bool m_cancelled = false; // paused or deleted
-    bool m_restart = false;   // the file changed on the server: fetch it again from 0
+    bool m_restart = false; // the file changed on the server: fetch it again from 0
     bool m_restarted = false;
     bool m_alreadyWhole = false;
     bool m_unconfirmed = false; // the body written had no length, last chunk or stream end
-    bool m_confirming = false;  // the request now out only asks whether the file ends here
+    bool m_confirming = false; // the request now out only asks whether the file ends here
     bool m_confirmed = false;
     bool m_ended = false;
     QString m_failure;
@@ -453,8 +453,7 @@ DownloadTransfer::DownloadTransfer(QString id, QString url, QString path, qint64
     : m_id(std::move(id)), m_url(std::move(url)), m_path(std::move(path)), m_storedTotal(storedTotal),
       m_connectTimeout(connectTimeout), m_owner(owner), m_hooks(std::move(hooks)),
       m_control(std::make_shared<Control>())
-{
-}
+{ }
 
 DownloadTransfer::~DownloadTransfer()
 {
@@ -473,22 +472,28 @@ void DownloadTransfer::start()
     const std::shared_ptr<Control> control = m_control;
     const Worker::Setup setup{m_url, m_path, m_storedTotal, m_connectTimeout, m_owner, weak_from_this(), control};
     // Both run on the new thread: the worker is made, started and deleted there.
-    QObject::connect(m_thread.get(), &QThread::started, m_thread.get(), [setup, control] {
-        auto *worker = new Worker(setup);
-        {
-            const std::lock_guard<std::mutex> guard(control->lock);
-            control->worker = worker;
-        }
-        worker->start();
-    }, Qt::DirectConnection);
-    QObject::connect(m_thread.get(), &QThread::finished, m_thread.get(), [control] {
-        Worker *worker = nullptr;
-        {
-            const std::lock_guard<std::mutex> guard(control->lock);
-            std::swap(worker, control->worker);
-        }
-        delete worker;
-    }, Qt::DirectConnection);
+    QObject::connect(
+        m_thread.get(), &QThread::started, m_thread.get(),
+        [setup, control] {
+            auto *worker = new Worker(setup);
+            {
+                const std::lock_guard<std::mutex> guard(control->lock);
+                control->worker = worker;
+            }
+            worker->start();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        m_thread.get(), &QThread::finished, m_thread.get(),
+        [control] {
+            Worker *worker = nullptr;
+            {
+                const std::lock_guard<std::mutex> guard(control->lock);
+                std::swap(worker, control->worker);
+            }
+            delete worker;
+        },
+        Qt::DirectConnection);
     m_thread->start();
 }
 
@@ -498,7 +503,8 @@ void DownloadTransfer::cancel()
     const std::lock_guard<std::mutex> guard(m_control->lock);
     m_control->stopped = true;
     if (Worker *worker = m_control->worker; worker && !m_control->ended)
-        QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->cancel(); }, Qt::QueuedConnection);
 }
 
 void DownloadTransfer::fail(const QString &why)
@@ -513,5 +519,6 @@ void DownloadTransfer::abandon()
     m_control->stopped = true;
     m_control->abandoned = true;
     if (Worker *worker = m_control->worker; worker && !m_control->ended)
-        QMetaObject::invokeMethod(worker, [worker] { worker->abandon(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->abandon(); }, Qt::QueuedConnection);
 }

@@ -47,8 +47,8 @@ public:
 
     // `storedTotal` is the task's stored size (0 when unknown). The hooks are called in the
     // context of `owner`, which outlives the transfer.
-    DownloadTransfer(QString id, QString url, QString path, qint64 storedTotal, std::chrono::milliseconds connectTimeout,
-                     QObject *owner, Hooks hooks);
+    DownloadTransfer(QString id, QString url, QString path, qint64 storedTotal,
+                     std::chrono::milliseconds connectTimeout, QObject *owner, Hooks hooks);
     // A run still going is abandoned; waits for its thread.
     ~DownloadTransfer();
     DownloadTransfer(const DownloadTransfer &) = delete;

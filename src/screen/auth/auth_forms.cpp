@@ -26,7 +26,10 @@ QString AuthForms::resendLabel(int secondsLeft)
     const QString label = QStringLiteral("ارسال دوباره کد");
     if (secondsLeft < 1)
         return label;
-    return label + QStringLiteral(" (%1:%2)").arg(secondsLeft / 60, 2, 10, QLatin1Char('0')).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
+    return label
+           + QStringLiteral(" (%1:%2)")
+                 .arg(secondsLeft / 60, 2, 10, QLatin1Char('0'))
+                 .arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
 }
 
 int AuthForms::columnWidth(int windowWidth, bool loginTab)

@@ -40,5 +40,5 @@ public:
     Q_INVOKABLE static void markDeepLinksReady();
 
 private:
-    explicit AuthForms(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AuthForms(QObject *parent = nullptr) : QObject(parent) { }
 };

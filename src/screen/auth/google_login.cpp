@@ -49,18 +49,18 @@ QCoro::Task<> GoogleLogin::run()
     m_busy = false;
     Q_EMIT busyChanged();
     switch (outcome.kind) {
-    case GoogleSignInOutcome::Credentials:
-        if (outcome.idToken.isEmpty()) {
-            Q_EMIT failed(noTokenText());
-        } else {
-            m_signOut();
-            Q_EMIT idTokenReceived(outcome.idToken);
-        }
-        break;
-    case GoogleSignInOutcome::Cancelled:
-        break;
-    case GoogleSignInOutcome::Failed:
-        Q_EMIT failed(failureText());
-        break;
+        case GoogleSignInOutcome::Credentials:
+            if (outcome.idToken.isEmpty()) {
+                Q_EMIT failed(noTokenText());
+            } else {
+                m_signOut();
+                Q_EMIT idTokenReceived(outcome.idToken);
+            }
+            break;
+        case GoogleSignInOutcome::Cancelled:
+            break;
+        case GoogleSignInOutcome::Failed:
+            Q_EMIT failed(failureText());
+            break;
     }
 }

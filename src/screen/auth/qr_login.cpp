@@ -7,8 +7,7 @@
 
 QrLogin::QrLogin(QObject *parent)
     : QObject(parent), m_tokenSource([] { return randomToken(QRandomGenerator::system()); })
-{
-}
+{ }
 
 QrLogin::~QrLogin() { close(); }
 

@@ -43,5 +43,5 @@ public:
     Q_INVOKABLE QVariant genreArgs(const QVariant &genre) const;
 
 private:
-    explicit CategoryCardsHelper(QObject *parent = nullptr) : QObject(parent) {}
+    explicit CategoryCardsHelper(QObject *parent = nullptr) : QObject(parent) { }
 };

@@ -58,15 +58,15 @@ QList<DownloadTask> rows(const QList<DownloadTask> &tasks)
 QString statusText(const DownloadTask &task)
 {
     switch (task.status()) {
-    case DownloadTaskStatus::queued:
-    case DownloadTaskStatus::active:
-        return QString::number(std::lround(task.progress() * 100.0)) + QLatin1Char('%');
-    case DownloadTaskStatus::paused:
-        return QStringLiteral("توقف");
-    case DownloadTaskStatus::completed:
-        return QStringLiteral("تکمیل");
-    case DownloadTaskStatus::error:
-        return QStringLiteral("خطا");
+        case DownloadTaskStatus::queued:
+        case DownloadTaskStatus::active:
+            return QString::number(std::lround(task.progress() * 100.0)) + QLatin1Char('%');
+        case DownloadTaskStatus::paused:
+            return QStringLiteral("توقف");
+        case DownloadTaskStatus::completed:
+            return QStringLiteral("تکمیل");
+        case DownloadTaskStatus::error:
+            return QStringLiteral("خطا");
     }
     return QString();
 }
@@ -137,7 +137,8 @@ void DownloadCenter::playDownloadedTask(QObject *context, const QString &taskId)
     if (!m_manager)
         return;
     const QList<DownloadTask> &tasks = m_manager->state().tasks;
-    const auto found = std::find_if(tasks.begin(), tasks.end(), [&](const DownloadTask &t) { return t.id() == taskId; });
+    const auto found =
+        std::find_if(tasks.begin(), tasks.end(), [&](const DownloadTask &t) { return t.id() == taskId; });
     if (found == tasks.end())
         return;
     QPointer<QObject> page(context);

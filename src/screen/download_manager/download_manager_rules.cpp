@@ -38,8 +38,9 @@ QString progressText(const DownloadTask &task)
         total = formatBytes(task.totalBytes());
     else
         total = task.sizeLabel().isEmpty() ? QStringLiteral("؟") : task.sizeLabel();
-    return MixedText::isolate(QString::number(percent) + QLatin1Char('%')) + QStringLiteral(" (") + MixedText::isolate(formatBytes(task.receivedBytes()))
-           + QStringLiteral(" از ") + MixedText::isolate(total) + QLatin1Char(')');
+    return MixedText::isolate(QString::number(percent) + QLatin1Char('%')) + QStringLiteral(" (")
+           + MixedText::isolate(formatBytes(task.receivedBytes())) + QStringLiteral(" از ") + MixedText::isolate(total)
+           + QLatin1Char(')');
 }
 
 QString formatSpeed(double bytesPerSecond)
@@ -75,7 +76,8 @@ QString formatEta(std::chrono::seconds remaining)
     }
     if (m == 0)
         return MixedText::isolate(QString::number(h)) + QStringLiteral(" ساعت");
-    return MixedText::isolate(QString::number(h)) + QStringLiteral(" ساعت و ") + MixedText::isolate(QString::number(m)) + QStringLiteral(" دقیقه");
+    return MixedText::isolate(QString::number(h)) + QStringLiteral(" ساعت و ") + MixedText::isolate(QString::number(m))
+           + QStringLiteral(" دقیقه");
 }
 
 std::optional<QString> etaLabel(const DownloadTask &task)
@@ -91,24 +93,25 @@ std::optional<QString> etaLabel(const DownloadTask &task)
 QString statusText(DownloadTaskStatus status)
 {
     switch (status) {
-    case DownloadTaskStatus::queued:
-    case DownloadTaskStatus::active: return QStringLiteral("درحال دانلود ...");
-    case DownloadTaskStatus::paused: return QStringLiteral("متوقف شده");
-    case DownloadTaskStatus::completed: return QStringLiteral("دانلود تکمیل شده");
-    case DownloadTaskStatus::error: return QStringLiteral("مشکل در دانلود");
+        case DownloadTaskStatus::queued:
+        case DownloadTaskStatus::active:
+            return QStringLiteral("درحال دانلود ...");
+        case DownloadTaskStatus::paused:
+            return QStringLiteral("متوقف شده");
+        case DownloadTaskStatus::completed:
+            return QStringLiteral("دانلود تکمیل شده");
+        case DownloadTaskStatus::error:
+            return QStringLiteral("مشکل در دانلود");
     }
     return QString();
 }
 
 } // namespace DownloadTexts
 
-DownloadManagerRules *DownloadManagerRules::create(QQmlEngine *, QJSEngine *)
-{
-    return new DownloadManagerRules;
-}
+DownloadManagerRules *DownloadManagerRules::create(QQmlEngine *, QJSEngine *) { return new DownloadManagerRules; }
 
 QVariantMap DownloadManagerRules::texts(int status, qint64 receivedBytes, qint64 totalBytes, double speed,
-                                     const QString &sizeLabel) const
+                                        const QString &sizeLabel) const
 {
     DownloadTask::Fields f;
     f.status = DownloadTaskStatus(std::clamp(status, 0, 4));

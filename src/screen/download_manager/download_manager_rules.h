@@ -35,7 +35,7 @@ class DownloadManagerRules : public QObject
     QML_SINGLETON
 
 public:
-    explicit DownloadManagerRules(QObject *parent = nullptr) : QObject(parent) {}
+    explicit DownloadManagerRules(QObject *parent = nullptr) : QObject(parent) { }
     static DownloadManagerRules *create(QQmlEngine *, QJSEngine *);
 
     // status, progressText, speed ("" when none), eta ("" when none), from the model's roles.

@@ -37,10 +37,7 @@ QList<MetaSegment> metaChildren(const SliderPost &slide)
     return segments;
 }
 
-QString englishTitle(const Post &post)
-{
-    return post.title.isEmpty() ? post.faTitle : post.title;
-}
+QString englishTitle(const Post &post) { return post.title.isEmpty() ? post.faTitle : post.title; }
 
 QString persianTitle(const Post &post)
 {
@@ -106,14 +103,14 @@ QString segmentKind(HomeLogic::MetaSegment::Kind kind)
 {
     using Kind = HomeLogic::MetaSegment::Kind;
     switch (kind) {
-    case Kind::rate:
-        return QStringLiteral("rate");
-    case Kind::tag:
-        return QStringLiteral("tag");
-    case Kind::separator:
-        return QStringLiteral("separator");
-    case Kind::text:
-        break;
+        case Kind::rate:
+            return QStringLiteral("rate");
+        case Kind::tag:
+            return QStringLiteral("tag");
+        case Kind::separator:
+            return QStringLiteral("separator");
+        case Kind::text:
+            break;
     }
     return QStringLiteral("text");
 }
@@ -122,7 +119,8 @@ QVariantMap slideMap(const SliderPost &slide)
 {
     QVariantList meta;
     for (const HomeLogic::MetaSegment &segment : HomeLogic::metaChildren(slide))
-        meta.append(QVariantMap{{QStringLiteral("kind"), segmentKind(segment.kind)}, {QStringLiteral("text"), segment.text}});
+        meta.append(
+            QVariantMap{{QStringLiteral("kind"), segmentKind(segment.kind)}, {QStringLiteral("text"), segment.text}});
     return {
         {QStringLiteral("post"), QVariant::fromValue(slide.post)},
         {QStringLiteral("englishTitle"), HomeLogic::englishTitle(slide.post)},
@@ -170,8 +168,8 @@ struct SectionMap
             {QStringLiteral("moreArgs"), QVariant::fromValue(HomeLogic::onMoreClick(list))},
         });
     }
-    void operator()(const GenresSection &) const {}
-    void operator()(const NoticesSection &) const {}
+    void operator()(const GenresSection &) const { }
+    void operator()(const NoticesSection &) const { }
 };
 } // namespace
 
@@ -180,10 +178,7 @@ HomeRules::HomeRules(QObject *parent) : QObject(parent)
     connect(TempDb::instance(), &TempDb::homeSectionsChanged, this, &HomeRules::sectionsChanged);
 }
 
-HomeRules *HomeRules::create(QQmlEngine *, QJSEngine *)
-{
-    return new HomeRules();
-}
+HomeRules *HomeRules::create(QQmlEngine *, QJSEngine *) { return new HomeRules(); }
 
 QVariantList HomeRules::sections() const
 {
@@ -194,10 +189,7 @@ QVariantList HomeRules::sections() const
     return out;
 }
 
-SlideLayout HomeRules::slideLayout(double width, double height) const
-{
-    return computeSlideLayout(width, height);
-}
+SlideLayout HomeRules::slideLayout(double width, double height) const { return computeSlideLayout(width, height); }
 
 QStringList HomeRules::genreNames(const QVariant &post, int limit) const
 {

@@ -28,7 +28,7 @@ public:
     double topMargin = 60;
     double rightMargin = 64;
     double bottomMargin = 52;
-    double contentWidth = 0;  // never below 0
+    double contentWidth = 0; // never below 0
     double contentHeight = 0; // never below 0
     bool compact = true;
     int summaryLines = 2;

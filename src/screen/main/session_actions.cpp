@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <exception>
 
-
 SessionActionsCalls SessionActionsCalls::over(VideoRepository *videos, UserRepository *users, Router *router)
 {
     SessionActionsCalls calls;
@@ -55,10 +54,7 @@ void SessionActions::saveUnsavedRemotelyData()
                   [](std::exception_ptr) { qDebug() << "saveUnsavedRemotelyData failed"; });
 }
 
-void SessionActions::logout(QObject *context)
-{
-    fireAndForget(logoutTask(context));
-}
+void SessionActions::logout(QObject *context) { fireAndForget(logoutTask(context)); }
 
 QCoro::Task<> SessionActions::logoutTask(QObject *context)
 {

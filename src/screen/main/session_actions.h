@@ -51,7 +51,7 @@ Q_SIGNALS:
     void loggedOut();
 
 private:
-    explicit SessionActions(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SessionActions(QObject *parent = nullptr) : QObject(parent) { }
     void setLoggingOut(bool value);
 
     bool m_loggingOut = false;

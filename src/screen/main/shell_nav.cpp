@@ -22,7 +22,8 @@ const QList<SidebarItem> &mainItems()
         {QStringLiteral("جستجو"), sidebarIcon("ic_search.svg"), QStringLiteral("/search"), false},
         {QStringLiteral("علاقه\u200cمندی\u200cها"), sidebarIcon("ic_heart.svg"), QStringLiteral("/watchlist"), true},
         {QStringLiteral("مشاهده\u200cهای اخیر"), sidebarIcon("ic_eye.svg"), QStringLiteral("/recently-viewed"), true},
-        {QStringLiteral("قفسه\u200cی ولمورا"), sidebarIcon("ic_server.svg"), QStringLiteral("/watch-status-posts"), true},
+        {QStringLiteral("قفسه\u200cی ولمورا"), sidebarIcon("ic_server.svg"), QStringLiteral("/watch-status-posts"),
+         true},
         {QStringLiteral("لیست\u200cهای من"), sidebarIcon("ic_bookmark.svg"), QStringLiteral("/user-lists"), true},
         {QStringLiteral("۲۵۰ فیلم برتر"), sidebarIcon("ic_movies250.svg"), QStringLiteral("/top-250/movies"), false},
         {QStringLiteral("۲۵۰ سریال برتر"), sidebarIcon("ic_series250.svg"), QStringLiteral("/top-250/series"), false},
@@ -62,19 +63,25 @@ bool isSelected(const QString &path, const QString &route)
 const QStringList &shellDestinations()
 {
     static const QStringList destinations = {
-        QStringLiteral("/main"),           QStringLiteral("/search"),         QStringLiteral("/genres-list"),
-        QStringLiteral("/subscription"),   QStringLiteral("/profile"),        QStringLiteral("/watchlist"),
-        QStringLiteral("/recently-viewed"), QStringLiteral("/watch-status-posts"), QStringLiteral("/user-lists"),
-        QStringLiteral("/download-manager"), QStringLiteral("/tickets"),      QStringLiteral("/notifications"),
-        QStringLiteral("/top-250/movies"), QStringLiteral("/top-250/series"),
+        QStringLiteral("/main"),
+        QStringLiteral("/search"),
+        QStringLiteral("/genres-list"),
+        QStringLiteral("/subscription"),
+        QStringLiteral("/profile"),
+        QStringLiteral("/watchlist"),
+        QStringLiteral("/recently-viewed"),
+        QStringLiteral("/watch-status-posts"),
+        QStringLiteral("/user-lists"),
+        QStringLiteral("/download-manager"),
+        QStringLiteral("/tickets"),
+        QStringLiteral("/notifications"),
+        QStringLiteral("/top-250/movies"),
+        QStringLiteral("/top-250/series"),
     };
     return destinations;
 }
 
-bool isShellDestination(const QString &route)
-{
-    return shellDestinations().contains(route);
-}
+bool isShellDestination(const QString &route) { return shellDestinations().contains(route); }
 
 } // namespace MainShell
 
@@ -98,10 +105,7 @@ ShellNavCalls ShellNavCalls::over(Router *router)
     return calls;
 }
 
-ShellNav *ShellNav::create(QQmlEngine *, QJSEngine *)
-{
-    return new ShellNav();
-}
+ShellNav *ShellNav::create(QQmlEngine *, QJSEngine *) { return new ShellNav(); }
 
 QVariantList ShellNav::visibleMainItems(bool isLoggedIn) const
 {
@@ -118,10 +122,7 @@ bool ShellNav::isSelected(const QString &path, const QString &route) const
     return MainShell::isSelected(path, route);
 }
 
-QString ShellNav::pathOf(const QString &location) const
-{
-    return QUrl(location).path();
-}
+QString ShellNav::pathOf(const QString &location) const { return QUrl(location).path(); }
 
 bool ShellNav::go(const QString &route) const
 {

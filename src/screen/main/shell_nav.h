@@ -68,5 +68,5 @@ public:
     Q_INVOKABLE bool go(const QString &route) const;
 
 private:
-    explicit ShellNav(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ShellNav(QObject *parent = nullptr) : QObject(parent) { }
 };

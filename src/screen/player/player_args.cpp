@@ -4,8 +4,7 @@ PlayerArgs::PlayerArgs(PostDetails post, MovieType type, int seasonIndex, int ep
                        std::optional<QString> filePath, bool autoResume)
     : m_post(std::move(post)), m_type(type), m_seasonIndex(seasonIndex), m_episodeIndex(episodeIndex),
       m_filePath(std::move(filePath)), m_autoResume(autoResume)
-{
-}
+{ }
 
 PlayerArgs PlayerArgs::localFile(const QString &filePath, const QString &posterUrl, const QString &title)
 {

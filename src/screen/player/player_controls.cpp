@@ -51,27 +51,27 @@ PlayerControls::PlayerControls(PlayerBackend *player, PlayerControlsHooks hooks,
 bool PlayerControls::handleKey(int key)
 {
     switch (key) {
-    case Qt::Key_Space:
-        togglePlayPause();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        onFullScreenPointerToggle();
-        return true;
-    case Qt::Key_Left:
-        if (!m_locked) {
-            replay10();
-            onPointerActivity();
-        }
-        return true;
-    case Qt::Key_Right:
-        if (!m_locked) {
-            forward10();
-            onPointerActivity();
-        }
-        return true;
-    default:
-        return false;
+        case Qt::Key_Space:
+            togglePlayPause();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            onFullScreenPointerToggle();
+            return true;
+        case Qt::Key_Left:
+            if (!m_locked) {
+                replay10();
+                onPointerActivity();
+            }
+            return true;
+        case Qt::Key_Right:
+            if (!m_locked) {
+                forward10();
+                onPointerActivity();
+            }
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -109,15 +109,9 @@ void PlayerControls::onFullScreenPointerToggle()
     onPointerActivity();
 }
 
-void PlayerControls::forward10()
-{
-    seekBy(10'000);
-}
+void PlayerControls::forward10() { seekBy(10'000); }
 
-void PlayerControls::replay10()
-{
-    seekBy(-10'000);
-}
+void PlayerControls::replay10() { seekBy(-10'000); }
 
 void PlayerControls::seekBy(qint64 stepMs)
 {
@@ -126,8 +120,8 @@ void PlayerControls::seekBy(qint64 stepMs)
     // Held keys repeat faster than a seek completes: step from the newest target and keep
     // at most one seek waiting behind the one in flight.
     const qint64 from = m_seekWaiting.value_or(m_seekInFlight.value_or(m_player->position()));
-    const qint64 target = stepMs > 0 ? PlayerView::forwardTarget(from, m_player->duration())
-                                     : PlayerView::replayTarget(from);
+    const qint64 target =
+        stepMs > 0 ? PlayerView::forwardTarget(from, m_player->duration()) : PlayerView::replayTarget(from);
     if (m_hooks.showTime)
         m_hooks.showTime(target);
     if (m_seekInFlight)
@@ -172,10 +166,7 @@ void PlayerControls::setVolume(double volume)
     }
 }
 
-void PlayerControls::toggleMute()
-{
-    setVolume(PlayerView::volumeToggled(m_volume));
-}
+void PlayerControls::toggleMute() { setVolume(PlayerView::volumeToggled(m_volume)); }
 
 void PlayerControls::cycleAspectRatio()
 {

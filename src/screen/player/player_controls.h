@@ -14,9 +14,9 @@
 // What the controls ask of the rest of the page.
 struct PlayerControlsHooks
 {
-    std::function<bool()> hasNextEpisode;     // a series with somewhere to go
+    std::function<bool()> hasNextEpisode; // a series with somewhere to go
     std::function<void()> toggleFullScreen;
-    std::function<void(qint64)> showTime;     // the position toast
+    std::function<void(qint64)> showTime; // the position toast
 };
 
 // The controls overlay of the player page: when it shows, the lock, the settings panel, the
@@ -48,8 +48,7 @@ public:
     PlayerControls(PlayerBackend *player, PlayerControlsHooks hooks, Timing timing, QObject *parent = nullptr);
     PlayerControls(PlayerBackend *player, PlayerControlsHooks hooks, QObject *parent = nullptr)
         : PlayerControls(player, std::move(hooks), Timing{}, parent)
-    {
-    }
+    { }
 
     bool showControls() const { return m_showControls; }
     bool isLocked() const { return m_locked; }

@@ -11,8 +11,7 @@ namespace PlayerView {
 
 QString clearTitle(const QString &title)
 {
-    static const QRegularExpression persianLetters(
-        QStringLiteral("[اآبپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیئ]"));
+    static const QRegularExpression persianLetters(QStringLiteral("[اآبپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیئ]"));
     return title.trimmed().remove(persianLetters).trimmed();
 }
 
@@ -21,8 +20,7 @@ QString seasonEpisodeLine(const QList<Season> &seasons, MovieType type, int seas
     if (seasons.isEmpty())
         return {};
     const Season &season = seasons[std::clamp(seasonIndex, 0, int(seasons.size()) - 1)];
-    return QStringLiteral("فصل ") + season.name + QStringLiteral(" - قسمت ")
-        + season.items.getName(type, episodeIndex);
+    return QStringLiteral("فصل ") + season.name + QStringLiteral(" - قسمت ") + season.items.getName(type, episodeIndex);
 }
 
 PlayerFit::Mode nextFitMode(PlayerFit::Mode mode)
@@ -33,11 +31,16 @@ PlayerFit::Mode nextFitMode(PlayerFit::Mode mode)
 QString fitModeName(PlayerFit::Mode mode)
 {
     switch (mode) {
-    case PlayerFit::Cover: return QStringLiteral("برش");
-    case PlayerFit::Fill: return QStringLiteral("کشیده");
-    case PlayerFit::FitHeight: return QStringLiteral("ارتفاع تمام\u200cصفحه");
-    case PlayerFit::FitWidth: return QStringLiteral("عرض تمام\u200cصفحه");
-    case PlayerFit::Contain: break;
+        case PlayerFit::Cover:
+            return QStringLiteral("برش");
+        case PlayerFit::Fill:
+            return QStringLiteral("کشیده");
+        case PlayerFit::FitHeight:
+            return QStringLiteral("ارتفاع تمام\u200cصفحه");
+        case PlayerFit::FitWidth:
+            return QStringLiteral("عرض تمام\u200cصفحه");
+        case PlayerFit::Contain:
+            break;
     }
     return QStringLiteral("بهترین تناسب");
 }
@@ -51,11 +54,20 @@ QRectF fitRect(PlayerFit::Mode mode, QSizeF video, QSizeF view)
     const double heightScale = view.height() / video.height();
     double scale = 1;
     switch (mode) {
-    case PlayerFit::Contain: scale = std::min(widthScale, heightScale); break;
-    case PlayerFit::Cover: scale = std::max(widthScale, heightScale); break;
-    case PlayerFit::FitHeight: scale = heightScale; break;
-    case PlayerFit::FitWidth: scale = widthScale; break;
-    case PlayerFit::Fill: break;
+        case PlayerFit::Contain:
+            scale = std::min(widthScale, heightScale);
+            break;
+        case PlayerFit::Cover:
+            scale = std::max(widthScale, heightScale);
+            break;
+        case PlayerFit::FitHeight:
+            scale = heightScale;
+            break;
+        case PlayerFit::FitWidth:
+            scale = widthScale;
+            break;
+        case PlayerFit::Fill:
+            break;
     }
     const QSizeF size = video * scale;
     return QRectF((view.width() - size.width()) / 2, (view.height() - size.height()) / 2, size.width(), size.height());
@@ -66,10 +78,7 @@ qint64 forwardTarget(qint64 positionMs, qint64 durationMs)
     return std::min(positionMs + 10'000, std::max<qint64>(durationMs, 0));
 }
 
-qint64 replayTarget(qint64 positionMs)
-{
-    return std::max<qint64>(positionMs - 10'000, 0);
-}
+qint64 replayTarget(qint64 positionMs) { return std::max<qint64>(positionMs - 10'000, 0); }
 
 qint64 seekBarTarget(double ratio, qint64 durationMs)
 {
@@ -84,10 +93,7 @@ double progressValue(qint64 positionMs, qint64 durationMs)
     return std::clamp(double(positionMs) / double(durationMs), 0.0, 1.0);
 }
 
-double hoverRatio(double x, double width)
-{
-    return width > 0 ? std::clamp(x / width, 0.0, 1.0) : 0.0;
-}
+double hoverRatio(double x, double width) { return width > 0 ? std::clamp(x / width, 0.0, 1.0) : 0.0; }
 
 QString hoverTimeLabel(qint64 durationMs, double ratio)
 {
@@ -96,20 +102,11 @@ QString hoverTimeLabel(qint64 durationMs, double ratio)
     return formatPlayerDuration(std::llround(double(durationMs) * std::clamp(ratio, 0.0, 1.0)));
 }
 
-double volumeKnobX(double value)
-{
-    return 8 + std::clamp(value, 0.0, 1.0) * 104;
-}
+double volumeKnobX(double value) { return 8 + std::clamp(value, 0.0, 1.0) * 104; }
 
-double volumeAt(double x)
-{
-    return std::clamp((x - 8) / 104, 0.0, 1.0);
-}
+double volumeAt(double x) { return std::clamp((x - 8) / 104, 0.0, 1.0); }
 
-double volumeToggled(double volume)
-{
-    return volume > 0 ? 0 : 100;
-}
+double volumeToggled(double volume) { return volume > 0 ? 0 : 100; }
 
 int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap, double overflowWidth)
 {
@@ -161,7 +158,4 @@ QString formatPlayerDuration(qint64 ms)
 
 } // namespace PlayerView
 
-double PlayerRules::subtitleScale(double width, double height)
-{
-    return PlayerSubtitles::subtitleScale(width, height);
-}
+double PlayerRules::subtitleScale(double width, double height) { return PlayerSubtitles::subtitleScale(width, height); }

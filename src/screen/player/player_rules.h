@@ -64,8 +64,7 @@ QString formatPlayerDuration(qint64 ms);
 // ones, least needed first (0 for one that is not there), gap apart. How many of the
 // optional ones, from the front, go so that the rest fits. With an overflowWidth, the gone
 // ones are folded into a control of that width, which takes its place once any has gone.
-int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap,
-                   double overflowWidth = 0);
+int controlsToDrop(double room, double fixedWidth, const QList<double> &optional, double gap, double overflowWidth = 0);
 
 } // namespace PlayerView
 

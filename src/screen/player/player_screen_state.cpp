@@ -9,17 +9,14 @@
 
 PlayerScreenState::PlayerScreenState(PlayerArgs args, std::unique_ptr<PlayerBloc> bloc, PlayerScreenParts parts,
                                      QObject *parent)
-    : QObject(parent),
-      m_bloc(std::move(bloc)),
-      m_player(std::move(parts.player)),
-      m_inhibitor(std::move(parts.inhibitor)),
-      m_source(std::make_unique<PlayerSource>(std::move(args))),
+    : QObject(parent), m_bloc(std::move(bloc)), m_player(std::move(parts.player)),
+      m_inhibitor(std::move(parts.inhibitor)), m_source(std::make_unique<PlayerSource>(std::move(args))),
       m_progress(std::make_unique<PlayerWatchProgress>(m_source.get(), m_player.get(), m_bloc.get(), parts.calls,
                                                        parts.progressInterval)),
       m_menus(std::make_unique<PlayerMenus>(m_source.get(), m_player.get(), m_bloc.get())),
-      m_opening(std::make_unique<PlayerOpening>(
-          m_source.get(), m_player.get(), std::move(parts.calls), m_progress.get(), m_menus.get(),
-          PlayerOpening::Waits{parts.openWait, parts.switchWait, parts.seekWait}))
+      m_opening(std::make_unique<PlayerOpening>(m_source.get(), m_player.get(), std::move(parts.calls),
+                                                m_progress.get(), m_menus.get(),
+                                                PlayerOpening::Waits{parts.openWait, parts.switchWait, parts.seekWait}))
 {
     m_timeToastTimer.setInterval(3000);
     m_timeToastTimer.setSingleShot(true);
@@ -135,10 +132,7 @@ void PlayerScreenState::start()
     m_progress->restartProgressTimer();
 }
 
-QString PlayerScreenState::displayTitle() const
-{
-    return PlayerView::clearTitle(args().post().title);
-}
+QString PlayerScreenState::displayTitle() const { return PlayerView::clearTitle(args().post().title); }
 
 QString PlayerScreenState::displaySubtitle() const
 {
@@ -177,10 +171,7 @@ void PlayerScreenState::onEpisodeSelected(int season, int episode, MovieType typ
 
 // --- leaving and full screen -----------------------------------------------------------
 
-void PlayerScreenState::requestLeave()
-{
-    fireAndForget(leavePlayer());
-}
+void PlayerScreenState::requestLeave() { fireAndForget(leavePlayer()); }
 
 QCoro::Task<> PlayerScreenState::leavePlayer()
 {
@@ -192,10 +183,7 @@ QCoro::Task<> PlayerScreenState::leavePlayer()
     Q_EMIT leaveFinished();
 }
 
-void PlayerScreenState::toggleFullScreenRequested()
-{
-    fireAndForget(toggleFullScreen());
-}
+void PlayerScreenState::toggleFullScreenRequested() { fireAndForget(toggleFullScreen()); }
 
 QCoro::Task<> PlayerScreenState::toggleFullScreen()
 {

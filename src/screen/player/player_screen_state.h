@@ -28,9 +28,9 @@ struct PlayerScreenParts
     PlayerCalls calls;
     std::unique_ptr<PlayerBackend> player;
     std::unique_ptr<ScreenSaverInhibitor> inhibitor; // may be none
-    std::chrono::milliseconds openWait{30000};       // for the first duration of a file
-    std::chrono::milliseconds switchWait{20000};     // for the duration after a quality switch
-    std::chrono::milliseconds seekWait{5000};        // for a seek of the opening to land
+    std::chrono::milliseconds openWait{30000}; // for the first duration of a file
+    std::chrono::milliseconds switchWait{20000}; // for the duration after a quality switch
+    std::chrono::milliseconds seekWait{5000}; // for a seek of the opening to land
     std::chrono::milliseconds progressInterval{10000};
     PlayerControls::Timing controlsTiming;
 };

@@ -44,10 +44,7 @@ MediaAccessCalls MediaAccessCalls::over(Router *router)
     return calls;
 }
 
-MediaAccess *MediaAccess::create(QQmlEngine *, QJSEngine *)
-{
-    return new MediaAccess;
-}
+MediaAccess *MediaAccess::create(QQmlEngine *, QJSEngine *) { return new MediaAccess; }
 
 namespace {
 QCoro::Task<bool> ensureFromView(DialogHost host, QString label, QPointer<QObject> callerPopup)

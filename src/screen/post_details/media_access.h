@@ -47,7 +47,7 @@ class MediaAccess : public QObject
     QML_SINGLETON
 
 public:
-    explicit MediaAccess(QObject *parent = nullptr) : QObject(parent) {}
+    explicit MediaAccess(QObject *parent = nullptr) : QObject(parent) { }
     static MediaAccess *create(QQmlEngine *, QJSEngine *);
 
     // callerPopup: the chooser the action came from, closed before the navigation; may be null.

@@ -23,8 +23,7 @@ int movieQualityIndex(const MovieDownloadBox &box, MovieType type, const QString
     return 0;
 }
 
-std::optional<PlayerArgs> playerArgsForContinueWatch(const PostDetails &details, const WatchData &record,
-                                                     bool isSeries)
+std::optional<PlayerArgs> playerArgsForContinueWatch(const PostDetails &details, const WatchData &record, bool isSeries)
 {
     const MovieType type = record.type;
     if (isSeries) {
@@ -70,7 +69,8 @@ std::optional<WatchData> optimisticWatchDataFromPlayerArgs(const PlayerArgs &arg
         record.season = args.seasonIndex();
         record.episode = args.episodeIndex();
     } else {
-        if (!post.moviesDlbox || args.seasonIndex() < 0 || args.seasonIndex() >= post.moviesDlbox->list(args.type()).size())
+        if (!post.moviesDlbox || args.seasonIndex() < 0
+            || args.seasonIndex() >= post.moviesDlbox->list(args.type()).size())
             return std::nullopt;
         const ItemInfo info = post.moviesDlbox->getItemInfo(args.type(), args.seasonIndex());
         record.quality = info.quality;
@@ -114,10 +114,7 @@ TitlePlayFlowsCalls TitlePlayFlowsCalls::over(Router *router, AppRepository *app
     return calls;
 }
 
-TitlePlayFlows *TitlePlayFlows::create(QQmlEngine *, QJSEngine *)
-{
-    return new TitlePlayFlows;
-}
+TitlePlayFlows *TitlePlayFlows::create(QQmlEngine *, QJSEngine *) { return new TitlePlayFlows; }
 
 namespace PlayFlows {
 

@@ -82,7 +82,7 @@ class TitlePlayFlows : public QObject
     QML_SINGLETON
 
 public:
-    explicit TitlePlayFlows(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TitlePlayFlows(QObject *parent = nullptr) : QObject(parent) { }
     static TitlePlayFlows *create(QQmlEngine *, QJSEngine *);
 
     // The hero's play action: continue watching when the page offers it, else the picker.

@@ -13,14 +13,13 @@ PostDetailsActionsCalls PostDetailsActionsCalls::over(AppRepository *app)
 {
     PostDetailsActionsCalls calls;
     if (app)
-        calls.makeReportCubit = [app](qint64 postId) { return std::make_unique<ReportBloc>(ReportCalls::over(app), postId); };
+        calls.makeReportCubit = [app](qint64 postId) {
+            return std::make_unique<ReportBloc>(ReportCalls::over(app), postId);
+        };
     return calls;
 }
 
-PostDetailsActions *PostDetailsActions::create(QQmlEngine *, QJSEngine *)
-{
-    return new PostDetailsActions;
-}
+PostDetailsActions *PostDetailsActions::create(QQmlEngine *, QJSEngine *) { return new PostDetailsActions; }
 
 QVariant PostDetailsActions::taxonomyArgs(const QString &taxonomy, qint64 id, const QString &title) const
 {
@@ -39,10 +38,7 @@ SearchLaunchArgs PostDetailsActions::languageSearch(bool dubbed)
     return args;
 }
 
-QVariant PostDetailsActions::searchArgs(bool dubbed) const
-{
-    return QVariant::fromValue(languageSearch(dubbed));
-}
+QVariant PostDetailsActions::searchArgs(bool dubbed) const { return QVariant::fromValue(languageSearch(dubbed)); }
 
 bool PostDetailsActions::copyText(const QString &text) const
 {
@@ -60,8 +56,10 @@ QObject *PostDetailsActions::showPostReportDialog(QObject *context, qint64 postI
     if (!calls.makeReportCubit)
         return nullptr;
     ReportBloc *cubit = calls.makeReportCubit(postId).release();
-    QObject *popup = Dialogs::open(DialogHost::of(context), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/report/PostReportDialog.qml")),
-                                   {{QStringLiteral("cubit"), QVariant::fromValue<QObject *>(cubit)}});
+    QObject *popup =
+        Dialogs::open(DialogHost::of(context),
+                      QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/report/PostReportDialog.qml")),
+                      {{QStringLiteral("cubit"), QVariant::fromValue<QObject *>(cubit)}});
     if (!popup) {
         delete cubit;
         return nullptr;

@@ -31,7 +31,7 @@ class PostDetailsActions : public QObject
     QML_SINGLETON
 
 public:
-    explicit PostDetailsActions(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PostDetailsActions(QObject *parent = nullptr) : QObject(parent) { }
     static PostDetailsActions *create(QQmlEngine *, QJSEngine *);
 
     // The list of one taxonomy term (a genre, a cast member); every other field empty.

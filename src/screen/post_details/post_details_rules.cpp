@@ -247,21 +247,12 @@ bool needsSeasonEpisode(bool isSeries, const QList<Season> &seasons, const QStri
 } // namespace WatchStatusChoice
 
 namespace {
-QList<Season> seasonsOf(const PostDetails &details)
-{
-    return details.seriesDlbox.value_or(QList<Season>());
-}
+QList<Season> seasonsOf(const PostDetails &details) { return details.seriesDlbox.value_or(QList<Season>()); }
 } // namespace
 
-PostDetailsRules *PostDetailsRules::create(QQmlEngine *, QJSEngine *)
-{
-    return new PostDetailsRules;
-}
+PostDetailsRules *PostDetailsRules::create(QQmlEngine *, QJSEngine *) { return new PostDetailsRules; }
 
-int PostDetailsRules::seasonCount(const PostDetails &details) const
-{
-    return int(seasonsOf(details).size());
-}
+int PostDetailsRules::seasonCount(const PostDetails &details) const { return int(seasonsOf(details).size()); }
 
 int PostDetailsRules::clampSeason(const PostDetails &details, qint64 season) const
 {

@@ -92,12 +92,15 @@ class PostDetailsRules : public QObject
     QML_SINGLETON
 
 public:
-    explicit PostDetailsRules(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PostDetailsRules(QObject *parent = nullptr) : QObject(parent) { }
     static PostDetailsRules *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE QStringList statusValues() const { return WatchStatusChoice::statusValues(); }
     Q_INVOKABLE QString statusLabel(const QString &status) const { return WatchStatusChoice::statusLabel(status); }
-    Q_INVOKABLE QString normalizeStatus(const QString &status) const { return WatchStatusChoice::normalizeStatus(status); }
+    Q_INVOKABLE QString normalizeStatus(const QString &status) const
+    {
+        return WatchStatusChoice::normalizeStatus(status);
+    }
     Q_INVOKABLE int seasonCount(const PostDetails &details) const;
     Q_INVOKABLE int clampSeason(const PostDetails &details, qint64 season) const;
     Q_INVOKABLE int episodeCount(const PostDetails &details, qint64 season) const;

@@ -28,15 +28,16 @@ QCoro::Task<bool> save(QNetworkAccessManager *manager, QString address, QString 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(30000);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(manager->get(request),
-                                                                     [](QNetworkReply *r) { r->deleteLater(); });
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
     QPointer<QNetworkReply> watched(reply.get());
     bool tooLarge = false;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&tooLarge, watched, cap](qint64 got, qint64 total) {
-        if ((got > cap || total > cap) && watched) {
-            tooLarge = true;
-            watched->abort();
-        }
-    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&tooLarge, watched, cap](qint64 got, qint64 total) {
+                         if ((got > cap || total > cap) && watched) {
+                             tooLarge = true;
+                             watched->abort();
+                         }
+                     });
     co_await qCoro(reply.get()).waitForFinished();
     if (tooLarge || reply->error() != QNetworkReply::NoError)
         co_return false;
@@ -58,10 +59,7 @@ PosterSaverCalls PosterSaverCalls::over(DioHelper *dio)
     return calls;
 }
 
-PosterSaver *PosterSaver::create(QQmlEngine *, QJSEngine *)
-{
-    return new PosterSaver;
-}
+PosterSaver *PosterSaver::create(QQmlEngine *, QJSEngine *) { return new PosterSaver; }
 
 QString PosterSaver::suggestedName(const QString &title, const QString &address) const
 {
@@ -78,10 +76,7 @@ QUrl PosterSaver::suggestedFile(const QString &title, const QString &address) co
     return QUrl::fromLocalFile(QDir(folder).filePath(suggestedName(title, address)));
 }
 
-QString PosterSaver::extension(const QString &address) const
-{
-    return PostDetailsView::posterFileExtension(address);
-}
+QString PosterSaver::extension(const QString &address) const { return PostDetailsView::posterFileExtension(address); }
 
 QCoro::QmlTask PosterSaver::save(const QString &address, const QUrl &target)
 {

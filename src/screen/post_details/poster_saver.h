@@ -40,7 +40,7 @@ class PosterSaver : public QObject
     QML_SINGLETON
 
 public:
-    explicit PosterSaver(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PosterSaver(QObject *parent = nullptr) : QObject(parent) { }
     static PosterSaver *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE QString suggestedName(const QString &title, const QString &address) const;

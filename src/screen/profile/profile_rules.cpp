@@ -99,12 +99,6 @@ QUrl ProfileRules::localFileUrl(const QString &path) const
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
-QString ProfileRules::localPath(const QUrl &url) const
-{
-    return url.isLocalFile() ? url.toLocalFile() : QString();
-}
+QString ProfileRules::localPath(const QUrl &url) const { return url.isLocalFile() ? url.toLocalFile() : QString(); }
 
-bool ProfileRules::folderExists(const QString &path) const
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
+bool ProfileRules::folderExists(const QString &path) const { return !path.isEmpty() && QFileInfo(path).isDir(); }

@@ -37,14 +37,17 @@ class ProfileRules : public QObject
     QML_SINGLETON
 
 public:
-    explicit ProfileRules(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ProfileRules(QObject *parent = nullptr) : QObject(parent) { }
     static ProfileRules *create(QQmlEngine *, QJSEngine *) { return new ProfileRules; }
 
     Q_INVOKABLE QString labelFromIndex(const QStringList &labels, int index) const;
     Q_INVOKABLE QString labelFromValue(const QStringList &labels, const QVariantList &values, int value) const;
     Q_INVOKABLE int valueFromLabel(const QStringList &labels, const QVariantList &values, const QString &label) const;
     Q_INVOKABLE double ringValue(double vipTimePercentage) const { return VipCardFormat::ringValue(vipTimePercentage); }
-    Q_INVOKABLE QString ringLabel(double vipTimePercentage) const { return VipCardFormat::ringLabel(vipTimePercentage); }
+    Q_INVOKABLE QString ringLabel(double vipTimePercentage) const
+    {
+        return VipCardFormat::ringLabel(vipTimePercentage);
+    }
     Q_INVOKABLE QStringList countdown(double seconds) const;
     // A local file's address for an image source; "" for no path.
     Q_INVOKABLE QUrl localFileUrl(const QString &path) const;

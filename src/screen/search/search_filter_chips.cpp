@@ -4,8 +4,7 @@
 #include "data/local/temp_db.h"
 
 namespace {
-template <class Entry>
-QString firstNameOf(qint64 id, const QList<Entry> &entries)
+template<class Entry> QString firstNameOf(qint64 id, const QList<Entry> &entries)
 {
     for (const Entry &entry : entries)
         if (entry.id == id)
@@ -15,10 +14,7 @@ QString firstNameOf(qint64 id, const QList<Entry> &entries)
 
 } // namespace
 
-SearchLookups SearchLookups::fromTempDb()
-{
-    return {TempDb::genres(), TempDb::countries(), TempDb::languages()};
-}
+SearchLookups SearchLookups::fromTempDb() { return {TempDb::genres(), TempDb::countries(), TempDb::languages()}; }
 
 QString searchTypeLabel(const QString &type)
 {
@@ -73,18 +69,30 @@ SearchFilters clearSearchFilterChip(const SearchFilters &filters, SearchFilterCh
 {
     using Key = SearchFilterChipKey;
     switch (key) {
-    case Key::type: return filters.copyWith({.type = QString()});
-    case Key::genre: return filters.copyWith({.genreId = 0});
-    case Key::imdb: return filters.copyWith({.imdb = 0});
-    case Key::country: return filters.copyWith({.country = 0});
-    case Key::language: return filters.copyWith({.language = 0});
-    case Key::ageRate: return filters.copyWith({.ageRate = QString()});
-    case Key::network: return filters; // always 0 already
-    case Key::actor: return filters.copyWith({.actor = QString()});
-    case Key::director: return filters.copyWith({.director = QString()});
-    case Key::dubbed: return filters.copyWith({.isDubbed = false});
-    case Key::yearFrom: return filters.copyWith({.yearFrom = 0});
-    case Key::yearTo: return filters.copyWith({.yearTo = 0});
+        case Key::type:
+            return filters.copyWith({.type = QString()});
+        case Key::genre:
+            return filters.copyWith({.genreId = 0});
+        case Key::imdb:
+            return filters.copyWith({.imdb = 0});
+        case Key::country:
+            return filters.copyWith({.country = 0});
+        case Key::language:
+            return filters.copyWith({.language = 0});
+        case Key::ageRate:
+            return filters.copyWith({.ageRate = QString()});
+        case Key::network:
+            return filters; // always 0 already
+        case Key::actor:
+            return filters.copyWith({.actor = QString()});
+        case Key::director:
+            return filters.copyWith({.director = QString()});
+        case Key::dubbed:
+            return filters.copyWith({.isDubbed = false});
+        case Key::yearFrom:
+            return filters.copyWith({.yearFrom = 0});
+        case Key::yearTo:
+            return filters.copyWith({.yearTo = 0});
     }
     return filters;
 }

@@ -13,7 +13,20 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(SearchFilterChipKey)
 // One removable filter, in chip order. There is never a network chip; the value exists so
 // that clearing it is defined.
-enum class SearchFilterChipKey { type, genre, imdb, country, language, ageRate, network, actor, director, dubbed, yearFrom, yearTo };
+enum class SearchFilterChipKey {
+    type,
+    genre,
+    imdb,
+    country,
+    language,
+    ageRate,
+    network,
+    actor,
+    director,
+    dubbed,
+    yearFrom,
+    yearTo
+};
 Q_ENUM_NS(SearchFilterChipKey)
 } // namespace SearchFilterChipKeys
 

@@ -22,7 +22,6 @@ SearchFilters SearchFilters::copyWith(Changes changes) const
 
 bool SearchFilters::hasChipFilters() const
 {
-    return !type.isEmpty() || genreId != 0 || imdb != 0 || country != 0 || language != 0
-        || !ageRate.isEmpty() || !actor.trimmed().isEmpty() || !director.trimmed().isEmpty()
-        || isDubbed || yearFrom != 0 || yearTo != 0;
+    return !type.isEmpty() || genreId != 0 || imdb != 0 || country != 0 || language != 0 || !ageRate.isEmpty()
+           || !actor.trimmed().isEmpty() || !director.trimmed().isEmpty() || isDubbed || yearFrom != 0 || yearTo != 0;
 }

@@ -25,18 +25,18 @@ struct SearchFilters
     Q_PROPERTY(bool hasChipFilters READ hasChipFilters)
 
 public:
-    QString type;                       // "", "movies", "series", "animations", "anime"
-    qint64 genreId = 0;                 // 0 = all genres
-    int imdb = 0;                       // minimum IMDb score; 0 = any, else 5 to 9
+    QString type; // "", "movies", "series", "animations", "anime"
+    qint64 genreId = 0; // 0 = all genres
+    int imdb = 0; // minimum IMDb score; 0 = any, else 5 to 9
     QString orderBy = QStringLiteral("date");
-    qint64 country = 0;                 // 0 = all
-    qint64 language = 0;                // 0 = all
-    QString ageRate;                    // "" = all
+    qint64 country = 0; // 0 = all
+    qint64 language = 0; // 0 = all
+    QString ageRate; // "" = all
     QString actor;
     QString director;
     bool isDubbed = false;
-    int yearFrom = 0;                   // 0 = none
-    int yearTo = 0;                     // 0 = none
+    int yearFrom = 0; // 0 = none
+    int yearTo = 0; // 0 = none
 
     // Nothing sets the network filter.
     qint64 network() const { return 0; }

@@ -13,8 +13,7 @@ const QStringList &typeValues()
     return values;
 }
 
-template <class Entry>
-QList<Option> withAll(qint64 allKey, const QList<Entry> &entries)
+template<class Entry> QList<Option> withAll(qint64 allKey, const QList<Entry> &entries)
 {
     QList<Option> options{{allKey, allLabel()}};
     for (const Entry &entry : entries)
@@ -76,10 +75,7 @@ QList<Option> typeOptions()
             {4, QStringLiteral("انیمه")}};
 }
 
-QString typeValue(qint64 key)
-{
-    return key >= 0 && key < typeValues().size() ? typeValues().at(int(key)) : QString();
-}
+QString typeValue(qint64 key) { return key >= 0 && key < typeValues().size() ? typeValues().at(int(key)) : QString(); }
 
 qint64 typeKeyOf(const QString &type)
 {
@@ -171,14 +167,8 @@ SearchFilters PanelValues::toFilters(const QList<Taxonomy> &ageRates) const
     return filters;
 }
 
-int currentYear()
-{
-    return (clock() ? clock()() : QDate::currentDate()).year();
-}
+int currentYear() { return (clock() ? clock()() : QDate::currentDate()).year(); }
 
-void setLocalDateClock(LocalDateClock c)
-{
-    clock() = std::move(c);
-}
+void setLocalDateClock(LocalDateClock c) { clock() = std::move(c); }
 
 } // namespace SearchOptions

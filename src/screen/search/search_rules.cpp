@@ -22,8 +22,7 @@ QVariantList entries(const QList<Option> &options)
     return out;
 }
 
-template <class T>
-QList<T> gadgets(const QVariantList &values)
+template<class T> QList<T> gadgets(const QVariantList &values)
 {
     QList<T> out;
     for (const QVariant &value : values)
@@ -34,10 +33,7 @@ QList<T> gadgets(const QVariantList &values)
 
 } // namespace
 
-SearchRules *SearchRules::create(QQmlEngine *, QJSEngine *)
-{
-    return new SearchRules;
-}
+SearchRules *SearchRules::create(QQmlEngine *, QJSEngine *) { return new SearchRules; }
 
 QString SearchRules::allLabel() const { return SearchOptions::allLabel(); }
 QString SearchRules::allScoresLabel() const { return SearchOptions::allScoresLabel(); }
@@ -99,8 +95,8 @@ SearchFilters SearchRules::withOrder(const SearchFilters &filters, const QString
     return filters.copyWith({.orderBy = orderBy});
 }
 
-QVariantList SearchRules::chips(const SearchFilters &filters, const QVariantList &genres,
-                                 const QVariantList &countries, const QVariantList &languages) const
+QVariantList SearchRules::chips(const SearchFilters &filters, const QVariantList &genres, const QVariantList &countries,
+                                const QVariantList &languages) const
 {
     const SearchLookups lookups{gadgets<Genre>(genres), gadgets<Taxonomy>(countries), gadgets<Taxonomy>(languages)};
     QVariantList out;

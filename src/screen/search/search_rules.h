@@ -52,5 +52,5 @@ public:
     Q_INVOKABLE SearchFilters panelFilters(const QVariantMap &values) const;
 
 private:
-    explicit SearchRules(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SearchRules(QObject *parent = nullptr) : QObject(parent) { }
 };

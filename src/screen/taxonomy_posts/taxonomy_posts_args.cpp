@@ -47,9 +47,9 @@ TaxonomyPostsArgs TaxonomyPostsArgs::fromExtra(const QVariant &extra)
 QString TaxonomyPostsArgs::flag(const QVariant &value)
 {
     const bool on = value.metaType() == QMetaType::fromType<bool>()
-        ? value.toBool()
-        : RouteExtra::isText(value)
-            && (value.toString() == QLatin1String("on") || value.toString() == QLatin1String("1")
-                || value.toString() == QLatin1String("true"));
+                        ? value.toBool()
+                        : RouteExtra::isText(value)
+                              && (value.toString() == QLatin1String("on") || value.toString() == QLatin1String("1")
+                                  || value.toString() == QLatin1String("true"));
     return on ? QStringLiteral("on") : QString();
 }

@@ -23,16 +23,16 @@ struct TaxonomyPostsArgs
     Q_PROPERTY(QString orderBy MEMBER orderBy)
 
 public:
-    QString taxonomy;        // the taxonomy's key in the service's paths; "" selects the archive form
-    qint64 id = 0;           // the term's id; 0 in the archive form
+    QString taxonomy; // the taxonomy's key in the service's paths; "" selects the archive form
+    qint64 id = 0; // the term's id; 0 in the archive form
     QString title;
-    QString postTypes;       // archive types joined by ","
+    QString postTypes; // archive types joined by ","
     QString broadcastStatus; // broadcast states joined by ","
     QString dlboxType;
-    QString miniSerial;      // "on" or ""
-    QString free;            // "on" or ""
-    QString dubbed;          // "on" or ""
-    QString orderBy;         // "" = the service's default
+    QString miniSerial; // "on" or ""
+    QString free; // "on" or ""
+    QString dubbed; // "on" or ""
+    QString orderBy; // "" = the service's default
 
     // Turns any route extra into arguments: the arguments themselves, a map, or the
     // default (genres, id 0, titled "آرشیو") for anything else.

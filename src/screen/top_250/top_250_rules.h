@@ -29,7 +29,7 @@ class Top250Rules : public QObject
     QML_SINGLETON
 
 public:
-    explicit Top250Rules(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Top250Rules(QObject *parent = nullptr) : QObject(parent) { }
 
     Q_INVOKABLE int columns(double width) const { return Top250Look::columnsFor(width); }
     // {width, fontSize, letterSpacing}

@@ -2,10 +2,7 @@
 
 #include "core/route_extra.h"
 
-QString UserListPostsArgs::defaultTitle()
-{
-    return QStringLiteral("لیست من");
-}
+QString UserListPostsArgs::defaultTitle() { return QStringLiteral("لیست من"); }
 
 std::optional<UserListPostsArgs> UserListPostsArgs::fromExtra(const QVariant &extra)
 {

@@ -7,13 +7,11 @@
 #include <limits>
 
 JsonTypeError::JsonTypeError(const QString &key, const QString &expected, const Json &found)
-    : std::runtime_error(QStringLiteral("%1: expected %2, found %3")
-                             .arg(key, expected, JsonRules::kindName(found))
-                             .toStdString())
-{
-}
+    : std::runtime_error(
+        QStringLiteral("%1: expected %2, found %3").arg(key, expected, JsonRules::kindName(found)).toStdString())
+{ }
 
-JsonTypeError::JsonTypeError(const QString &text) : std::runtime_error(text.toStdString()) {}
+JsonTypeError::JsonTypeError(const QString &text) : std::runtime_error(text.toStdString()) { }
 
 namespace JsonRules {
 namespace {
@@ -64,11 +62,14 @@ std::size_t textCost(std::size_t length) { return length > 15 ? length + 24 : 0;
 class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Json>
 {
 public:
-    BoundedDomParser(Json &into, ParseBudget *budget) : json_sax_dom_parser(into, false), m_budget(budget) {}
+    BoundedDomParser(Json &into, ParseBudget *budget) : json_sax_dom_parser(into, false), m_budget(budget) { }
 
     bool null() { return spend(kSlotCost) && json_sax_dom_parser::null(); }
     bool boolean(bool value) { return spend(kSlotCost) && json_sax_dom_parser::boolean(value); }
-    bool number_integer(number_integer_t value) { return spend(kSlotCost) && json_sax_dom_parser::number_integer(value); }
+    bool number_integer(number_integer_t value)
+    {
+        return spend(kSlotCost) && json_sax_dom_parser::number_integer(value);
+    }
     bool number_unsigned(number_unsigned_t value)
     {
         return spend(kSlotCost) && json_sax_dom_parser::number_unsigned(value);
@@ -136,42 +137,42 @@ void appendTextForm(std::string &out, const Json &value, int depth)
     if ((value.is_array() || value.is_object()) && depth >= kMaxDepth)
         throw JsonTypeError(QStringLiteral("value nested too deeply"));
     switch (value.type()) {
-    case Json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const Json &item : value) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendTextForm(out, item, depth + 1);
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const Json &item : value) {
+                if (!first)
+                    out += ',';
+                first = false;
+                appendTextForm(out, item, depth + 1);
+            }
+            out += ']';
+            return;
         }
-        out += ']';
-        return;
-    }
-    case Json::value_t::object: {
-        out += '{';
-        bool first = true;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first)
-                out += ',';
-            first = false;
-            out += Json(it.key()).dump();
-            out += ':';
-            appendTextForm(out, it.value(), depth + 1);
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first)
+                    out += ',';
+                first = false;
+                out += Json(it.key()).dump();
+                out += ':';
+                appendTextForm(out, it.value(), depth + 1);
+            }
+            out += '}';
+            return;
         }
-        out += '}';
-        return;
-    }
-    case Json::value_t::string:
-        // Inside a container strings keep their JSON quotes.
-        out += value.dump();
-        return;
-    case Json::value_t::number_float:
-        out += realText(value.get<double>()).toStdString();
-        return;
-    default:
-        out += value.dump();
-        return;
+        case Json::value_t::string:
+            // Inside a container strings keep their JSON quotes.
+            out += value.dump();
+            return;
+        case Json::value_t::number_float:
+            out += realText(value.get<double>()).toStdString();
+            return;
+        default:
+            out += value.dump();
+            return;
     }
 }
 
@@ -191,15 +192,23 @@ qint64 lenientIntOf(const Json &value)
 QString kindName(const Json &value)
 {
     switch (value.type()) {
-    case Json::value_t::null: return QStringLiteral("null");
-    case Json::value_t::boolean: return QStringLiteral("bool");
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return QStringLiteral("int");
-    case Json::value_t::number_float: return QStringLiteral("real");
-    case Json::value_t::string: return QStringLiteral("string");
-    case Json::value_t::array: return QStringLiteral("list");
-    case Json::value_t::object: return QStringLiteral("object");
-    default: return QStringLiteral("unknown");
+        case Json::value_t::null:
+            return QStringLiteral("null");
+        case Json::value_t::boolean:
+            return QStringLiteral("bool");
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+            return QStringLiteral("int");
+        case Json::value_t::number_float:
+            return QStringLiteral("real");
+        case Json::value_t::string:
+            return QStringLiteral("string");
+        case Json::value_t::array:
+            return QStringLiteral("list");
+        case Json::value_t::object:
+            return QStringLiteral("object");
+        default:
+            return QStringLiteral("unknown");
     }
 }
 
@@ -251,8 +260,8 @@ std::optional<Json> parseBounded(std::string_view text, ParseFailure *failure, P
     BoundedDomParser sax(root, budget);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true);
     if (failure)
-        *failure = ok           ? ParseFailure::None
-                   : sax.tooDeep ? ParseFailure::TooDeep
+        *failure = ok             ? ParseFailure::None
+                   : sax.tooDeep  ? ParseFailure::TooDeep
                    : sax.tooLarge ? ParseFailure::TooLarge
                                   : ParseFailure::Malformed;
     if (!ok)
@@ -263,17 +272,23 @@ std::optional<Json> parseBounded(std::string_view text, ParseFailure *failure, P
 QString textFormOf(const Json &value)
 {
     switch (value.type()) {
-    case Json::value_t::string: return QString::fromStdString(value.get_ref<const std::string &>());
-    case Json::value_t::null: return QStringLiteral("null");
-    case Json::value_t::boolean: return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::number_integer: return QString::number(value.get<qint64>());
-    case Json::value_t::number_unsigned: return QString::number(value.get<quint64>());
-    case Json::value_t::number_float: return realText(value.get<double>());
-    default: {
-        std::string out;
-        appendTextForm(out, value, 0);
-        return QString::fromStdString(out);
-    }
+        case Json::value_t::string:
+            return QString::fromStdString(value.get_ref<const std::string &>());
+        case Json::value_t::null:
+            return QStringLiteral("null");
+        case Json::value_t::boolean:
+            return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+        case Json::value_t::number_integer:
+            return QString::number(value.get<qint64>());
+        case Json::value_t::number_unsigned:
+            return QString::number(value.get<quint64>());
+        case Json::value_t::number_float:
+            return realText(value.get<double>());
+        default: {
+            std::string out;
+            appendTextForm(out, value, 0);
+            return QString::fromStdString(out);
+        }
     }
 }
 
@@ -500,10 +515,7 @@ double lenientReal(const Json &obj, const char *key)
     return parseDecimalReal(textFormOf(*value)).value_or(0.0);
 }
 
-qint64 idText(const Json &obj, const char *key)
-{
-    return parseDecimalInt(requiredText(obj, key)).value_or(0);
-}
+qint64 idText(const Json &obj, const char *key) { return parseDecimalInt(requiredText(obj, key)).value_or(0); }
 
 qint64 strictIdText(const Json &obj, const char *key)
 {

@@ -92,7 +92,7 @@ std::optional<QString> firstTextForm(const Json &obj, std::initializer_list<cons
 QString elementKey(const char *key, std::size_t index);
 
 // list of X: a list whose every element is a JSON object converted by convert; [] when absent.
-template <class Convert>
+template<class Convert>
 auto listOf(const Json &obj, const char *key, Convert &&convert)
     -> QList<std::decay_t<std::invoke_result_t<Convert, const Json &>>>
 {
@@ -111,7 +111,7 @@ auto listOf(const Json &obj, const char *key, Convert &&convert)
 }
 
 // object or empty: absent is taken as an empty object; otherwise it must be an object.
-template <class Convert>
+template<class Convert>
 auto objectOrEmpty(const Json &obj, const char *key, Convert &&convert)
     -> std::decay_t<std::invoke_result_t<Convert, const Json &>>
 {
@@ -124,7 +124,7 @@ auto objectOrEmpty(const Json &obj, const char *key, Convert &&convert)
 }
 
 // An optional object: none when absent; otherwise it must be an object.
-template <class Convert>
+template<class Convert>
 auto optionalObject(const Json &obj, const char *key, Convert &&convert)
     -> std::optional<std::decay_t<std::invoke_result_t<Convert, const Json &>>>
 {
@@ -137,7 +137,7 @@ auto optionalObject(const Json &obj, const char *key, Convert &&convert)
 }
 
 // An optional list of X: none when absent; otherwise a list of objects as listOf.
-template <class Convert>
+template<class Convert>
 auto optionalListOf(const Json &obj, const char *key, Convert &&convert)
     -> std::optional<decltype(listOf(obj, key, convert))>
 {

@@ -15,7 +15,7 @@ qint64 idOf(const qint64 &id) { return id; }
 // The owner a feed lives in; its guard is what the feed checks after the wait.
 struct Owner : Bloc<int>
 {
-    Owner() : Bloc(0) {}
+    Owner() : Bloc(0) { }
     using BlocBase::guard;
 };
 
@@ -30,14 +30,14 @@ QCoro::Task<DataState<Ids>> answered(std::optional<Ids> page)
 QString outcomeName(PageOutcome::Kind kind)
 {
     switch (kind) {
-    case PageOutcome::Stale:
-        return QStringLiteral("stale");
-    case PageOutcome::FirstPageFailed:
-        return QStringLiteral("first failed");
-    case PageOutcome::LaterPageFailed:
-        return QStringLiteral("later failed");
-    case PageOutcome::Added:
-        return QStringLiteral("added");
+        case PageOutcome::Stale:
+            return QStringLiteral("stale");
+        case PageOutcome::FirstPageFailed:
+            return QStringLiteral("first failed");
+        case PageOutcome::LaterPageFailed:
+            return QStringLiteral("later failed");
+        case PageOutcome::Added:
+            return QStringLiteral("added");
     }
     return {};
 }
@@ -72,18 +72,15 @@ private Q_SLOTS:
         const PagingRules shortBelowTen{10, true, true};
         const PagingRules keepRepeats{0, true, false};
 
-        QTest::newRow("pages append in order")
-            << plain << QStringList{"first", "=0 1 2", "next", "=1 3 4"} << QStringList{"added", "added"}
-            << Ids{1, 2, 3, 4} << true;
-        QTest::newRow("stale answer dropped")
-            << plain << QStringList{"first", "first", "=0 9", "=1 1 2"} << QStringList{"stale", "added"}
-            << Ids{1, 2} << true;
+        QTest::newRow("pages append in order") << plain << QStringList{"first", "=0 1 2", "next", "=1 3 4"}
+                                               << QStringList{"added", "added"} << Ids{1, 2, 3, 4} << true;
+        QTest::newRow("stale answer dropped") << plain << QStringList{"first", "first", "=0 9", "=1 1 2"}
+                                              << QStringList{"stale", "added"} << Ids{1, 2} << true;
         QTest::newRow("stale later page dropped after a new first page")
             << plain << QStringList{"first", "=0 1", "next", "first", "=1 2", "=2 5"}
             << QStringList{"added", "stale", "added"} << Ids{5} << true;
-        QTest::newRow("stale failure dropped")
-            << plain << QStringList{"first", "first", "=0 fail", "=1 1"} << QStringList{"stale", "added"} << Ids{1}
-            << true;
+        QTest::newRow("stale failure dropped") << plain << QStringList{"first", "first", "=0 fail", "=1 1"}
+                                               << QStringList{"stale", "added"} << Ids{1} << true;
         QTest::newRow("first page failed holds nothing")
             << plain << QStringList{"first", "=0 fail"} << QStringList{"first failed"} << Ids{} << true;
         QTest::newRow("first page failed after pages drops them")
@@ -95,16 +92,14 @@ private Q_SLOTS:
         QTest::newRow("later page failed ends where failures end")
             << endOnFailure << QStringList{"first", "=0 1", "next", "=1 fail"} << QStringList{"added", "later failed"}
             << Ids{1} << false;
-        QTest::newRow("short page ends")
-            << shortBelowTen << QStringList{"first", "=0 1 2 3"} << QStringList{"added"} << Ids{1, 2, 3} << false;
-        QTest::newRow("empty page ends")
-            << plain << QStringList{"first", "=0 1", "next", "=1"} << QStringList{"added", "added"} << Ids{1} << false;
-        QTest::newRow("repeats kept")
-            << keepRepeats << QStringList{"first", "=0 1 2", "next", "=1 2 3"} << QStringList{"added", "added"}
-            << Ids{1, 2, 2, 3} << true;
-        QTest::newRow("repeats dropped")
-            << endOnFailure << QStringList{"first", "=0 1 2", "next", "=1 2 3"} << QStringList{"added", "added"}
-            << Ids{1, 2, 3} << true;
+        QTest::newRow("short page ends") << shortBelowTen << QStringList{"first", "=0 1 2 3"} << QStringList{"added"}
+                                         << Ids{1, 2, 3} << false;
+        QTest::newRow("empty page ends") << plain << QStringList{"first", "=0 1", "next", "=1"}
+                                         << QStringList{"added", "added"} << Ids{1} << false;
+        QTest::newRow("repeats kept") << keepRepeats << QStringList{"first", "=0 1 2", "next", "=1 2 3"}
+                                      << QStringList{"added", "added"} << Ids{1, 2, 2, 3} << true;
+        QTest::newRow("repeats dropped") << endOnFailure << QStringList{"first", "=0 1 2", "next", "=1 2 3"}
+                                         << QStringList{"added", "added"} << Ids{1, 2, 3} << true;
         QTest::newRow("a page of repeats only ends")
             << shortBelowTen << QStringList{"first", "=0 1 2 3 4 5 6 7 8 9 10", "next", "=1 1 2 3 4 5 6 7 8 9 10"}
             << QStringList{"added", "added"} << Ids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << false;

@@ -50,8 +50,8 @@ private Q_SLOTS:
         QTest::newRow("empty first page ends") << taxonomyRules() << Pages{{}} << Pages{{}} << QList<bool>{true};
         QTest::newRow("empty later page ends")
             << taxonomyRules() << Pages{{1}, {}} << Pages{{1}, {}} << QList<bool>{false, true};
-        QTest::newRow("short page goes on") << taxonomyRules() << Pages{{1}, {2}} << Pages{{1}, {2}}
-                                            << QList<bool>{false, false};
+        QTest::newRow("short page goes on")
+            << taxonomyRules() << Pages{{1}, {2}} << Pages{{1}, {2}} << QList<bool>{false, false};
         QTest::newRow("all repeats end, repeats kept")
             << taxonomyRules() << Pages{{1, 2}, {2, 1}} << Pages{{1, 2}, {2, 1}} << QList<bool>{false, true};
         QTest::newRow("one new id among repeats goes on")
@@ -59,16 +59,13 @@ private Q_SLOTS:
         QTest::newRow("repeats within the first page are not repeats")
             << taxonomyRules() << Pages{{1, 1}, {2}} << Pages{{1, 1}, {2}} << QList<bool>{false, false};
         QTest::newRow("repeats of a page before the last")
-            << taxonomyRules() << Pages{{1}, {2}, {1, 2}} << Pages{{1}, {2}, {1, 2}}
-            << QList<bool>{false, false, true};
+            << taxonomyRules() << Pages{{1}, {2}, {1, 2}} << Pages{{1}, {2}, {1, 2}} << QList<bool>{false, false, true};
         QTest::newRow("notices: repeats go on") << noticeRules() << Pages{{1, 2}, {1, 2}, {}}
                                                 << Pages{{1, 2}, {1, 2}, {}} << QList<bool>{false, false, true};
-        QTest::newRow("search: only new ids added")
-            << searchRules() << Pages{range(1, 10), range(6, 15)} << Pages{range(1, 10), range(11, 15)}
-            << QList<bool>{false, false};
-        QTest::newRow("search: no new id ends")
-            << searchRules() << Pages{range(1, 10), range(1, 10)} << Pages{range(1, 10), {}}
-            << QList<bool>{false, true};
+        QTest::newRow("search: only new ids added") << searchRules() << Pages{range(1, 10), range(6, 15)}
+                                                    << Pages{range(1, 10), range(11, 15)} << QList<bool>{false, false};
+        QTest::newRow("search: no new id ends") << searchRules() << Pages{range(1, 10), range(1, 10)}
+                                                << Pages{range(1, 10), {}} << QList<bool>{false, true};
         QTest::newRow("search: short first page ends")
             << searchRules() << Pages{range(1, 9)} << Pages{range(1, 9)} << QList<bool>{true};
         QTest::newRow("search: repeats count toward a full page")
@@ -272,7 +269,8 @@ private Q_SLOTS:
         QObject *gate = window->property("gate").value<QObject *>();
         const auto wanted = [gate](bool afterFailure) {
             bool answer = false;
-            QMetaObject::invokeMethod(gate, "wanted", Q_RETURN_ARG(bool, answer), Q_ARG(bool, true), Q_ARG(bool, afterFailure));
+            QMetaObject::invokeMethod(gate, "wanted", Q_RETURN_ARG(bool, answer), Q_ARG(bool, true),
+                                      Q_ARG(bool, afterFailure));
             return answer;
         };
         QVERIFY(!wanted(false));

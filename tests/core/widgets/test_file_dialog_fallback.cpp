@@ -70,7 +70,8 @@ private Q_SLOTS:
         Locator registry;
         LocatorOverride scope(registry);
         QQuickView view;
-        view.engine()->setImportPathList({imports.path(), QStringLiteral("qrc:/qt/qml"), QStringLiteral("qrc:/qt-project.org/imports")});
+        view.engine()->setImportPathList(
+            {imports.path(), QStringLiteral("qrc:/qt/qml"), QStringLiteral("qrc:/qt-project.org/imports")});
         view.setSource(QUrl::fromLocalFile(QStringLiteral(VELMORA_TEST_QML_DIR "/FileDialogScene.qml")));
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
         view.show();

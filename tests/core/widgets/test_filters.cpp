@@ -73,9 +73,15 @@ struct FiltersScene
     }
     QQuickItem *bar() { return find(view.rootObject(), QStringLiteral("bar")); }
     QQuickItem *field(const char *name) { return find(bar(), QString::fromLatin1(name)); }
-    QObject *menu(const char *fieldName) { return field(fieldName)->findChild<QObject *>(QStringLiteral("filterMenu")); }
+    QObject *menu(const char *fieldName)
+    {
+        return field(fieldName)->findChild<QObject *>(QStringLiteral("filterMenu"));
+    }
     bool menuOpen(const char *fieldName) { return menu(fieldName)->property("visible").toBool(); }
-    QQuickItem *menuList(const char *fieldName) { return menu(fieldName)->property("contentItem").value<QQuickItem *>(); }
+    QQuickItem *menuList(const char *fieldName)
+    {
+        return menu(fieldName)->property("contentItem").value<QQuickItem *>();
+    }
     QStringList menuLabels(const char *fieldName)
     {
         QStringList labels;
@@ -87,7 +93,10 @@ struct FiltersScene
     {
         return findAll(menuList(fieldName), QStringLiteral("filterItem")).value(index);
     }
-    QString valueLabel(const char *fieldName) { return find(field(fieldName), "fieldValue")->property("text").toString(); }
+    QString valueLabel(const char *fieldName)
+    {
+        return find(field(fieldName), "fieldValue")->property("text").toString();
+    }
 };
 
 class TestFilters : public QObject
@@ -102,10 +111,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("orderBy");
         QTest::addColumn<QString>("label");
-        QTest::newRow("date") << "date" << "جدیدترین";
+        QTest::newRow("date") << "date"
+                              << "جدیدترین";
         QTest::newRow("modified") << "modified" << shownText("بهروزترین");
-        QTest::newRow("release") << "release" << "سال انتشار";
-        QTest::newRow("imdb_rate") << "imdb_rate" << "امتیاز IMDb";
+        QTest::newRow("release") << "release"
+                                 << "سال انتشار";
+        QTest::newRow("imdb_rate") << "imdb_rate"
+                                   << "امتیاز IMDb";
         QTest::newRow("popular") << "popular" << shownText("محبوبترین");
         QTest::newRow("none") << "" << shownText("مرتبسازی");
         QTest::newRow("unknown key") << "title" << shownText("مرتبسازی");
@@ -178,7 +190,7 @@ private Q_SLOTS:
         }
         QCOMPARE(chips, (QStringList{"همه", "فیلم", "سریال", "انیمیشن", "انیمه"}));
         QCOMPARE(types, (QList<std::optional<PostType>>{std::nullopt, PostType::movie, PostType::series,
-                                                         PostType::animation, PostType::anime}));
+                                                        PostType::animation, PostType::anime}));
     }
 
     void gridColumns_data()
@@ -285,9 +297,8 @@ private Q_SLOTS:
         QCOMPARE(menu->property("y").toReal(), field->height());
         // Six entries of 40 px and 8 px above and below.
         QCOMPARE(menu->property("height").toReal(), 6 * 40.0 + 16);
-        QCOMPARE(scene.menuLabels("sortField"),
-                 (QStringList{shownText("مرتبسازی"), "جدیدترین", shownText("بهروزترین"), "سال انتشار", "امتیاز IMDb",
-                              shownText("محبوبترین")}));
+        QCOMPARE(scene.menuLabels("sortField"), (QStringList{shownText("مرتبسازی"), "جدیدترین", shownText("بهروزترین"),
+                                                             "سال انتشار", "امتیاز IMDb", shownText("محبوبترین")}));
         // Labels sit at the physical right of their entries.
         QQuickItem *label = findAll(scene.menuList("sortField"), QStringLiteral("filterItemLabel")).first();
         QCOMPARE(label->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));

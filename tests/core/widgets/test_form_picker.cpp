@@ -17,7 +17,6 @@ using namespace QuickItems;
 
 namespace {
 
-
 // Moves the pointer there in a few steps, as a hand does, and clicks.
 void moveAndClick(QQuickWindow *window, QPoint from, QPoint to)
 {
@@ -31,9 +30,8 @@ void moveAndClick(QQuickWindow *window, QPoint from, QPoint to)
 QList<QQuickItem *> rowsIn(QQuickView &view)
 {
     QList<QQuickItem *> rows = findAll(view.contentItem(), QStringLiteral("formPickerRow"));
-    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->property("index").toInt() < b->property("index").toInt();
-    });
+    std::sort(rows.begin(), rows.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->property("index").toInt() < b->property("index").toInt(); });
     return rows;
 }
 

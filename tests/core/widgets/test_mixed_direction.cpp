@@ -114,7 +114,8 @@ QPair<int, int> inkColumns(QQuickWindow *window, QQuickItem *item, double y0, do
     const QImage without = window->grabWindow();
     item->setOpacity(opacity);
     QTest::qWait(30);
-    const QRect box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect()
+    const QRect box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                          .toAlignedRect()
                           .intersected(QRect(QPoint(0, 0), with.size()));
     int left = -1;
     int right = -1;
@@ -140,30 +141,32 @@ struct MixedScene
 
     MixedScene()
         : scene(
-              [this](Locator &registry) {
-                  registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(
-                      DownloadManagerCalls::over(d.engine.get()), nullptr, &d.notifier);
-                  registry.downloadManagerBloc->start();
-                  registry.makeTaxonomyPostsBloc = [](const TaxonomyPostsArgs &args) {
-                      TaxonomyPostsCalls calls;
-                      calls.getPostWithTaxonomy = [](QString, qint64, qint64, QString, QString, qint64, int)
-                          -> QCoro::Task<DataState<QList<Post>>> { co_return DataSuccess<QList<Post>>(QList<Post>{}); };
-                      calls.getPosts = [](QString, qint64, qint64, QString, QString, QString, QString, QString, QString,
-                                          int) -> QCoro::Task<DataState<QList<Post>>> {
-                          co_return DataSuccess<QList<Post>>(QList<Post>{});
-                      };
-                      return std::make_unique<TaxonomyPostsBloc>(calls, args);
-                  };
-              },
-              QSize(1280, 800))
-    {
-    }
+            [this](Locator &registry) {
+                registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(
+                    DownloadManagerCalls::over(d.engine.get()), nullptr, &d.notifier);
+                registry.downloadManagerBloc->start();
+                registry.makeTaxonomyPostsBloc = [](const TaxonomyPostsArgs &args) {
+                    TaxonomyPostsCalls calls;
+                    calls.getPostWithTaxonomy = [](QString, qint64, qint64, QString, QString, qint64,
+                                                   int) -> QCoro::Task<DataState<QList<Post>>> {
+                        co_return DataSuccess<QList<Post>>(QList<Post>{});
+                    };
+                    calls.getPosts = [](QString, qint64, qint64, QString, QString, QString, QString, QString, QString,
+                                        int) -> QCoro::Task<DataState<QList<Post>>> {
+                        co_return DataSuccess<QList<Post>>(QList<Post>{});
+                    };
+                    return std::make_unique<TaxonomyPostsBloc>(calls, args);
+                };
+            },
+            QSize(1280, 800))
+    { }
 
     // A component of the client's module laid over the page, right to left as the window.
     QQuickItem *mount(const QByteArray &qml, const QVariantMap &properties = {})
     {
         QQmlComponent component(scene.view.engine());
-        component.setData("import QtQuick\nimport Velmora\n" + qml, QUrl(QStringLiteral("qrc:/qt/qml/Velmora/mixed.qml")));
+        component.setData("import QtQuick\nimport Velmora\n" + qml,
+                          QUrl(QStringLiteral("qrc:/qt/qml/Velmora/mixed.qml")));
         QObject *made = component.createWithInitialProperties(properties);
         if (!made) {
             qWarning() << component.errorString();
@@ -191,24 +194,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         const QString rlm = QStringLiteral("\u200F");
-        const auto ltr = [](const char *run) { return QStringLiteral("\u2066") + QString::fromUtf8(run) + QStringLiteral("\u2069"); };
+        const auto ltr = [](const char *run) {
+            return QStringLiteral("\u2066") + QString::fromUtf8(run) + QStringLiteral("\u2069");
+        };
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("persian alone") << QStringLiteral("درام") << rlm + QStringLiteral("درام");
         QTest::newRow("latin alone") << QStringLiteral("sample") << rlm + ltr("sample");
         QTest::newRow("series title") << ninthWindow
-                                      << rlm + ltr("The Ninth Window") + QStringLiteral(" - فصل اول - قسمت ") + ltr("E1");
+                                      << rlm + ltr("The Ninth Window") + QStringLiteral(" - فصل اول - قسمت ")
+                                             + ltr("E1");
         QTest::newRow("sizes with units")
             << QStringLiteral("35% (1.1 MB از 3.0 MB)")
             << rlm + ltr("35%") + QStringLiteral(" (") + ltr("1.1 MB") + QStringLiteral(" از ") + ltr("3.0 MB") + ")";
-        QTest::newRow("version with its brackets")
-            << QStringLiteral("نسخه: 2.0.0-beta.3 (build 5)") << rlm + QStringLiteral("نسخه: ") + ltr("2.0.0-beta.3 (build 5)");
+        QTest::newRow("version with its brackets") << QStringLiteral("نسخه: 2.0.0-beta.3 (build 5)")
+                                                   << rlm + QStringLiteral("نسخه: ") + ltr("2.0.0-beta.3 (build 5)");
         QTest::newRow("path on its own line")
             << QStringLiteral("خطا:\n/tmp/a b.db is bad") << rlm + QStringLiteral("خطا:\n") + ltr("/tmp/a b.db is bad");
         QTest::newRow("scale and count") << QStringLiteral("/10  (15k)") << rlm + ltr("/10  (15k)");
-        QTest::newRow("colon stays with persian") << QStringLiteral("فیلم:abc") << rlm + QStringLiteral("فیلم:") + ltr("abc");
-        QTest::newRow("sign before a number") << QStringLiteral("رده +18 است") << rlm + QStringLiteral("رده ") + ltr("+18") + QStringLiteral(" است");
-        QTest::newRow("already isolated") << QStringLiteral("رده: \u2066+18\u2069") << rlm + QStringLiteral("رده: \u2066+18\u2069");
-        QTest::newRow("full stop stays outside") << QStringLiteral("فیلم Up.") << rlm + QStringLiteral("فیلم ") + ltr("Up") + ".";
+        QTest::newRow("colon stays with persian")
+            << QStringLiteral("فیلم:abc") << rlm + QStringLiteral("فیلم:") + ltr("abc");
+        QTest::newRow("sign before a number")
+            << QStringLiteral("رده +18 است") << rlm + QStringLiteral("رده ") + ltr("+18") + QStringLiteral(" است");
+        QTest::newRow("already isolated")
+            << QStringLiteral("رده: \u2066+18\u2069") << rlm + QStringLiteral("رده: \u2066+18\u2069");
+        QTest::newRow("full stop stays outside")
+            << QStringLiteral("فیلم Up.") << rlm + QStringLiteral("فیلم ") + ltr("Up") + ".";
     }
     void lineIsolatesRuns()
     {
@@ -232,7 +242,8 @@ private Q_SLOTS:
                                  QStringLiteral("E1")};
         QTest::newRow("download tile") << QStringLiteral("tile") << QStringLiteral("tileTitle") << series
                                        << Pairs{{"The", "Ninth"}, {"Ninth", "Window"}} << true;
-        QTest::newRow("tray row") << QStringLiteral("tray") << QStringLiteral("trayTitle") << series << Pairs{{"The", "Ninth"}} << true;
+        QTest::newRow("tray row") << QStringLiteral("tray") << QStringLiteral("trayTitle") << series
+                                  << Pairs{{"The", "Ninth"}} << true;
         QTest::newRow("update progress") << QStringLiteral("progress") << QStringLiteral("updateSizeText")
                                          << QStringList{"36%", "1.1 MB", QStringLiteral("از"), "3.0 MB"}
                                          << Pairs{{"1.1", "MB"}, {"3.0", "MB"}} << true;
@@ -240,15 +251,16 @@ private Q_SLOTS:
                                         << QStringList{QStringLiteral("نسخه:"), "2.0.0-beta.3"}
                                         << Pairs{{"2.0.0", "-beta.3"}, {"beta.3", "(build 5)"}} << false;
         QTest::newRow("comment author") << QStringLiteral("comment") << QStringLiteral("commentAuthor")
-                                        << QStringList{"sample", QStringLiteral("commentDate|همین حالا")} << Pairs{} << true;
-        QTest::newRow("taxonomy title") << QStringLiteral("taxonomy") << QStringLiteral("taxonomyTitle") << QStringList{"Capital Actor"}
-                                        << Pairs{{"Capital", "Actor"}} << true;
+                                        << QStringList{"sample", QStringLiteral("commentDate|همین حالا")} << Pairs{}
+                                        << true;
+        QTest::newRow("taxonomy title") << QStringLiteral("taxonomy") << QStringLiteral("taxonomyTitle")
+                                        << QStringList{"Capital Actor"} << Pairs{{"Capital", "Actor"}} << true;
         QTest::newRow("error page path") << QStringLiteral("error") << QStringLiteral("errorText")
                                          << QStringList{QStringLiteral("خطا در اجرای برنامه:"), "/tmp"}
                                          << Pairs{{"/", "tmp"}, {"version", "2;"}} << false;
-        QTest::newRow("player track menu") << QStringLiteral("tracks") << QStringLiteral("menuItemText")
-                                           << QStringList{"English SDH", QStringLiteral("انگلیسی")}
-                                           << Pairs{{"English", "SDH"}} << false;
+        QTest::newRow("player track menu")
+            << QStringLiteral("tracks") << QStringLiteral("menuItemText")
+            << QStringList{"English SDH", QStringLiteral("انگلیسی")} << Pairs{{"English", "SDH"}} << false;
         QTest::newRow("title rate") << QStringLiteral("rate") << QStringLiteral("rateSuffix") << QStringList{}
                                     << Pairs{{"rateValue|7.8", "/10"}, {"/10", "(15k)"}} << false;
     }
@@ -263,8 +275,8 @@ private Q_SLOTS:
         MixedScene s;
         QQuickItem *root = nullptr;
         if (view == "tile" || view == "tray") {
-            s.scene.registry.downloadManagerBloc->enqueue(s.d.hanging(QStringLiteral("w.mkv")), ninthWindow, 7, QString(),
-                                                          QStringLiteral("1080p"), QStringLiteral("2 KB"));
+            s.scene.registry.downloadManagerBloc->enqueue(s.d.hanging(QStringLiteral("w.mkv")), ninthWindow, 7,
+                                                          QString(), QStringLiteral("1080p"), QStringLiteral("2 KB"));
             if (view == "tile") {
                 s.scene.go(QStringLiteral("/download-manager"));
                 root = s.scene.root();
@@ -276,13 +288,21 @@ private Q_SLOTS:
             state.kind = UpdateDownloadKinds::Downloading;
             state.received = 1153434;
             state.total = 3145728;
-            root = s.mount("UpdateProgressDialog { x: 340; y: 200; width: 600 }", {{"download", QVariant::fromValue(state)}});
+            root = s.mount("UpdateProgressDialog { x: 340; y: 200; width: 600 }",
+                           {{"download", QVariant::fromValue(state)}});
         } else if (view == "version") {
-            root = s.mount("UpdateDialogCard { x: 340; y: 100; width: 600 }", {{"versionName", "2.0.0-beta.3 (build 5)"}});
+            root =
+                s.mount("UpdateDialogCard { x: 340; y: 100; width: 600 }", {{"versionName", "2.0.0-beta.3 (build 5)"}});
         } else if (view == "comment") {
-            const QVariantMap comment{{"id", 1},           {"author", "sample"}, {"date", QStringLiteral("همین حالا")},
-                                      {"content", QStringLiteral("خوب بود")}, {"hasSpoil", false}, {"likes", 0},
-                                      {"dislikes", 0},     {"likesHighlighted", false}, {"replies", QVariantList{}}};
+            const QVariantMap comment{{"id", 1},
+                                      {"author", "sample"},
+                                      {"date", QStringLiteral("همین حالا")},
+                                      {"content", QStringLiteral("خوب بود")},
+                                      {"hasSpoil", false},
+                                      {"likes", 0},
+                                      {"dislikes", 0},
+                                      {"likesHighlighted", false},
+                                      {"replies", QVariantList{}}};
             root = s.mount("CommentCard { x: 240; y: 200; width: 800 }", {{"modelData", comment}});
         } else if (view == "taxonomy") {
             s.scene.router().push(QStringLiteral("/taxonomy-posts"),
@@ -290,9 +310,10 @@ private Q_SLOTS:
             s.scene.settle();
             root = s.scene.item("taxonomyPostsScreen");
         } else if (view == "error") {
-            root = s.mount("ErrorPage { width: 1280; height: 800 }",
-                           {{"text", Bootstrap::errorPagePrefix()
-                                         + QStringLiteral("/tmp/run/velmora.db has version 2; this program reads version 1")}});
+            root = s.mount(
+                "ErrorPage { width: 1280; height: 800 }",
+                {{"text", Bootstrap::errorPagePrefix()
+                              + QStringLiteral("/tmp/run/velmora.db has version 2; this program reads version 1")}});
         } else if (view == "tracks") {
             QQuickItem *holder = s.mount("Item { anchors.fill: parent\n"
                                          "  PlayerAnchorMenu { anchorBox: Qt.rect(600, 400, 48, 48)\n"
@@ -301,14 +322,15 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(holder->findChild<QObject *>(QStringLiteral("playerAnchorMenu")), "open");
             root = s.scene.view.contentItem();
         } else if (view == "rate") {
-            const QVariantMap post{{"imdbRate", "7.8"}, {"voteSuffix", PostDetailsView::voteSuffix(15000)},
-                                   {"isDetailsLoading", false}, {"hasDubbed", false}, {"hasSubtitle", true},
-                                   {"timeText", ""}};
-            root = s.mount("Rectangle { color: \"#101010\"; x: 240; y: 200; width: 800; height: 60\n"
-                           "  LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true\n"
-                           "  property alias view: meta.view\n"
-                           "  HeroMetaRow { id: meta; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter } }",
-                           {{"view", post}});
+            const QVariantMap post{{"imdbRate", "7.8"},         {"voteSuffix", PostDetailsView::voteSuffix(15000)},
+                                   {"isDetailsLoading", false}, {"hasDubbed", false},
+                                   {"hasSubtitle", true},       {"timeText", ""}};
+            root = s.mount(
+                "Rectangle { color: \"#101010\"; x: 240; y: 200; width: 800; height: 60\n"
+                "  LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true\n"
+                "  property alias view: meta.view\n"
+                "  HeroMetaRow { id: meta; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter } }",
+                {{"view", post}});
         }
         QVERIFY(root);
         QTRY_VERIFY_WITH_TIMEOUT(find(root, item) && find(root, item)->isVisible()
@@ -316,7 +338,8 @@ private Q_SLOTS:
                                  5000);
         s.scene.settle();
         QTest::qWait(100);
-        Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("mixed-direction-") + QString(QTest::currentDataTag()).replace(' ', '-'));
+        Screenshots::save(s.scene.view.grabWindow(),
+                          QStringLiteral("mixed-direction-") + QString(QTest::currentDataTag()).replace(' ', '-'));
 
         const auto boxOf = [&](const QString &entry, qsizetype *from) {
             const Part part = partOf(entry, item);
@@ -337,7 +360,12 @@ private Q_SLOTS:
             if (!before.isNull() && std::abs(box.center().y() - before.center().y()) < before.height() / 2)
                 QVERIFY2(box.right() <= before.left() + 1,
                          qPrintable(QStringLiteral("%1 at %2..%3 is not left of the part before it at %4..%5 in \"%6\"")
-                                        .arg(entry).arg(box.left()).arg(box.right()).arg(before.left()).arg(before.right()).arg(shown)));
+                                        .arg(entry)
+                                        .arg(box.left())
+                                        .arg(box.right())
+                                        .arg(before.left())
+                                        .arg(before.right())
+                                        .arg(shown)));
             before = box;
         }
         for (const auto &[left, right] : together) {
@@ -349,7 +377,13 @@ private Q_SLOTS:
             const double gap = b.left() - a.right();
             QVERIFY2(gap >= -1 && gap <= 2.5 * space + 4,
                      qPrintable(QStringLiteral("%1 at %2..%3 and %4 at %5..%6 in \"%7\"")
-                                    .arg(left).arg(a.left()).arg(a.right()).arg(right).arg(b.left()).arg(b.right()).arg(shown)));
+                                    .arg(left)
+                                    .arg(a.left())
+                                    .arg(a.right())
+                                    .arg(right)
+                                    .arg(b.left())
+                                    .arg(b.right())
+                                    .arg(shown)));
         }
         if (atStart) {
             // As drawn: the first part ends where the item's ink ends, at the item's right.
@@ -358,10 +392,14 @@ private Q_SLOTS:
             const QRectF first = boxOf(order.first(), &at);
             const auto [inkLeft, inkRight] = inkColumns(&s.scene.view, text, first.top(), first.bottom());
             QVERIFY2(inkRight >= 0, "nothing drawn");
-            const double itemRight = text->mapToScene(QPointF(text->width() - text->property("rightPadding").toDouble(), 0)).x();
+            const double itemRight =
+                text->mapToScene(QPointF(text->width() - text->property("rightPadding").toDouble(), 0)).x();
             QVERIFY2(std::abs(inkRight - first.right()) <= 3 && std::abs(inkRight - itemRight) <= 3,
                      qPrintable(QStringLiteral("ink %1..%2, first part ends at %3, the item at %4")
-                                    .arg(inkLeft).arg(inkRight).arg(first.right()).arg(itemRight)));
+                                    .arg(inkLeft)
+                                    .arg(inkRight)
+                                    .arg(first.right())
+                                    .arg(itemRight)));
         }
     }
 };

@@ -42,7 +42,10 @@ struct Scene
     }
     QQuickItem *root() { return view.rootObject(); }
     QQuickItem *item(const char *name) { return find(root(), QString::fromLatin1(name)); }
-    QList<QQuickItem *> shownAnywhere(const char *name) { return findShown(view.contentItem(), QString::fromLatin1(name)); }
+    QList<QQuickItem *> shownAnywhere(const char *name)
+    {
+        return findShown(view.contentItem(), QString::fromLatin1(name));
+    }
     QRect sceneRect(QQuickItem *item, QRectF local = {})
     {
         if (local.isNull())
@@ -138,7 +141,9 @@ TicketDetailsCalls sampleTicketCalls()
     calls.getTicketDetails = [](QString, qint64) -> QCoro::Task<DataState<TicketDetails>> {
         co_return DataSuccess<TicketDetails>(sampleTicket());
     };
-    calls.replyTicket = [](QString, qint64, QString) -> QCoro::Task<DataState<NoData>> { co_return DataSuccess<NoData>(NoData{}); };
+    calls.replyTicket = [](QString, qint64, QString) -> QCoro::Task<DataState<NoData>> {
+        co_return DataSuccess<NoData>(NoData{});
+    };
     return calls;
 }
 
@@ -174,7 +179,8 @@ private Q_SLOTS:
         QStringList names;
         for (QQuickItem *row : rows)
             names << rowText(row);
-        QStringList expected{QStringLiteral("مشکل پخش"), QStringLiteral("زیرنویس نادرست"), QStringLiteral("کیفیت پایین")};
+        QStringList expected{QStringLiteral("مشکل پخش"), QStringLiteral("زیرنویس نادرست"),
+                             QStringLiteral("کیفیت پایین")};
         names.sort();
         expected.sort();
         QCOMPARE(names, expected);
@@ -221,7 +227,9 @@ private Q_SLOTS:
             const Ink ink = inkIn(frame, s.sceneRect(label));
             QVERIFY(ink.any());
             QVERIFY2(s.sceneRect(label).right() - ink.right <= 6,
-                     qPrintable(QStringLiteral("%1 ends %2 px from the right").arg(label->property("text").toString()).arg(s.sceneRect(label).right() - ink.right)));
+                     qPrintable(QStringLiteral("%1 ends %2 px from the right")
+                                    .arg(label->property("text").toString())
+                                    .arg(s.sceneRect(label).right() - ink.right)));
         }
 
         click(&s.view, rows[2]);
@@ -311,9 +319,11 @@ private Q_SLOTS:
         QVERIFY2(closest < 40, qPrintable(QStringLiteral("nothing near %1 on %2").arg(colour.name(), ground.name())));
         // Three quarters of a ring: its reach spans the size, its area follows the stroke.
         const int span = std::max(reach.width(), reach.height());
-        QVERIFY2(span >= size - 3 && span <= size + 2, qPrintable(QStringLiteral("reach %1x%2").arg(reach.width()).arg(reach.height())));
+        QVERIFY2(span >= size - 3 && span <= size + 2,
+                 qPrintable(QStringLiteral("reach %1x%2").arg(reach.width()).arg(reach.height())));
         const qreal ring = 0.75 * M_PI * (size - stroke) * stroke;
-        QVERIFY2(area > ring * 0.6 && area < ring * 1.5, qPrintable(QStringLiteral("%1 px for %2").arg(area).arg(ring)));
+        QVERIFY2(area > ring * 0.6 && area < ring * 1.5,
+                 qPrintable(QStringLiteral("%1 px for %2").arg(area).arg(ring)));
     }
 
     // The band of the shimmer peaks at white 30 % over the page, one sweep in 3 s.
@@ -330,7 +340,8 @@ private Q_SLOTS:
             peak = std::max(peak, frame.pixelColor(x, rect.center().y()).red());
         // White at 30 % over the page's colour.
         const int expected = int(page.red() + 0.3 * (255 - page.red()));
-        QVERIFY2(std::abs(peak - expected) <= 8, qPrintable(QStringLiteral("peak %1, expected %2").arg(peak).arg(expected)));
+        QVERIFY2(std::abs(peak - expected) <= 8,
+                 qPrintable(QStringLiteral("peak %1, expected %2").arg(peak).arg(expected)));
 
         QObject *sweep = nullptr;
         for (QObject *child : shimmer->children())
@@ -362,8 +373,11 @@ private Q_SLOTS:
         // Centred in the area.
         const QRect area = s.sceneRect(s.item("emptyArea"));
         QTRY_VERIFY2(std::abs(s.sceneRect(message).center().x() - area.center().x()) <= 2,
-                 qPrintable(QStringLiteral("message %1..%2 in %3..%4").arg(s.sceneRect(message).left()).arg(s.sceneRect(message).right())
-                                .arg(area.left()).arg(area.right())));
+                     qPrintable(QStringLiteral("message %1..%2 in %3..%4")
+                                    .arg(s.sceneRect(message).left())
+                                    .arg(s.sceneRect(message).right())
+                                    .arg(area.left())
+                                    .arg(area.right())));
     }
 
     // Every text input of the client: with the hint, and with Persian typed in, the first
@@ -374,20 +388,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("hint");
         const QByteArray head = "import QtQuick\nimport Velmora\n";
-        QTest::newRow("text field") << head + "VelmoraTextField { width: 420; placeholderText: \"نام لیست را وارد کنید ...\" }"
-                                    << QString() << QStringLiteral("نام لیست را وارد کنید ...");
-        QTest::newRow("text area") << head + "VelmoraTextArea { width: 420; height: 130; placeholderText: \"لطفاً جزییات مشکل خود را بنویسید...\" }"
-                                   << QString() << QStringLiteral("لطفاً جزییات مشکل خود را بنویسید...");
-        QTest::newRow("form input") << head + "FormInput { width: 420; placeholderText: \"مثال: عدم لود زیرنویس سریال\" }"
-                                    << QString() << QStringLiteral("مثال: عدم لود زیرنویس سریال");
-        QTest::newRow("sign-in field") << head + "AuthField { width: 420; placeholderText: \"یک نام کاربری انتخاب کنید\" }"
-                                       << QString() << QStringLiteral("یک نام کاربری انتخاب کنید");
-        QTest::newRow("comment composer") << head + "PostDetailsCommentsSection { width: 560; page: Item { property string commentText } }"
-                                          << QStringLiteral("commentField") << QStringLiteral("نظر خود را بنویسید");
+        QTest::newRow("text field")
+            << head + "VelmoraTextField { width: 420; placeholderText: \"نام لیست را وارد کنید ...\" }" << QString()
+            << QStringLiteral("نام لیست را وارد کنید ...");
+        QTest::newRow("text area")
+            << head
+                   + "VelmoraTextArea { width: 420; height: 130; placeholderText: \"لطفاً جزییات مشکل خود را بنویسید...\" }"
+            << QString() << QStringLiteral("لطفاً جزییات مشکل خود را بنویسید...");
+        QTest::newRow("form input")
+            << head + "FormInput { width: 420; placeholderText: \"مثال: عدم لود زیرنویس سریال\" }" << QString()
+            << QStringLiteral("مثال: عدم لود زیرنویس سریال");
+        QTest::newRow("sign-in field")
+            << head + "AuthField { width: 420; placeholderText: \"یک نام کاربری انتخاب کنید\" }" << QString()
+            << QStringLiteral("یک نام کاربری انتخاب کنید");
+        QTest::newRow("comment composer")
+            << head + "PostDetailsCommentsSection { width: 560; page: Item { property string commentText } }"
+            << QStringLiteral("commentField") << QStringLiteral("نظر خود را بنویسید");
         QTest::newRow("search field") << head + "SearchScreen { width: 580; height: 700 }"
                                       << QStringLiteral("searchField") << QStringLiteral("جستجو فیلم، سریال و ...");
-        QTest::newRow("ticket chat composer") << head + "TicketDetailsScreen { width: 580; height: 700 }"
-                                              << QStringLiteral("composerInput") << QStringLiteral("پیام خود را بنویسید ...");
+        QTest::newRow("ticket chat composer")
+            << head + "TicketDetailsScreen { width: 580; height: 700 }" << QStringLiteral("composerInput")
+            << QStringLiteral("پیام خود را بنویسید ...");
     }
     void textStartsAtTheRightEdge()
     {
@@ -416,8 +437,11 @@ private Q_SLOTS:
             const Ink ink = inkIn(frame, area);
             QVERIFY2(ink.any(), qPrintable(what + QStringLiteral(": nothing drawn")));
             QVERIFY2(area.right() - ink.right <= 6,
-                     qPrintable(QStringLiteral("%1: the text ends %2 px before the right edge").arg(what).arg(area.right() - ink.right)));
-            QVERIFY2(ink.left - area.left() > 20, qPrintable(what + QStringLiteral(": the text fills the field from the left")));
+                     qPrintable(QStringLiteral("%1: the text ends %2 px before the right edge")
+                                    .arg(what)
+                                    .arg(area.right() - ink.right)));
+            QVERIFY2(ink.left - area.left() > 20,
+                     qPrintable(what + QStringLiteral(": the text fills the field from the left")));
         };
         QCOMPARE(field->property("placeholderText").toString(), hint);
         check(QStringLiteral("hint"));
@@ -437,12 +461,13 @@ private Q_SLOTS:
     {
         Scene s;
         QQmlComponent component(s.view.engine());
-        component.setData("import QtQuick\nimport Velmora\nCommentCard { width: 560; modelData: ({ id: 1, author: \"سارا\", "
-                          "date: \"1403/05/01\", content: \"عالی بود\", hasSpoil: false, likes: 2, dislikes: 0, "
-                          "likesHighlighted: false, replies: [] }) }",
-                          QUrl(QStringLiteral("qrc:/test/Comment.qml")));
-        std::unique_ptr<QObject> card(component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(s.item("inputSlot"))}},
-                                                                            s.view.rootContext()));
+        component.setData(
+            "import QtQuick\nimport Velmora\nCommentCard { width: 560; modelData: ({ id: 1, author: \"سارا\", "
+            "date: \"1403/05/01\", content: \"عالی بود\", hasSpoil: false, likes: 2, dislikes: 0, "
+            "likesHighlighted: false, replies: [] }) }",
+            QUrl(QStringLiteral("qrc:/test/Comment.qml")));
+        std::unique_ptr<QObject> card(component.createWithInitialProperties(
+            {{QStringLiteral("parent"), QVariant::fromValue(s.item("inputSlot"))}}, s.view.rootContext()));
         QVERIFY2(card, qPrintable(component.errorString()));
         QQuickItem *body = find(qobject_cast<QQuickItem *>(card.get()), QStringLiteral("commentBody"));
         QVERIFY(body);
@@ -450,7 +475,8 @@ private Q_SLOTS:
         const QRect rect = s.sceneRect(body);
         const Ink ink = inkIn(s.view.grabWindow(), rect);
         QVERIFY(ink.any());
-        QVERIFY2(rect.right() - ink.right <= 6, qPrintable(QStringLiteral("the body ends %1 px before the right edge").arg(rect.right() - ink.right)));
+        QVERIFY2(rect.right() - ink.right <= 6,
+                 qPrintable(QStringLiteral("the body ends %1 px before the right edge").arg(rect.right() - ink.right)));
     }
 
     // The chat's bubbles: author, text and time start at the right edge of the bubble.
@@ -462,9 +488,10 @@ private Q_SLOTS:
         QQmlComponent component(s.view.engine());
         component.setData("import QtQuick\nimport Velmora\nTicketDetailsScreen { width: 580; height: 700 }",
                           QUrl(QStringLiteral("qrc:/test/Chat.qml")));
-        std::unique_ptr<QObject> page(component.createWithInitialProperties(
-            {{QStringLiteral("parent"), QVariant::fromValue(s.item("inputSlot"))}, {QStringLiteral("controller"), QVariant::fromValue(&bloc)}},
-            s.view.rootContext()));
+        std::unique_ptr<QObject> page(
+            component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(s.item("inputSlot"))},
+                                                   {QStringLiteral("controller"), QVariant::fromValue(&bloc)}},
+                                                  s.view.rootContext()));
         QVERIFY2(page, qPrintable(component.errorString()));
         auto *pageItem = qobject_cast<QQuickItem *>(page.get());
         QTRY_COMPARE(findShown(pageItem, QStringLiteral("messageBubble")).size(), 2);
@@ -475,9 +502,10 @@ private Q_SLOTS:
                 const QRect rect = s.sceneRect(text);
                 const Ink ink = inkIn(frame, rect, 40);
                 QVERIFY2(ink.any(), name);
-                QVERIFY2(rect.right() - ink.right <= 6, qPrintable(QStringLiteral("%1 \"%2\" ends %3 px before the right edge")
-                                                                       .arg(QLatin1String(name), text->property("text").toString())
-                                                                       .arg(rect.right() - ink.right)));
+                QVERIFY2(rect.right() - ink.right <= 6,
+                         qPrintable(QStringLiteral("%1 \"%2\" ends %3 px before the right edge")
+                                        .arg(QLatin1String(name), text->property("text").toString())
+                                        .arg(rect.right() - ink.right)));
             }
         }
     }

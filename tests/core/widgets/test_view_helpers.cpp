@@ -40,8 +40,7 @@ private Q_SLOTS:
         QTest::newRow("105") << qint64(105) << QStringLiteral("۱۰۵");
         QTest::newRow("every digit") << qint64(9876543210) << QStringLiteral("۹۸۷۶۵۴۳۲۱۰");
         QTest::newRow("negative keeps its sign in front") << qint64(-42) << QStringLiteral("-۴۲");
-        QTest::newRow("smallest") << std::numeric_limits<qint64>::min()
-                                  << QStringLiteral("-۹۲۲۳۳۷۲۰۳۶۸۵۴۷۷۵۸۰۸");
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << QStringLiteral("-۹۲۲۳۳۷۲۰۳۶۸۵۴۷۷۵۸۰۸");
     }
     void persianDigits()
     {
@@ -55,15 +54,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
         QTest::addColumn<DeviceIcon>("icon");
-        QTest::newRow("browser") << "web" << "Chrome on Windows" << DeviceIcon::browser;
-        QTest::newRow("firefox in the name") << "desktop" << "Firefox" << DeviceIcon::browser;
-        QTest::newRow("tv before browser") << "androidtv" << "Chrome" << DeviceIcon::television;
-        QTest::newRow("tv in the name, any case") << "android" << "Living room TV" << DeviceIcon::television;
-        QTest::newRow("television") << "" << "Samsung Television" << DeviceIcon::television;
-        QTest::newRow("plain desktop") << "desktop" << "Linux" << DeviceIcon::laptop;
-        QTest::newRow("nothing") << "" << "" << DeviceIcon::laptop;
+        QTest::newRow("browser") << "web"
+                                 << "Chrome on Windows" << DeviceIcon::browser;
+        QTest::newRow("firefox in the name") << "desktop"
+                                             << "Firefox" << DeviceIcon::browser;
+        QTest::newRow("tv before browser") << "androidtv"
+                                           << "Chrome" << DeviceIcon::television;
+        QTest::newRow("tv in the name, any case") << "android"
+                                                  << "Living room TV" << DeviceIcon::television;
+        QTest::newRow("television") << ""
+                                    << "Samsung Television" << DeviceIcon::television;
+        QTest::newRow("plain desktop") << "desktop"
+                                       << "Linux" << DeviceIcon::laptop;
+        QTest::newRow("nothing") << ""
+                                 << "" << DeviceIcon::laptop;
         // The words are looked for in the type, a space and the name together.
-        QTest::newRow("across the space") << "smart" << "tv" << DeviceIcon::television;
+        QTest::newRow("across the space") << "smart"
+                                          << "tv" << DeviceIcon::television;
     }
     void deviceIcon()
     {
@@ -121,18 +128,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("passed");
-        QTest::newRow("https") << "https://cdn.example/p.jpg" << "https://cdn.example/p.jpg";
-        QTest::newRow("http") << "http://127.0.0.1:8080/img/a.png" << "http://127.0.0.1:8080/img/a.png";
-        QTest::newRow("upper-case scheme") << "HTTPS://cdn.example/p.jpg" << "HTTPS://cdn.example/p.jpg";
-        QTest::newRow("blanks around") << "  https://cdn.example/p.jpg " << "https://cdn.example/p.jpg";
-        QTest::newRow("file") << "file:///etc/hostname" << "";
-        QTest::newRow("qrc") << "qrc:/qt/qml/Velmora/assets/img/arrow_left.svg" << "";
-        QTest::newRow("data") << "data:image/png;base64,AAAA" << "";
-        QTest::newRow("relative path") << "/etc/hostname" << "";
-        QTest::newRow("no host") << "http:///etc/hostname" << "";
-        QTest::newRow("ftp") << "ftp://example.com/a.jpg" << "";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("https") << "https://cdn.example/p.jpg"
+                               << "https://cdn.example/p.jpg";
+        QTest::newRow("http") << "http://127.0.0.1:8080/img/a.png"
+                              << "http://127.0.0.1:8080/img/a.png";
+        QTest::newRow("upper-case scheme") << "HTTPS://cdn.example/p.jpg"
+                                           << "HTTPS://cdn.example/p.jpg";
+        QTest::newRow("blanks around") << "  https://cdn.example/p.jpg "
+                                       << "https://cdn.example/p.jpg";
+        QTest::newRow("file") << "file:///etc/hostname"
+                              << "";
+        QTest::newRow("qrc") << "qrc:/qt/qml/Velmora/assets/img/arrow_left.svg"
+                             << "";
+        QTest::newRow("data") << "data:image/png;base64,AAAA"
+                              << "";
+        QTest::newRow("relative path") << "/etc/hostname"
+                                       << "";
+        QTest::newRow("no host") << "http:///etc/hostname"
+                                 << "";
+        QTest::newRow("ftp") << "ftp://example.com/a.jpg"
+                             << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void serviceUrl()
     {
@@ -148,10 +167,12 @@ private Q_SLOTS:
         post.thumbnail = QStringLiteral("file:///etc/hostname");
         post.bgThumbnail = QStringLiteral("https://cdn.example/bg.jpg");
         QCOMPARE(Post::staticMetaObject.property(Post::staticMetaObject.indexOfProperty("thumbnail"))
-                     .readOnGadget(&post).toString(),
+                     .readOnGadget(&post)
+                     .toString(),
                  QString());
         QCOMPARE(Post::staticMetaObject.property(Post::staticMetaObject.indexOfProperty("bgThumbnail"))
-                     .readOnGadget(&post).toString(),
+                     .readOnGadget(&post)
+                     .toString(),
                  QStringLiteral("https://cdn.example/bg.jpg"));
         // The raw value stays for C++ (it is stored and sent as it came).
         QCOMPARE(post.thumbnail, QStringLiteral("file:///etc/hostname"));

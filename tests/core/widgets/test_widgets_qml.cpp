@@ -115,15 +115,16 @@ QStringList misplacedCards(QQuickItem *grid, const QList<Post> &posts)
     for (QQuickItem *card : findAll(grid, QStringLiteral("postWidget"))) {
         if (!shown(card))
             continue;
-        const QPointF at = card->mapToItem(grid->property("contentItem").value<QQuickItem *>(), QPointF(card->width() / 2, 1));
+        const QPointF at =
+            card->mapToItem(grid->property("contentItem").value<QQuickItem *>(), QPointF(card->width() / 2, 1));
         const int row = int(at.y() / cellHeight);
         const int column = int((grid->width() - at.x()) / cellWidth);
         const int index = row * columns + column;
         const QString title = find(card, "postTitle")->property("text").toString();
         const QString rate = find(card, "imdbRate")->property("text").toString();
         const QString source = find(card, "posterImage")->property("source").toString();
-        const bool right = index < posts.size() && title == posts.at(index).title
-                           && rate == posts.at(index).imdbRate && source == posts.at(index).thumbnail;
+        const bool right = index < posts.size() && title == posts.at(index).title && rate == posts.at(index).imdbRate
+                           && source == posts.at(index).thumbnail;
         if (!right)
             wrong.append(QStringLiteral("%1: %2 %3 %4").arg(index).arg(title, rate, source));
         ++checked;
@@ -133,10 +134,10 @@ QStringList misplacedCards(QQuickItem *grid, const QList<Post> &posts)
     return wrong;
 }
 
-#define checkCards(grid, posts)                                                                    \
-    do {                                                                                           \
-        const QStringList wrong = misplacedCards(grid, posts);                                     \
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));                   \
+#define checkCards(grid, posts)                                                                                        \
+    do {                                                                                                               \
+        const QStringList wrong = misplacedCards(grid, posts);                                                         \
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));                                       \
     } while (false)
 } // namespace
 
@@ -145,10 +146,7 @@ class TestWidgetsQml : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        prepareViews();
-    }
+    void initTestCase() { prepareViews(); }
 
     void init() { TempDb::setGenres({}); }
 
@@ -177,7 +175,8 @@ private Q_SLOTS:
             QTRY_VERIFY(find(score, "imdbRate")->x() < find(score, "imdbOutOf")->x());
             QCOMPARE(score->x(), 10.0);
             if (rate == QLatin1String("0"))
-                QCOMPARE(find(score, "imdbRate")->property("text").toString() + find(score, "imdbOutOf")->property("text").toString(),
+                QCOMPARE(find(score, "imdbRate")->property("text").toString()
+                             + find(score, "imdbOutOf")->property("text").toString(),
                          QStringLiteral("0/10"));
         }
     }
@@ -189,7 +188,8 @@ private Q_SLOTS:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setSource(testQml("PosterGridScene.qml"));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        QVERIFY2(view.status() == QQuickView::Ready,
+                 qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QQuickItem *grid = find(view.rootObject(), QStringLiteral("posterGrid"));
@@ -250,7 +250,8 @@ private Q_SLOTS:
     void titleFallsBackAndGenresShow()
     {
         Scene scene;
-        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{3, QStringLiteral("کمدی")}});
+        TempDb::setGenres(
+            {Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{3, QStringLiteral("کمدی")}});
         QQuickItem *card = scene.item("plainCard");
         Post post = samplePost(7, QString(), "7");
         post.genresId = {3, 9, 1, 2};
@@ -417,14 +418,16 @@ private Q_SLOTS:
         QCOMPARE(refused->readAll(), QByteArray());
 
         std::unique_ptr<FakeService> images = FakeService::plain();
-        images->on("GET", "/img/a.png",
-                   FakeAnswer::bytes(200, pngBytes(Qt::green), "image/png").withHeader("Cache-Control", "max-age=3600"));
+        images->on(
+            "GET", "/img/a.png",
+            FakeAnswer::bytes(200, pngBytes(Qt::green), "image/png").withHeader("Cache-Control", "max-age=3600"));
         std::unique_ptr<QNetworkReply> fetched(manager->get(QNetworkRequest(QUrl(images->origin() + "/img/a.png"))));
         QSignalSpy done(fetched.get(), &QNetworkReply::finished);
         QVERIFY(done.wait());
         QCOMPARE(fetched->error(), QNetworkReply::NoError);
         QCOMPARE(fetched->readAll(), pngBytes(Qt::green));
-        QVERIFY(ImageNetworkAccessManager::cacheFolder().startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+        QVERIFY(ImageNetworkAccessManager::cacheFolder().startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
         QVERIFY(!QDir(ImageNetworkAccessManager::cacheFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
     }
 
@@ -446,8 +449,8 @@ private Q_SLOTS:
         QTest::newRow("8192 wide") << png(8192, 1) << true;
         QTest::newRow("8193 wide") << png(8193, 1) << false;
         QTest::newRow("8193 high") << png(1, 8193) << false;
-        QTest::newRow("at the byte limit") << pngBytes(Qt::green) + QByteArray(limit - pngBytes(Qt::green).size(), '\0')
-                                           << true;
+        QTest::newRow("at the byte limit")
+            << pngBytes(Qt::green) + QByteArray(limit - pngBytes(Qt::green).size(), '\0') << true;
         QTest::newRow("one byte over") << pngBytes(Qt::green) + QByteArray(limit + 1 - pngBytes(Qt::green).size(), '\0')
                                        << false;
     }
@@ -567,8 +570,9 @@ private Q_SLOTS:
     void devicesAlertRowsAndChoices()
     {
         Scene scene;
-        QVariantList devices = {QVariant::fromValue(Device{QStringLiteral("Chrome on Windows"), QStringLiteral("web"), false}),
-                                QVariant::fromValue(Device{QString(), QStringLiteral("desktop"), true})};
+        QVariantList devices = {
+            QVariant::fromValue(Device{QStringLiteral("Chrome on Windows"), QStringLiteral("web"), false}),
+            QVariant::fromValue(Device{QString(), QStringLiteral("desktop"), true})};
         QMetaObject::invokeMethod(scene.root(), "openDevices", Q_ARG(QVariant, devices));
         QTRY_COMPARE(openPopups(&scene.view), 1);
         QQuickItem *overlay = scene.view.contentItem();
@@ -653,7 +657,9 @@ private Q_SLOTS:
             notch.setTimestamp(quint64(clock.elapsed()) + 1000);
             QCoreApplication::sendEvent(&scene.view, &notch);
         }
-        QTRY_VERIFY2(lastRowInView(), qPrintable(QStringLiteral("%1 of %2").arg(list->property("contentY").toReal()).arg(list->property("contentHeight").toReal())));
+        QTRY_VERIFY2(lastRowInView(), qPrintable(QStringLiteral("%1 of %2")
+                                                     .arg(list->property("contentY").toReal())
+                                                     .arg(list->property("contentHeight").toReal())));
         QVERIFY(mark->y() > markTop);
         if (qEnvironmentVariableIsSet("VELMORA_TEST_GRAB_DIR"))
             scene.view.grabWindow().save(qEnvironmentVariable("VELMORA_TEST_GRAB_DIR") + "/devices_alert_scrolled.png");
@@ -691,10 +697,10 @@ private Q_SLOTS:
         // An enum class of a namespace is there by its enum's name only (Qt 6.4 registers
         // no unscoped names for it): TicketsListTypes.TicketsListType.report.
         QTest::newRow("list type") << "TicketsListTypes.TicketsListType.report" << QVariant(1);
-        QTest::newRow("list type into C++") << "tickets.listTypeName(TicketsListTypes.TicketsListType.report)"
-                                            << QVariant(QStringLiteral("report"));
-        QTest::newRow("list type of a state") << "tickets.state.listType === TicketsListTypes.TicketsListType.ticket"
-                                              << QVariant(true);
+        QTest::newRow("list type into C++")
+            << "tickets.listTypeName(TicketsListTypes.TicketsListType.report)" << QVariant(QStringLiteral("report"));
+        QTest::newRow("list type of a state")
+            << "tickets.state.listType === TicketsListTypes.TicketsListType.ticket" << QVariant(true);
         QTest::newRow("shelf") << "WatchStatusFilters.WatchStatusFilter.watched" << QVariant(2);
         QTest::newRow("state kind") << "TicketsKinds.Loaded" << QVariant(2);
         QTest::newRow("shelf kind") << "WatchStatusKinds.LoadingMore" << QVariant(int(WatchStatusKinds::LoadingMore));
@@ -708,8 +714,12 @@ private Q_SLOTS:
         TicketsBloc tickets{TicketsCalls{}};
         QQmlComponent component(&engine);
         component.setData(QStringLiteral("import QtQuick\nimport Velmora\nQtObject { property QtObject tickets\n"
-                                         "property var value: %1 }").arg(expression).toUtf8(), QUrl(QStringLiteral("inline.qml")));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("tickets"), QVariant::fromValue<QObject *>(&tickets)}}));
+                                         "property var value: %1 }")
+                              .arg(expression)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("inline.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("tickets"), QVariant::fromValue<QObject *>(&tickets)}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         const QVariant seen = object->property("value");
         QVERIFY2(seen.isValid() && !seen.isNull(), qPrintable(expression));
@@ -726,12 +736,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("top");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("topCloses");
-        QTest::newRow("download or copy, Escape") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << "escape" << true;
-        QTest::newRow("download or copy, back key") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << "back" << true;
-        QTest::newRow("download or copy, back button") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << "button" << true;
-        QTest::newRow("confirm dialog") << "core/widgets/ConfirmDialog.qml" << "escape" << true;
-        QTest::newRow("dark menu") << "core/widgets/DarkMenu.qml" << "escape" << true;
-        QTest::newRow("loading dialog") << "core/widgets/LoadingDialog.qml" << "escape" << false;
+        QTest::newRow("download or copy, Escape") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml"
+                                                  << "escape" << true;
+        QTest::newRow("download or copy, back key") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml"
+                                                    << "back" << true;
+        QTest::newRow("download or copy, back button") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml"
+                                                       << "button" << true;
+        QTest::newRow("confirm dialog") << "core/widgets/ConfirmDialog.qml"
+                                        << "escape" << true;
+        QTest::newRow("dark menu") << "core/widgets/DarkMenu.qml"
+                                   << "escape" << true;
+        QTest::newRow("loading dialog") << "core/widgets/LoadingDialog.qml"
+                                        << "escape" << false;
     }
     void escapeClosesTheTopmostPopupOnly()
     {
@@ -745,9 +761,10 @@ private Q_SLOTS:
         auto *sheet = root->property("sheet").value<QObject *>();
         QMetaObject::invokeMethod(sheet, "open");
         QTRY_VERIFY(sheet->property("opened").toBool());
-        QPointer<QObject> dialog = Dialogs::open(DialogHost::of(root), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + top),
-                                                 {{QStringLiteral("labels"), QStringList{QStringLiteral("یک"), QStringLiteral("دو")}},
-                                                  {QStringLiteral("message"), QStringLiteral("؟")}});
+        QPointer<QObject> dialog =
+            Dialogs::open(DialogHost::of(root), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + top),
+                          {{QStringLiteral("labels"), QStringList{QStringLiteral("یک"), QStringLiteral("دو")}},
+                           {QStringLiteral("message"), QStringLiteral("؟")}});
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         auto press = [&view, &how] {
@@ -793,15 +810,19 @@ private Q_SLOTS:
         QVariantMap roles = question;
         roles.insert(QStringLiteral("confirmRole"), QStringLiteral("danger"));
         roles.insert(QStringLiteral("cancelRole"), QStringLiteral("accent"));
-        const QVariantList devices{QVariantMap{{QStringLiteral("name"), QStringLiteral("لپ‌تاپ")}, {QStringLiteral("icon"), QString()}},
-                                   QVariantMap{{QStringLiteral("name"), QStringLiteral("تلفن")}, {QStringLiteral("icon"), QString()}}};
+        const QVariantList devices{
+            QVariantMap{{QStringLiteral("name"), QStringLiteral("لپ‌تاپ")}, {QStringLiteral("icon"), QString()}},
+            QVariantMap{{QStringLiteral("name"), QStringLiteral("تلفن")}, {QStringLiteral("icon"), QString()}}};
         QTest::newRow("confirm") << "core/widgets/ConfirmDialog.qml" << question;
         QTest::newRow("confirm, roles of its caller") << "core/widgets/ConfirmDialog.qml" << roles;
         QTest::newRow("shelf delete") << "screen/watch_status/widgets/ShelfDeleteDialog.qml" << question;
-        QTest::newRow("download or copy") << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << QVariantMap();
-        QTest::newRow("devices") << "core/widgets/DevicesAlert.qml" << QVariantMap{{QStringLiteral("devices"), devices}};
+        QTest::newRow("download or copy")
+            << "screen/download_manager/widgets/DownloadOrCopyDialog.qml" << QVariantMap();
+        QTest::newRow("devices") << "core/widgets/DevicesAlert.qml"
+                                 << QVariantMap{{QStringLiteral("devices"), devices}};
         QTest::newRow("dark menu") << "core/widgets/DarkMenu.qml"
-                                   << QVariantMap{{QStringLiteral("labels"), QStringList{QStringLiteral("یک"), QStringLiteral("دو")}}};
+                                   << QVariantMap{{QStringLiteral("labels"),
+                                                   QStringList{QStringLiteral("یک"), QStringLiteral("دو")}}};
         QTest::newRow("header sign-out") << "screen/main/widgets/LogoutConfirmDialog.qml" << QVariantMap();
         QTest::newRow("resume prompt") << "screen/player/widgets/PlayerResumeAlert.qml" << QVariantMap();
         QTest::newRow("forgot password") << "screen/auth/widgets/ForgotPasswordDialog.qml" << QVariantMap();
@@ -819,12 +840,14 @@ private Q_SLOTS:
             if (popup && popup->property("opened").toBool())
                 return;
             QTRY_VERIFY(!popup || !popup->property("visible").toBool());
-            popup = Dialogs::open(DialogHost::of(root), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + file), properties);
+            popup =
+                Dialogs::open(DialogHost::of(root), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + file), properties);
             QVERIFY(popup);
             QTRY_VERIFY(popup->property("opened").toBool());
         };
         // The controls a click acts on, outermost only.
-        std::function<void(QQuickItem *, QList<QQuickItem *> &)> controls = [&](QQuickItem *item, QList<QQuickItem *> &out) {
+        std::function<void(QQuickItem *, QList<QQuickItem *> &)> controls = [&](QQuickItem *item,
+                                                                                QList<QQuickItem *> &out) {
             if (!item->isVisible() || !item->isEnabled())
                 return;
             const bool tapHandler = !item->findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).isEmpty()
@@ -857,7 +880,8 @@ private Q_SLOTS:
             QTest::mouseMove(&view, at);
             click(&view, control);
             QTest::qWait(50);
-            QVERIFY2(root->property("pageTaps").toInt() == 0, qPrintable(QStringLiteral("control %1 of %2").arg(i).arg(count)));
+            QVERIFY2(root->property("pageTaps").toInt() == 0,
+                     qPrintable(QStringLiteral("control %1 of %2").arg(i).arg(count)));
         }
         Dialogs::close(popup);
     }

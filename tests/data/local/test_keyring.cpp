@@ -27,9 +27,9 @@ QByteArray run(const QString &program, const QStringList &args, const QByteArray
 // What secret-tool sees for one of our entries.
 QString lookup(const QString &key)
 {
-    return QString::fromUtf8(run(QStringLiteral("secret-tool"),
-                                 {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("velmora"),
-                                  QStringLiteral("user"), key}));
+    return QString::fromUtf8(
+        run(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
+                                            QStringLiteral("velmora"), QStringLiteral("user"), key}));
 }
 
 bool anyFileContains(const QString &dir, const QByteArray &needle)
@@ -58,9 +58,10 @@ private slots:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty(),
                  "gnome-keyring is not installed (scripts/setup)");
         // An empty password would make the daemon prompt; a fixed one creates and unlocks "login".
-        run(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")},
-            "velmora-test-keyring");
-        run(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--start"), QStringLiteral("--components=secrets")});
+        run(QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")}, "velmora-test-keyring");
+        run(QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--start"), QStringLiteral("--components=secrets")});
         m_store = std::make_shared<KeychainSecretStore>();
     }
 

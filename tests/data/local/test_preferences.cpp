@@ -105,10 +105,8 @@ private slots:
         QTest::newRow("subtitleFont") << IntGetter(&SharedPreferenceHelper::getSubFont) << 1;
         QTest::newRow("subtitleBgColor") << IntGetter(&SharedPreferenceHelper::getSubBgColor) << 2;
         QTest::newRow("subtitleTextColor") << IntGetter(&SharedPreferenceHelper::getSubTextColor) << 0;
-        QTest::newRow("defaultPlaybackQuality")
-            << IntGetter(&SharedPreferenceHelper::getDefaultPlaybackQuality) << 3;
-        QTest::newRow("maxConcurrentDownloads")
-            << IntGetter(&SharedPreferenceHelper::getMaxConcurrentDownloads) << 2;
+        QTest::newRow("defaultPlaybackQuality") << IntGetter(&SharedPreferenceHelper::getDefaultPlaybackQuality) << 3;
+        QTest::newRow("maxConcurrentDownloads") << IntGetter(&SharedPreferenceHelper::getMaxConcurrentDownloads) << 2;
     }
     void defaults()
     {
@@ -138,9 +136,8 @@ private slots:
                                       << IntSetter(&SharedPreferenceHelper::setSubFont) << 7;
         QTest::newRow("subtitleBgColor") << "subtitleBgColor" << IntGetter(&SharedPreferenceHelper::getSubBgColor)
                                          << IntSetter(&SharedPreferenceHelper::setSubBgColor) << 0;
-        QTest::newRow("subtitleTextColor")
-            << "subtitleTextColor" << IntGetter(&SharedPreferenceHelper::getSubTextColor)
-            << IntSetter(&SharedPreferenceHelper::setSubTextColor) << 2;
+        QTest::newRow("subtitleTextColor") << "subtitleTextColor" << IntGetter(&SharedPreferenceHelper::getSubTextColor)
+                                           << IntSetter(&SharedPreferenceHelper::setSubTextColor) << 2;
         QTest::newRow("defaultPlaybackQuality")
             << "defaultPlaybackQuality" << IntGetter(&SharedPreferenceHelper::getDefaultPlaybackQuality)
             << IntSetter(&SharedPreferenceHelper::setDefaultPlaybackQuality) << -1;
@@ -230,7 +227,8 @@ private slots:
             prefs->setSubSize(31);
             QCoro::waitFor(prefs->setUsername(QStringLiteral("u")));
         }
-        struct stat info {};
+        struct stat info
+        { };
         QCOMPARE(::stat(QFile::encodeName(path()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }

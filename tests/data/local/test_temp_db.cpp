@@ -107,7 +107,7 @@ private slots:
                 property int movie: PostType.movie
                 property int animation: PostType.animation
             })",
-                           QUrl(QStringLiteral("qrc:/test.qml")));
+                          QUrl(QStringLiteral("qrc:/test.qml")));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
         QCOMPARE(object->property("logged").toBool(), false);
@@ -167,10 +167,17 @@ private slots:
         QTest::addColumn<QString>("apiValue");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("movie") << PostType::movie << 0 << "movies" << "فیلم" << "PostType.movie";
-        QTest::newRow("series") << PostType::series << 1 << "series" << "سریال" << "PostType.series";
-        QTest::newRow("anime") << PostType::anime << 2 << "anime" << "انیمه" << "PostType.anime";
-        QTest::newRow("animation") << PostType::animation << 3 << "animations" << "انیمیشن"
+        QTest::newRow("movie") << PostType::movie << 0 << "movies"
+                               << "فیلم"
+                               << "PostType.movie";
+        QTest::newRow("series") << PostType::series << 1 << "series"
+                                << "سریال"
+                                << "PostType.series";
+        QTest::newRow("anime") << PostType::anime << 2 << "anime"
+                               << "انیمه"
+                               << "PostType.anime";
+        QTest::newRow("animation") << PostType::animation << 3 << "animations"
+                                   << "انیمیشن"
                                    << "PostType.animation";
     }
     void postTypes()

@@ -118,8 +118,8 @@ struct DownloadFixture
         return QTest::qWaitFor(
             [&] {
                 const auto s = status(id);
-                return s == DownloadTaskStatus::completed || s == DownloadTaskStatus::error ||
-                       s == DownloadTaskStatus::paused;
+                return s == DownloadTaskStatus::completed || s == DownloadTaskStatus::error
+                       || s == DownloadTaskStatus::paused;
             },
             timeoutMs);
     }

@@ -56,7 +56,8 @@ void FaultServer::release()
 
 int FaultServer::heldCount() const
 {
-    return int(std::count_if(m_held.cbegin(), m_held.cend(), [](const QPointer<QTcpSocket> &s) { return !s.isNull(); }));
+    return int(
+        std::count_if(m_held.cbegin(), m_held.cend(), [](const QPointer<QTcpSocket> &s) { return !s.isNull(); }));
 }
 
 void FaultServer::onConnection(QTcpSocket *socket)
@@ -92,15 +93,16 @@ void FaultServer::sendRange(QTcpSocket *socket, const QByteArray &body, qint64 s
 {
     const qint64 size = body.size();
     if (asked && start >= size) {
-        socket->write(head(416, "Range Not Satisfiable", {"Content-Range: bytes */" + QByteArray::number(size),
-                                                           lengthHeader(0)}));
+        socket->write(head(416, "Range Not Satisfiable",
+                           {"Content-Range: bytes */" + QByteArray::number(size), lengthHeader(0)}));
     } else if (!asked || start < 0) {
         socket->write(head(200, "OK", {lengthHeader(size)}) + body);
     } else {
-        socket->write(head(206, "Partial Content",
-                           {lengthHeader(size - start), "Content-Range: bytes " + QByteArray::number(start) + '-' +
-                                                            QByteArray::number(size - 1) + '/' + QByteArray::number(size)}) +
-                      body.mid(start));
+        socket->write(
+            head(206, "Partial Content",
+                 {lengthHeader(size - start), "Content-Range: bytes " + QByteArray::number(start) + '-'
+                                                  + QByteArray::number(size - 1) + '/' + QByteArray::number(size)})
+            + body.mid(start));
     }
     socket->disconnectFromHost();
 }
@@ -136,13 +138,14 @@ void FaultServer::answer(QTcpSocket *socket, const Request &request)
         // 206 for 1,000 bytes from where asked, out of the whole size.
         const qint64 from = std::max<qint64>(start, 0);
         socket->write(head(206, "Partial Content",
-                           {lengthHeader(1000), "Content-Range: bytes " + QByteArray::number(from) + '-' +
-                                                    QByteArray::number(from + 999) + '/' + QByteArray::number(size)}) +
-                      m_body.mid(from, 1000));
+                           {lengthHeader(1000), "Content-Range: bytes " + QByteArray::number(from) + '-'
+                                                    + QByteArray::number(from + 999) + '/' + QByteArray::number(size)})
+                      + m_body.mid(from, 1000));
         socket->disconnectFromHost();
     } else if (path == "/star-range.bin") {
-        socket->write(head(206, "Partial Content", {lengthHeader(size), "Content-Range: bytes */" + QByteArray::number(size)})
-                      + m_body);
+        socket->write(
+            head(206, "Partial Content", {lengthHeader(size), "Content-Range: bytes */" + QByteArray::number(size)})
+            + m_body);
         socket->disconnectFromHost();
     } else if (path == "/bare-416.bin") {
         socket->write(head(416, "Range Not Satisfiable", {lengthHeader(0)}));
@@ -150,9 +153,9 @@ void FaultServer::answer(QTcpSocket *socket, const Request &request)
     } else if (path == "/huge-length.bin") {
         const qint64 from = std::max<qint64>(start, 0);
         socket->write(head(206, "Partial Content",
-                           {"Content-Length: 9223372036854775807",
-                            "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
-                                + QByteArray::number(size)})
+                           {"Content-Length: 9223372036854775807", "Content-Range: bytes " + QByteArray::number(from)
+                                                                       + '-' + QByteArray::number(size - 1) + '/'
+                                                                       + QByteArray::number(size)})
                       + m_body.mid(from));
         socket->disconnectFromHost();
     } else if (path == "/long.bin") {

@@ -25,7 +25,7 @@ QString readText(const QString &path)
 
 } // namespace
 
-NginxServer::NginxServer(QString root) : m_root(std::move(root)) {}
+NginxServer::NginxServer(QString root) : m_root(std::move(root)) { }
 
 NginxServer::~NginxServer()
 {
@@ -49,29 +49,28 @@ bool NginxServer::start(QString *error)
     for (const char *sub : {"body", "proxy", "fastcgi", "uwsgi", "scgi"})
         dir.mkpath(QLatin1String(sub));
     const QString path = dir.path();
-    const QString config = QStringLiteral(
-                               "daemon off;\n"
-                               "master_process off;\n"
-                               "worker_processes 1;\n"
-                               "pid %1/nginx.pid;\n"
-                               "error_log %1/error.log info;\n"
-                               "events { worker_connections 256; }\n"
-                               "http {\n"
-                               "  log_format plain '$request_uri $status $http_range $body_bytes_sent';\n"
-                               "  access_log %1/access.log plain;\n"
-                               "  client_body_temp_path %1/body;\n"
-                               "  proxy_temp_path %1/proxy;\n"
-                               "  fastcgi_temp_path %1/fastcgi;\n"
-                               "  uwsgi_temp_path %1/uwsgi;\n"
-                               "  scgi_temp_path %1/scgi;\n"
-                               "  default_type application/octet-stream;\n"
-                               "  sendfile on;\n"
-                               "  server {\n"
-                               "    listen 127.0.0.1:%2;\n"
-                               "    root %3;\n"
-                               "    location /slow/ { alias %3/; limit_rate 2m; }\n"
-                               "  }\n"
-                               "}\n")
+    const QString config = QStringLiteral("daemon off;\n"
+                                          "master_process off;\n"
+                                          "worker_processes 1;\n"
+                                          "pid %1/nginx.pid;\n"
+                                          "error_log %1/error.log info;\n"
+                                          "events { worker_connections 256; }\n"
+                                          "http {\n"
+                                          "  log_format plain '$request_uri $status $http_range $body_bytes_sent';\n"
+                                          "  access_log %1/access.log plain;\n"
+                                          "  client_body_temp_path %1/body;\n"
+                                          "  proxy_temp_path %1/proxy;\n"
+                                          "  fastcgi_temp_path %1/fastcgi;\n"
+                                          "  uwsgi_temp_path %1/uwsgi;\n"
+                                          "  scgi_temp_path %1/scgi;\n"
+                                          "  default_type application/octet-stream;\n"
+                                          "  sendfile on;\n"
+                                          "  server {\n"
+                                          "    listen 127.0.0.1:%2;\n"
+                                          "    root %3;\n"
+                                          "    location /slow/ { alias %3/; limit_rate 2m; }\n"
+                                          "  }\n"
+                                          "}\n")
                                .arg(path)
                                .arg(m_port)
                                .arg(m_root);
@@ -111,5 +110,6 @@ QUrl NginxServer::url(const QString &path) const
 
 QStringList NginxServer::accessLog() const
 {
-    return readText(QDir(m_dir.path()).filePath(QStringLiteral("access.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return readText(QDir(m_dir.path()).filePath(QStringLiteral("access.log")))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

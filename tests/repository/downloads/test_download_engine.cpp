@@ -75,32 +75,53 @@ private slots:
         QTest::addColumn<QString>("name");
         const QString longLatin(300, QLatin1Char('a'));
         const QString longPersian(200, QChar(0x0641));
-        QTest::newRow("percent-encoded, query") << "http://h/v/Film%20Name.mkv?x=1#top" << "Film Name.mkv";
-        QTest::newRow("only /") << "http://h/" << "download";
-        QTest::newRow("no path") << "http://h" << "download";
-        QTest::newRow("folder/") << "http://h/a/folder/" << "folder";
-        QTest::newRow("encoded slash stays") << "http://h/a/a%2Fb.mkv" << "a%2Fb.mkv";
-        QTest::newRow("traversal stays one name") << "http://h/%2F..%2Fetc%2Fpasswd" << "%2F..%2Fetc%2Fpasswd";
-        QTest::newRow("..") << "http://h/a/.." << "download";
-        QTest::newRow("../") << "http://h/a/../" << "download";
-        QTest::newRow(".") << "http://h/a/." << "download";
-        QTest::newRow("encoded ..") << "http://h/a/%2E%2E" << "download";
-        QTest::newRow("NUL") << "http://h/x%00y.mkv" << "x_y.mkv";
-        QTest::newRow("control") << "http://h/%0A%1Fname%7F.txt" << "__name_.txt";
-        QTest::newRow("right-to-left override") << "http://h/%E2%80%AEvkm.exe" << "_vkm.exe";
+        QTest::newRow("percent-encoded, query") << "http://h/v/Film%20Name.mkv?x=1#top"
+                                                << "Film Name.mkv";
+        QTest::newRow("only /") << "http://h/"
+                                << "download";
+        QTest::newRow("no path") << "http://h"
+                                 << "download";
+        QTest::newRow("folder/") << "http://h/a/folder/"
+                                 << "folder";
+        QTest::newRow("encoded slash stays") << "http://h/a/a%2Fb.mkv"
+                                             << "a%2Fb.mkv";
+        QTest::newRow("traversal stays one name") << "http://h/%2F..%2Fetc%2Fpasswd"
+                                                  << "%2F..%2Fetc%2Fpasswd";
+        QTest::newRow("..") << "http://h/a/.."
+                            << "download";
+        QTest::newRow("../") << "http://h/a/../"
+                             << "download";
+        QTest::newRow(".") << "http://h/a/."
+                           << "download";
+        QTest::newRow("encoded ..") << "http://h/a/%2E%2E"
+                                    << "download";
+        QTest::newRow("NUL") << "http://h/x%00y.mkv"
+                             << "x_y.mkv";
+        QTest::newRow("control") << "http://h/%0A%1Fname%7F.txt"
+                                 << "__name_.txt";
+        QTest::newRow("right-to-left override") << "http://h/%E2%80%AEvkm.exe"
+                                                << "_vkm.exe";
         QTest::newRow("every bidirectional control")
             << "http://h/a%E2%80%AAb%E2%80%ABc%E2%80%ACd%E2%80%ADe%E2%81%A6f%E2%81%A7g%E2%81%A8h%E2%81%A9.mkv"
             << "a_b_c_d_e_f_g_h_.mkv";
-        QTest::newRow("marks of direction")
-            << "http://h/a%E2%80%8Eb%E2%80%8Fc%D8%9Cd.mkv" << "a_b_c_d.mkv";
-        QTest::newRow("hidden mark before the extension") << "http://h/clip%E2%80%8F.mp4" << "clip_.mp4";
-        QTest::newRow("leading dot") << "http://h/.bashrc" << "_bashrc";
-        QTest::newRow("leading colon") << "http://h/a/:clip.mp4" << "_clip.mp4";
-        QTest::newRow("cut sequence alone stays encoded") << "http://h/a/%F0" << "%F0";
-        QTest::newRow("cut sequence at the end stays encoded") << "http://h/a/movie.mkv%D9" << "movie.mkv%D9";
-        QTest::newRow("byte-order mark alone") << "http://h/a/%EF%BB%BF" << "download";
-        QTest::newRow("dot inside stays") << "http://h/a.b.mkv" << "a.b.mkv";
-        QTest::newRow("not UTF-8 stays encoded") << "http://h/%FF.bin" << "%FF.bin";
+        QTest::newRow("marks of direction") << "http://h/a%E2%80%8Eb%E2%80%8Fc%D8%9Cd.mkv"
+                                            << "a_b_c_d.mkv";
+        QTest::newRow("hidden mark before the extension") << "http://h/clip%E2%80%8F.mp4"
+                                                          << "clip_.mp4";
+        QTest::newRow("leading dot") << "http://h/.bashrc"
+                                     << "_bashrc";
+        QTest::newRow("leading colon") << "http://h/a/:clip.mp4"
+                                       << "_clip.mp4";
+        QTest::newRow("cut sequence alone stays encoded") << "http://h/a/%F0"
+                                                          << "%F0";
+        QTest::newRow("cut sequence at the end stays encoded") << "http://h/a/movie.mkv%D9"
+                                                               << "movie.mkv%D9";
+        QTest::newRow("byte-order mark alone") << "http://h/a/%EF%BB%BF"
+                                               << "download";
+        QTest::newRow("dot inside stays") << "http://h/a.b.mkv"
+                                          << "a.b.mkv";
+        QTest::newRow("not UTF-8 stays encoded") << "http://h/%FF.bin"
+                                                 << "%FF.bin";
         QTest::newRow("Persian") << "http://h/%D9%81%DB%8C%D9%84%D9%85.mkv" << QString::fromUtf8("فیلم.mkv");
         QTest::newRow("300 bytes latin") << "http://h/" + longLatin + ".mkv" << QString(251, QLatin1Char('a')) + ".mkv";
         QTest::newRow("400 bytes Persian")
@@ -218,9 +239,9 @@ private slots:
         QTest::newRow("part of the file: the total stays the whole")
             << 206 << QByteArray("bytes 0-99/1000") << qint64(100) << qint64(0) << qint64(0) << false << int(V::Write)
             << qint64(0) << qint64(1000);
-        QTest::newRow("huge length on a resume") << 206 << QByteArray("bytes 100-499/500")
-                                                 << std::numeric_limits<qint64>::max() << qint64(100) << qint64(500)
-                                                 << false << int(V::Write) << qint64(100) << qint64(500);
+        QTest::newRow("huge length on a resume")
+            << 206 << QByteArray("bytes 100-499/500") << std::numeric_limits<qint64>::max() << qint64(100)
+            << qint64(500) << false << int(V::Write) << qint64(100) << qint64(500);
         QTest::newRow("range past its total") << 206 << QByteArray("bytes 100-500/500") << qint64(401) << qint64(100)
                                               << qint64(500) << false << int(V::Fail) << qint64(0) << qint64(0);
         QTest::newRow("end leaves no room for the next byte")
@@ -571,7 +592,8 @@ private slots:
         QTest::addColumn<QString>("failure");
         const qint64 n = body.size();
         QTest::newRow("fresh") << "/file.bin" << -1 << qint64(0) << S::completed << "whole" << QByteArray() << "";
-        QTest::newRow("resume") << "/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-") << "";
+        QTest::newRow("resume") << "/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-")
+                                << "";
         QTest::newRow("cut mid-body") << "/cut.bin" << -1 << qint64(0) << S::error << "prefix" << QByteArray() << "";
         // What the reply still held when the connection closed may be lost; what is in the
         // file is a start of the body, and the resume asks for the rest.
@@ -581,9 +603,8 @@ private slots:
                                         << QByteArray("bytes=1000-") << "";
         QTest::newRow("206 starting elsewhere")
             << "/wrong-start.bin" << 1000 << n << S::error << "partial" << QByteArray("bytes=1000-") << "";
-        QTest::newRow("416 on a whole file")
-            << "/file.bin" << int(n) << n << S::completed << "whole" << QByteArray("bytes=" + QByteArray::number(n) + '-')
-            << "";
+        QTest::newRow("416 on a whole file") << "/file.bin" << int(n) << n << S::completed << "whole"
+                                             << QByteArray("bytes=" + QByteArray::number(n) + '-') << "";
         QTest::newRow("416 on a whole file, total unknown")
             << "/file.bin" << int(n) << qint64(0) << S::completed << "whole"
             << QByteArray("bytes=" + QByteArray::number(n) + '-') << "";
@@ -593,43 +614,41 @@ private slots:
                                    << "Unexpected status 404";
         QTest::newRow("204") << "/empty.bin" << -1 << qint64(0) << S::error << "none" << QByteArray()
                              << "Unexpected status 204";
-        QTest::newRow("changed on the server") << "/changed.bin" << 1000 << n << S::completed << "changed" << QByteArray()
-                                               << "";
+        QTest::newRow("changed on the server")
+            << "/changed.bin" << 1000 << n << S::completed << "changed" << QByteArray() << "";
         QTest::newRow("redirect keeps the range")
             << "/redirect/file.bin" << 1000 << n << S::completed << "whole" << QByteArray("bytes=1000-") << "";
         QTest::newRow("refused connection") << "refused" << 1000 << n << S::error << "partial" << QByteArray() << "";
         // A range answer is complete only when it reaches the end of the whole file.
         QTest::newRow("fresh, 206 for part") << "/part-range.bin" << -1 << qint64(0) << S::error << "prefix"
                                              << QByteArray() << "the body ended at byte 1000 of " + QString::number(n);
-        QTest::newRow("resume, 206 for part") << "/part-range.bin" << 1000 << n << S::error << "prefix"
-                                              << QByteArray("bytes=1000-")
-                                              << "the body ended at byte 2000 of " + QString::number(n);
+        QTest::newRow("resume, 206 for part")
+            << "/part-range.bin" << 1000 << n << S::error << "prefix" << QByteArray("bytes=1000-")
+            << "the body ended at byte 2000 of " + QString::number(n);
         QTest::newRow("206 */total") << "/star-range.bin" << -1 << qint64(0) << S::error << "none" << QByteArray()
                                      << "";
         QTest::newRow("416 without a range") << "/bare-416.bin" << 1000 << n << S::error << "partial"
                                              << QByteArray("bytes=1000-") << "Unexpected status 416";
         // The body ends before its bogus length: a failed run whose file is the part it had
         // and a start of the rest (what the reply still held may be lost).
-        QTest::newRow("huge length on a resume") << "/huge-length.bin" << 1000 << n << S::error << "start"
-                                                 << QByteArray("bytes=1000-") << "";
-        QTest::newRow("body past its length") << "/long.bin" << -1 << qint64(0) << S::completed << "prefix"
-                                              << QByteArray() << "";
+        QTest::newRow("huge length on a resume")
+            << "/huge-length.bin" << 1000 << n << S::error << "start" << QByteArray("bytes=1000-") << "";
+        QTest::newRow("body past its length")
+            << "/long.bin" << -1 << qint64(0) << S::completed << "prefix" << QByteArray() << "";
         QTest::newRow("chunked") << "/chunked.bin" << -1 << qint64(0) << S::completed << "whole" << QByteArray() << "";
         // A body that ends only with the connection's close is whole once a range from its
         // end is refused for a file of that size.
         const QByteArray fromEnd = "bytes=" + QByteArray::number(n) + '-';
         const QByteArray fromHalf = "bytes=" + QByteArray::number(n / 2) + '-';
-        QTest::newRow("no length, whole") << "/close-end.bin" << -1 << qint64(0) << S::completed << "whole" << fromEnd
-                                          << "";
-        QTest::newRow("no length, closed at half")
-            << "/close-half.bin" << -1 << qint64(0) << S::error << "prefix" << fromHalf
-            << "the end of the body is not confirmed (status 206)";
+        QTest::newRow("no length, whole")
+            << "/close-end.bin" << -1 << qint64(0) << S::completed << "whole" << fromEnd << "";
+        QTest::newRow("no length, closed at half") << "/close-half.bin" << -1 << qint64(0) << S::error << "prefix"
+                                                   << fromHalf << "the end of the body is not confirmed (status 206)";
         QTest::newRow("no length, 416 for a larger file")
             << "/close-416-whole.bin" << -1 << qint64(0) << S::error << "prefix" << fromHalf
             << "the end of the body is not confirmed (status 416)";
-        QTest::newRow("no length, ranges ignored")
-            << "/close-no-ranges.bin" << -1 << qint64(0) << S::error << "whole" << fromEnd
-            << "the end of the body is not confirmed (status 200)";
+        QTest::newRow("no length, ranges ignored") << "/close-no-ranges.bin" << -1 << qint64(0) << S::error << "whole"
+                                                   << fromEnd << "the end of the body is not confirmed (status 200)";
     }
     void faults()
     {
@@ -757,7 +776,8 @@ private slots:
         QCOMPARE(statusName(f->status(id)), statusName(S::error));
         QVERIFY(!loggedFailure(id).isEmpty());
         for (const QString &line : std::as_const(s_downloadLog))
-            QVERIFY2(!line.contains(QLatin1String("token=")) && !line.contains(QLatin1String("SECRET")), qPrintable(line));
+            QVERIFY2(!line.contains(QLatin1String("token=")) && !line.contains(QLatin1String("SECRET")),
+                     qPrintable(line));
     }
 
     // Requests waiting for one of the manager's six connections to a host are not timed out.

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
 namespace {
 
 const QByteArray authK = R"({"api_key":"K","device_limit":false})";
@@ -16,8 +15,8 @@ const QByteArray authLimited = R"({"api_key":"K","device_limit":true})";
 
 QStringList kinds(const QList<AuthState> &states)
 {
-    static const QStringList names{"Initial", "Loading", "Success", "Error", "OtpSent", "DeviceLimit", "DeviceDeleted",
-                                   "ForgotPasswordSent"};
+    static const QStringList names{"Initial", "Loading",     "Success",       "Error",
+                                   "OtpSent", "DeviceLimit", "DeviceDeleted", "ForgotPasswordSent"};
     QStringList out;
     for (const AuthState &state : states)
         out.append(names.value(state.kind));
@@ -73,21 +72,20 @@ private slots:
         QTest::addColumn<QStringList>("fields"); // "{device}" stands for the device fields
         QTest::addColumn<QStringList>("kinds");
         const QStringList signedIn{"Loading", "Success"};
-        QTest::newRow("password, trimmed") << "login" << QByteArray("/login")
-                                           << QStringList{"username=sara", "password=pw1", "{device}"} << signedIn;
-        QTest::newRow("easy-login token") << "token" << QByteArray("/easy-login") << QStringList{"token=elt", "{device}"}
-                                          << signedIn;
+        QTest::newRow("password, trimmed")
+            << "login" << QByteArray("/login") << QStringList{"username=sara", "password=pw1", "{device}"} << signedIn;
+        QTest::newRow("easy-login token")
+            << "token" << QByteArray("/easy-login") << QStringList{"token=elt", "{device}"} << signedIn;
         QTest::newRow("google id token") << "google" << QByteArray("/login-google")
                                          << QStringList{"token=h.p.s", "{device}"} << signedIn;
         QTest::newRow("code request") << "sendOtp" << QByteArray("/send-otp") << QStringList{"phone=09123456789"}
                                       << QStringList{"Loading", "OtpSent"};
         QTest::newRow("code check") << "verifyOtp" << QByteArray("/verify-otp")
                                     << QStringList{"phone=09123456789", "code=123456", "{device}"} << signedIn;
-        QTest::newRow("register with phone")
-            << "register" << QByteArray("/register")
-            << QStringList{"email=a@b.co", "username=sara", "password=pw", "re_password=pw", "{device}",
-                           "phone=09123456789"}
-            << signedIn;
+        QTest::newRow("register with phone") << "register" << QByteArray("/register")
+                                             << QStringList{"email=a@b.co",   "username=sara", "password=pw",
+                                                            "re_password=pw", "{device}",      "phone=09123456789"}
+                                             << signedIn;
         QTest::newRow("register, no phone, empty password")
             << "registerBare" << QByteArray("/register")
             << QStringList{"email=a@b.co", "username=sara", "password=", "re_password=", "{device}"} << signedIn;
@@ -157,7 +155,8 @@ private slots:
         QTest::newRow("blank user name") << "login" << QStringList{"  ", "pw"} << both;
         QTest::newRow("blank password") << "login" << QStringList{"u", "   "} << both;
         QTest::newRow("blank token") << "token" << QStringList{" \t"} << QStringLiteral("کد ورود نامعتبر است");
-        QTest::newRow("blank google token") << "google" << QStringList{""} << QStringLiteral("دریافت توکن گوگل ناموفق بود");
+        QTest::newRow("blank google token")
+            << "google" << QStringList{""} << QStringLiteral("دریافت توکن گوگل ناموفق بود");
         QTest::newRow("phone without 0") << "sendOtp" << QStringList{"9123456789"} << phone;
         QTest::newRow("phone +98") << "sendOtp" << QStringList{"+989123456789"} << phone;
         QTest::newRow("phone with spaces inside") << "sendOtp" << QStringList{"0912 345 6789"} << phone;
@@ -167,12 +166,12 @@ private slots:
         QTest::newRow("code of 7") << "verifyOtp" << QStringList{"09123456789", "1234567"} << code;
         QTest::newRow("code with a letter") << "verifyOtp" << QStringList{"09123456789", "12345a"} << code;
         QTest::newRow("code in Persian digits") << "verifyOtp" << QStringList{"09123456789", "۱۲۳۴۵۶"} << code;
-        QTest::newRow("register: no user name") << "register" << QStringList{"a@b.co", " ", "pw", ""}
-                                                << QStringLiteral("نام کاربری را وارد کنید");
+        QTest::newRow("register: no user name")
+            << "register" << QStringList{"a@b.co", " ", "pw", ""} << QStringLiteral("نام کاربری را وارد کنید");
         QTest::newRow("register: no email") << "register" << QStringList{"", "sara", "pw", ""} << noEmail;
         QTest::newRow("register: email without dot") << "register" << QStringList{"a@b", "sara", "pw", ""} << badEmail;
-        QTest::newRow("register: email with blank") << "register" << QStringList{"a b@c.d", "sara", "pw", ""}
-                                                    << badEmail;
+        QTest::newRow("register: email with blank")
+            << "register" << QStringList{"a b@c.d", "sara", "pw", ""} << badEmail;
         QTest::newRow("register: bad phone") << "register" << QStringList{"a@b.co", "sara", "pw", "0912"} << phone;
         QTest::newRow("forgot: empty") << "forgot" << QStringList{"  "} << noEmail;
         QTest::newRow("forgot: two at signs") << "forgot" << QStringList{"a@@b.co"} << badEmail;
@@ -234,8 +233,8 @@ private slots:
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QString>("message");
         QTest::newRow("wrong password") << refusal("رمز عبور اشتباه است") << QStringLiteral("رمز عبور اشتباه است");
-        QTest::newRow("422 with message") << refusal("نام کاربری تکراری است", 422)
-                                          << QStringLiteral("نام کاربری تکراری است");
+        QTest::newRow("422 with message")
+            << refusal("نام کاربری تکراری است", 422) << QStringLiteral("نام کاربری تکراری است");
         QTest::newRow("blank message") << refusal("   ") << QStringLiteral("خطایی رخ داده است");
         QTest::newRow("padded message") << refusal("  bad  ") << QStringLiteral("bad");
         QTest::newRow("empty sign-in result") << envelope("null") << UserRepository::emptyLoginText();
@@ -320,13 +319,20 @@ private slots:
         QTest::addColumn<QString>("between"); // what the user does after the devices dialog
         QTest::addColumn<QString>("next");
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("password again") << "" << "login" << QByteArray("/login");
-        QTest::newRow("a code") << "" << "sendOtp" << QByteArray("/send-otp");
-        QTest::newRow("code check") << "" << "verifyOtp" << QByteArray("/verify-otp");
-        QTest::newRow("registration") << "" << "register" << QByteArray("/register");
-        QTest::newRow("reset mail") << "" << "forgot" << QByteArray("/forget");
-        QTest::newRow("dialog left, then a code") << "leave" << "sendOtp" << QByteArray("/send-otp");
-        QTest::newRow("removal refused, then a code") << "refusedRemoval" << "sendOtp" << QByteArray("/send-otp");
+        QTest::newRow("password again") << ""
+                                        << "login" << QByteArray("/login");
+        QTest::newRow("a code") << ""
+                                << "sendOtp" << QByteArray("/send-otp");
+        QTest::newRow("code check") << ""
+                                    << "verifyOtp" << QByteArray("/verify-otp");
+        QTest::newRow("registration") << ""
+                                      << "register" << QByteArray("/register");
+        QTest::newRow("reset mail") << ""
+                                    << "forgot" << QByteArray("/forget");
+        QTest::newRow("dialog left, then a code") << "leave"
+                                                  << "sendOtp" << QByteArray("/send-otp");
+        QTest::newRow("removal refused, then a code") << "refusedRemoval"
+                                                      << "sendOtp" << QByteArray("/send-otp");
     }
     void recoveryKeyStaysWithTheRecovery()
     {
@@ -433,8 +439,8 @@ private slots:
     void repeatAfterDeviceDeleted_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::addColumn<QByteArray>("path");      // where the repeat goes; empty: nowhere
-        QTest::addColumn<QStringList>("fields");   // the repeat's fields before the device's
+        QTest::addColumn<QByteArray>("path"); // where the repeat goes; empty: nowhere
+        QTest::addColumn<QStringList>("fields"); // the repeat's fields before the device's
         QTest::addColumn<bool>("repeatsGoogle");
         QTest::newRow("password") << "login" << QByteArray("/login") << QStringList{"username=sara", "password=pw1"}
                                   << false;

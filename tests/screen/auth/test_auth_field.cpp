@@ -38,12 +38,14 @@ private Q_SLOTS:
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.resize(480, 120);
         QQmlComponent component(view.engine());
-        component.setData(QByteArray("import QtQuick\nimport Velmora\nItem {\n    width: 480; height: 120\n"
-                                     "    LayoutMirroring.enabled: ") + (rightToLeft ? "true" : "false") +
-                              "\n    LayoutMirroring.childrenInherit: true\n"
-                              "    AuthField { objectName: \"field\"; x: 20; y: 20; showEyeButton: true; hidden: true;"
-                              " text: \"secret-password\" }\n}",
-                          QUrl(QStringLiteral("qrc:/test/Field.qml")));
+        component.setData(
+            QByteArray("import QtQuick\nimport Velmora\nItem {\n    width: 480; height: 120\n"
+                       "    LayoutMirroring.enabled: ")
+                + (rightToLeft ? "true" : "false")
+                + "\n    LayoutMirroring.childrenInherit: true\n"
+                  "    AuthField { objectName: \"field\"; x: 20; y: 20; showEyeButton: true; hidden: true;"
+                  " text: \"secret-password\" }\n}",
+            QUrl(QStringLiteral("qrc:/test/Field.qml")));
         QQuickItem *root = qobject_cast<QQuickItem *>(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         view.setContent(QUrl(), &component, root);
@@ -60,7 +62,8 @@ private Q_SLOTS:
         const qreal eyeSide = field->property(eyeLeft ? "leftPadding" : "rightPadding").toReal();
         const qreal otherSide = field->property(eyeLeft ? "rightPadding" : "leftPadding").toReal();
         QVERIFY2(eyeLeft ? eyeSide >= eyeBox.right() : field->width() - eyeSide <= eyeBox.left(),
-                 qPrintable(QStringLiteral("padding %1, button %2..%3").arg(eyeSide).arg(eyeBox.left()).arg(eyeBox.right())));
+                 qPrintable(
+                     QStringLiteral("padding %1, button %2..%3").arg(eyeSide).arg(eyeBox.left()).arg(eyeBox.right())));
         QCOMPARE(otherSide, 14.0);
 
         QSignalSpy clicked(field, SIGNAL(eyeClicked()));

@@ -39,7 +39,8 @@ class TestAuthQr : public QObject
         server = std::make_unique<PyServer>();
         if (!server->start(std::move(args)))
             return false;
-        ServerList::set(QStringLiteral("https://127.0.0.1:1"), QString(), QStringLiteral(" ws://127.0.0.1:%1/ ").arg(server->port));
+        ServerList::set(QStringLiteral("https://127.0.0.1:1"), QString(),
+                        QStringLiteral(" ws://127.0.0.1:%1/ ").arg(server->port));
         return true;
     }
     void openPanel()
@@ -90,7 +91,9 @@ private slots:
         QVERIFY(qr->qrData().startsWith(QLatin1String("https://velmora.test/qr/")));
         QCOMPARE(qr->loginCode(), qr->qrData().section(QLatin1Char('/'), -1));
         // Only the websocket transport, straight away.
-        QVERIFY(server->linesStartingWith(QStringLiteral("connect ")).first().contains(QLatin1String("transport=websocket")));
+        QVERIFY(server->linesStartingWith(QStringLiteral("connect "))
+                    .first()
+                    .contains(QLatin1String("transport=websocket")));
 
         // Each "new_token" draws a token of its own.
         server->command(QStringLiteral("new_token"));
@@ -116,7 +119,8 @@ private slots:
         QSignalSpy tokens(qr.get(), &QrLogin::easyLoginToken);
         QVERIFY(QTest::qWaitFor([&] { return announced().size() == 1; }, 10000));
         server->command(QString::fromUtf8("emit api_key [{\"easy_login_token\":\"elt-early\"}]"));
-        QVERIFY(QTest::qWaitFor([&] { return server->linesStartingWith(QStringLiteral("emitted api_key")).size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return server->linesStartingWith(QStringLiteral("emitted api_key")).size() == 1; }, 5000));
         QTest::qWait(300);
         QVERIFY(tokens.isEmpty());
         QVERIFY(qr->qrData().isEmpty());
@@ -229,11 +233,16 @@ private slots:
     {
         QTest::addColumn<QString>("qrData");
         QTest::addColumn<QString>("code");
-        QTest::newRow("link with trailing slash") << "https://h/p/AB12/" << "AB12";
-        QTest::newRow("bare code") << "AB12" << "AB12";
-        QTest::newRow("padded") << "  h/CD34  " << "CD34";
-        QTest::newRow("blanks") << "   " << "";
-        QTest::newRow("slashes only") << "///" << "";
+        QTest::newRow("link with trailing slash") << "https://h/p/AB12/"
+                                                  << "AB12";
+        QTest::newRow("bare code") << "AB12"
+                                   << "AB12";
+        QTest::newRow("padded") << "  h/CD34  "
+                                << "CD34";
+        QTest::newRow("blanks") << "   "
+                                << "";
+        QTest::newRow("slashes only") << "///"
+                                      << "";
     }
     void loginCodes()
     {

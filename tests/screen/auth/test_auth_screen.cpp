@@ -60,8 +60,7 @@ struct Script
 
     // Records the call now; the answer waits for the gate. The coroutine takes only a named
     // pointer (GCC 12 mishandles temporaries bound to coroutine parameters here).
-    template <class T>
-    QCoro::Task<DataState<T>> answer(const char *name, const QStringList &args, const T &value)
+    template<class T> QCoro::Task<DataState<T>> answer(const char *name, const QStringList &args, const T &value)
     {
         calls.append((QStringList{QLatin1String(name)} + args).join(QLatin1Char(' ')));
         trail.append(calls.last());
@@ -73,8 +72,7 @@ struct Script
             result->emplace(DataError<T>(queue.takeFirst()));
         return deliver(result);
     }
-    template <class T>
-    QCoro::Task<DataState<T>> deliver(std::shared_ptr<std::optional<DataState<T>>> result)
+    template<class T> QCoro::Task<DataState<T>> deliver(std::shared_ptr<std::optional<DataState<T>>> result)
     {
         if (!gate.open)
             co_await qCoro(&gate, &Gate::opened);
@@ -202,8 +200,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("after"); // the trail after the device list
         QTest::newRow("a tap outside") << "outside" << QStringList{"drop"};
-        QTest::newRow("a device chosen") << "device"
-                                         << QStringList{"deleteDevice 0", "drop", "drop", "login sara pw"};
+        QTest::newRow("a device chosen") << "device" << QStringList{"deleteDevice 0", "drop", "drop", "login sara pw"};
     }
     void leavingTheDevicesDialog()
     {
@@ -248,7 +245,8 @@ private slots:
         tls.addCaCertificate(FakeService::testCertificate(QStringLiteral("ca")));
         QSslConfiguration::setDefaultConfiguration(tls);
         FakeService google(FakeService::Mode::Https);
-        google.setIdentity(FakeService::testCertificate(QStringLiteral("signed")), FakeService::testKey(QStringLiteral("signed")));
+        google.setIdentity(FakeService::testCertificate(QStringLiteral("signed")),
+                           FakeService::testKey(QStringLiteral("signed")));
         QVERIFY(google.start());
         google.on("POST", "/token",
                   FakeAnswer::json(400, QByteArray(R"({"error":"invalid_grant","error_description":"Bad Request"})")));
@@ -359,13 +357,27 @@ private slots:
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("digit") << "" << "7" << "7";
-        QTest::newRow("letter") << "" << "a" << "";
-        QTest::newRow("paste into empty") << "" << "a1b2" << "1";
-        QTest::newRow("paste behind a digit") << "3" << "39" << "3";
-        QTest::newRow("overtyped") << "3" << "5" << "5";
-        QTest::newRow("deleted") << "3" << "" << "";
-        QTest::newRow("Persian digit") << "" << "۵" << "";
+        QTest::newRow("digit") << ""
+                               << "7"
+                               << "7";
+        QTest::newRow("letter") << ""
+                                << "a"
+                                << "";
+        QTest::newRow("paste into empty") << ""
+                                          << "a1b2"
+                                          << "1";
+        QTest::newRow("paste behind a digit") << "3"
+                                              << "39"
+                                              << "3";
+        QTest::newRow("overtyped") << "3"
+                                   << "5"
+                                   << "5";
+        QTest::newRow("deleted") << "3"
+                                 << ""
+                                 << "";
+        QTest::newRow("Persian digit") << ""
+                                       << "۵"
+                                       << "";
     }
     void otpBoxFilter()
     {
@@ -517,7 +529,8 @@ private slots:
         QCOMPARE(tile.size(), QSizeF(34, 34));
         QVERIFY2(drawn.width() <= 20 && drawn.height() <= 20,
                  qPrintable(QStringLiteral("%1x%2").arg(drawn.width()).arg(drawn.height())));
-        QVERIFY(qAbs(drawn.center().x() - tile.center().x()) < 0.5 && qAbs(drawn.center().y() - tile.center().y()) < 0.5);
+        QVERIFY(qAbs(drawn.center().x() - tile.center().x()) < 0.5
+                && qAbs(drawn.center().y() - tile.center().y()) < 0.5);
         Screenshots::save(scene->view.grabWindow(), QStringLiteral("auth_qr_copy_%1").arg(size.width()));
 
         click("signupTabPill");
@@ -563,7 +576,8 @@ private slots:
 
         click("forgotPasswordButton");
         QQuickItem *field = nullptr;
-        QTRY_VERIFY((field = find(scene->view.contentItem(), QStringLiteral("forgotEmailField"))) && field->isVisible());
+        QTRY_VERIFY((field = find(scene->view.contentItem(), QStringLiteral("forgotEmailField")))
+                    && field->isVisible());
         field->forceActiveFocus();
         typeKeys(&scene->view, QStringLiteral(" a@b.co "));
         QTest::keyClick(&scene->view, Qt::Key_Return);

@@ -113,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(page->mapRectToScene(page->boundingRect()).right() - first.right(), 24.0);
         QQuickItem *below = nullptr;
         for (QQuickItem *card : list)
-            if (qFuzzyCompare(card->mapRectToScene(card->boundingRect()).right(), first.right()) && card != list.at(0)) {
+            if (qFuzzyCompare(card->mapRectToScene(card->boundingRect()).right(), first.right())
+                && card != list.at(0)) {
                 below = card;
                 break;
             }
@@ -200,7 +201,9 @@ private Q_SLOTS:
         QCOMPARE(border->property("border").value<QObject *>()->property("color").value<QColor>().alphaF(), 0.0);
         QTest::mouseMove(&scene.view, centreOf(card));
         QTRY_COMPARE(card->scale(), 1.04);
-        QTRY_VERIFY(qAbs(border->property("border").value<QObject *>()->property("color").value<QColor>().alphaF() - 0.9) < 0.01);
+        QTRY_VERIFY(
+            qAbs(border->property("border").value<QObject *>()->property("color").value<QColor>().alphaF() - 0.9)
+            < 0.01);
         click(&scene.view, card);
         QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/taxonomy-posts"));
         const TaxonomyPostsArgs args = scene.router().shell()->top()->args().value<TaxonomyPostsArgs>();

@@ -33,11 +33,21 @@ inline QList<DownloadTask> listOf(const QString &text)
         f.title = QStringLiteral("فیلم ") + f.id;
         f.totalBytes = 100;
         switch (item.at(at).toLatin1()) {
-        case 'q': f.status = DownloadTaskStatus::queued; break;
-        case 'a': f.status = DownloadTaskStatus::active; break;
-        case 'p': f.status = DownloadTaskStatus::paused; break;
-        case 'c': f.status = DownloadTaskStatus::completed; break;
-        case 'e': f.status = DownloadTaskStatus::error; break;
+            case 'q':
+                f.status = DownloadTaskStatus::queued;
+                break;
+            case 'a':
+                f.status = DownloadTaskStatus::active;
+                break;
+            case 'p':
+                f.status = DownloadTaskStatus::paused;
+                break;
+            case 'c':
+                f.status = DownloadTaskStatus::completed;
+                break;
+            case 'e':
+                f.status = DownloadTaskStatus::error;
+                break;
         }
         f.receivedBytes = item.mid(at + 1).toLongLong();
         tasks.append(DownloadTask(f));
@@ -63,7 +73,8 @@ struct Downloads
     std::unique_ptr<FakeService> files = FakeService::plain();
     SharedPreferenceHelper preferences{std::make_shared<FakeSecretStore>(), dir.filePath(QStringLiteral("prefs.ini"))};
     FakeNotifierLog notices;
-    DownloadCompletionNotifier notifier{std::make_unique<FakeNotifier>(&notices), std::make_unique<CountingSound>(&notices)};
+    DownloadCompletionNotifier notifier{std::make_unique<FakeNotifier>(&notices),
+                                        std::make_unique<CountingSound>(&notices)};
     std::unique_ptr<DownloadRepository> engine;
     std::unique_ptr<DownloadManagerBloc> bloc;
 

@@ -46,4 +46,3 @@ struct ManagerScene
         return false;
     }
 };
-

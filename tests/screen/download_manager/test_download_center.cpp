@@ -51,9 +51,10 @@ private Q_SLOTS:
                                        << int(LocalPlayOutcome::played);
         QTest::newRow("file gone") << int(DownloadTaskStatus::completed) << "/tmp/a.mkv" << false << true
                                    << int(LocalPlayOutcome::missing);
-        QTest::newRow("page left during the check") << int(DownloadTaskStatus::completed) << "/tmp/a.mkv" << false
-                                                    << false << int(LocalPlayOutcome::ignored);
-        QTest::newRow("no path") << int(DownloadTaskStatus::completed) << "" << true << true << int(LocalPlayOutcome::ignored);
+        QTest::newRow("page left during the check")
+            << int(DownloadTaskStatus::completed) << "/tmp/a.mkv" << false << false << int(LocalPlayOutcome::ignored);
+        QTest::newRow("no path") << int(DownloadTaskStatus::completed) << "" << true << true
+                                 << int(LocalPlayOutcome::ignored);
         QTest::newRow("paused") << int(DownloadTaskStatus::paused) << "/tmp/a.mkv" << true << true
                                 << int(LocalPlayOutcome::ignored);
         QTest::newRow("active") << int(DownloadTaskStatus::active) << "/tmp/a.mkv" << true << true
@@ -111,11 +112,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("bar");
         QTest::newRow("total not known") << int(DownloadTaskStatus::active) << qint64(500) << qint64(0) << "0%" << 0.0;
-        QTest::newRow("99.6 rounds up") << int(DownloadTaskStatus::active) << qint64(996) << qint64(1000) << "100%" << 0.996;
-        QTest::newRow("half away from zero") << int(DownloadTaskStatus::queued) << qint64(5) << qint64(1000) << "1%" << 0.005;
+        QTest::newRow("99.6 rounds up") << int(DownloadTaskStatus::active) << qint64(996) << qint64(1000) << "100%"
+                                        << 0.996;
+        QTest::newRow("half away from zero")
+            << int(DownloadTaskStatus::queued) << qint64(5) << qint64(1000) << "1%" << 0.005;
         QTest::newRow("paused") << int(DownloadTaskStatus::paused) << qint64(1) << qint64(4) << "توقف" << 0.25;
-        QTest::newRow("completed, sizes disagree") << int(DownloadTaskStatus::completed) << qint64(1) << qint64(4)
-                                                   << "تکمیل" << 1.0;
+        QTest::newRow("completed, sizes disagree")
+            << int(DownloadTaskStatus::completed) << qint64(1) << qint64(4) << "تکمیل" << 1.0;
         QTest::newRow("error") << int(DownloadTaskStatus::error) << qint64(0) << qint64(0) << "خطا" << 1.0;
     }
     void statusAndBar()

@@ -35,8 +35,12 @@ private Q_SLOTS:
     void copyWithKeepsWhatIsNotGiven()
     {
         DownloadManagerState start;
-        start = start.copyWith({.tasks = listOf("2a 1c"), .filter = DownloadFilter::paused, .selectionMode = true,
-                                .selectedIds = QSet<QString>{"1"}, .initialized = true, .enqueueTick = 3});
+        start = start.copyWith({.tasks = listOf("2a 1c"),
+                                .filter = DownloadFilter::paused,
+                                .selectionMode = true,
+                                .selectedIds = QSet<QString>{"1"},
+                                .initialized = true,
+                                .enqueueTick = 3});
         const DownloadManagerState next = start.copyWith({.enqueueTick = 4});
         QCOMPARE(idsOf(next.tasks), (QStringList{"2", "1"}));
         QCOMPARE(next.filter, DownloadFilter::paused);
@@ -58,20 +62,26 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("removed");
         QTest::addColumn<int>("resets");
         const QList<int> none;
-        QTest::newRow("progress changes its row") << "3a10 2a5 1c100" << "3a20 2a5 1c100" << QStringList{}
-                                                  << QList<int>{0} << none << none << 0;
-        QTest::newRow("the same list changes nothing") << "2a5 1c100" << "2a5 1c100" << QStringList{} << none << none
-                                                       << none << 0;
-        QTest::newRow("a new task on top") << "2a5 1c100" << "3q0 2a5 1c100" << QStringList{} << none << QList<int>{0}
-                                           << none << 0;
-        QTest::newRow("a deleted task in between") << "3q0 2a5 1c100" << "3q0 1c100" << QStringList{} << none << none
-                                                   << QList<int>{1} << 0;
-        QTest::newRow("a selection flips its row") << "2a5 1c100" << "2a5 1c100" << QStringList{"1"} << QList<int>{1}
-                                                   << none << none << 0;
-        QTest::newRow("removed and added at once") << "3a1 2a5 1c100" << "4q0 3a2 1c100" << QStringList{}
-                                                   << QList<int>{1} << QList<int>{0} << QList<int>{1} << 0;
-        QTest::newRow("from empty") << "" << "2a5 1c100" << QStringList{} << none << (QList<int>{0, 1}) << none << 0;
-        QTest::newRow("a new order resets") << "2a5 1c100" << "1c100 2a5" << QStringList{} << none << none << none << 1;
+        QTest::newRow("progress changes its row")
+            << "3a10 2a5 1c100"
+            << "3a20 2a5 1c100" << QStringList{} << QList<int>{0} << none << none << 0;
+        QTest::newRow("the same list changes nothing") << "2a5 1c100"
+                                                       << "2a5 1c100" << QStringList{} << none << none << none << 0;
+        QTest::newRow("a new task on top") << "2a5 1c100"
+                                           << "3q0 2a5 1c100" << QStringList{} << none << QList<int>{0} << none << 0;
+        QTest::newRow("a deleted task in between")
+            << "3q0 2a5 1c100"
+            << "3q0 1c100" << QStringList{} << none << none << QList<int>{1} << 0;
+        QTest::newRow("a selection flips its row")
+            << "2a5 1c100"
+            << "2a5 1c100" << QStringList{"1"} << QList<int>{1} << none << none << 0;
+        QTest::newRow("removed and added at once")
+            << "3a1 2a5 1c100"
+            << "4q0 3a2 1c100" << QStringList{} << QList<int>{1} << QList<int>{0} << QList<int>{1} << 0;
+        QTest::newRow("from empty") << ""
+                                    << "2a5 1c100" << QStringList{} << none << (QList<int>{0, 1}) << none << 0;
+        QTest::newRow("a new order resets") << "2a5 1c100"
+                                            << "1c100 2a5" << QStringList{} << none << none << none << 1;
     }
     void modelUpdatesRowsInPlace()
     {
@@ -150,10 +160,18 @@ private Q_SLOTS:
         for (const QString &event : events) {
             const QString arg = event.mid(1);
             switch (event.at(0).toLatin1()) {
-            case 't': bloc.toggleItemSelection(arg); break;
-            case 'm': bloc.toggleSelectionMode(); break;
-            case 'c': bloc.clearSelection(); break;
-            case 'f': bloc.changeFilter(arg.toInt()); break;
+                case 't':
+                    bloc.toggleItemSelection(arg);
+                    break;
+                case 'm':
+                    bloc.toggleSelectionMode();
+                    break;
+                case 'c':
+                    bloc.clearSelection();
+                    break;
+                case 'f':
+                    bloc.changeFilter(arg.toInt());
+                    break;
             }
         }
         QCOMPARE(bloc.state().selectionMode, selectionMode);
@@ -171,7 +189,6 @@ private Q_SLOTS:
         bloc.changeFilter(-1);
         QCOMPARE(bloc.filter(), int(DownloadFilter::error));
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestDownloadManager)

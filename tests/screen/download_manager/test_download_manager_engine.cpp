@@ -197,7 +197,8 @@ private Q_SLOTS:
 
         // A restart: the completed task is in the first list of a fresh notifier.
         FakeNotifierLog later;
-        DownloadCompletionNotifier fresh(std::make_unique<FakeNotifier>(&later), std::make_unique<CountingSound>(&later));
+        DownloadCompletionNotifier fresh(std::make_unique<FakeNotifier>(&later),
+                                         std::make_unique<CountingSound>(&later));
         d.open(true, &fresh);
         QTRY_VERIFY_WITH_TIMEOUT(d.bloc->state().initialized, kWaitMs);
         QVERIFY(d.hasStatus(a, DownloadTaskStatus::completed));

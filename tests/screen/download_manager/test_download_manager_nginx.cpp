@@ -33,7 +33,8 @@ QColor drawnColour(const QImage &shot, QQuickItem *item)
 bool near(const QColor &a, QRgb b)
 {
     const QColor c = QColor::fromRgba(b);
-    return std::abs(a.red() - c.red()) < 40 && std::abs(a.green() - c.green()) < 40 && std::abs(a.blue() - c.blue()) < 40;
+    return std::abs(a.red() - c.red()) < 40 && std::abs(a.green() - c.green()) < 40
+           && std::abs(a.blue() - c.blue()) < 40;
 }
 
 } // namespace

@@ -7,10 +7,7 @@ namespace {
 const QChar lri(0x2066);
 const QChar pdi(0x2069);
 
-QString bare(QString text)
-{
-    return text.remove(lri).remove(pdi);
-}
+QString bare(QString text) { return text.remove(lri).remove(pdi); }
 
 DownloadTask task(DownloadTaskStatus status, qint64 received, qint64 total, double speed = 0,
                   const QString &sizeLabel = QString())
@@ -81,12 +78,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("half way") << int(DownloadTaskStatus::active) << qint64(1572864) << qint64(3145728) << ""
                                   << "50% (1/5MB از 3/0MB)";
-        QTest::newRow("total unknown: the label") << int(DownloadTaskStatus::active) << qint64(512) << qint64(0)
-                                                  << "1.2 GB" << "0% (0/5KB از 1.2 GB)";
+        QTest::newRow("total unknown: the label")
+            << int(DownloadTaskStatus::active) << qint64(512) << qint64(0) << "1.2 GB"
+            << "0% (0/5KB از 1.2 GB)";
         QTest::newRow("nothing known") << int(DownloadTaskStatus::queued) << qint64(0) << qint64(0) << ""
                                        << "0% (0MB از ؟)";
-        QTest::newRow("completed, sizes disagree") << int(DownloadTaskStatus::completed) << qint64(1048576)
-                                                   << qint64(4194304) << "" << "100% (1/0MB از 4/0MB)";
+        QTest::newRow("completed, sizes disagree")
+            << int(DownloadTaskStatus::completed) << qint64(1048576) << qint64(4194304) << ""
+            << "100% (1/0MB از 4/0MB)";
     }
     void progress()
     {
@@ -95,7 +94,8 @@ private Q_SLOTS:
         QFETCH(qint64, total);
         QFETCH(QString, sizeLabel);
         QFETCH(QString, text);
-        QCOMPARE(bare(DownloadTexts::progressText(task(DownloadTaskStatus(status), received, total, 0, sizeLabel))), text);
+        QCOMPARE(bare(DownloadTexts::progressText(task(DownloadTaskStatus(status), received, total, 0, sizeLabel))),
+                 text);
     }
 
     void speedAndEtaOnlyWhileMoving()

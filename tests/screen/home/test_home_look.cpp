@@ -33,7 +33,8 @@ private Q_SLOTS:
     void init()
     {
         resetSession();
-        const StartupData startup = StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+        const StartupData startup =
+            StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
         TempDb::setGenres(startup.genres);
     }
     void cleanupTestCase() { TempDb::setHomeSections({}); }
@@ -102,7 +103,9 @@ private Q_SLOTS:
         };
         QQuickItem *slide = shownSlide();
         QVERIFY(slide);
-        const QList<QPointF> spots{{8, 20}, {slide->width() - 4, 20}, {slide->width() * 0.3, slide->height() * 0.4},
+        const QList<QPointF> spots{{8, 20},
+                                   {slide->width() - 4, 20},
+                                   {slide->width() * 0.3, slide->height() * 0.4},
                                    {slide->width() - 120, slide->height() - 140}};
         const qreal dpr = scene.view.devicePixelRatio();
         const auto colours = [&](const QImage &shot, QQuickItem *of) {
@@ -133,7 +136,9 @@ private Q_SLOTS:
                 continue; // moved out of the slider
             ++compared;
             QVERIFY2(near(whileMoving[i], atRest[i], 24),
-                     qPrintable(QStringLiteral("spot %1: %2 at rest, %3 moving").arg(i).arg(Screenshots::colourName(atRest[i]), Screenshots::colourName(whileMoving[i]))));
+                     qPrintable(QStringLiteral("spot %1: %2 at rest, %3 moving")
+                                    .arg(i)
+                                    .arg(Screenshots::colourName(atRest[i]), Screenshots::colourName(whileMoving[i]))));
         }
         QVERIFY(compared >= 2);
     }

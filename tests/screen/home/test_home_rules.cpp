@@ -20,16 +20,16 @@ QString describe(const QList<MetaSegment> &segments)
     QStringList parts;
     for (const MetaSegment &segment : segments) {
         switch (segment.kind) {
-        case MetaSegment::Kind::rate:
-            parts.append(QStringLiteral("rate ") + segment.text);
-            break;
-        case MetaSegment::Kind::tag:
-            parts.append(QLatin1Char('[') + segment.text + QLatin1Char(']'));
-            break;
-        case MetaSegment::Kind::separator:
-        case MetaSegment::Kind::text:
-            parts.append(segment.text);
-            break;
+            case MetaSegment::Kind::rate:
+                parts.append(QStringLiteral("rate ") + segment.text);
+                break;
+            case MetaSegment::Kind::tag:
+                parts.append(QLatin1Char('[') + segment.text + QLatin1Char(']'));
+                break;
+            case MetaSegment::Kind::separator:
+            case MetaSegment::Kind::text:
+                parts.append(segment.text);
+                break;
         }
     }
     return parts.join(QLatin1Char(' '));
@@ -98,17 +98,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("poster");
         // The wide poster is held at 0.92 of the 478 px content height.
         const double capped = 0.92 * 478;
-        QTest::newRow("1280: half the width") << 1280.0 << 704.0 << 44.0 << 596.0 << false << 3 << 1.0
-                                              << capped * kSlidePosterRatio << capped << true;
-        QTest::newRow("1142: still half") << 1142.0 << 628.1 << 44.0 << 520.1 << false << 3 << 1.0
-                                          << capped * kSlidePosterRatio << capped << true;
-        QTest::newRow("1141: width less 160") << 1141.0 << 981.0 << 24.0 << 893.0 << false << 3 << 1.0
-                                              << capped * kSlidePosterRatio << capped << true;
-        QTest::newRow("700: compact") << 700.0 << 540.0 << 24.0 << 452.0 << true << 2 << 0.82
-                                      << 282 * kSlidePosterRatio << 282.0 << true;
-        QTest::newRow("159: no panel, no poster") << 159.0 << 0.0 << 44.0 << 0.0 << true << 2 << 0.82 << 0.0 << 0.0 << false;
+        QTest::newRow("1280: half the width")
+            << 1280.0 << 704.0 << 44.0 << 596.0 << false << 3 << 1.0 << capped * kSlidePosterRatio << capped << true;
+        QTest::newRow("1142: still half")
+            << 1142.0 << 628.1 << 44.0 << 520.1 << false << 3 << 1.0 << capped * kSlidePosterRatio << capped << true;
+        QTest::newRow("1141: width less 160")
+            << 1141.0 << 981.0 << 24.0 << 893.0 << false << 3 << 1.0 << capped * kSlidePosterRatio << capped << true;
+        QTest::newRow("700: compact") << 700.0 << 540.0 << 24.0 << 452.0 << true << 2 << 0.82 << 282 * kSlidePosterRatio
+                                      << 282.0 << true;
+        QTest::newRow("159: no panel, no poster")
+            << 159.0 << 0.0 << 44.0 << 0.0 << true << 2 << 0.82 << 0.0 << 0.0 << false;
         QTest::newRow("0") << 0.0 << 0.0 << 44.0 << 0.0 << true << 2 << 0.82 << 0.0 << 0.0 << false;
-        QTest::newRow("200: a narrow panel") << 200.0 << 40.0 << 44.0 << 0.0 << true << 2 << 0.82 << 0.0 << 0.0 << false;
+        QTest::newRow("200: a narrow panel")
+            << 200.0 << 40.0 << 44.0 << 0.0 << true << 2 << 0.82 << 0.0 << 0.0 << false;
     }
     void slideLayout()
     {
@@ -155,10 +157,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::newRow("compact, room below 80: none") << 400.0 << 275.0 << true << 0.0 << 0.0 << false;
         QTest::newRow("compact, exactly 80") << 400.0 << 276.0 << true << 80 * kSlidePosterRatio << 80.0 << false;
-        QTest::newRow("compact, ideal height fits") << 300.0 << 700.0 << true << 126.0 << 126 / kSlidePosterRatio << true;
-        QTest::newRow("compact, width held at 100") << 100.0 << 700.0 << true << 100.0 << 100 / kSlidePosterRatio << true;
+        QTest::newRow("compact, ideal height fits")
+            << 300.0 << 700.0 << true << 126.0 << 126 / kSlidePosterRatio << true;
+        QTest::newRow("compact, width held at 100")
+            << 100.0 << 700.0 << true << 100.0 << 100 / kSlidePosterRatio << true;
         QTest::newRow("wide, width less 220") << 520.0 << 1000.0 << false << 300.0 << 300 / kSlidePosterRatio << true;
-        QTest::newRow("wide, width held at 120") << 300.0 << 1000.0 << false << 120.0 << 120 / kSlidePosterRatio << true;
+        QTest::newRow("wide, width held at 120")
+            << 300.0 << 1000.0 << false << 120.0 << 120 / kSlidePosterRatio << true;
         QTest::newRow("wide, never below 120") << 530.0 << 100.0 << false << 92 * kSlidePosterRatio << 92.0 << false;
     }
     void posterSize()
@@ -182,16 +187,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("limit");
         QTest::addColumn<QStringList>("names");
         const QList<Genre> repeated = {genre(5, "B"), genre(3, "A"), genre(5, "C")};
-        QTest::newRow("later id wins, unknown dropped") << QList<qint64>{5, 99, 3} << repeated << 3 << QStringList{"C", "A"};
+        QTest::newRow("later id wins, unknown dropped")
+            << QList<qint64>{5, 99, 3} << repeated << 3 << QStringList{"C", "A"};
         QTest::newRow("all unknown") << QList<qint64>{7, 8} << repeated << 3 << QStringList{};
         QTest::newRow("no genres known") << QList<qint64>{5} << QList<Genre>{} << 3 << QStringList{};
-        QTest::newRow("empty name dropped") << QList<qint64>{1, 3} << QList<Genre>{genre(1, ""), genre(3, "A")} << 3
-                                            << QStringList{"A"};
+        QTest::newRow("empty name dropped")
+            << QList<qint64>{1, 3} << QList<Genre>{genre(1, ""), genre(3, "A")} << 3 << QStringList{"A"};
         const QList<Genre> five = {genre(1, "a"), genre(2, "b"), genre(3, "c"), genre(4, "d"), genre(5, "e")};
-        QTest::newRow("three on a slide") << QList<qint64>{5, 4, 3, 2, 1} << five << HomeLogic::kSlideGenreLimit
-                                          << QStringList{"e", "d", "c"};
-        QTest::newRow("four on a featured block") << QList<qint64>{5, 4, 3, 2, 1} << five << HomeLogic::kFeaturedGenreLimit
-                                                  << QStringList{"e", "d", "c", "b"};
+        QTest::newRow("three on a slide")
+            << QList<qint64>{5, 4, 3, 2, 1} << five << HomeLogic::kSlideGenreLimit << QStringList{"e", "d", "c"};
+        QTest::newRow("four on a featured block") << QList<qint64>{5, 4, 3, 2, 1} << five
+                                                  << HomeLogic::kFeaturedGenreLimit << QStringList{"e", "d", "c", "b"};
     }
     void genreNames()
     {
@@ -216,8 +222,8 @@ private Q_SLOTS:
         QTest::newRow("everything") << "7.5" << QList<qint64>{2020, 2022} << "2h 15m" << true
                                     << "rate 7.5 · 2020 · 2h 15m · [زیرنویس فارسی] · [دوبله فارسی]";
         QTest::newRow("year 0 left out") << "8.1" << QList<qint64>{0} << "" << false << "rate 8.1 · [زیرنویس فارسی]";
-        QTest::newRow("time without rate") << "" << QList<qint64>{1999} << "120 min" << false
-                                           << "1999 · 120 min · [زیرنویس فارسی]";
+        QTest::newRow("time without rate")
+            << "" << QList<qint64>{1999} << "120 min" << false << "1999 · 120 min · [زیرنویس فارسی]";
     }
     void metaLine()
     {
@@ -240,10 +246,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("faTitle");
         QTest::addColumn<QString>("main");
         QTest::addColumn<QString>("persian");
-        QTest::newRow("no title: the Persian one is the main") << "" << "X" << "X" << "";
-        QTest::newRow("both") << "Dune" << "تلماسه" << "Dune" << "تلماسه";
-        QTest::newRow("no Persian title") << "Dune" << "" << "Dune" << "";
-        QTest::newRow("neither") << "" << "" << "" << "";
+        QTest::newRow("no title: the Persian one is the main") << ""
+                                                               << "X"
+                                                               << "X"
+                                                               << "";
+        QTest::newRow("both") << "Dune"
+                              << "تلماسه"
+                              << "Dune"
+                              << "تلماسه";
+        QTest::newRow("no Persian title") << "Dune"
+                                          << ""
+                                          << "Dune"
+                                          << "";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << ""
+                                 << "";
     }
     void titles()
     {
@@ -267,9 +285,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<QString>("shownSummary");
-        QTest::newRow("the post's own") << "T" << "M" << "F" << "P" << "S" << "T" << "P";
-        QTest::newRow("the section's title") << "" << "M" << "F" << "" << "S" << "M" << "S";
-        QTest::newRow("the Persian title last") << "" << "" << "F" << "" << "" << "F" << "";
+        QTest::newRow("the post's own") << "T"
+                                        << "M"
+                                        << "F"
+                                        << "P"
+                                        << "S"
+                                        << "T"
+                                        << "P";
+        QTest::newRow("the section's title") << ""
+                                             << "M"
+                                             << "F"
+                                             << ""
+                                             << "S"
+                                             << "M"
+                                             << "S";
+        QTest::newRow("the Persian title last") << ""
+                                                << ""
+                                                << "F"
+                                                << ""
+                                                << ""
+                                                << "F"
+                                                << "";
     }
     void featuredTexts()
     {
@@ -295,10 +331,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("background");
         QTest::addColumn<QString>("thumbnail");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("background") << "https://cdn.example/bg.jpg" << "https://cdn.example/p.jpg" << "https://cdn.example/bg.jpg";
-        QTest::newRow("no background") << "" << "https://cdn.example/p.jpg" << "https://cdn.example/p.jpg";
-        QTest::newRow("a background that is no web address") << "file:///etc/passwd" << "https://cdn.example/p.jpg"
-                                                              << "https://cdn.example/p.jpg";
+        QTest::newRow("background") << "https://cdn.example/bg.jpg"
+                                    << "https://cdn.example/p.jpg"
+                                    << "https://cdn.example/bg.jpg";
+        QTest::newRow("no background") << ""
+                                       << "https://cdn.example/p.jpg"
+                                       << "https://cdn.example/p.jpg";
+        QTest::newRow("a background that is no web address") << "file:///etc/passwd"
+                                                             << "https://cdn.example/p.jpg"
+                                                             << "https://cdn.example/p.jpg";
     }
     void backgroundUrl()
     {

@@ -193,11 +193,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("location");
         QTest::addColumn<qint64>("postId"); // -1: the view-all arguments
-        QTest::newRow("a row's card") << "poster" << "/post-details" << qint64(200);
-        QTest::newRow("view all") << "viewAllButton" << "/taxonomy-posts" << qint64(-1);
-        QTest::newRow("a slide's more info") << "sliderMoreInfo" << "/post-details" << qint64(100);
-        QTest::newRow("featured: play online") << "playOnlineButton" << "/post-details" << qint64(300);
-        QTest::newRow("featured: more info") << "moreInfoButton" << "/post-details" << qint64(300);
+        QTest::newRow("a row's card") << "poster"
+                                      << "/post-details" << qint64(200);
+        QTest::newRow("view all") << "viewAllButton"
+                                  << "/taxonomy-posts" << qint64(-1);
+        QTest::newRow("a slide's more info") << "sliderMoreInfo"
+                                             << "/post-details" << qint64(100);
+        QTest::newRow("featured: play online") << "playOnlineButton"
+                                               << "/post-details" << qint64(300);
+        QTest::newRow("featured: more info") << "moreInfoButton"
+                                             << "/post-details" << qint64(300);
     }
     void leadsOn()
     {

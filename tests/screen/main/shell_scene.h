@@ -22,7 +22,7 @@ struct ShellScene
     LocatorOverride scope{registry};
     QQuickView view;
 
-    explicit ShellScene(QSize size = QSize(1280, 720)) : ShellScene({}, size) {}
+    explicit ShellScene(QSize size = QSize(1280, 720)) : ShellScene({}, size) { }
 
     // prepare fills the registry before the shell opens (its repositories, say).
     explicit ShellScene(const std::function<void(Locator &)> &prepare, QSize size = QSize(1280, 720))
@@ -106,7 +106,8 @@ inline void signInSampleUser(const QString &imageOrigin = QString())
         avatar.replace(QStringLiteral("http://127.0.0.1"), imageOrigin);
     TempDb::setAvatar(avatar);
     TempDb::setVipInfo(user.vipInfo.value_or(VipInfo{}));
-    const StartupData startup = StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+    const StartupData startup =
+        StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
     TempDb::setGenres(startup.genres);
     TempDb::setHaveUnreadNotif(startup.haveUnreadNotif);
     TempDb::setIsLoggedIn(true);

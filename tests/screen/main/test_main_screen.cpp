@@ -105,10 +105,7 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QStri
         s_previousHandler(type, context, message);
 }
 
-QCoro::Task<DataState<QList<Post>>> noPosts()
-{
-    co_return DataSuccess<QList<Post>>(QList<Post>());
-}
+QCoro::Task<DataState<QList<Post>>> noPosts() { co_return DataSuccess<QList<Post>>(QList<Post>()); }
 
 void signInWithAccount(RepositoryFixture &f)
 {
@@ -128,10 +125,7 @@ class TestMainScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        prepareViews();
-    }
+    void initTestCase() { prepareViews(); }
     void init() { resetSession(); }
 
     // Every route of the table builds its page, inside the shell or over the whole window,
@@ -143,10 +137,11 @@ private Q_SLOTS:
             registry.downloadManagerBloc = std::move(downloads.bloc);
             registry.makeTaxonomyPostsBloc = [](const TaxonomyPostsArgs &args) {
                 TaxonomyPostsCalls fetch;
-                fetch.getPostWithTaxonomy = [](QString, qint64, qint64, QString, QString, qint64, int) { return noPosts(); };
-                fetch.getPosts = [](QString, qint64, qint64, QString, QString, QString, QString, QString, QString, int) {
+                fetch.getPostWithTaxonomy = [](QString, qint64, qint64, QString, QString, qint64, int) {
                     return noPosts();
                 };
+                fetch.getPosts = [](QString, qint64, qint64, QString, QString, QString, QString, QString, QString,
+                                    int) { return noPosts(); };
                 return std::make_unique<TaxonomyPostsBloc>(fetch, args);
             };
         });
@@ -183,16 +178,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("route");
         QTest::addColumn<bool>("selected");
-        QTest::newRow("home on home") << "/main" << "/main" << true;
-        QTest::newRow("home only on home") << "/main/x" << "/main" << false;
-        QTest::newRow("tickets") << "/tickets" << "/tickets" << true;
-        QTest::newRow("ticket details") << "/ticket-details" << "/tickets" << true;
-        QTest::newRow("below a route") << "/user-lists/5" << "/user-lists" << true;
-        QTest::newRow("list posts is not lists") << "/user-list-posts" << "/user-lists" << false;
-        QTest::newRow("list items is not lists") << "/user-list-items" << "/user-lists" << false;
-        QTest::newRow("top 250") << "/top-250/movies" << "/top-250/movies" << true;
-        QTest::newRow("other top 250") << "/top-250/series" << "/top-250/movies" << false;
-        QTest::newRow("prefix without slash") << "/searching" << "/search" << false;
+        QTest::newRow("home on home") << "/main"
+                                      << "/main" << true;
+        QTest::newRow("home only on home") << "/main/x"
+                                           << "/main" << false;
+        QTest::newRow("tickets") << "/tickets"
+                                 << "/tickets" << true;
+        QTest::newRow("ticket details") << "/ticket-details"
+                                        << "/tickets" << true;
+        QTest::newRow("below a route") << "/user-lists/5"
+                                       << "/user-lists" << true;
+        QTest::newRow("list posts is not lists") << "/user-list-posts"
+                                                 << "/user-lists" << false;
+        QTest::newRow("list items is not lists") << "/user-list-items"
+                                                 << "/user-lists" << false;
+        QTest::newRow("top 250") << "/top-250/movies"
+                                 << "/top-250/movies" << true;
+        QTest::newRow("other top 250") << "/top-250/series"
+                                       << "/top-250/movies" << false;
+        QTest::newRow("prefix without slash") << "/searching"
+                                              << "/search" << false;
     }
     void selectionRule()
     {
@@ -228,8 +233,8 @@ private Q_SLOTS:
         TempDb::setIsLoggedIn(true);
         QTRY_COMPARE(scene.sidebarLabels().size(), 12);
         QCOMPARE(scene.sidebarLabels(),
-                 shown({"خانه", "جستجو", "علاقهمندیها", "مشاهدههای اخیر", "قفسهی ولمورا", "لیستهای من",
-                        "۲۵۰ فیلم برتر", "۲۵۰ سریال برتر", "دانلودها", "پشتیبانی", "خرید اشتراک", "حساب کاربری"}));
+                 shown({"خانه", "جستجو", "علاقهمندیها", "مشاهدههای اخیر", "قفسهی ولمورا", "لیستهای من", "۲۵۰ فیلم برتر",
+                        "۲۵۰ سریال برتر", "دانلودها", "پشتیبانی", "خرید اشتراک", "حساب کاربری"}));
         QVERIFY(scene.item("sidebarBottomItems")->isVisible());
         QVERIFY(!scene.item("authButton")->isVisible());
         QVERIFY(scene.item("subscribeButton")->isVisible());
@@ -445,7 +450,8 @@ private Q_SLOTS:
                  std::max<qreal>(0, area->property("contentHeight").toReal() - area->height()));
         QTRY_COMPARE(scene.shell()->property("_controller").toReal(), 1.0);
         click(&scene.view, entry);
-        QTRY_COMPARE(scene.router().shellLocation(), signedIn ? QStringLiteral("/tickets") : QStringLiteral("/download-manager"));
+        QTRY_COMPARE(scene.router().shellLocation(),
+                     signedIn ? QStringLiteral("/tickets") : QStringLiteral("/download-manager"));
         wheel(&scene.view, overLogo, 5);
         QCOMPARE(area->property("contentY").toReal(), 0.0);
     }
@@ -457,9 +463,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("location");
-        QTest::newRow("press as it starts, release after") << "start" << "جستجو" << "/search";
-        QTest::newRow("press midway, release after") << "midway" << "دانلودها" << "/download-manager";
-        QTest::newRow("click right after") << "after" << "۲۵۰ فیلم برتر" << "/top-250/movies";
+        QTest::newRow("press as it starts, release after") << "start"
+                                                           << "جستجو"
+                                                           << "/search";
+        QTest::newRow("press midway, release after") << "midway"
+                                                     << "دانلودها"
+                                                     << "/download-manager";
+        QTest::newRow("click right after") << "after"
+                                           << "۲۵۰ فیلم برتر"
+                                           << "/top-250/movies";
     }
     void sidebarClicksWhileItWidens()
     {
@@ -541,12 +553,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("pill");
         QTest::newRow("zero days") << true << qint64(0)
-                                   << QString(QStringLiteral("۰") + shownText(QStringLiteral(" روز از اشتراک شما باقیمانده است")))
-                                   << "تمدید اشتراک" << "فعال";
+                                   << QString(QStringLiteral("۰")
+                                              + shownText(QStringLiteral(" روز از اشتراک شما باقیمانده است")))
+                                   << "تمدید اشتراک"
+                                   << "فعال";
         QTest::newRow("24 days") << true << qint64(24)
-                                 << QString(QStringLiteral("۲۴") + shownText(QStringLiteral(" روز از اشتراک شما باقیمانده است")))
-                                 << "تمدید اشتراک" << "فعال";
-        QTest::newRow("none") << false << qint64(0) << "اشتراک فعالی ندارید" << "خرید اشتراک" << "غیرفعال";
+                                 << QString(QStringLiteral("۲۴")
+                                            + shownText(QStringLiteral(" روز از اشتراک شما باقیمانده است")))
+                                 << "تمدید اشتراک"
+                                 << "فعال";
+        QTest::newRow("none") << false << qint64(0) << "اشتراک فعالی ندارید"
+                              << "خرید اشتراک"
+                              << "غیرفعال";
     }
     void profilePanelShowsTheSubscription()
     {
@@ -631,12 +649,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("location"); // "" for the sign-out question
-        QTest::newRow("account") << "حساب کاربری" << "/profile";
-        QTest::newRow("watchlist") << "علاقه مندی ها" << "/watchlist";
-        QTest::newRow("recently viewed") << "مشاهده های اخیر" << "/recently-viewed";
-        QTest::newRow("lists") << "لیست های من" << "/user-lists";
-        QTest::newRow("support") << "پشتیبانی" << "/tickets";
-        QTest::newRow("sign out") << "خروج" << "";
+        QTest::newRow("account") << "حساب کاربری"
+                                 << "/profile";
+        QTest::newRow("watchlist") << "علاقه مندی ها"
+                                   << "/watchlist";
+        QTest::newRow("recently viewed") << "مشاهده های اخیر"
+                                         << "/recently-viewed";
+        QTest::newRow("lists") << "لیست های من"
+                               << "/user-lists";
+        QTest::newRow("support") << "پشتیبانی"
+                                 << "/tickets";
+        QTest::newRow("sign out") << "خروج"
+                                  << "";
     }
     void profileMenuFollowsThePointer()
     {
@@ -731,10 +755,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("shownName");
         QTest::addColumn<QString>("initial");
-        QTest::newRow("empty") << "" << "کاربر" << "و";
-        QTest::newRow("persian") << "سارا" << "سارا" << "س";
-        QTest::newRow("combining") << "e\u0301mile" << "e\u0301mile" << "e\u0301";
-        QTest::newRow("markup stays text") << "<b>x</b>" << "<b>x</b>" << "<";
+        QTest::newRow("empty") << ""
+                               << "کاربر"
+                               << "و";
+        QTest::newRow("persian") << "سارا"
+                                 << "سارا"
+                                 << "س";
+        QTest::newRow("combining") << "e\u0301mile"
+                                   << "e\u0301mile"
+                                   << "e\u0301";
+        QTest::newRow("markup stays text") << "<b>x</b>"
+                                           << "<b>x</b>"
+                                           << "<";
     }
     void userRowAndInitial()
     {
@@ -775,8 +807,8 @@ private Q_SLOTS:
             QCOMPARE(panelText(scene, "logoutQuestion"),
                      shownText(QStringLiteral("آیا میخواهید از حساب کاربری خود خارج شوید؟")));
             // "خیر" comes first: on the right in this layout.
-            QVERIFY(panelItem(scene, "logoutNo")->mapToScene(QPointF()).x() >
-                    panelItem(scene, "logoutYes")->mapToScene(QPointF()).x());
+            QVERIFY(panelItem(scene, "logoutNo")->mapToScene(QPointF()).x()
+                    > panelItem(scene, "logoutYes")->mapToScene(QPointF()).x());
             if (round == 0)
                 click(&scene.view, panelItem(scene, "logoutNo"));
             else
@@ -818,14 +850,17 @@ private Q_SLOTS:
         signInWithAccount(f);
         UserRepository *user = f.user.get();
         ShellScene scene([&f, user](Locator &registry) {
-            registry.makeWatchStatusBloc = [user] { return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user)); };
+            registry.makeWatchStatusBloc = [user] {
+                return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user));
+            };
             withRepositories(f)(registry);
         });
         click(&scene.view, sidebarEntry(scene, shownText(QStringLiteral("قفسهی ولمورا"))));
         QTRY_COMPARE(scene.router().shellLocation(), QStringLiteral("/watch-status-posts"));
         scene.settle();
         QTRY_VERIFY(!findShown(scene.shell(), QStringLiteral("errorRetryMessage")).isEmpty());
-        const QString message = findShown(scene.shell(), QStringLiteral("errorRetryMessage")).value(0)->property("text").toString();
+        const QString message =
+            findShown(scene.shell(), QStringLiteral("errorRetryMessage")).value(0)->property("text").toString();
         QCOMPARE(message, NetworkFailure::text(NetworkFailure::Kind(kind)));
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         QVERIFY2(!message.contains(latin), qPrintable(message));
@@ -854,7 +889,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!scene.shell());
         scene.go(QStringLiteral("/main"));
         QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).size(), 2);
-        QCOMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data")).last().part("post_id").value_or(FakePart()).data,
+        QCOMPARE(f.api->requestsTo(QStringLiteral("/save-play-status-data"))
+                     .last()
+                     .part("post_id")
+                     .value_or(FakePart())
+                     .data,
                  QByteArray("6"));
         // The catch-up marks the row after its answer: let it finish before the database closes.
         QTRY_VERIFY(await(f.db->watchDao()->getUnsavedRemotelyData()).isEmpty());

@@ -25,16 +25,10 @@ using Screenshots::colourName;
 using Screenshots::near;
 using Screenshots::posterPng;
 
-QCoro::Task<DataState<QList<Post>>> answer(QList<Post> posts)
-{
-    co_return DataSuccess<QList<Post>>(std::move(posts));
-}
+QCoro::Task<DataState<QList<Post>>> answer(QList<Post> posts) { co_return DataSuccess<QList<Post>>(std::move(posts)); }
 
 // The drawn rectangle of an item, its scale included, in window pixels.
-QRect drawn(QQuickItem *item)
-{
-    return item->mapRectToScene(item->boundingRect()).toAlignedRect();
-}
+QRect drawn(QQuickItem *item) { return item->mapRectToScene(item->boundingRect()).toAlignedRect(); }
 
 QImage grab(QQuickWindow &window, const QString &name)
 {
@@ -62,11 +56,18 @@ private Q_SLOTS:
     {
         prepareViews();
         m_images = Screenshots::imageService();
-        m_images->on("GET", "/img/avatar-me.jpg", FakeAnswer::bytes(200, posterPng(QColor("#f59e0b"), QColor("#7c2d12"), QSize(96, 96)), "image/png"));
-        m_images->on("GET", "/img/poster-1.png", FakeAnswer::bytes(200, posterPng(QColor("#1e3a8a"), QColor("#0f766e")), "image/png"));
-        m_images->on("GET", "/img/poster-2.png", FakeAnswer::bytes(200, posterPng(QColor("#7f1d1d"), QColor("#f97316")), "image/png"));
-        m_images->on("GET", "/img/poster-3.png", FakeAnswer::bytes(200, posterPng(QColor("#4c1d95"), QColor("#db2777")), "image/png"));
-        m_images->on("GET", "/img/bg-202.png", FakeAnswer::bytes(200, posterPng(QColor("#064e3b"), QColor("#65a30d"), QSize(560, 320)), "image/png"));
+        m_images->on(
+            "GET", "/img/avatar-me.jpg",
+            FakeAnswer::bytes(200, posterPng(QColor("#f59e0b"), QColor("#7c2d12"), QSize(96, 96)), "image/png"));
+        m_images->on("GET", "/img/poster-1.png",
+                     FakeAnswer::bytes(200, posterPng(QColor("#1e3a8a"), QColor("#0f766e")), "image/png"));
+        m_images->on("GET", "/img/poster-2.png",
+                     FakeAnswer::bytes(200, posterPng(QColor("#7f1d1d"), QColor("#f97316")), "image/png"));
+        m_images->on("GET", "/img/poster-3.png",
+                     FakeAnswer::bytes(200, posterPng(QColor("#4c1d95"), QColor("#db2777")), "image/png"));
+        m_images->on(
+            "GET", "/img/bg-202.png",
+            FakeAnswer::bytes(200, posterPng(QColor("#064e3b"), QColor("#65a30d"), QSize(560, 320)), "image/png"));
     }
     void init() { resetSession(); }
 
@@ -237,12 +238,14 @@ private Q_SLOTS:
     // the first column's right border inside the page.
     void taxonomyGrid()
     {
-        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{6, QStringLiteral("معمایی")}});
+        TempDb::setGenres(
+            {Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{6, QStringLiteral("معمایی")}});
         QList<Post> posts;
         for (int i = 0; i < 20; ++i) {
             Post p;
             p.id = 100 + i;
-            p.faTitle = i % 3 == 0 ? QStringLiteral("پنجره نهم") : QStringLiteral("باغ خاموش و سایه‌های شهر");
+            p.faTitle = i % 3 == 0 ? QStringLiteral("پنجره نهم")
+                                   : QStringLiteral("باغ خاموش و سایه‌های شهر");
             p.imdbRate = i % 4 == 3 ? QString() : QStringLiteral("7.%1").arg(i % 10);
             p.hasDubbed = i % 2 == 0;
             p.genresId = {6, 1, 2};
@@ -272,7 +275,8 @@ private Q_SLOTS:
             if (drawn(card).right() > drawn(right).right())
                 right = card;
         const QRect poster = drawn(find(right, "poster"));
-        zoom(shot, QRect(poster.right() - 120, poster.top() - 10, 140, 120), QStringLiteral("zoom_taxonomy_right_column"));
+        zoom(shot, QRect(poster.right() - 120, poster.top() - 10, 140, 120),
+             QStringLiteral("zoom_taxonomy_right_column"));
         QQuickItem *page = scene.item("taxonomyPostsScreen");
         QVERIFY(poster.right() <= drawn(page).right() - 24);
         // The frame's border (white at 9 % over the page) is drawn at the poster's right edge.
@@ -315,7 +319,8 @@ private Q_SLOTS:
 
     void widgetGallery()
     {
-        TempDb::setGenres({Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{6, QStringLiteral("معمایی")}});
+        TempDb::setGenres(
+            {Genre{1, QStringLiteral("اکشن")}, Genre{2, QStringLiteral("درام")}, Genre{6, QStringLiteral("معمایی")}});
         Locator registry;
         LocatorOverride scope(registry);
         registry.router().go(QStringLiteral("/main"));
@@ -335,8 +340,9 @@ private Q_SLOTS:
             p.hasDubbed = dubbed;
             p.genresId = {6, 1, 2};
             p.years = {2023};
-            p.summary = QStringLiteral("کارآگاهی جوان پرونده‌ای را دنبال می‌کند که به پنجره نهم یک ساختمان ختم می‌شود و "
-                                       "هر سرنخ او را به گذشته‌ی خانواده‌اش نزدیک‌تر می‌کند.");
+            p.summary = QStringLiteral(
+                "کارآگاهی جوان پرونده‌ای را دنبال می‌کند که به پنجره نهم یک ساختمان ختم می‌شود و "
+                "هر سرنخ او را به گذشته‌ی خانواده‌اش نزدیک‌تر می‌کند.");
             p.thumbnail = m_images->origin() + QStringLiteral("/img/poster-%1.png").arg(image);
             return QVariant::fromValue(p);
         };

@@ -28,7 +28,8 @@ public:
     {
         QList<Notification> items;
         for (int i = 0; i < count; ++i)
-            items.append(Notification{QStringLiteral("اعلان %1-%2").arg(page).arg(i), QStringLiteral("متن"), 90, isNew});
+            items.append(
+                Notification{QStringLiteral("اعلان %1-%2").arg(page).arg(i), QStringLiteral("متن"), 90, isNew});
         finish(DataSuccess<QList<Notification>>(items));
     }
 };
@@ -181,8 +182,9 @@ private Q_SLOTS:
         QTRY_VERIFY((page = findShown(scene.root(), QStringLiteral("notificationsScreen")).value(0)));
         QTRY_COMPARE(fake.calls.size(), 1);
         QCOMPARE(find(page, "notificationsTitle")->property("text").toString(), QStringLiteral("اعلان\u200cها"));
-        fake.last().finish(DataSuccess<QList<Notification>>(QList<Notification>{
-            Notification{QString(), QString(), 0, true}, Notification{QStringLiteral("<b>سلام</b>"), QStringLiteral("متن"), 1440, false}}));
+        fake.last().finish(DataSuccess<QList<Notification>>(
+            QList<Notification>{Notification{QString(), QString(), 0, true},
+                                Notification{QStringLiteral("<b>سلام</b>"), QStringLiteral("متن"), 1440, false}}));
         QQuickItem *list = find(page, "notificationsList");
         QTRY_VERIFY(list->isVisible());
         QTRY_COMPARE(findShown(list, QStringLiteral("notificationCard")).size(), 2);
@@ -233,7 +235,8 @@ private Q_SLOTS:
         fake.last().succeed(20);
         QQuickItem *list = find(page, "notificationsList");
         QTRY_COMPARE(list->property("count").toInt(), 20);
-        const double maxY = list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+        const double maxY =
+            list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
         list->setProperty("contentY", maxY - 200);
         QTRY_COMPARE(fake.pages(), (QList<int>{1, 2}));
         QTest::qWait(300);
@@ -258,9 +261,14 @@ private Q_SLOTS:
         scene.go(QStringLiteral("/notifications"));
         QTRY_COMPARE(fake.calls.size(), 1);
         fake.last().finish(DataSuccess<QList<Notification>>(QList<Notification>{
-            Notification{QStringLiteral("قسمت جدید سریال منتشر شد"), QStringLiteral("قسمت هشتم فصل دوم هم‌اکنون در دسترس است."), 12, true},
-            Notification{QStringLiteral("تخفیف ویژه اشتراک"), QStringLiteral("تا پایان هفته همه اشتراک‌ها با ۳۰٪ تخفیف."), 200, true},
-            Notification{QString(), QStringLiteral("به‌روزرسانی برنامه آماده است."), 3000, false},
+            Notification{QStringLiteral("قسمت جدید سریال منتشر شد"),
+                         QStringLiteral("قسمت هشتم فصل دوم هم‌اکنون در دسترس است."),
+                         12, true},
+            Notification{QStringLiteral("تخفیف ویژه اشتراک"),
+                         QStringLiteral("تا پایان هفته همه اشتراک‌ها با ۳۰٪ تخفیف."),
+                         200, true},
+            Notification{QString(), QStringLiteral("به‌روزرسانی برنامه آماده است."), 3000,
+                         false},
             Notification{QStringLiteral("خوش آمدید"), QString(), 600000, false},
         }));
         QQuickItem *page = findShown(scene.root(), QStringLiteral("notificationsScreen")).value(0);

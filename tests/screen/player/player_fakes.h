@@ -46,8 +46,16 @@ public:
             reportPosition(0);
         setPlaying(play);
     }
-    void play() override { log << QStringLiteral("play"); setPlaying(true); }
-    void pause() override { log << QStringLiteral("pause"); setPlaying(false); }
+    void play() override
+    {
+        log << QStringLiteral("play");
+        setPlaying(true);
+    }
+    void pause() override
+    {
+        log << QStringLiteral("pause");
+        setPlaying(false);
+    }
     void playOrPause() override { playing ? pause() : play(); }
     void stop() override { log << QStringLiteral("stop"); }
     void seek(qint64 ms) override
@@ -68,10 +76,7 @@ public:
         log << QStringLiteral("sid %1").arg(id);
         sid = id;
     }
-    void reportTracks()
-    {
-        Q_EMIT tracksChanged(audio, subs);
-    }
+    void reportTracks() { Q_EMIT tracksChanged(audio, subs); }
     void addSubtitleFile(const QString &path, const QString &title) override
     {
         log << QStringLiteral("sub-add %1 %2").arg(path, title);
@@ -128,17 +133,13 @@ inline QCoro::Task<> waitMs(int ms)
     co_await qCoro(&timer, &QTimer::timeout);
 }
 
-template <class T>
-QCoro::Task<T> answerAfter(int ms, T value)
+template<class T> QCoro::Task<T> answerAfter(int ms, T value)
 {
     co_await waitMs(ms);
     co_return value;
 }
 
-inline QCoro::Task<> doneAfter(int ms)
-{
-    co_await waitMs(ms);
-}
+inline QCoro::Task<> doneAfter(int ms) { co_await waitMs(ms); }
 
 // Every call is logged by name and arguments; local answers come from the fields.
 struct FakeCalls
@@ -227,7 +228,11 @@ struct FakeCalls
         };
         c.saveWatchStatusRemotely = [callLog](qint64 id, int season, int episode, qint64 seconds, qint64 duration) {
             *callLog << QStringLiteral("saveWatchStatusRemotely %1 %2 %3 %4 %5")
-                        .arg(id).arg(season).arg(episode).arg(seconds).arg(duration);
+                            .arg(id)
+                            .arg(season)
+                            .arg(episode)
+                            .arg(seconds)
+                            .arg(duration);
             return doneAfter(0);
         };
         c.saveUnsavedRemotelyData = [callLog, ms = catchUpMs] {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-template <class Player>
+template<class Player>
 std::function<void(Locator &)> playerRegistry(const FakeCalls &fake, QPointer<Player> &made,
                                               std::function<std::unique_ptr<Player>()> makePlayer,
                                               PlayerControls::Timing timing = {}, int *blocsMade = nullptr,

@@ -32,10 +32,7 @@ Item {
 }
 )";
 
-QQuickItem *popupItem(QObject *popup)
-{
-    return popup->property("contentItem").value<QQuickItem *>()->parentItem();
-}
+QQuickItem *popupItem(QObject *popup) { return popup->property("contentItem").value<QQuickItem *>()->parentItem(); }
 
 } // namespace
 
@@ -101,9 +98,10 @@ void TestPlayerAnchorMenuLayout::placement_data()
         << QRectF(476, 540, 48, 48) << small << QRectF(430, 332, 140, 200);
     QTest::newRow("far right: 8 px inside the right edge")
         << QRectF(976, 540, 48, 48) << small << QRectF(852, 332, 140, 200);
-    QTest::newRow("far left") << QRectF(0, 540, 48, 48) << QSizeF(300, 100) << QRectF(8 + 684 * (48.0 / 2 / 1000), 432, 300, 100);
-    QTest::newRow("too tall: 55 % of the height") << QRectF(476, 540, 48, 48) << QSizeF(200, 900)
-                                                  << QRectF(400, 532 - 330, 200, 330);
+    QTest::newRow("far left") << QRectF(0, 540, 48, 48) << QSizeF(300, 100)
+                              << QRectF(8 + 684 * (48.0 / 2 / 1000), 432, 300, 100);
+    QTest::newRow("too tall: 55 % of the height")
+        << QRectF(476, 540, 48, 48) << QSizeF(200, 900) << QRectF(400, 532 - 330, 200, 330);
     QTest::newRow("too wide: the band") << QRectF(476, 540, 48, 48) << QSizeF(5000, 100) << QRectF(8, 432, 984, 100);
 }
 

@@ -10,7 +10,10 @@ class TestPlayerBloc : public QObject
     Q_OBJECT
     std::unique_ptr<RepositoryFixture> f;
 
-    std::unique_ptr<PlayerBloc> makeBloc() { return std::make_unique<PlayerBloc>(PlayerCalls::over(f->app.get(), f->video.get())); }
+    std::unique_ptr<PlayerBloc> makeBloc()
+    {
+        return std::make_unique<PlayerBloc>(PlayerCalls::over(f->app.get(), f->video.get()));
+    }
 
     static WatchingEpisode episode(int season, int ep, qint64 time)
     {
@@ -71,7 +74,6 @@ private Q_SLOTS:
         const WatchingEpisode back = *await(f->video->getWatchingEpisode(7, 1, 2)).data();
         QCOMPARE(back.pk, stored.pk);
         QCOMPARE(back.time, 20'000);
-
     }
 
     void updatingADeletedRowHandsTheSentRowBack()

@@ -24,17 +24,11 @@ Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 namespace {
 
-QString media(const char *name)
-{
-    return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name);
-}
+QString media(const char *name) { return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name); }
 
 constexpr qint64 kStoredMs = 40'000;
 
-qint64 storedTime(const FakeCalls &fake)
-{
-    return fake.stored->has_value() ? fake.stored->value().time : -1;
-}
+qint64 storedTime(const FakeCalls &fake) { return fake.stored->has_value() ? fake.stored->value().time : -1; }
 
 } // namespace
 

@@ -25,8 +25,8 @@ struct Controls
         hooks.hasNextEpisode = [this] { return hasNext; };
         hooks.toggleFullScreen = [this] { ++fullScreenToggles; };
         hooks.showTime = [this](qint64 ms) { toasts << ms; };
-        controls = std::make_unique<PlayerControls>(&player, std::move(hooks),
-                                                    PlayerControls::Timing{60ms, 80ms, 50ms});
+        controls =
+            std::make_unique<PlayerControls>(&player, std::move(hooks), PlayerControls::Timing{60ms, 80ms, 50ms});
     }
     QStringList seeks() const { return player.log.filter(QStringLiteral("seek ")); }
 };

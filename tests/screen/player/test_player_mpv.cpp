@@ -26,10 +26,7 @@ using namespace QuickItems;
 
 namespace {
 
-QString media(const char *name)
-{
-    return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name);
-}
+QString media(const char *name) { return QStringLiteral(VELMORA_TEST_MEDIA_DIR "/") + QLatin1String(name); }
 
 // Saves a look at the page when VELMORA_SHOTS_DIR names a folder.
 void keepShot(QQuickWindow &window, const QString &name)
@@ -104,8 +101,7 @@ class TestPlayerMpv : public QObject
         PlayerScreenState *state = nullptr;
         explicit Page(TestPlayerMpv *test)
             : Page(test, PlayerArgs::localFile(media("clip.mkv"), QString(), "Test clip"))
-        {
-        }
+        { }
         Page(TestPlayerMpv *test, const PlayerArgs &args) : scene(test->prepare())
         {
             scene.router().open(QStringLiteral("/player"), QVariant::fromValue(args));
@@ -198,7 +194,7 @@ private Q_SLOTS:
         QQuickWindow &view = page.scene.view;
         auto prompt = [&page] { return find(page.scene.view.contentItem(), QStringLiteral("resumeQuestion")); };
         QTRY_VERIFY_WITH_TIMEOUT(prompt() && prompt()->isVisible(), 15000);
-        QTest::qWait(700);               // three ticks of the progress timer
+        QTest::qWait(700); // three ticks of the progress timer
         QCOMPARE(fake.log->filter(QStringLiteral("saveWatchData")), QStringList());
 
         if (answer == QLatin1String("escape")) {
@@ -302,7 +298,8 @@ private Q_SLOTS:
             moveAlong(&view, pointer, centreOf(button));
             pointer = centreOf(button);
             const int sharp = steepSteps(view.grabWindow(), beside);
-            QVERIFY2(sharp > pairs / 20, qPrintable(QStringLiteral("opening %1: %2 edges before").arg(opening).arg(sharp)));
+            QVERIFY2(sharp > pairs / 20,
+                     qPrintable(QStringLiteral("opening %1: %2 edges before").arg(opening).arg(sharp)));
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, pointer);
             QQuickItem *card = nullptr;
             QTRY_VERIFY((card = item("seasonsCard")) && card->isVisible());
@@ -310,12 +307,14 @@ private Q_SLOTS:
             QVERIFY(dialog);
             QTRY_COMPARE(dialog->property("opacity").toReal(), 1.0);
             QTest::qWait(150); // a few frames of the playing picture under it
-            QVERIFY2(player->isPlaying(), qPrintable(QStringLiteral("opening %1 at %2 ms").arg(opening).arg(player->position())));
+            QVERIFY2(player->isPlaying(),
+                     qPrintable(QStringLiteral("opening %1 at %2 ms").arg(opening).arg(player->position())));
             const QImage shown = view.grabWindow();
             if (opening == 1 || opening == 6)
                 keepShot(view, QStringLiteral("player-seasons-backdrop-%1-%2").arg(size.width()).arg(opening));
             const int left = steepSteps(shown, beside);
-            QVERIFY2(left < sharp / 50, qPrintable(QStringLiteral("opening %1: %2 of %3 edges left").arg(opening).arg(left).arg(sharp)));
+            QVERIFY2(left < sharp / 50,
+                     qPrintable(QStringLiteral("opening %1: %2 of %3 edges left").arg(opening).arg(left).arg(sharp)));
             QQuickItem *close = item("seasonsClose");
             QVERIFY(close);
             moveAlong(&view, pointer, centreOf(close));
@@ -331,7 +330,8 @@ private Q_SLOTS:
         Page page(this);
         QVERIFY(ready(page));
         // "eng" is not one of the named codes: the track goes by its id.
-        QCOMPARE(page.state->audioMenuLabels(), (QStringList{QStringLiteral("Dubbed test - فارسی"), QStringLiteral("2")}));
+        QCOMPARE(page.state->audioMenuLabels(),
+                 (QStringList{QStringLiteral("Dubbed test - فارسی"), QStringLiteral("2")}));
         // The Persian dub is the default of the file; the other one is chosen.
         QTRY_COMPARE(player->audioTrack(), QStringLiteral("1"));
         page.state->chooseAudioTrack(1);

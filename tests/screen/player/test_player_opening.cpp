@@ -184,7 +184,8 @@ void TestPlayerOpening::opensPausedThenResumesByItself()
     QTRY_COMPARE(withoutRates(page.player->log), (QStringList{QStringLiteral("seek 30000"), QStringLiteral("play")}));
     QCOMPARE(page.prompts, 0);
     QCOMPARE(page.state->timeToast(), QStringLiteral("00:30"));
-    QCOMPARE(page.storeCalls(), (QStringList{QStringLiteral("getWatchData 5 -1 -1"), QStringLiteral("saveWatchedMovie 5")}));
+    QCOMPARE(page.storeCalls(),
+             (QStringList{QStringLiteral("getWatchData 5 -1 -1"), QStringLiteral("saveWatchedMovie 5")}));
 }
 
 void TestPlayerOpening::asksAndContinues()
@@ -313,9 +314,12 @@ void TestPlayerOpening::picksTheFilmFile_data()
     QTest::addColumn<int>("preference");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("code");
-    QTest::newRow("third file") << 2 << 3 << "https://files.example/film-2.mkv" << "q2";
-    QTest::newRow("default, 1080 preferred: x264 still first") << -1 << 1 << "https://files.example/film-2.mkv" << "q2";
-    QTest::newRow("default, no preference: 720 x264") << -1 << 3 << "https://files.example/film-2.mkv" << "q2";
+    QTest::newRow("third file") << 2 << 3 << "https://files.example/film-2.mkv"
+                                << "q2";
+    QTest::newRow("default, 1080 preferred: x264 still first") << -1 << 1 << "https://files.example/film-2.mkv"
+                                                               << "q2";
+    QTest::newRow("default, no preference: 720 x264") << -1 << 3 << "https://files.example/film-2.mkv"
+                                                      << "q2";
 }
 
 void TestPlayerOpening::picksTheFilmFile()
@@ -556,11 +560,16 @@ void TestPlayerOpening::nextEpisodeTargetStaysInTheVersion_data()
     const Season dubbed8subtitle10 = seasonWith({{MovieType::dubbed, 8}, {MovieType::subtitle, 10}});
     const Season subtitleOnly = seasonWith({{MovieType::subtitle, 4}});
     const Season dubbedOnly = seasonWith({{MovieType::dubbed, 4}});
-    QTest::newRow("dubbed's last, subtitle goes on") << QList<Season>{dubbed8subtitle10} << int(MovieType::dubbed) << 0 << 7 << -1 << 0;
-    QTest::newRow("subtitle goes on") << QList<Season>{dubbed8subtitle10} << int(MovieType::subtitle) << 0 << 7 << 0 << 8;
-    QTest::newRow("next season in the version") << QList<Season>{dubbed8subtitle10, dubbedOnly} << int(MovieType::dubbed) << 0 << 7 << 1 << 0;
-    QTest::newRow("next season lacks the version") << QList<Season>{dubbed8subtitle10, subtitleOnly} << int(MovieType::dubbed) << 0 << 7 << -1 << 0;
-    QTest::newRow("season out of range") << QList<Season>{subtitleOnly} << int(MovieType::subtitle) << 3 << 0 << -1 << 0;
+    QTest::newRow("dubbed's last, subtitle goes on")
+        << QList<Season>{dubbed8subtitle10} << int(MovieType::dubbed) << 0 << 7 << -1 << 0;
+    QTest::newRow("subtitle goes on") << QList<Season>{dubbed8subtitle10} << int(MovieType::subtitle) << 0 << 7 << 0
+                                      << 8;
+    QTest::newRow("next season in the version")
+        << QList<Season>{dubbed8subtitle10, dubbedOnly} << int(MovieType::dubbed) << 0 << 7 << 1 << 0;
+    QTest::newRow("next season lacks the version")
+        << QList<Season>{dubbed8subtitle10, subtitleOnly} << int(MovieType::dubbed) << 0 << 7 << -1 << 0;
+    QTest::newRow("season out of range") << QList<Season>{subtitleOnly} << int(MovieType::subtitle) << 3 << 0 << -1
+                                         << 0;
     QTest::newRow("no seasons") << QList<Season>{} << int(MovieType::subtitle) << 0 << 0 << -1 << 0;
 }
 

@@ -145,10 +145,11 @@ void TestPlayerProgress::trackIndexes()
 {
     QFETCH(QString, current);
     QFETCH(int, index);
-    const QList<PlayerTrack> tracks{PlayerTrack::automatic(), PlayerTrack::none(),
-                                    PlayerTrack{QStringLiteral("11"), {}, QStringLiteral("eng"), false},
-                                    PlayerTrack{QStringLiteral("12"), QStringLiteral("دوبله"), QStringLiteral("per"), true},
-                                    PlayerTrack{QStringLiteral("13"), {}, {}, true}};
+    const QList<PlayerTrack> tracks{
+        PlayerTrack::automatic(), PlayerTrack::none(),
+        PlayerTrack{QStringLiteral("11"), {}, QStringLiteral("eng"), false},
+        PlayerTrack{QStringLiteral("12"), QStringLiteral("دوبله"), QStringLiteral("per"), true},
+        PlayerTrack{QStringLiteral("13"), {}, {}, true}};
     QCOMPARE(PlayerTracks::usableTrackIndex(tracks, current), index);
     QCOMPARE(PlayerTracks::usableTrackIndex({PlayerTrack::automatic(), PlayerTrack::none()}, current), -1);
 }

@@ -24,7 +24,8 @@ class TestPlayerRoute : public QObject
 
     std::function<void(Locator &)> prepare()
     {
-        return playerRegistry<FakePlayer>(fake, player, [] { return std::make_unique<FakePlayer>(); }, {}, &blocsMade);
+        return playerRegistry<FakePlayer>(
+            fake, player, [] { return std::make_unique<FakePlayer>(); }, {}, &blocsMade);
     }
 
 private Q_SLOTS:

@@ -28,15 +28,17 @@ private Q_SLOTS:
         QTest::newRow("tight gaps fit in less") << 320.0 << 48.0 << left << 2.0 << 0.0 << 0;
         QTest::newRow("three go") << 100.0 << 48.0 << left << 2.0 << 0.0 << 3;
         QTest::newRow("absent ones cost nothing") << 200.0 << 48.0 << QList<double>{0, 0, 48, 48} << 8.0 << 0.0 << 0;
-        QTest::newRow("an absent one counts as gone first") << 110.0 << 48.0 << QList<double>{0, 48, 48} << 8.0 << 0.0 << 2;
+        QTest::newRow("an absent one counts as gone first")
+            << 110.0 << 48.0 << QList<double>{0, 48, 48} << 8.0 << 0.0 << 2;
         QTest::newRow("no room at all: everything optional goes") << 10.0 << 48.0 << left << 2.0 << 0.0 << 4;
         // Folded into a menu control of 48: seven controls of 48, 2 apart, take 348.
         const QList<double> right(7, 48);
         QTest::newRow("folding: room for all") << 348.0 << 0.0 << right << 2.0 << 48.0 << 0;
-        QTest::newRow("folding: a pixel short, the menu takes a place, two go") << 347.0 << 0.0 << right << 2.0 << 48.0 << 2;
+        QTest::newRow("folding: a pixel short, the menu takes a place, two go")
+            << 347.0 << 0.0 << right << 2.0 << 48.0 << 2;
         QTest::newRow("folding: three and the menu in 204") << 204.0 << 0.0 << right << 2.0 << 48.0 << 4;
-        QTest::newRow("folding: absent ones fold nothing, no menu") << 98.0 << 0.0 << QList<double>{0, 0, 48, 48} << 2.0
-                                                                     << 48.0 << 0;
+        QTest::newRow("folding: absent ones fold nothing, no menu")
+            << 98.0 << 0.0 << QList<double>{0, 0, 48, 48} << 2.0 << 48.0 << 0;
         QTest::newRow("folding: only the menu is left") << 60.0 << 0.0 << right << 2.0 << 48.0 << 7;
     }
     void controlsToDrop()
@@ -73,10 +75,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Persian words fall away") << "  The Wire سیم  " << "The Wire";
-        QTest::newRow("Persian only") << "بازی تاج و تخت" << "";
-        QTest::newRow("Arabic yeh is not in the class") << "علي" << "ي";
-        QTest::newRow("digits stay") << "۱۹۸۴ 1984" << "۱۹۸۴ 1984";
+        QTest::newRow("Persian words fall away") << "  The Wire سیم  "
+                                                 << "The Wire";
+        QTest::newRow("Persian only") << "بازی تاج و تخت"
+                                      << "";
+        QTest::newRow("Arabic yeh is not in the class") << "علي"
+                                                        << "ي";
+        QTest::newRow("digits stay") << "۱۹۸۴ 1984"
+                                     << "۱۹۸۴ 1984";
     }
     void clearTitles()
     {
@@ -125,7 +131,8 @@ private Q_SLOTS:
         QTest::newRow("fill") << int(PlayerFit::Fill) << wide << QRectF(0, 0, 1280, 720);
         QTest::newRow("fit height") << int(PlayerFit::FitHeight) << wide << QRectF(-224, 0, 1728, 720);
         QTest::newRow("fit width") << int(PlayerFit::FitWidth) << wide << QRectF(0, 93.333333, 1280, 533.333333);
-        QTest::newRow("tall, fit width") << int(PlayerFit::FitWidth) << QSizeF(720, 1280) << QRectF(0, -777.777778, 1280, 2275.555556);
+        QTest::newRow("tall, fit width") << int(PlayerFit::FitWidth) << QSizeF(720, 1280)
+                                         << QRectF(0, -777.777778, 1280, 2275.555556);
         QTest::newRow("no video size fills") << int(PlayerFit::Contain) << QSizeF() << QRectF(0, 0, 1280, 720);
     }
     void fitRects()
@@ -134,18 +141,19 @@ private Q_SLOTS:
         QFETCH(QSizeF, video);
         QFETCH(QRectF, rect);
         const QRectF got = fitRect(PlayerFit::Mode(mode), video, QSizeF(1280, 720));
-        QVERIFY2(std::abs(got.x() - rect.x()) < 0.01 && std::abs(got.y() - rect.y()) < 0.01
-                     && std::abs(got.width() - rect.width()) < 0.01 && std::abs(got.height() - rect.height()) < 0.01,
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+        QVERIFY2(
+            std::abs(got.x() - rect.x()) < 0.01 && std::abs(got.y() - rect.y()) < 0.01
+                && std::abs(got.width() - rect.width()) < 0.01 && std::abs(got.height() - rect.height()) < 0.01,
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
     }
 
     void seekTargets()
     {
-        QCOMPARE(forwardTarget(95'000, 100'000), 100'000);   // 5 s before the end: the end
+        QCOMPARE(forwardTarget(95'000, 100'000), 100'000); // 5 s before the end: the end
         QCOMPARE(forwardTarget(50'000, 100'000), 60'000);
-        QCOMPARE(replayTarget(4'000), 0);                     // 4 s in: the start
+        QCOMPARE(replayTarget(4'000), 0); // 4 s in: the start
         QCOMPARE(replayTarget(30'000), 20'000);
-        QCOMPARE(seekBarTarget(0.5, 125'999), 62'000);        // whole seconds of the ratio
+        QCOMPARE(seekBarTarget(0.5, 125'999), 62'000); // whole seconds of the ratio
         QCOMPARE(seekBarTarget(1.0, 125'999), 125'000);
         QCOMPARE(seekBarTarget(1.5, 10'000), 10'000);
         QCOMPARE(seekBarTarget(-1, 10'000), 0);

@@ -31,8 +31,8 @@ class TestPlayerScreen : public QObject
 
     std::function<void(Locator &)> prepare()
     {
-        return playerRegistry<FakePlayer>(fake, player, [] { return std::make_unique<FakePlayer>(); },
-                                          PlayerControls::Timing{400ms, 300ms, 50ms});
+        return playerRegistry<FakePlayer>(
+            fake, player, [] { return std::make_unique<FakePlayer>(); }, PlayerControls::Timing{400ms, 300ms, 50ms});
     }
 
     struct Page
@@ -102,7 +102,8 @@ class TestPlayerScreen : public QObject
     // Two audio tracks (a named dub and an English one) and two subtitle tracks.
     void reportTwoOfEach()
     {
-        player->audio << PlayerTrack{QStringLiteral("1"), QStringLiteral("Dubbed by Glory"), QStringLiteral("per"), true}
+        player->audio << PlayerTrack{QStringLiteral("1"), QStringLiteral("Dubbed by Glory"), QStringLiteral("per"),
+                                     true}
                       << PlayerTrack{QStringLiteral("2"), {}, QStringLiteral("eng"), false};
         player->subs << PlayerTrack{QStringLiteral("3"), {}, QStringLiteral("per"), true}
                      << PlayerTrack{QStringLiteral("4"), QStringLiteral("English"), QStringLiteral("EN"), false};
@@ -126,7 +127,11 @@ class TestPlayerScreen : public QObject
         p.click(footer);
         QQuickItem *dialog = nullptr;
         // Its entrance over: the buttons stand still.
-        (void)QTest::qWaitFor([&] { return (dialog = openFileDialogItem(&p.scene.view)) && dialog->parent()->property("opened").toBool(); }, 60'000);
+        (void)QTest::qWaitFor(
+            [&] {
+                return (dialog = openFileDialogItem(&p.scene.view)) && dialog->parent()->property("opened").toBool();
+            },
+            60'000);
         return dialog;
     }
 
@@ -316,7 +321,7 @@ private Q_SLOTS:
         QObject *menu = p.page->findChild<QObject *>(QStringLiteral("playerAnchorMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool()); // its entrance over: the footer stands still
-        QVERIFY(!player->playing);                        // the menu holds the picture
+        QVERIFY(!player->playing); // the menu holds the picture
         QCOMPARE(footer->property("text").toString(), QStringLiteral("بارگذاری از دستگاه"));
         p.click(footer);
         QQuickItem *dialog = nullptr;
@@ -517,8 +522,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(bool, local);
-        const PlayerArgs args = local ? PlayerArgs::localFile(QStringLiteral("/tmp/film.mkv"), QString(), QStringLiteral("فیلم"))
-                                      : PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1);
+        const PlayerArgs args =
+            local ? PlayerArgs::localFile(QStringLiteral("/tmp/film.mkv"), QString(), QStringLiteral("فیلم"))
+                  : PlayerArgs(playerFilm(), MovieType::subtitle, 2, -1);
         Page p(this, args);
         QTRY_COMPARE(player->opens.size(), 1);
         player->reportDuration(100'000);
@@ -571,7 +577,8 @@ private Q_SLOTS:
             const QRectF run = sceneBox(track->parentItem());
             const double thumbCentre = sceneBox(thumb).center().x();
             QCOMPARE(blue.right(), run.right());
-            QVERIFY2(std::abs(blue.left() - thumbCentre) < 1, qPrintable(QStringLiteral("%1 %2").arg(blue.left()).arg(thumbCentre)));
+            QVERIFY2(std::abs(blue.left() - thumbCentre) < 1,
+                     qPrintable(QStringLiteral("%1 %2").arg(blue.left()).arg(thumbCentre)));
             // The share of the run the minimum's end covers.
             const double share = (value - 10) / (72 - 10);
             QVERIFY(std::abs((run.right() - thumbCentre - 7) / (run.width() - 14) - share) < 0.02);
@@ -672,8 +679,13 @@ private Q_SLOTS:
         const QRectF centre = shownBox("centreGroup");
         const QRectF right = shownBox("rightGroup");
         QVERIFY2(left.right() < centre.left() && centre.right() < right.left(),
-                 qPrintable(QStringLiteral("%1-%2 %3-%4 %5-%6").arg(left.left()).arg(left.right()).arg(centre.left())
-                                .arg(centre.right()).arg(right.left()).arg(right.right())));
+                 qPrintable(QStringLiteral("%1-%2 %3-%4 %5-%6")
+                                .arg(left.left())
+                                .arg(left.right())
+                                .arg(centre.left())
+                                .arg(centre.right())
+                                .arg(right.left())
+                                .arg(right.right())));
         QVERIFY(right.right() <= width);
         QVERIFY(left.left() >= 0);
         for (const char *kept : {"playPauseButton", "volumeButton"})
@@ -707,8 +719,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("applied");
         QTest::addColumn<int>("rows"); // with the subtitles' footer
         for (int width : {1280, 640, 500}) {
-            QTest::addRow("subtitles at %d", width) << width << "subtitleButton" << "زیرنویس" << "sid 4" << 3;
-            QTest::addRow("audio at %d", width) << width << "audioButton" << "دوبله" << "aid 2" << 2;
+            QTest::addRow("subtitles at %d", width) << width << "subtitleButton"
+                                                    << "زیرنویس"
+                                                    << "sid 4" << 3;
+            QTest::addRow("audio at %d", width) << width << "audioButton"
+                                                << "دوبله"
+                                                << "aid 2" << 2;
         }
     }
     void narrowBarKeepsTheTrackChoices()
@@ -735,11 +751,13 @@ private Q_SLOTS:
             p.click(more);
             QQuickItem *row = nullptr;
             QTRY_VERIFY((row = [&]() -> QQuickItem * {
-                for (QQuickItem *text : findShown(p.scene.view.contentItem(), QStringLiteral("menuItemText")))
-                    if (text->property("text").toString().contains(entry))
-                        return text;
-                return nullptr;
-            }()) != nullptr);
+                            for (QQuickItem *text :
+                                 findShown(p.scene.view.contentItem(), QStringLiteral("menuItemText")))
+                                if (text->property("text").toString().contains(entry))
+                                    return text;
+                            return nullptr;
+                        }())
+                        != nullptr);
             QVERIFY(!player->isPlaying());
             QTest::qWait(200); // its opening animation
             if (width == 640)
@@ -802,13 +820,17 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QRectF tip = sceneBox(bubble->parentItem()); // bubble and arrow
         const QRectF window(0, 0, p.scene.view.width(), p.scene.view.height());
-        QVERIFY2(window.contains(tip), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tip.x()).arg(tip.y())
-                                                      .arg(tip.width()).arg(tip.height())));
+        QVERIFY2(
+            window.contains(tip),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())));
         for (const char *label : {"durationLabel", "positionLabel"}) {
             const QRectF time = sceneBox(p.item(label));
             QVERIFY2(!tip.intersects(time), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 under the bubble")
-                                                           .arg(QLatin1String(label)).arg(time.x()).arg(time.y())
-                                                           .arg(time.width()).arg(time.height())));
+                                                           .arg(QLatin1String(label))
+                                                           .arg(time.x())
+                                                           .arg(time.y())
+                                                           .arg(time.width())
+                                                           .arg(time.height())));
         }
         // Still above its control, the arrow pointing at it.
         QVERIFY(tip.bottom() <= sceneBox(control).top());
@@ -926,12 +948,15 @@ private Q_SLOTS:
         const QImage shot = p.scene.view.grabWindow();
         const int left = int(panel->x());
         // Over a flat page the surface is one colour; a second layer shows as a step of 1 or 2.
-        auto near = [](QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) == 0 && std::abs(qBlue(a) - qBlue(b)) == 0; };
+        auto near = [](QRgb a, QRgb b) {
+            return std::abs(qGray(a) - qGray(b)) == 0 && std::abs(qBlue(a) - qBlue(b)) == 0;
+        };
         auto text = [](QRgb c) { return QStringLiteral("%1,%2,%3").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); };
         const QRgb inside = shot.pixel(left + 120, 360);
         for (int x : {left + 4, left + 14, left + 27, 1280 - 27, 1280 - 14, 1280 - 1}) {
             const QRgb edge = shot.pixel(x, 360);
-            QVERIFY2(near(edge, inside), qPrintable(QStringLiteral("x %1: %2 against %3").arg(x).arg(text(edge), text(inside))));
+            QVERIFY2(near(edge, inside),
+                     qPrintable(QStringLiteral("x %1: %2 against %3").arg(x).arg(text(edge), text(inside))));
         }
         const QRgb corner = shot.pixel(1279, 0);
         const QRgb top = shot.pixel(left + 120, 0);

@@ -61,8 +61,8 @@ private Q_SLOTS:
         model.reset(twoSeasons(), 0, 1, MovieType::dubbed, [](int, int) { return false; });
         QVERIFY(model.isSeasonOpen(0));
         const auto versions = model.versionsOf(0);
-        QCOMPARE(typesOf(versions), (QList<MovieType>{MovieType::dubbed, MovieType::subtitle, MovieType::screen,
-                                                      MovieType::native_}));
+        QCOMPARE(typesOf(versions),
+                 (QList<MovieType>{MovieType::dubbed, MovieType::subtitle, MovieType::screen, MovieType::native_}));
         QVERIFY(model.isVersionOpen(0, 0));
         QVERIFY(!model.isVersionOpen(0, 1));
         QCOMPARE(model.cellsOf(0, versions[0])[1].current, true);

@@ -19,15 +19,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("fa") << "fa" << "فارسی";
-        QTest::newRow("per") << "per" << "فارسی";
-        QTest::newRow("mul is English") << "mul" << "انگلیسی";
-        QTest::newRow("und") << "und" << "زبان اصلی";
-        QTest::newRow("kor, with its joiner") << "kor" << "کره\u200cای";
-        QTest::newRow("ger") << "ger" << "آلمانی";
-        QTest::newRow("case-sensitive") << "EN" << "";
-        QTest::newRow("unknown") << "xx" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("fa") << "fa"
+                            << "فارسی";
+        QTest::newRow("per") << "per"
+                             << "فارسی";
+        QTest::newRow("mul is English") << "mul"
+                                        << "انگلیسی";
+        QTest::newRow("und") << "und"
+                             << "زبان اصلی";
+        QTest::newRow("kor, with its joiner") << "kor"
+                                              << "کره\u200cای";
+        QTest::newRow("ger") << "ger"
+                             << "آلمانی";
+        QTest::newRow("case-sensitive") << "EN"
+                                        << "";
+        QTest::newRow("unknown") << "xx"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void languageNames()
     {
@@ -42,14 +51,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("label");
-        QTest::newRow("dubbing keyword") << "Dubbed by Glory" << "eng" << "2" << "Dubbed by Glory - فارسی";
-        QTest::newRow("keyword in other case") << " namava " << "" << "2" << "namava - فارسی";
-        QTest::newRow("code lower-cased") << "English" << "EN" << "3" << "English - انگلیسی";
-        QTest::newRow("no title, known code") << "" << "ger" << "4" << "آلمانی";
-        QTest::newRow("no title, unknown code") << "" << "xx" << "5" << "5";
-        QTest::newRow("title, unknown code") << "Director" << "xx" << "6" << "Director - ";
-        QTest::newRow("added subtitle") << "زیرنویس افزوده film.srt" << "per" << "7" << "زیرنویس افزوده film.srt";
-        QTest::newRow("blank title") << "   " << "per" << "8" << "فارسی";
+        QTest::newRow("dubbing keyword") << "Dubbed by Glory"
+                                         << "eng"
+                                         << "2"
+                                         << "Dubbed by Glory - فارسی";
+        QTest::newRow("keyword in other case") << " namava "
+                                               << ""
+                                               << "2"
+                                               << "namava - فارسی";
+        QTest::newRow("code lower-cased") << "English"
+                                          << "EN"
+                                          << "3"
+                                          << "English - انگلیسی";
+        QTest::newRow("no title, known code") << ""
+                                              << "ger"
+                                              << "4"
+                                              << "آلمانی";
+        QTest::newRow("no title, unknown code") << ""
+                                                << "xx"
+                                                << "5"
+                                                << "5";
+        QTest::newRow("title, unknown code") << "Director"
+                                             << "xx"
+                                             << "6"
+                                             << "Director - ";
+        QTest::newRow("added subtitle") << "زیرنویس افزوده film.srt"
+                                        << "per"
+                                        << "7"
+                                        << "زیرنویس افزوده film.srt";
+        QTest::newRow("blank title") << "   "
+                                     << "per"
+                                     << "8"
+                                     << "فارسی";
     }
     void labels()
     {

@@ -38,7 +38,8 @@ MovieDownloadBox film()
 QList<Season> seasons()
 {
     Season one{QStringLiteral("اول"), {}};
-    one.items.subtitle = {quality(QStringLiteral("1080p"), {"E1", "E2"}), quality(QStringLiteral("720p"), {"E2", "E3"})};
+    one.items.subtitle = {quality(QStringLiteral("1080p"), {"E1", "E2"}),
+                          quality(QStringLiteral("720p"), {"E2", "E3"})};
     Season two{QStringLiteral("دوم"), {}};
     two.items.dubbed = {quality(QStringLiteral("720p"), {"E1"})};
     Season three{QStringLiteral("سوم"), {}};
@@ -81,9 +82,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mainQuality");
         QTest::addColumn<QString>("quality");
         QTest::addColumn<QString>("label");
-        QTest::newRow("main quality") << " 1080p x265 " << "1080p" << "1080p x265";
-        QTest::newRow("blank main quality") << "  " << " 720p " << "720p";
-        QTest::newRow("neither") << "" << "" << "";
+        QTest::newRow("main quality") << " 1080p x265 "
+                                      << "1080p"
+                                      << "1080p x265";
+        QTest::newRow("blank main quality") << "  "
+                                            << " 720p "
+                                            << "720p";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "";
     }
     void labels()
     {
@@ -102,12 +109,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("sections");
         QTest::addColumn<QString>("pill");
         QTest::newRow("everything") << false << false << "" << QStringList{"1080p", "720p", "480p", "4K"}
-                                    << QStringList{"dubbed:1080p,720p", "subtitle:1080p,480p", "screen:720p", "native_:4K"}
+                                    << QStringList{"dubbed:1080p,720p", "subtitle:1080p,480p", "screen:720p",
+                                                   "native_:4K"}
                                     << "همه کیفیت‌ها";
         QTest::newRow("one quality") << false << false << "720p" << QStringList{"1080p", "720p", "480p", "4K"}
                                      << QStringList{"dubbed:720p", "screen:720p"} << "کیفیت 720p";
         QTest::newRow("both toggles") << true << true << "" << QStringList{"1080p", "720p", "480p"}
-                                      << QStringList{"dubbed:1080p,720p", "subtitle:1080p,480p"} << "همه کیفیت‌ها";
+                                      << QStringList{"dubbed:1080p,720p", "subtitle:1080p,480p"}
+                                      << "همه کیفیت‌ها";
         // A choice the toggle removes stops filtering, but is kept (see below).
         QTest::newRow("choice not offered") << false << true << "480p" << QStringList{"1080p", "720p"}
                                             << QStringList{"dubbed:1080p,720p"} << "همه کیفیت‌ها";
@@ -155,8 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("ordered");
         QTest::newRow("4K has the key 4") << QStringList{"4K", "480p", "1080p"} << QStringList{"1080p", "480p", "4K"};
-        QTest::newRow("equal keys keep their order") << QStringList{"720p x265", "1080p", "720p"}
-                                                     << QStringList{"1080p", "720p x265", "720p"};
+        QTest::newRow("equal keys keep their order")
+            << QStringList{"720p x265", "1080p", "720p"} << QStringList{"1080p", "720p x265", "720p"};
         QTest::newRow("repeats once") << QStringList{"720p", "720p", "2160p"} << QStringList{"2160p", "720p"};
     }
     void qualityOrder()
@@ -189,7 +198,8 @@ private Q_SLOTS:
         ChooserFilterState none;
         none.cycleSeason(+1, 1);
         QCOMPARE(none.selectedSeasonIndex, 0);
-        QCOMPARE(none.seasonPillLabel(ChooserFilterState::seasonOptions({})), QStringLiteral("همه‌ی فصل‌ها"));
+        QCOMPARE(none.seasonPillLabel(ChooserFilterState::seasonOptions({})),
+                 QStringLiteral("همه‌ی فصل‌ها"));
     }
 
     void seriesFilters()
@@ -247,12 +257,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("encoder");
         QTest::addColumn<QString>("subtitleTypes");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("dubbed with details") << MovieType::dubbed << "PSA" << "AC3"
-                                             << QStringList{"کیفیت: 1080p - PSA", "حجم: 2 GB", "انکدر: PSA", "دوبله: AC3"};
-        QTest::newRow("subtitle") << MovieType::subtitle << "" << "srt"
-                                  << QStringList{"کیفیت: 1080p", "حجم: 2 GB", "نوع زیرنویس: srt"};
-        QTest::newRow("screen, nothing extra") << MovieType::screen << "" << "" << QStringList{"کیفیت: 1080p", "حجم: 2 GB"};
-        QTest::newRow("native details") << MovieType::native_ << "" << "x" << QStringList{"کیفیت: 1080p", "حجم: 2 GB", "جزئیات: x"};
+        QTest::newRow("dubbed with details")
+            << MovieType::dubbed << "PSA"
+            << "AC3" << QStringList{"کیفیت: 1080p - PSA", "حجم: 2 GB", "انکدر: PSA", "دوبله: AC3"};
+        QTest::newRow("subtitle") << MovieType::subtitle << ""
+                                  << "srt" << QStringList{"کیفیت: 1080p", "حجم: 2 GB", "نوع زیرنویس: srt"};
+        QTest::newRow("screen, nothing extra") << MovieType::screen << ""
+                                               << "" << QStringList{"کیفیت: 1080p", "حجم: 2 GB"};
+        QTest::newRow("native details") << MovieType::native_ << ""
+                                        << "x" << QStringList{"کیفیت: 1080p", "حجم: 2 GB", "جزئیات: x"};
     }
     void fileMetaLines()
     {

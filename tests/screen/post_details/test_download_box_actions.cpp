@@ -96,12 +96,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("encoder");
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<QString>("shownQuality");
-        QTest::newRow("film file") << "" << 0 << "" << "" << "T" << "1080p";
-        QTest::newRow("film file with an encoder") << "" << 0 << "" << "x265" << "T" << "1080p - x265";
-        QTest::newRow("named film file") << "Director's cut" << 0 << "" << "" << "T - قسمت Director's cut" << "1080p";
-        QTest::newRow("blank episode name") << "  " << 4 << "2" << "" << "T - فصل 2 - قسمت 4" << "1080p";
-        QTest::newRow("named episode") << " E04 " << 4 << "2" << "" << "T - فصل 2 - قسمت E04" << "1080p";
-        QTest::newRow("no season name") << "" << 3 << "" << "" << "T - قسمت 3" << "1080p";
+        QTest::newRow("film file") << "" << 0 << ""
+                                   << ""
+                                   << "T"
+                                   << "1080p";
+        QTest::newRow("film file with an encoder") << "" << 0 << ""
+                                                   << "x265"
+                                                   << "T"
+                                                   << "1080p - x265";
+        QTest::newRow("named film file") << "Director's cut" << 0 << ""
+                                         << ""
+                                         << "T - قسمت Director's cut"
+                                         << "1080p";
+        QTest::newRow("blank episode name") << "  " << 4 << "2"
+                                            << ""
+                                            << "T - فصل 2 - قسمت 4"
+                                            << "1080p";
+        QTest::newRow("named episode") << " E04 " << 4 << "2"
+                                       << ""
+                                       << "T - فصل 2 - قسمت E04"
+                                       << "1080p";
+        QTest::newRow("no season name") << "" << 3 << ""
+                                        << ""
+                                        << "T - قسمت 3"
+                                        << "1080p";
     }
     void enqueuedFields()
     {
@@ -115,9 +133,9 @@ private Q_SLOTS:
         file.quality = QStringLiteral("1080p");
         file.encoder = encoder;
         file.size = QStringLiteral("1.2GB");
-        const DownloadManagerEnqueuedEvent event = DownloadBoxActions::enqueuedFor(
-            title, file, number ? std::optional<int>(number) : std::nullopt,
-            season.isEmpty() ? std::nullopt : std::optional<QString>(season));
+        const DownloadManagerEnqueuedEvent event =
+            DownloadBoxActions::enqueuedFor(title, file, number ? std::optional<int>(number) : std::nullopt,
+                                            season.isEmpty() ? std::nullopt : std::optional<QString>(season));
         QCOMPARE(event.title, shownTitle);
         QCOMPARE(event.quality, shownQuality);
         QCOMPARE(event.url, QStringLiteral("http://h/f.mkv"));
@@ -138,7 +156,8 @@ private Q_SLOTS:
         QCOMPARE(enriched.size, QStringLiteral("310MB"));
         QCOMPARE(enriched.qualityCode, QStringLiteral("c720"));
         QCOMPARE(DownloadBoxActions::qualityPickLabel(q, file), QStringLiteral("کیفیت 720p · x264 · 310MB"));
-        QCOMPARE(DownloadBoxActions::bulkQualityPickLabel(quality(QStringLiteral("480p"), {})), QStringLiteral("کیفیت 480p"));
+        QCOMPARE(DownloadBoxActions::bulkQualityPickLabel(quality(QStringLiteral("480p"), {})),
+                 QStringLiteral("کیفیت 480p"));
     }
 
     void candidatesBestFirst()
@@ -163,7 +182,8 @@ private Q_SLOTS:
             episodes.append(episode(QString(), n == 3 || n == 7 ? QString() : QStringLiteral("http://h/e%1").arg(n)));
         const QualityInfo chosen = quality(QStringLiteral("1080p"), episodes);
         Recorder r;
-        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(r.calls(), title, chosen, {chosen}, true, QStringLiteral("1")));
+        QCoro::waitFor(
+            DownloadBoxActions::onDownloadAllEpisodes(r.calls(), title, chosen, {chosen}, true, QStringLiteral("1")));
         QCOMPARE(r.enqueued.size(), 8);
         QCOMPARE(r.enqueued.first().title, QStringLiteral("T - فصل 1 - قسمت 1"));
         QCOMPARE(r.enqueued.at(2).title, QStringLiteral("T - فصل 1 - قسمت 4"));
@@ -175,7 +195,8 @@ private Q_SLOTS:
         // Refused at the gate: asked once, nothing queued.
         signIn(false);
         Recorder refused;
-        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(refused.calls(), title, chosen, {chosen}, true, QString()));
+        QCoro::waitFor(
+            DownloadBoxActions::onDownloadAllEpisodes(refused.calls(), title, chosen, {chosen}, true, QString()));
         QCOMPARE(refused.gate.asked, 1);
         QVERIFY(refused.enqueued.isEmpty());
         QVERIFY(refused.snackbars.isEmpty());
@@ -188,13 +209,15 @@ private Q_SLOTS:
         const QualityInfo bare = quality(QStringLiteral("360p"), {episode("E1")});
         Recorder r;
         r.menuAnswer = 1;
-        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(r.calls(), title, high, {high, low, bare}, false, QString()));
+        QCoro::waitFor(
+            DownloadBoxActions::onDownloadAllEpisodes(r.calls(), title, high, {high, low, bare}, false, QString()));
         QCOMPARE(r.menus, (QList<QStringList>{{"کیفیت 1080p · x265 · 2GB", "کیفیت 480p"}}));
         QCOMPARE(r.enqueued.size(), 1);
         QCOMPARE(r.enqueued.first().url, QStringLiteral("http://h/l1"));
 
         Recorder dismissed;
-        QCoro::waitFor(DownloadBoxActions::onDownloadAllEpisodes(dismissed.calls(), title, high, {high, low}, false, QString()));
+        QCoro::waitFor(
+            DownloadBoxActions::onDownloadAllEpisodes(dismissed.calls(), title, high, {high, low}, false, QString()));
         QVERIFY(dismissed.enqueued.isEmpty());
     }
 
@@ -204,7 +227,7 @@ private Q_SLOTS:
         const QualityInfo b = quality(QStringLiteral("720p"), {episode("E2", "http://h/b2"), episode("E1")});
         Recorder r;
         QCoro::waitFor(DownloadBoxActions::onEpisodeDownload(r.calls(), title, a, episode(" E1 "), 1, {a, b}, false,
-                                                      QStringLiteral("2")));
+                                                             QStringLiteral("2")));
         QVERIFY(r.menus.isEmpty());
         QCOMPARE(r.enqueued.size(), 1);
         QCOMPARE(r.enqueued.first().url, QStringLiteral("http://h/a1"));
@@ -238,7 +261,8 @@ private Q_SLOTS:
 
     void copyAll()
     {
-        const QualityInfo q = quality(QStringLiteral("720p"), {episode("E1", "http://h/1"), episode("E2"), episode("E3", "http://h/3")});
+        const QualityInfo q =
+            quality(QStringLiteral("720p"), {episode("E1", "http://h/1"), episode("E2"), episode("E3", "http://h/3")});
         Recorder r;
         QCoro::waitFor(DownloadBoxActions::onCopyAllEpisodes(r.calls(), q, {q}, true));
         QCOMPARE(r.copied, QStringList{QStringLiteral("http://h/1\nhttp://h/3")});

@@ -4,9 +4,6 @@
 #include <QCoroTask>
 #include <QTest>
 
-
-
-
 namespace {
 
 // Answers every question with what the test set, and keeps the questions.
@@ -24,11 +21,7 @@ struct FakeDialogs
     }
 };
 
-template <class T>
-T run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
+template<class T> T run(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
 
 } // namespace
 
@@ -50,18 +43,20 @@ private Q_SLOTS:
 
         const QString sub = QStringLiteral("خرید اشتراک");
         const QString auth = QStringLiteral("ورود / ثبت\u200cنام");
-        QTest::newRow("subscribed") << true << true << "دانلود" << 1 << true << "" << "" << "";
+        QTest::newRow("subscribed") << true << true << "دانلود" << 1 << true << ""
+                                    << ""
+                                    << "";
         QTest::newRow("no subscription, buys") << true << false << "دانلود" << 1 << false
                                                << "برای دانلود نیاز به اشتراک فعال دارید" << sub << "/subscription";
-        QTest::newRow("no subscription, cancels") << true << false << "پخش آنلاین" << 0 << false
-                                                  << "برای پخش آنلاین نیاز به اشتراک فعال دارید" << sub << "";
-        QTest::newRow("no subscription, dismissed") << true << false << "دانلود" << -1 << false
-                                                    << "برای دانلود نیاز به اشتراک فعال دارید" << sub << "";
+        QTest::newRow("no subscription, cancels")
+            << true << false << "پخش آنلاین" << 0 << false << "برای پخش آنلاین نیاز به اشتراک فعال دارید" << sub << "";
+        QTest::newRow("no subscription, dismissed")
+            << true << false << "دانلود" << -1 << false << "برای دانلود نیاز به اشتراک فعال دارید" << sub << "";
         // A stale subscription of a signed-out user does not count.
         QTest::newRow("signed out, stale vip") << false << true << "ادامه تماشا" << 1 << false
                                                << "برای ادامه تماشا ابتدا وارد حساب کاربری شوید" << auth << "/auth";
-        QTest::newRow("signed out, dismissed") << false << false << "دانلود" << -1 << false
-                                               << "برای دانلود ابتدا وارد حساب کاربری شوید" << auth << "";
+        QTest::newRow("signed out, dismissed")
+            << false << false << "دانلود" << -1 << false << "برای دانلود ابتدا وارد حساب کاربری شوید" << auth << "";
     }
     void gate()
     {

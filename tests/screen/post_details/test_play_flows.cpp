@@ -97,7 +97,8 @@ private Q_SLOTS:
     void optimisticRecord()
     {
         const PostDetails film = titleFixture("post_details_movie.json");
-        const auto chosen = PlayFlows::optimisticWatchDataFromPlayerArgs(PlayerArgs(film, MovieType::dubbed, 1, -1), false);
+        const auto chosen =
+            PlayFlows::optimisticWatchDataFromPlayerArgs(PlayerArgs(film, MovieType::dubbed, 1, -1), false);
         QVERIFY(chosen);
         QCOMPARE(chosen->id, film.id);
         QCOMPARE(chosen->qualityCode, QStringLiteral("dub-720-264"));
@@ -110,7 +111,8 @@ private Q_SLOTS:
         QVERIFY(!PlayFlows::optimisticWatchDataFromPlayerArgs(PlayerArgs(film, MovieType::dubbed, 5, -1), false));
 
         const PostDetails series = titleFixture("post_details_series.json");
-        const auto episode = PlayFlows::optimisticWatchDataFromPlayerArgs(PlayerArgs(series, MovieType::subtitle, 0, 2), true);
+        const auto episode =
+            PlayFlows::optimisticWatchDataFromPlayerArgs(PlayerArgs(series, MovieType::subtitle, 0, 2), true);
         QVERIFY(episode);
         QCOMPARE(episode->season, 0);
         QCOMPARE(episode->episode, 2);

@@ -32,7 +32,11 @@ public:
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
     }
-    void okDetails(PostDetails value) { details = DataSuccess<PostDetails>(std::move(value)); finish(); }
+    void okDetails(PostDetails value)
+    {
+        details = DataSuccess<PostDetails>(std::move(value));
+        finish();
+    }
     // Comments with these ids; an id above 1000 is a reply to id - 1000.
     void okComments(const Ids &ids)
     {
@@ -47,9 +51,21 @@ public:
         comments = DataSuccess<QList<Comment>>(list);
         finish();
     }
-    void ok() { nothing = DataSuccess<NoData>(NoData{}); finish(); }
-    void okLike(LikeInfo value) { like = DataSuccess<LikeInfo>(value); finish(); }
-    void okWatch(std::optional<WatchData> value) { watch = DataSuccess<WatchData>(std::move(value)); finish(); }
+    void ok()
+    {
+        nothing = DataSuccess<NoData>(NoData{});
+        finish();
+    }
+    void okLike(LikeInfo value)
+    {
+        like = DataSuccess<LikeInfo>(value);
+        finish();
+    }
+    void okWatch(std::optional<WatchData> value)
+    {
+        watch = DataSuccess<WatchData>(std::move(value));
+        finish();
+    }
     void fail(const QString &message)
     {
         details = DataError<PostDetails>(message);
@@ -69,7 +85,7 @@ Q_SIGNALS:
     void finished();
 };
 
-template <class T>
+template<class T>
 QCoro::Task<DataState<T>> answerOf(std::shared_ptr<PendingCall> call, std::optional<DataState<T>> PendingCall::*slot)
 {
     if (!call->done)

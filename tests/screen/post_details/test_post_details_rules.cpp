@@ -60,19 +60,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("name");
-        QTest::newRow("upper-case jpeg") << "a" << "http://h/img/a.JPEG" << "a.jpg";
-        QTest::newRow("bmp") << "a" << "http://h/img/a.bmp" << "a.jpg";
-        QTest::newRow("no extension") << "a" << "http://h/img/a" << "a.jpg";
-        QTest::newRow("query after png") << "a" << "http://h/img/a.png?x=1" << "a.png";
-        QTest::newRow("webp") << "a" << "http://h/a.webp" << "a.webp";
-        QTest::newRow("slash and colon") << "a/b: c" << "http://h/a.jpg" << "a_b_ c.jpg";
-        QTest::newRow("question marks") << "???" << "http://h/a.jpg" << "___.jpg";
-        QTest::newRow("blanks") << "   " << "http://h/a.jpg" << "poster.jpg";
-        QTest::newRow("empty") << "" << "http://h/a.jpg" << "poster.jpg";
-        QTest::newRow("hidden file") << ".x" << "http://h/a.png" << "_x.png";
-        QTest::newRow("right-to-left override") << QString(QChar(0x202E)) + "gnp" << "http://h/a.png" << "_gnp.png";
-        QTest::newRow("control") << QString(QChar(0x0001)) + "a" << "http://h/a.png" << "_a.png";
-        QTest::newRow("white space runs") << " باغ \t  خاموش " << "http://h/a.gif" << "باغ خاموش.gif";
+        QTest::newRow("upper-case jpeg") << "a"
+                                         << "http://h/img/a.JPEG"
+                                         << "a.jpg";
+        QTest::newRow("bmp") << "a"
+                             << "http://h/img/a.bmp"
+                             << "a.jpg";
+        QTest::newRow("no extension") << "a"
+                                      << "http://h/img/a"
+                                      << "a.jpg";
+        QTest::newRow("query after png") << "a"
+                                         << "http://h/img/a.png?x=1"
+                                         << "a.png";
+        QTest::newRow("webp") << "a"
+                              << "http://h/a.webp"
+                              << "a.webp";
+        QTest::newRow("slash and colon") << "a/b: c"
+                                         << "http://h/a.jpg"
+                                         << "a_b_ c.jpg";
+        QTest::newRow("question marks") << "???"
+                                        << "http://h/a.jpg"
+                                        << "___.jpg";
+        QTest::newRow("blanks") << "   "
+                                << "http://h/a.jpg"
+                                << "poster.jpg";
+        QTest::newRow("empty") << ""
+                               << "http://h/a.jpg"
+                               << "poster.jpg";
+        QTest::newRow("hidden file") << ".x"
+                                     << "http://h/a.png"
+                                     << "_x.png";
+        QTest::newRow("right-to-left override") << QString(QChar(0x202E)) + "gnp"
+                                                << "http://h/a.png"
+                                                << "_gnp.png";
+        QTest::newRow("control") << QString(QChar(0x0001)) + "a"
+                                 << "http://h/a.png"
+                                 << "_a.png";
+        QTest::newRow("white space runs") << " باغ \t  خاموش "
+                                          << "http://h/a.gif"
+                                          << "باغ خاموش.gif";
     }
     void posterFileName()
     {
@@ -88,13 +114,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("taxonomy");
-        QTest::newRow("actor") << qint64(5) << "actor" << "بازیگر" << "actor";
-        QTest::newRow("director") << qint64(5) << "Director" << "کارگردان" << "director";
+        QTest::newRow("actor") << qint64(5) << "actor"
+                               << "بازیگر"
+                               << "actor";
+        QTest::newRow("director") << qint64(5) << "Director"
+                                  << "کارگردان"
+                                  << "director";
         // The label compares the untrimmed text; the click trims.
-        QTest::newRow("capitals and a blank") << qint64(5) << "ACTOR " << "ACTOR " << "actor";
-        QTest::newRow("other type") << qint64(5) << "writer" << "writer" << "writer";
-        QTest::newRow("id 0") << qint64(0) << "actor" << "بازیگر" << "";
-        QTest::newRow("blank type") << qint64(5) << "  " << "  " << "";
+        QTest::newRow("capitals and a blank") << qint64(5) << "ACTOR "
+                                              << "ACTOR "
+                                              << "actor";
+        QTest::newRow("other type") << qint64(5) << "writer"
+                                    << "writer"
+                                    << "writer";
+        QTest::newRow("id 0") << qint64(0) << "actor"
+                              << "بازیگر"
+                              << "";
+        QTest::newRow("blank type") << qint64(5) << "  "
+                                    << "  "
+                                    << "";
     }
     void castEntry()
     {
@@ -113,8 +151,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("initial");
-        QTest::newRow("persian") << "مریم" << "م";
-        QTest::newRow("empty") << "" << "?";
+        QTest::newRow("persian") << "مریم"
+                                 << "م";
+        QTest::newRow("empty") << ""
+                               << "?";
         // A letter with its combining mark is one grapheme; so is a surrogate pair.
         QTest::newRow("combining mark") << QStringLiteral("e\u0301x") << QStringLiteral("e\u0301");
         QTest::newRow("surrogate pair") << QStringLiteral("\U0001F600a") << QStringLiteral("\U0001F600");
@@ -132,10 +172,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("faTitle");
         QTest::addColumn<QString>("main");
         QTest::addColumn<QString>("second");
-        QTest::newRow("both") << "The Orchard" << "باغ" << "The Orchard" << "باغ";
-        QTest::newRow("only persian") << "" << "باغ" << "باغ" << "";
-        QTest::newRow("equal") << "باغ" << "باغ" << "باغ" << "";
-        QTest::newRow("only latin") << "Orchard" << "" << "Orchard" << "";
+        QTest::newRow("both") << "The Orchard"
+                              << "باغ"
+                              << "The Orchard"
+                              << "باغ";
+        QTest::newRow("only persian") << ""
+                                      << "باغ"
+                                      << "باغ"
+                                      << "";
+        QTest::newRow("equal") << "باغ"
+                               << "باغ"
+                               << "باغ"
+                               << "";
+        QTest::newRow("only latin") << "Orchard"
+                                    << ""
+                                    << "Orchard"
+                                    << "";
     }
     void titles()
     {
@@ -209,7 +261,7 @@ private Q_SLOTS:
     // Replies show one level deep, under a held top-level parent, in list order.
     void threading()
     {
-        const QList<Comment> comments{comment(1, 0), comment(2, 1), comment(3, 0), comment(4, 2),
+        const QList<Comment> comments{comment(1, 0),  comment(2, 1), comment(3, 0), comment(4, 2),
                                       comment(5, 99), comment(6, 1), comment(7, 1)};
         const QList<CommentThread> top = threads(comments);
         QCOMPARE(top.size(), 2);
@@ -231,13 +283,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("watchlist");
         QTest::addColumn<QString>("shown");
         // "" stands for none in the table.
-        QTest::newRow("new vote error") << true << "" << "" << "a" << "" << "a";
-        QTest::newRow("same vote error") << true << "a" << "" << "a" << "" << "";
-        QTest::newRow("changed vote error") << true << "a" << "" << "b" << "" << "b";
-        QTest::newRow("new watchlist error") << true << "a" << "" << "a" << "w" << "w";
-        QTest::newRow("both new: the vote") << true << "" << "" << "a" << "w" << "a";
-        QTest::newRow("from a non-view state") << false << "" << "" << "" << "w" << "w";
-        QTest::newRow("error cleared") << true << "a" << "" << "" << "" << "";
+        QTest::newRow("new vote error") << true << ""
+                                        << ""
+                                        << "a"
+                                        << ""
+                                        << "a";
+        QTest::newRow("same vote error") << true << "a"
+                                         << ""
+                                         << "a"
+                                         << ""
+                                         << "";
+        QTest::newRow("changed vote error") << true << "a"
+                                            << ""
+                                            << "b"
+                                            << ""
+                                            << "b";
+        QTest::newRow("new watchlist error") << true << "a"
+                                             << ""
+                                             << "a"
+                                             << "w"
+                                             << "w";
+        QTest::newRow("both new: the vote") << true << ""
+                                            << ""
+                                            << "a"
+                                            << "w"
+                                            << "a";
+        QTest::newRow("from a non-view state") << false << ""
+                                               << ""
+                                               << ""
+                                               << "w"
+                                               << "w";
+        QTest::newRow("error cleared") << true << "a"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "";
     }
     void errorSnackbars()
     {
@@ -297,7 +377,8 @@ private Q_SLOTS:
         QVERIFY(!WatchStatusChoice::needsSeasonEpisode(true, {}, QStringLiteral("watching")));
         QVERIFY(!WatchStatusChoice::needsSeasonEpisode(true, seasons, QStringLiteral("watched")));
         QCOMPARE(WatchStatusChoice::normalizeStatus(QStringLiteral("later")), QStringLiteral("not_watched"));
-        QCOMPARE(WatchStatusChoice::statusLabel(QStringLiteral("watching")), QStringLiteral("دارم می‌بینم"));
+        QCOMPARE(WatchStatusChoice::statusLabel(QStringLiteral("watching")),
+                 QStringLiteral("دارم می‌بینم"));
     }
 
     void watchStatusOutcomes()

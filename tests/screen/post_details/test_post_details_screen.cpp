@@ -61,8 +61,7 @@ struct TitleScene
                               };
                           },
                           size)
-    {
-    }
+    { }
 
     void open(qint64 id)
     {
@@ -89,7 +88,10 @@ struct TitleScene
         flick->setProperty("contentY", qMax(0.0, y - 40));
         QTest::qWait(100);
     }
-    QStringList snackbars() { return SnackbarService::instance()->pendingTexts() << SnackbarService::instance()->currentText(); }
+    QStringList snackbars()
+    {
+        return SnackbarService::instance()->pendingTexts() << SnackbarService::instance()->currentText();
+    }
     // The first shown item of that name over the whole window (sheets and dialogs too), once there.
     QQuickItem *waitShown(const char *name, int ms = 5000)
     {
@@ -143,7 +145,8 @@ private Q_SLOTS:
         storage = FakeService::plain();
         installSampleStorage(*storage);
         QCOMPARE(installSampleEndpoints(*f->api, storage->origin()), QStringList());
-        const StartupData startup = StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+        const StartupData startup =
+            StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
         TempDb::setGenres(startup.genres);
         SnackbarService::instance()->reset();
     }
@@ -202,17 +205,17 @@ private Q_SLOTS:
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
                                      QQuickItem *page = scene.page();
-                                     back = page ? findShown(page, QStringLiteral("velmoraBackButton")).value(0) : nullptr;
-                                     return back && frames.count() > 0
-                                            && std::abs(page->mapToScene(QPointF()).x()) < 2;
+                                     back =
+                                         page ? findShown(page, QStringLiteral("velmoraBackButton")).value(0) : nullptr;
+                                     return back && frames.count() > 0 && std::abs(page->mapToScene(QPointF()).x()) < 2;
                                  }()),
                                  3000);
         const QPoint at = centreOf(back);
         if (throughX) {
             const QPoint global = window->mapToGlobal(at);
             QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                                       {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                                        QStringLiteral("click"), QStringLiteral("1")}),
+                                       {QStringLiteral("mousemove"), QString::number(global.x()),
+                                        QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")}),
                      0);
         } else {
             QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
@@ -272,8 +275,10 @@ private Q_SLOTS:
         Json countries = Json::array();
         Json genres = Json::array();
         for (int i = 1; i <= 10000; ++i) {
-            agents.push_back({{"id", 1000 + i}, {"name", "بازیگر " + std::to_string(i)}, {"avatar", ""}, {"type", "actor"}});
-            countries.push_back({{"id", i}, {"name", "کشور " + std::to_string(i)}, {"avatar", ""}, {"type", "country"}});
+            agents.push_back(
+                {{"id", 1000 + i}, {"name", "بازیگر " + std::to_string(i)}, {"avatar", ""}, {"type", "actor"}});
+            countries.push_back(
+                {{"id", i}, {"name", "کشور " + std::to_string(i)}, {"avatar", ""}, {"type", "country"}});
             genres.push_back(i % 2 == 0 ? 2 : 6);
         }
         record["agents"] = agents;
@@ -403,7 +408,11 @@ private Q_SLOTS:
         // The menu hangs at the pointer, from its right edge.
         const QRectF row = rows[0]->mapRectToScene(QRectF(0, 0, rows[0]->width(), rows[0]->height()));
         QVERIFY2(std::abs(row.right() - at.x()) <= 16 && std::abs(row.top() - at.y()) <= 16,
-                 qPrintable(QStringLiteral("row at %1,%2 for the pointer at %3,%4").arg(row.right()).arg(row.top()).arg(at.x()).arg(at.y())));
+                 qPrintable(QStringLiteral("row at %1,%2 for the pointer at %3,%4")
+                                .arg(row.right())
+                                .arg(row.top())
+                                .arg(at.x())
+                                .arg(at.y())));
         click(&scene.scene.view, rows[0]);
         QQuickItem *dialog = nullptr;
         QTRY_VERIFY((dialog = openFileDialogItem(&scene.scene.view)));
@@ -444,7 +453,8 @@ private Q_SLOTS:
         const QString offered = dialog->parent()->property("selectedFile").toUrl().toLocalFile();
         QCOMPARE(QFileInfo(offered).absolutePath(), folder);
         QTest::qWait(200);
-        Screenshots::save(scene.scene.view.grabWindow(), pictures ? QStringLiteral("poster_save_dialog") : QStringLiteral("poster_save_dialog_home"));
+        Screenshots::save(scene.scene.view.grabWindow(),
+                          pictures ? QStringLiteral("poster_save_dialog") : QStringLiteral("poster_save_dialog_home"));
         QQuickItem *save = fileDialogControl(dialog, qtButtonText("Save"));
         if (!save) // Qt names the button of a save "Open"
             save = fileDialogControl(dialog, qtButtonText("Open"));
@@ -463,7 +473,8 @@ private Q_SLOTS:
     // field shows the one picked and that one is sent.
     void reportTopicsShowAndSendTheChosenOne()
     {
-        TitleScene scene(*f, QSize(1280, 720), [this](Locator &registry) { registry.appRepository = std::move(f->app); });
+        TitleScene scene(*f, QSize(1280, 720),
+                         [this](Locator &registry) { registry.appRepository = std::move(f->app); });
         scene.open(101);
         scene.waitLoaded();
         click(&scene.scene.view, scene.item("posterReportButton"));
@@ -491,7 +502,8 @@ private Q_SLOTS:
         typeText(&scene.scene.view, QStringLiteral("زیرنویس جا به جاست"));
         click(&scene.scene.view, findShown(overlay, QStringLiteral("reportSend")).value(0));
         QTRY_COMPARE(f->api->requestsTo(QStringLiteral("/report/create")).size(), 1);
-        QCOMPARE(f->api->requestsTo(QStringLiteral("/report/create")).value(0).part("department")->data, QByteArray("2"));
+        QCOMPARE(f->api->requestsTo(QStringLiteral("/report/create")).value(0).part("department")->data,
+                 QByteArray("2"));
     }
 
     // A refused comment shows its message and the text comes back into the empty field.
@@ -501,7 +513,8 @@ private Q_SLOTS:
             return FakeAnswer::json(200, QByteArray(R"({"status":false,"message":"ابتدا وارد شوید"})"));
         });
         f->api->on("GET", QStringLiteral("/post/101"),
-                  FakeAnswer::result(sampleWithStorage(fixture(QStringLiteral("post_details_movie.json")), storage->origin())));
+                   FakeAnswer::result(
+                       sampleWithStorage(fixture(QStringLiteral("post_details_movie.json")), storage->origin())));
         f->api->on("GET", QStringLiteral("/post/101/comments"), FakeAnswer::result("[]"));
         TitleScene scene(*f);
         scene.open(101);
@@ -538,16 +551,14 @@ private Q_SLOTS:
         scene.open(101);
         scene.waitLoaded();
         click(&scene.scene.view, scene.item("watchlistButton"));
-        QTRY_VERIFY(scene.snackbars().contains(QStringLiteral("برای افزودن به علاقه‌مندی‌ها ابتدا وارد حساب کاربری شوید")));
+        QTRY_VERIFY(scene.snackbars().contains(QStringLiteral(
+            "برای افزودن به علاقه‌مندی‌ها ابتدا وارد حساب کاربری شوید")));
         QVERIFY(f->api->requestsTo(QStringLiteral("/watchlist/101/add")).isEmpty());
     }
 
     // "وضعیت تماشا" opens its dialog centred over the window from a real click, the click
     // does not fall through to the page beneath, and Escape closes it.
-    void watchStatusDialogOpensCentred_data()
-    {
-        windowSizes();
-    }
+    void watchStatusDialogOpensCentred_data() { windowSizes(); }
     void watchStatusDialogOpensCentred()
     {
         QFETCH(QSize, size);
@@ -572,7 +583,10 @@ private Q_SLOTS:
         const QPointF middle(size.width() / 2.0, size.height() / 2.0);
         QVERIFY2(std::abs(shown.center().x() - middle.x()) <= 1 && std::abs(shown.center().y() - middle.y()) <= 1,
                  qPrintable(QStringLiteral("dialog centred at %1,%2 in %3x%4")
-                                .arg(shown.center().x()).arg(shown.center().y()).arg(size.width()).arg(size.height())));
+                                .arg(shown.center().x())
+                                .arg(shown.center().y())
+                                .arg(size.width())
+                                .arg(size.height())));
         QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(shown));
         QVERIFY(shown.width() <= 441);
         QTest::qWait(300);
@@ -631,9 +645,11 @@ private Q_SLOTS:
         scene.waitLoaded();
         QQuickItem *overlay = scene.scene.view.contentItem();
         click(&scene.scene.view, scene.item("playButton"));
-        QTRY_VERIFY(!findShown(overlay, QStringLiteral("postOnlinePlayOverlay")).isEmpty() || find(overlay, QStringLiteral("chooserHeading")));
+        QTRY_VERIFY(!findShown(overlay, QStringLiteral("postOnlinePlayOverlay")).isEmpty()
+                    || find(overlay, QStringLiteral("chooserHeading")));
         QTRY_VERIFY(!findShown(overlay, QStringLiteral("versionCard")).isEmpty());
-        QCOMPARE(find(overlay, QStringLiteral("chooserHeading"))->property("text").toString(), QStringLiteral("پخش آنلاین"));
+        QCOMPARE(find(overlay, QStringLiteral("chooserHeading"))->property("text").toString(),
+                 QStringLiteral("پخش آنلاین"));
         click(&scene.scene.view, findShown(overlay, QStringLiteral("versionCard")).first());
         QTRY_VERIFY(!findShown(overlay, QStringLiteral("playFileButton")).isEmpty());
         QTest::qWait(400);
@@ -671,10 +687,7 @@ private Q_SLOTS:
 
     // The download-or-copy question over the film's download box: the box stays in sight,
     // blurred and veiled like the page, in the strips beside the dialog.
-    void downloadBoxStaysUnderTheQuestion_data()
-    {
-        windowSizes();
-    }
+    void downloadBoxStaysUnderTheQuestion_data() { windowSizes(); }
     void downloadBoxStaysUnderTheQuestion()
     {
         QFETCH(QSize, size);
@@ -723,7 +736,9 @@ private Q_SLOTS:
             for (int y = block.top(); y <= block.bottom(); y += 2)
                 for (int x = block.left(); x <= block.right(); x += 2) {
                     const QColor c = image.pixelColor(QPointF(x * dpr, y * dpr).toPoint());
-                    r += c.red(); g += c.green(); b += c.blue();
+                    r += c.red();
+                    g += c.green();
+                    b += c.blue();
                 }
             const double n = ((block.height() + 2) / 2) * ((block.width() + 2) / 2);
             return std::array<double, 3>{r / n, g / n, b / n};
@@ -741,8 +756,15 @@ private Q_SLOTS:
         const std::array<double, 3> boxVeiled = veiled(mean(box));
         const std::array<double, 3> pageVeiled = veiled(mean(page));
         const QString figures = QStringLiteral("seen %1,%2,%3 box %4,%5,%6 page %7,%8,%9")
-                                    .arg(seen[0]).arg(seen[1]).arg(seen[2]).arg(boxVeiled[0]).arg(boxVeiled[1])
-                                    .arg(boxVeiled[2]).arg(pageVeiled[0]).arg(pageVeiled[1]).arg(pageVeiled[2]);
+                                    .arg(seen[0])
+                                    .arg(seen[1])
+                                    .arg(seen[2])
+                                    .arg(boxVeiled[0])
+                                    .arg(boxVeiled[1])
+                                    .arg(boxVeiled[2])
+                                    .arg(pageVeiled[0])
+                                    .arg(pageVeiled[1])
+                                    .arg(pageVeiled[2]);
         QVERIFY2(distance(seen, boxVeiled) <= 3, qPrintable(figures));
         QVERIFY2(distance(seen, boxVeiled) < distance(seen, pageVeiled), qPrintable(figures));
 
@@ -759,8 +781,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("answer");
-        for (const char *entry : {"boxFile", "boxCopy", "boxEpisode", "boxEpisodeCopy", "boxAll", "boxCopyAll",
-                                  "picker", "continue"})
+        for (const char *entry :
+             {"boxFile", "boxCopy", "boxEpisode", "boxEpisodeCopy", "boxAll", "boxCopyAll", "picker", "continue"})
             for (const char *answer : {"signIn", "buy", "cancel", "dismiss"})
                 QTest::newRow(qPrintable(QString::fromLatin1(entry) + QLatin1Char('/') + QLatin1String(answer)))
                     << QString::fromLatin1(entry) << QString::fromLatin1(answer);
@@ -782,8 +804,8 @@ private Q_SLOTS:
         }
         Downloads d;
         TitleScene scene(*f, QSize(1280, 720), [&](Locator &registry) {
-            registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(d.engine.get()),
-                                                                                 nullptr, &d.notifier);
+            registry.downloadManagerBloc =
+                std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(d.engine.get()), nullptr, &d.notifier);
             registry.downloadManagerBloc->start();
         });
         scene.open(series ? 202 : 101);
@@ -839,7 +861,8 @@ private Q_SLOTS:
 
         QQuickItem *message = scene.waitShown("confirmDialogMessage");
         QVERIFY(message);
-        QVERIFY2(message->property("text").toString().contains(label), qPrintable(message->property("text").toString()));
+        QVERIFY2(message->property("text").toString().contains(label),
+                 qPrintable(message->property("text").toString()));
         QCOMPARE(message->property("text").toString().contains(QStringLiteral("اشتراک")), signedIn);
         const bool sheet = entry != QLatin1String("continue");
         QCOMPARE(scene.sheetShown(), sheet);
@@ -865,10 +888,7 @@ private Q_SLOTS:
     }
 
     // Two replies under one card: 16 px below the counts, then each reply followed by 12 px.
-    void repliesStandTwelveApart_data()
-    {
-        windowSizes();
-    }
+    void repliesStandTwelveApart_data() { windowSizes(); }
     void repliesStandTwelveApart()
     {
         QFETCH(QSize, size);
@@ -930,7 +950,8 @@ private Q_SLOTS:
         QFETCH(QString, type);
         saveFilmRecord();
         sqlite3 *raw = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(f->dir.filePath(QStringLiteral("velmora.db"))).constData(), &raw), SQLITE_OK);
+        QCOMPARE(sqlite3_open(QFile::encodeName(f->dir.filePath(QStringLiteral("velmora.db"))).constData(), &raw),
+                 SQLITE_OK);
         const QByteArray sql = "UPDATE WatchData SET type = '" + type.toUtf8() + "'";
         const int written = sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
         sqlite3_close(raw);
@@ -970,12 +991,11 @@ private Q_SLOTS:
         watched.episode = 1;
         await(f->db->watchedEpisodeDao()->saveOrUpdate(watched));
         TitleScene scene(*f, QSize(1280, 720), [&](Locator &registry) {
-            registry.appRepository = std::make_unique<AppRepository>(&f->appApi, f->preferences.get(),
-                                                                     [] { return QStringLiteral("57"); });
-            registry.videoRepository =
-                std::make_unique<VideoRepository>(&f->videoApi, f->db->watchDao(), f->db->watchedEpisodeDao(),
-                                                  f->db->watchedMovieDao(), f->db->watchingEpisodeDao(),
-                                                  [] { return qint64(1'700'000'000'000); });
+            registry.appRepository =
+                std::make_unique<AppRepository>(&f->appApi, f->preferences.get(), [] { return QStringLiteral("57"); });
+            registry.videoRepository = std::make_unique<VideoRepository>(
+                &f->videoApi, f->db->watchDao(), f->db->watchedEpisodeDao(), f->db->watchedMovieDao(),
+                f->db->watchingEpisodeDao(), [] { return qint64(1'700'000'000'000); });
         });
         scene.open(id);
         scene.waitLoaded();
@@ -993,13 +1013,15 @@ private Q_SLOTS:
         QVERIFY(card);
         clickAt(&scene.scene.view, card, QPointF(card->width() / 2, 20));
         QVERIFY(scene.waitShown("episodePlayButton"));
-        const QList<QQuickItem *> cells = findShown(scene.scene.view.contentItem(), QStringLiteral("episodePlayButton"));
+        const QList<QQuickItem *> cells =
+            findShown(scene.scene.view.contentItem(), QStringLiteral("episodePlayButton"));
         QVERIFY(cells.size() >= 2);
         QStringList marked;
         for (QQuickItem *cell : cells)
             if (!findShown(cell, QStringLiteral("watchedMark")).isEmpty())
                 marked << cell->property("episode").toMap().value(QStringLiteral("label")).toString();
-        QCOMPARE(marked, QStringList{cells.at(1)->property("episode").toMap().value(QStringLiteral("label")).toString()});
+        QCOMPARE(marked,
+                 QStringList{cells.at(1)->property("episode").toMap().value(QStringLiteral("label")).toString()});
     }
 
     // With the details failed, the download box and the picker still open, on their empty
@@ -1009,8 +1031,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("empty");
-        QTest::newRow("download") << "downloadButton" << QStringLiteral("باکس دانلود") << QStringLiteral("لینک دانلودی موجود نیست");
-        QTest::newRow("online") << "playButton" << QStringLiteral("پخش آنلاین") << QStringLiteral("موردی برای پخش موجود نیست");
+        QTest::newRow("download") << "downloadButton" << QStringLiteral("باکس دانلود")
+                                  << QStringLiteral("لینک دانلودی موجود نیست");
+        QTest::newRow("online") << "playButton" << QStringLiteral("پخش آنلاین")
+                                << QStringLiteral("موردی برای پخش موجود نیست");
     }
     void failedDetailsStillOpenTheChoosers()
     {
@@ -1018,7 +1042,8 @@ private Q_SLOTS:
         QFETCH(QString, heading);
         QFETCH(QString, empty);
         signInSampleUser();
-        f->api->on("GET", QStringLiteral("/post/101"), FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"خطا"})")));
+        f->api->on("GET", QStringLiteral("/post/101"),
+                   FakeAnswer::json(500, QByteArray(R"({"status":false,"message":"خطا"})")));
         TitleScene scene(*f);
         scene.open(101);
         QTRY_VERIFY(!scene.bloc()->state().isDetailsLoading);
@@ -1065,7 +1090,8 @@ private Q_SLOTS:
         QVERIFY(pill->width() > 400);
         QVERIFY(sceneY(quality) >= sceneY(pill) + pill->height());
         QQuickItem *toggle = scene.waitShown("subtitleToggle");
-        QVERIFY(sceneX(find(toggle, QStringLiteral("miniSwitch"))) > sceneX(find(toggle, QStringLiteral("toggleLabel"))));
+        QVERIFY(sceneX(find(toggle, QStringLiteral("miniSwitch")))
+                > sceneX(find(toggle, QStringLiteral("toggleLabel"))));
 
         // Previous from all seasons gives the last one.
         click(view, previous);
@@ -1103,7 +1129,8 @@ private Q_SLOTS:
         }
         QQuickItem *bar = scene.waitShown("plainSnackbar");
         QVERIFY(bar);
-        QTRY_COMPARE(find(bar, QStringLiteral("plainSnackbarText"))->property("text").toString(), QStringLiteral("لینک کپی شد"));
+        QTRY_COMPARE(find(bar, QStringLiteral("plainSnackbarText"))->property("text").toString(),
+                     QStringLiteral("لینک کپی شد"));
         QTest::qWait(400);
         const QImage shot = view->grabWindow();
         const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
@@ -1149,8 +1176,8 @@ private Q_SLOTS:
         QPointer<FakePlayer> player;
         TitleScene scene(*f, QSize(1440, 1000), [&](Locator &registry) {
             playerRegistry<FakePlayer>(fake, player, [] { return std::make_unique<FakePlayer>(); })(registry);
-            registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(d.engine.get()),
-                                                                                 nullptr, &d.notifier);
+            registry.downloadManagerBloc =
+                std::make_unique<DownloadManagerBloc>(DownloadManagerCalls::over(d.engine.get()), nullptr, &d.notifier);
             registry.downloadManagerBloc->start();
         });
         DownloadManagerBloc *downloads = scene.scene.registry.downloadManagerBloc.get();

@@ -29,18 +29,19 @@ struct TrayScene
     std::unique_ptr<QQuickItem> tray;
 
     explicit TrayScene(Downloads &downloads)
-        : d(downloads), scene(
-                            [this](Locator &registry) {
-                                playerRegistry<FakePlayer>(fake, player, [] { return std::make_unique<FakePlayer>(); })(
-                                    registry);
-                                registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(
-                                    DownloadManagerCalls::over(d.engine.get()), nullptr, &d.notifier);
-                                registry.downloadManagerBloc->start();
-                            },
-                            QSize(1280, 800))
+        : d(downloads),
+          scene(
+              [this](Locator &registry) {
+                  playerRegistry<FakePlayer>(fake, player, [] { return std::make_unique<FakePlayer>(); })(registry);
+                  registry.downloadManagerBloc = std::make_unique<DownloadManagerBloc>(
+                      DownloadManagerCalls::over(d.engine.get()), nullptr, &d.notifier);
+                  registry.downloadManagerBloc->start();
+              },
+              QSize(1280, 800))
     {
-        QQmlComponent component(scene.view.engine(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/widgets/PostDownloadsTray.qml")));
+        QQmlComponent component(
+            scene.view.engine(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/widgets/PostDownloadsTray.qml")));
         tray.reset(qobject_cast<QQuickItem *>(component.create()));
         if (!tray)
             qWarning() << component.errorString();
@@ -117,7 +118,9 @@ private Q_SLOTS:
         QVERIFY(t.tray->height() > 0);
         // From the right: the action, the texts, the poster.
         QQuickItem *row = t.rows().first();
-        const auto leftOf = [row](const char *name) { return find(row, QString::fromLatin1(name))->mapToScene(QPointF()).x(); };
+        const auto leftOf = [row](const char *name) {
+            return find(row, QString::fromLatin1(name))->mapToScene(QPointF()).x();
+        };
         QVERIFY(leftOf("trayAction") > leftOf("trayTitle"));
         QVERIFY(leftOf("trayTitle") > leftOf("trayPoster"));
 
@@ -136,7 +139,8 @@ private Q_SLOTS:
         t.enqueue(held, QStringLiteral("نگه"));
         QTRY_VERIFY_WITH_TIMEOUT(t.hasStatus(QStringLiteral("نگه"), S::active), kWaitMs);
         QTRY_COMPARE(t.statusOf(QStringLiteral("نگه")), QStringLiteral("0%"));
-        QCOMPARE(find(t.rowOf(QStringLiteral("نگه")), QStringLiteral("trayAction"))->property("status").toInt(), int(S::active));
+        QCOMPARE(find(t.rowOf(QStringLiteral("نگه")), QStringLiteral("trayAction"))->property("status").toInt(),
+                 int(S::active));
 
         t.act(QStringLiteral("نگه"));
         QTRY_VERIFY_WITH_TIMEOUT(t.hasStatus(QStringLiteral("نگه"), S::paused), kWaitMs);

@@ -6,7 +6,8 @@
 
 namespace {
 
-MovieInfo file(const QString &mainQuality, const QString &name = QString(), const QString &link = QStringLiteral("http://h/f"))
+MovieInfo file(const QString &mainQuality, const QString &name = QString(),
+               const QString &link = QStringLiteral("http://h/f"))
 {
     MovieInfo info;
     info.mainQuality = mainQuality;

@@ -34,11 +34,13 @@ struct ProfileFixture
         TempDb::apiKey = QStringLiteral("K");
         TempDb::setIsLoggedIn(true);
         f.api->on("GET", QStringLiteral("/dashboard"), FakeAnswer::result(fixture(QStringLiteral("dashboard.json"))));
-        f.api->on("GET", QStringLiteral("/play_status"), FakeAnswer::result(fixture(QStringLiteral("play_status.json"))));
+        f.api->on("GET", QStringLiteral("/play_status"),
+                  FakeAnswer::result(fixture(QStringLiteral("play_status.json"))));
         f.api->on("GET", QStringLiteral("/devices"), FakeAnswer::result(fixture(QStringLiteral("devices.json"))));
         bloc = std::make_unique<ProfileBloc>(ProfileCalls::over(f.user.get(), f.app.get(), &downloads));
-        QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(),
-                         [this] { seen.append({bloc->state().kind, bloc->state().message}); });
+        QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] {
+            seen.append({bloc->state().kind, bloc->state().message});
+        });
     }
 
     const ProfileState &state() const { return bloc->state(); }
@@ -232,7 +234,8 @@ private Q_SLOTS:
         const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, '\x07');
         file.write(bytes);
         file.close();
-        p->f.api->on("POST", QStringLiteral("/user/update_avatar"), FakeAnswer::result("{\"url\":\"https:\\/\\/x\\/new.png\"}"));
+        p->f.api->on("POST", QStringLiteral("/user/update_avatar"),
+                     FakeAnswer::result("{\"url\":\"https:\\/\\/x\\/new.png\"}"));
         p->bloc->updateAvatar(path);
         QTRY_COMPARE(p->kinds(), busyThenSuccess);
         QCOMPARE(p->messageOf(ProfileKinds::ActionSuccess), shownText(QStringLiteral("تصویر پروفایل بهروزرسانی شد")));
@@ -251,7 +254,8 @@ private Q_SLOTS:
         QTRY_COMPARE(p->kinds(), busyThenError);
         QCOMPARE(p->messageOf(ProfileKinds::Error), QStringLiteral("فایل تصویر معتبر نیست"));
         QVERIFY(p->f.api->requests().isEmpty());
-        QCOMPARE(p->state().dashboardMap().value("avatar").toString(), QStringLiteral("http://127.0.0.1/img/avatar-me.jpg"));
+        QCOMPARE(p->state().dashboardMap().value("avatar").toString(),
+                 QStringLiteral("http://127.0.0.1/img/avatar-me.jpg"));
     }
 
     void password()
@@ -266,7 +270,8 @@ private Q_SLOTS:
         p->f.api->on("POST", QStringLiteral("/user/update_password"), FakeAnswer::result("null"));
         p->bloc->updatePassword(QStringLiteral(" a "), QStringLiteral(" b "), QStringLiteral(" b "));
         QTRY_COMPARE(p->kinds(), busyThenSuccess);
-        QCOMPARE(p->messageOf(ProfileKinds::ActionSuccess), shownText(QStringLiteral("رمز عبور با موفقیت بهروزرسانی شد")));
+        QCOMPARE(p->messageOf(ProfileKinds::ActionSuccess),
+                 shownText(QStringLiteral("رمز عبور با موفقیت بهروزرسانی شد")));
         const FakeRequest request = p->f.onlyRequest();
         QCOMPARE(p->field(request, "current_password"), QStringLiteral(" a "));
         QCOMPARE(p->field(request, "password"), QStringLiteral(" b "));
@@ -306,7 +311,8 @@ private Q_SLOTS:
         const QString folder = p->f.dir.filePath(QStringLiteral("فیلم‌ها"));
         p->bloc->updateDownloadDirectory(QStringLiteral("  ") + folder + QStringLiteral(" "));
         QTRY_COMPARE(p->kinds(), (QList<K>{ProfileKinds::ActionSuccess, ProfileKinds::Loaded}));
-        QCOMPARE(p->messageOf(ProfileKinds::ActionSuccess), shownText(QStringLiteral("مسیر ذخیرهسازی دانلودها بهروزرسانی شد")));
+        QCOMPARE(p->messageOf(ProfileKinds::ActionSuccess),
+                 shownText(QStringLiteral("مسیر ذخیرهسازی دانلودها بهروزرسانی شد")));
         QCOMPARE(p->state().loaded.downloadDirectory, folder);
         QVERIFY(QDir(folder).exists());
         QCOMPARE(p->f.preferences->getDownloadDirectory(), folder);
@@ -340,10 +346,11 @@ private Q_SLOTS:
         QTest::addColumn<QList<K>>("kinds");
         QTest::addColumn<QString>("message");
         QTest::newRow("blank") << "  \t " << QByteArray() << refused << "لطفا کد ورود تلویزیون را وارد کنید";
-        QTest::newRow("accepted") << " AB12 " << QByteArray(R"({"api_key":"T","device_limit":false})") << busyThenSuccess
-                                  << "ورود تلویزیون با موفقیت انجام شد";
+        QTest::newRow("accepted") << " AB12 " << QByteArray(R"({"api_key":"T","device_limit":false})")
+                                  << busyThenSuccess << "ورود تلویزیون با موفقیت انجام شد";
         QTest::newRow("device limit") << "AB12" << QByteArray(R"({"api_key":"T","device_limit":true})") << busyThenError
-                                      << shownText("حداکثر تعداد دستگاههای مجاز پر شده است. یکی از دستگاهها را حذف کنید.");
+                                      << shownText(
+                                             "حداکثر تعداد دستگاههای مجاز پر شده است. یکی از دستگاهها را حذف کنید.");
     }
 
     void tvLogin()
@@ -387,7 +394,8 @@ private Q_SLOTS:
         QTRY_VERIFY(p->state().isLoaded());
         p->bloc->updatePassword(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
         QTRY_VERIFY(p->state().isLoaded() && !p->state().loaded.isDevicesLoading);
-        QTRY_COMPARE(p->messageOf(ProfileKinds::ActionSuccess), shownText(QStringLiteral("رمز عبور با موفقیت بهروزرسانی شد")));
+        QTRY_COMPARE(p->messageOf(ProfileKinds::ActionSuccess),
+                     shownText(QStringLiteral("رمز عبور با موفقیت بهروزرسانی شد")));
         QTRY_VERIFY(p->state().isLoaded());
         QVERIFY(p->state().hasDashboard());
         QCOMPARE(p->state().loaded.devices.size(), 2);

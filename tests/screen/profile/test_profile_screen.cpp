@@ -67,28 +67,31 @@ struct Account
         };
         c.getPlayStatus = [this]() -> QCoro::Task<DataState<QList<PlayStatus>>> {
             if (playStatusLater) {
-                QCoro::Task<DataState<QList<PlayStatus>>> later = PendingResult<QList<PlayStatus>>::answerOf(playStatusLater);
+                QCoro::Task<DataState<QList<PlayStatus>>> later =
+                    PendingResult<QList<PlayStatus>>::answerOf(playStatusLater);
                 co_return co_await std::move(later);
             }
             co_return DataSuccess<QList<PlayStatus>>(QList<PlayStatus>{});
         };
         c.getDevices = []() -> QCoro::Task<DataState<QList<Device>>> {
-            co_return DataSuccess<QList<Device>>(QList<Device>{{QStringLiteral("Debian GNU/Linux"), QStringLiteral("desktop"), true},
-                                                               {QStringLiteral("Galaxy A52"), QStringLiteral("android"), false}});
+            co_return DataSuccess<QList<Device>>(
+                QList<Device>{{QStringLiteral("Debian GNU/Linux"), QStringLiteral("desktop"), true},
+                              {QStringLiteral("Galaxy A52"), QStringLiteral("android"), false}});
         };
         c.deleteDevice = [this](qint64 index) -> QCoro::Task<DataState<NoData>> {
             signedOutDevices.append(index);
             co_return DataSuccess<NoData>(NoData{});
         };
-        c.editProfile = [](QString, QString, QString, QString, QString, QString, QString) -> QCoro::Task<DataState<NoData>> {
-            co_return DataSuccess<NoData>(NoData{});
-        };
+        c.editProfile = [](QString, QString, QString, QString, QString, QString,
+                           QString) -> QCoro::Task<DataState<NoData>> { co_return DataSuccess<NoData>(NoData{}); };
         // Refused: the preview stays.
         c.updateAvatar = [this](QString path) -> QCoro::Task<DataState<QString>> {
             avatars.append(path);
             co_return DataError<QString>(QStringLiteral("فایل تصویر معتبر نیست"));
         };
-        c.updatePassword = [](QString, QString, QString) -> QCoro::Task<DataState<NoData>> { co_return DataSuccess<NoData>(NoData{}); };
+        c.updatePassword = [](QString, QString, QString) -> QCoro::Task<DataState<NoData>> {
+            co_return DataSuccess<NoData>(NoData{});
+        };
         c.tvRemoteLogin = [this](QString code) -> QCoro::Task<DataState<AuthResponse>> {
             tvCodes.append(code);
             co_return DataSuccess<AuthResponse>(AuthResponse{});
@@ -110,7 +113,9 @@ struct Account
             prefs.append({int(setting), value});
             co_return;
         };
-        c.getDownloadsDirectoryPath = [this]() -> QCoro::Task<DataState<QString>> { co_return DataSuccess<QString>(folder); };
+        c.getDownloadsDirectoryPath = [this]() -> QCoro::Task<DataState<QString>> {
+            co_return DataSuccess<QString>(folder);
+        };
         c.setDownloadsDirectory = [this](QString path) -> QCoro::Task<DataState<NoData>> {
             folder = path;
             co_return DataSuccess<NoData>(NoData{});
@@ -130,8 +135,11 @@ struct ProfileScene
     QQuickItem *page = nullptr;
 
     explicit ProfileScene(std::function<ProfileCalls()> calls, QSize size = QSize(1280, 900))
-        : scene([calls](Locator &registry) { registry.makeProfileBloc = [calls] { return std::make_unique<ProfileBloc>(calls()); }; },
-                size)
+        : scene(
+            [calls](Locator &registry) {
+                registry.makeProfileBloc = [calls] { return std::make_unique<ProfileBloc>(calls()); };
+            },
+            size)
     {
         scene.go(QStringLiteral("/profile"));
         page = scene.item("profileScreen");
@@ -205,9 +213,11 @@ private Q_SLOTS:
     void eachTabShowsAndActs()
     {
         Account account;
-        ShellScene scene([&account](Locator &registry) {
-            registry.makeProfileBloc = [&account] { return std::make_unique<ProfileBloc>(account.calls()); };
-        }, QSize(1280, 900));
+        ShellScene scene(
+            [&account](Locator &registry) {
+                registry.makeProfileBloc = [&account] { return std::make_unique<ProfileBloc>(account.calls()); };
+            },
+            QSize(1280, 900));
         scene.go(QStringLiteral("/profile"));
         QQuickItem *page = scene.item("profileScreen");
         QVERIFY(page);
@@ -327,9 +337,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ring");
         QTest::addColumn<QStringList>("boxes"); // from the right: minutes, hours, days
         QTest::addColumn<bool>("active");
-        QTest::newRow("a day and more") << qint64(93784) << 37.5 << QStringLiteral("٪63") << QStringList{"03", "02", "01"} << true;
+        QTest::newRow("a day and more") << qint64(93784) << 37.5 << QStringLiteral("٪63")
+                                        << QStringList{"03", "02", "01"} << true;
         QTest::newRow("over") << qint64(-5) << 130.0 << QStringLiteral("٪0") << QStringList{"00", "00", "00"} << false;
-        QTest::newRow("none yet") << qint64(0) << -20.0 << QStringLiteral("٪100") << QStringList{"00", "00", "00"} << false;
+        QTest::newRow("none yet") << qint64(0) << -20.0 << QStringLiteral("٪100") << QStringList{"00", "00", "00"}
+                                  << false;
     }
     void theSubscriptionCard()
     {
@@ -392,7 +404,9 @@ private Q_SLOTS:
         QTRY_COMPARE(s.page->mapToScene(QPointF()).x(), 0.0);
         QQuickItem *card = s.reveal(s.one("profileVipCard"));
         QQuickTest::qWaitForPolish(&s.scene.view);
-        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
         const QRectF cardRect = sceneRect(card);
         const auto describe = [](const QRectF &r) {
             return QStringLiteral("(%1, %2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -433,8 +447,9 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < pieces.size(); ++i)
             for (qsizetype j = i + 1; j < pieces.size(); ++j)
                 QVERIFY2(!sceneRect(pieces[i]).intersects(sceneRect(pieces[j])),
-                         qPrintable(pieces[i]->objectName() + QLatin1Char(' ') + describe(sceneRect(pieces[i])) + QStringLiteral(" overlaps ")
-                                    + pieces[j]->objectName() + QLatin1Char(' ') + describe(sceneRect(pieces[j]))));
+                         qPrintable(pieces[i]->objectName() + QLatin1Char(' ') + describe(sceneRect(pieces[i]))
+                                    + QStringLiteral(" overlaps ") + pieces[j]->objectName() + QLatin1Char(' ')
+                                    + describe(sceneRect(pieces[j]))));
         // The countdown still reads days, hours, minutes from the left.
         const QList<QQuickItem *> boxes = s.shown("countdownBox");
         QVERIFY(sceneRect(boxes[0]).left() > sceneRect(boxes[2]).right());
@@ -487,13 +502,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("card");
         QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("tab");     // the selected shelf tab; "" off the shelves
+        QTest::addColumn<QString>("tab"); // the selected shelf tab; "" off the shelves
         QTest::addColumn<QString>("segment"); // the shelf asked for
-        QTest::newRow("watched") << 0 << "/watch-status-posts" << "shelfTabWatched" << "watched";
-        QTest::newRow("watching") << 1 << "/watch-status-posts" << "shelfTabWatching" << "watching";
-        QTest::newRow("not watched") << 2 << "/watch-status-posts" << "shelfTabNotWatched" << "not_watched";
-        QTest::newRow("favourites") << 3 << "/watchlist" << "" << "";
-        QTest::newRow("requests") << 4 << "/requests" << "" << "";
+        QTest::newRow("watched") << 0 << "/watch-status-posts"
+                                 << "shelfTabWatched"
+                                 << "watched";
+        QTest::newRow("watching") << 1 << "/watch-status-posts"
+                                  << "shelfTabWatching"
+                                  << "watching";
+        QTest::newRow("not watched") << 2 << "/watch-status-posts"
+                                     << "shelfTabNotWatched"
+                                     << "not_watched";
+        QTest::newRow("favourites") << 3 << "/watchlist"
+                                    << ""
+                                    << "";
+        QTest::newRow("requests") << 4 << "/requests"
+                                  << ""
+                                  << "";
     }
     void statCardsLeadOn()
     {
@@ -544,9 +569,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("question");
-        QTest::newRow("sign out") << "sign out" << "آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟";
-        QTest::newRow("one device") << "one device" << "آیا می\u200cخواهید از این دستگاه خارج شوید؟";
-        QTest::newRow("all devices") << "all devices" << "آیا می\u200cخواهید از همه دستگاه\u200cها خارج شوید؟";
+        QTest::newRow("sign out") << "sign out"
+                                  << "آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟";
+        QTest::newRow("one device") << "one device"
+                                    << "آیا می\u200cخواهید از این دستگاه خارج شوید؟";
+        QTest::newRow("all devices") << "all devices"
+                                     << "آیا می\u200cخواهید از همه دستگاه\u200cها خارج شوید؟";
     }
     void confirmationsKeepTheirRoles()
     {
@@ -560,15 +588,18 @@ private Q_SLOTS:
             QTRY_COMPARE(s.shown("profileDeviceRow").size(), 2);
         }
         auto ask = [&] {
-            QQuickItem *button = action == QLatin1String("sign out")   ? s.one("profileLogout")
-                                 : action == QLatin1String("one device") ? s.one("deviceSignOut")
-                                                                          : buttonWithText(s.page, QStringLiteral("خروج از همه دستگاه\u200cها"));
+            QQuickItem *button = action == QLatin1String("sign out") ? s.one("profileLogout")
+                                 : action == QLatin1String("one device")
+                                     ? s.one("deviceSignOut")
+                                     : buttonWithText(s.page, QStringLiteral("خروج از همه دستگاه\u200cها"));
             QVERIFY(button);
             s.reveal(button);
             click(&s.scene.view, button);
             QTRY_VERIFY(findShown(s.scene.view.contentItem(), QStringLiteral("confirmDialogCancel")).size() == 1);
         };
-        auto dialogItem = [&s](const char *name) { return findShown(s.scene.view.contentItem(), QString::fromLatin1(name)).value(0); };
+        auto dialogItem = [&s](const char *name) {
+            return findShown(s.scene.view.contentItem(), QString::fromLatin1(name)).value(0);
+        };
         auto sent = [&] { return account.logouts + account.signedOutDevices.size(); };
 
         ask();
@@ -584,7 +615,8 @@ private Q_SLOTS:
         QCOMPARE(yes->property("ink").value<QColor>(), QColor(VelmoraColors::redColor));
         // "خیر" first: on the right in this layout.
         QVERIFY(no->mapToScene(QPointF()).x() > yes->mapToScene(QPointF()).x());
-        Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("profile_confirm_") + QString(action).replace(' ', '_'));
+        Screenshots::save(s.scene.view.grabWindow(),
+                          QStringLiteral("profile_confirm_") + QString(action).replace(' ', '_'));
         click(&s.scene.view, no);
         QTRY_COMPARE(openPopups(&s.scene.view), 0);
         QTest::qWait(50);
@@ -643,8 +675,9 @@ private Q_SLOTS:
         for (QQuickItem *chip : s.shown("choiceChip"))
             if (chip->property("selected").toBool())
                 highlighted << chip->property("text").toString();
-        QCOMPARE(highlighted, (QStringList{"1.0x", QStringLiteral("همه"), QStringLiteral("بزرگ"), QStringLiteral("وزیر متن"),
-                                           shownText(QStringLiteral("بیرنگ")), QStringLiteral("سفید"), QStringLiteral("زیاد")}));
+        QCOMPARE(highlighted,
+                 (QStringList{"1.0x", QStringLiteral("همه"), QStringLiteral("بزرگ"), QStringLiteral("وزیر متن"),
+                              shownText(QStringLiteral("بیرنگ")), QStringLiteral("سفید"), QStringLiteral("زیاد")}));
 
         // A chip by value in the distance card, by index in the speed card, the highlighted one too.
         auto chip = [&s](int card, const QString &label) {

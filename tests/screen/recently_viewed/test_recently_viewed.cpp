@@ -13,11 +13,19 @@ QByteArray entriesJson(const std::vector<qint64> &ids)
 {
     nlohmann::json list = nlohmann::json::array();
     for (qint64 id : ids) {
-        nlohmann::json entry = {{"title", "T" + std::to_string(id)}, {"fa_title", ""}, {"thumbnail", ""},
-                                {"bg_thumbnail", ""}, {"imdb_rate", "7"}, {"has_dubbed", false},
-                                {"genres_id", nlohmann::json::array()}, {"years", nlohmann::json::array()},
-                                {"summary", ""}, {"remaining_time", "5 min"}, {"watch_percentage", 40.0},
-                                {"current_time", 100}, {"duration", 200}};
+        nlohmann::json entry = {{"title", "T" + std::to_string(id)},
+                                {"fa_title", ""},
+                                {"thumbnail", ""},
+                                {"bg_thumbnail", ""},
+                                {"imdb_rate", "7"},
+                                {"has_dubbed", false},
+                                {"genres_id", nlohmann::json::array()},
+                                {"years", nlohmann::json::array()},
+                                {"summary", ""},
+                                {"remaining_time", "5 min"},
+                                {"watch_percentage", 40.0},
+                                {"current_time", 100},
+                                {"duration", 200}};
         if (id >= 0)
             entry["id"] = id; // a negative id stands for a missing one
         list.push_back(entry);

@@ -12,7 +12,8 @@ const QByteArray kRequests = R"([
  {"ID": "31", "title": "Lantern Street", "post_id": " 105 ", "status": "تایید شده", "message": "اضافه شد", "created_at": "1402/10/10"},
  {"ID": "32", "title": "  ", "post_id": "0", "status": "", "message": "<b>x</b>", "created_at": "1402/12/01"}
 ])";
-const QByteArray kReloaded = R"([{"ID": "33", "title": "New", "post_id": "", "status": "queued", "message": "", "created_at": "now"}])";
+const QByteArray kReloaded =
+    R"([{"ID": "33", "title": "New", "post_id": "", "status": "queued", "message": "", "created_at": "now"}])";
 } // namespace
 
 class TestRequests : public QObject
@@ -83,9 +84,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no type") << -1 << "" << "" << "نوع درخواست را انتخاب کنید";
-        QTest::newRow("title of spaces") << 0 << "   " << "" << "عنوان را وارد کنید";
-        QTest::newRow("no year") << 1 << "Dune" << " " << "سال انتشار را وارد کنید";
+        QTest::newRow("no type") << -1 << ""
+                                 << ""
+                                 << "نوع درخواست را انتخاب کنید";
+        QTest::newRow("title of spaces") << 0 << "   "
+                                         << ""
+                                         << "عنوان را وارد کنید";
+        QTest::newRow("no year") << 1 << "Dune"
+                                 << " "
+                                 << "سال انتشار را وارد کنید";
     }
     void checksInOrder()
     {
@@ -160,11 +167,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("rejected") << "رد شد" << "رد شده" << QRgb(0xFFF87171);
-        QTest::newRow("merely holds the letters") << "بررسی میگردد" << "رد شده" << QRgb(0xFFF87171);
-        QTest::newRow("approved") << "تایید شده " << "تایید شده" << QRgb(0xFF4ADE80);
-        QTest::newRow("empty") << "" << "در انتظار بررسی" << QRgb(0xFF38BDF8);
-        QTest::newRow("other") << " queued " << "queued" << QRgb(0xFF38BDF8);
+        QTest::newRow("rejected") << "رد شد"
+                                  << "رد شده" << QRgb(0xFFF87171);
+        QTest::newRow("merely holds the letters") << "بررسی میگردد"
+                                                  << "رد شده" << QRgb(0xFFF87171);
+        QTest::newRow("approved") << "تایید شده "
+                                  << "تایید شده" << QRgb(0xFF4ADE80);
+        QTest::newRow("empty") << ""
+                               << "در انتظار بررسی" << QRgb(0xFF38BDF8);
+        QTest::newRow("other") << " queued "
+                               << "queued" << QRgb(0xFF38BDF8);
     }
     void statusPill()
     {
@@ -181,11 +193,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("postId");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("approved, 12") << "تایید شده" << "12" << true;
-        QTest::newRow("approved, 0") << "تایید شده" << "0" << false;
-        QTest::newRow("approved, empty") << "تایید شده" << "" << false;
-        QTest::newRow("approved, abc") << "تایید شده" << "abc" << false;
-        QTest::newRow("trailing space") << "تایید شده " << "12" << false;
+        QTest::newRow("approved, 12") << "تایید شده"
+                                      << "12" << true;
+        QTest::newRow("approved, 0") << "تایید شده"
+                                     << "0" << false;
+        QTest::newRow("approved, empty") << "تایید شده"
+                                         << "" << false;
+        QTest::newRow("approved, abc") << "تایید شده"
+                                       << "abc" << false;
+        QTest::newRow("trailing space") << "تایید شده "
+                                        << "12" << false;
     }
     void watchButton()
     {

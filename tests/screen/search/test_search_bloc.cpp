@@ -18,10 +18,7 @@ QList<qint64> idsOf(const QList<Post> &posts)
     return ids;
 }
 
-SearchFilters dubbed()
-{
-    return SearchFilters{}.copyWith({.isDubbed = true});
-}
+SearchFilters dubbed() { return SearchFilters{}.copyWith({.isDubbed = true}); }
 
 } // namespace
 
@@ -166,9 +163,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one letter") << " a " << "a";
-        QTest::newRow("query") << "ab " << "ab";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one letter") << " a "
+                                    << "a";
+        QTest::newRow("query") << "ab "
+                               << "ab";
     }
     void filtersSubmit()
     {
@@ -216,8 +216,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasMore");
         QTest::newRow("7 first: the end") << idRange(1, 7) << false << Ids{} << idRange(1, 7) << false;
         QTest::newRow("empty first: the end") << Ids{} << false << Ids{} << Ids{} << false;
-        QTest::newRow("10 of which 3 new") << idRange(1, 10) << true << (idRange(8, 10) + idRange(11, 17))
-                                           << idRange(1, 17) << true;
+        QTest::newRow("10 of which 3 new")
+            << idRange(1, 10) << true << (idRange(8, 10) + idRange(11, 17)) << idRange(1, 17) << true;
         QTest::newRow("all held: nothing added, the end")
             << idRange(1, 10) << true << idRange(1, 10) << idRange(1, 10) << false;
         QTest::newRow("empty next: the end") << idRange(1, 10) << true << Ids{} << idRange(1, 10) << false;
@@ -389,11 +389,21 @@ private Q_SLOTS:
         const FakeRequest request = f->api->requests().last();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.path, QByteArray("/api/advanced_search"));
-        const QList<std::pair<QString, QString>> expected{
-            {"s", "C++"},          {"type", "series"},        {"genre_id", "5"},      {"imdb", "7"},
-            {"orderby", "popular"}, {"country", "2"},          {"language", "3"},      {"age_rate", "PG-13"},
-            {"network", "0"},       {"actor", "C++ & co=1"},   {"director", "کیارستمی"}, {"is_dubbed", dubbedValue},
-            {"year_from", "1990"},  {"year_to", "2020"},       {"page", "1"}};
+        const QList<std::pair<QString, QString>> expected{{"s", "C++"},
+                                                          {"type", "series"},
+                                                          {"genre_id", "5"},
+                                                          {"imdb", "7"},
+                                                          {"orderby", "popular"},
+                                                          {"country", "2"},
+                                                          {"language", "3"},
+                                                          {"age_rate", "PG-13"},
+                                                          {"network", "0"},
+                                                          {"actor", "C++ & co=1"},
+                                                          {"director", "کیارستمی"},
+                                                          {"is_dubbed", dubbedValue},
+                                                          {"year_from", "1990"},
+                                                          {"year_to", "2020"},
+                                                          {"page", "1"}};
         QCOMPARE(request.queryItems(), expected);
     }
 };

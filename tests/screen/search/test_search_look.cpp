@@ -25,12 +25,13 @@ class TestSearchLook : public QObject
     {
         SearchCalls calls;
         const QString origin = m_storage->origin();
-        calls.search = [origin](QString query, CancelToken, int page, SearchFilters filters)
-            -> QCoro::Task<DataState<QList<Post>>> {
-            QByteArray json = sampleSearchPage({{QStringLiteral("s"), query},
-                                                {QStringLiteral("is_dubbed"), filters.isDubbed ? QStringLiteral("on") : QString()},
-                                                {QStringLiteral("genre_id"), QString::number(filters.genreId)},
-                                                {QStringLiteral("page"), QString::number(page)}});
+        calls.search = [origin](QString query, CancelToken, int page,
+                                SearchFilters filters) -> QCoro::Task<DataState<QList<Post>>> {
+            QByteArray json =
+                sampleSearchPage({{QStringLiteral("s"), query},
+                                  {QStringLiteral("is_dubbed"), filters.isDubbed ? QStringLiteral("on") : QString()},
+                                  {QStringLiteral("genre_id"), QString::number(filters.genreId)},
+                                  {QStringLiteral("page"), QString::number(page)}});
             json.replace("\"http://127.0.0.1/img/", "\"" + origin.toUtf8() + "/img/");
             QList<Post> posts;
             for (const Json &item : Json::parse(json.toStdString()))
@@ -51,7 +52,8 @@ private Q_SLOTS:
     void init()
     {
         resetSession();
-        const StartupData startup = StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+        const StartupData startup =
+            StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
         TempDb::setGenres(startup.genres);
         const SearchTaxonomies taxonomies =
             SearchTaxonomies::fromJson(Json::parse(fixture(QStringLiteral("search_taxonomies.json")).toStdString()));
@@ -106,9 +108,11 @@ private Q_SLOTS:
     void panelValuesShowWhole()
     {
         QFETCH(QSize, size);
-        ShellScene scene([this](Locator &registry) {
-            registry.makeSearchBloc = [this] { return std::make_unique<SearchBloc>(sampleCalls()); };
-        }, size);
+        ShellScene scene(
+            [this](Locator &registry) {
+                registry.makeSearchBloc = [this] { return std::make_unique<SearchBloc>(sampleCalls()); };
+            },
+            size);
         scene.go(QStringLiteral("/search"));
         QQuickItem *page = nullptr;
         QTRY_VERIFY((page = findShown(scene.root(), QStringLiteral("searchScreen")).value(0)));
@@ -124,8 +128,10 @@ private Q_SLOTS:
             QCOMPARE(values.size(), 9);
             for (QQuickItem *value : values)
                 QVERIFY2(!value->property("truncated").toBool(),
-                         qPrintable(QStringLiteral("%1: %2 in %3 of %4").arg(when, value->property("text").toString())
-                                        .arg(value->width()).arg(value->implicitWidth())));
+                         qPrintable(QStringLiteral("%1: %2 in %3 of %4")
+                                        .arg(when, value->property("text").toString())
+                                        .arg(value->width())
+                                        .arg(value->implicitWidth())));
             for (QQuickItem *caption : findShown(panel, QStringLiteral("selectCaption")))
                 QVERIFY2(!caption->property("truncated").toBool() && caption->width() >= caption->implicitWidth() - 0.5,
                          qPrintable(when + QStringLiteral(": ") + caption->property("text").toString()));
@@ -140,9 +146,12 @@ private Q_SLOTS:
             QTRY_VERIFY(menu->property("opened").toBool());
             QTest::qWait(100);
             QList<QQuickItem *> options;
-            QTRY_COMPARE((options = findAll(menu->property("contentItem").value<QQuickItem *>(),
-                                            QStringLiteral("selectOption"))).size(), 5);
-            const QString label = options.at(n)->property("modelData").toMap().value(QStringLiteral("label")).toString();
+            QTRY_COMPARE(
+                (options = findAll(menu->property("contentItem").value<QQuickItem *>(), QStringLiteral("selectOption")))
+                    .size(),
+                5);
+            const QString label =
+                options.at(n)->property("modelData").toMap().value(QStringLiteral("label")).toString();
             QTest::mouseMove(&scene.view, centreOf(options.at(n)));
             click(&scene.view, options.at(n));
             QTRY_VERIFY(!menu->property("opened").toBool());

@@ -64,23 +64,26 @@ private Q_SLOTS:
         QTest::newRow("order alone is no chip")
             << SearchFilters{}.copyWith({.orderBy = QStringLiteral("popular")}) << Chips{} << false;
         QTest::newRow("every filter, in key order")
-            << everything()
-            << Chips{{Key::type, QStringLiteral("نوع: انیمیشن")},     {Key::genre, QStringLiteral("ژانر: درام")},
-                     {Key::imdb, QStringLiteral("امتیاز IMDb: بالای 8")}, {Key::country, QStringLiteral("کشور: ایران")},
-                     {Key::language, QStringLiteral("زبان: فارسی")},   {Key::ageRate, QStringLiteral("رده سنی: \u2066R\u2069")},
-                     {Key::actor, QStringLiteral("بازیگر: Tom")},      {Key::director, QStringLiteral("کارگردان: Nolan")},
-                     {Key::dubbed, QStringLiteral("فقط دوبله")},       {Key::yearFrom, QStringLiteral("از سال: 1990")},
-                     {Key::yearTo, QStringLiteral("تا سال: 2020")}}
+            << everything() << Chips{{Key::type, QStringLiteral("نوع: انیمیشن")},
+                                     {Key::genre, QStringLiteral("ژانر: درام")},
+                                     {Key::imdb, QStringLiteral("امتیاز IMDb: بالای 8")},
+                                     {Key::country, QStringLiteral("کشور: ایران")},
+                                     {Key::language, QStringLiteral("زبان: فارسی")},
+                                     {Key::ageRate, QStringLiteral("رده سنی: \u2066R\u2069")},
+                                     {Key::actor, QStringLiteral("بازیگر: Tom")},
+                                     {Key::director, QStringLiteral("کارگردان: Nolan")},
+                                     {Key::dubbed, QStringLiteral("فقط دوبله")},
+                                     {Key::yearFrom, QStringLiteral("از سال: 1990")},
+                                     {Key::yearTo, QStringLiteral("تا سال: 2020")}}
             << true;
-        QTest::newRow("unknown type shows its value")
-            << SearchFilters{}.copyWith({.type = QStringLiteral("docs")})
-            << Chips{{Key::type, QStringLiteral("نوع: docs")}} << true;
+        QTest::newRow("unknown type shows its value") << SearchFilters{}.copyWith({.type = QStringLiteral("docs")})
+                                                      << Chips{{Key::type, QStringLiteral("نوع: docs")}} << true;
         // Still a chip filter, still sent, but nothing to name it by.
         QTest::newRow("unknown genre, nameless genre, unknown language")
             << SearchFilters{}.copyWith({.genreId = 99}) << Chips{} << true;
         QTest::newRow("nameless genre") << SearchFilters{}.copyWith({.genreId = 6}) << Chips{} << true;
-        QTest::newRow("blank actor is nothing") << SearchFilters{}.copyWith({.actor = QStringLiteral("   ")})
-                                                << Chips{} << false;
+        QTest::newRow("blank actor is nothing")
+            << SearchFilters{}.copyWith({.actor = QStringLiteral("   ")}) << Chips{} << false;
     }
     void chips()
     {
@@ -96,8 +99,8 @@ private Q_SLOTS:
     {
         const SearchFilters all = everything();
         const SearchFilters defaults;
-        const QList<Key> keys{Key::type,    Key::genre,    Key::imdb,   Key::country,  Key::language, Key::ageRate,
-                              Key::network, Key::actor,    Key::director, Key::dubbed, Key::yearFrom, Key::yearTo};
+        const QList<Key> keys{Key::type,    Key::genre, Key::imdb,     Key::country, Key::language, Key::ageRate,
+                              Key::network, Key::actor, Key::director, Key::dubbed,  Key::yearFrom, Key::yearTo};
         int cleared = 0;
         for (Key key : keys) {
             const SearchFilters after = clearSearchFilterChip(all, key);
@@ -164,13 +167,16 @@ private Q_SLOTS:
     void optionTables()
     {
         using namespace SearchOptions;
-        QCOMPARE(genreOptions({Genre{0, QStringLiteral("X")}, Genre{5, QStringLiteral("A")}, Genre{5, QStringLiteral("B")}}),
-                 (Options{{0, "X"}, {5, "B"}}));
+        QCOMPARE(
+            genreOptions({Genre{0, QStringLiteral("X")}, Genre{5, QStringLiteral("A")}, Genre{5, QStringLiteral("B")}}),
+            (Options{{0, "X"}, {5, "B"}}));
         // Age ratings keep 0 as a rating: "all" is -1.
         QCOMPARE(ageRateOptions({Taxonomy{0, QStringLiteral("G")}}), (Options{{-1, "همه"}, {0, "G"}}));
         QCOMPARE(ageRateOptions({Taxonomy{-1, QStringLiteral("هر سنی")}}), (Options{{-1, "هر سنی"}}));
-        QCOMPARE(imdbOptions(), (Options{{0, "همه امتیاز ها"}, {9, "بالای 9"}, {8, "بالای 8"}, {7, "بالای 7"},
-                                         {6, "بالای 6"}, {5, "بالای 5"}}));
+        QCOMPARE(
+            imdbOptions(),
+            (Options{
+                {0, "همه امتیاز ها"}, {9, "بالای 9"}, {8, "بالای 8"}, {7, "بالای 7"}, {6, "بالای 6"}, {5, "بالای 5"}}));
         const Options years = yearOptions(2025);
         QCOMPARE(years.size(), 1 + 76);
         QCOMPARE(years.first(), (Option{0, "همه"}));
@@ -184,12 +190,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("label");
-        QTest::newRow("date") << "date" << "جدیدترین ها";
+        QTest::newRow("date") << "date"
+                              << "جدیدترین ها";
         QTest::newRow("modified") << "modified" << shownText(QStringLiteral("بهروزترین"));
         QTest::newRow("popular") << "popular" << shownText(QStringLiteral("محبوبترین"));
-        QTest::newRow("imdb_rate") << "imdb_rate" << "امتیاز IMDb";
-        QTest::newRow("unknown is date's") << "year" << "جدیدترین ها";
-        QTest::newRow("empty is date's") << "" << "جدیدترین ها";
+        QTest::newRow("imdb_rate") << "imdb_rate"
+                                   << "امتیاز IMDb";
+        QTest::newRow("unknown is date's") << "year"
+                                           << "جدیدترین ها";
+        QTest::newRow("empty is date's") << ""
+                                         << "جدیدترین ها";
     }
     void sortLabels()
     {
@@ -239,7 +249,8 @@ private Q_SLOTS:
     {
         using SearchOptions::PanelValues;
         // Defaults: everything on "all".
-        const PanelValues start = PanelValues::fromFilters(SearchFilters{}.copyWith({.orderBy = QString()}), ageRates());
+        const PanelValues start =
+            PanelValues::fromFilters(SearchFilters{}.copyWith({.orderBy = QString()}), ageRates());
         QCOMPARE(start.typeKey, 0);
         QCOMPARE(start.ageRateId, -1);
         QCOMPARE(start.orderBy, QStringLiteral("date"));
@@ -266,8 +277,10 @@ private Q_SLOTS:
         SearchRules *tables = SearchRules::create(nullptr, nullptr);
         const QVariantList types = tables->typeEntries();
         QCOMPARE(tables->labelOf(types, QVariant(2.0), QStringLiteral("f")), QStringLiteral("سریال"));
-        QCOMPARE(tables->labelOf(tables->sortEntries(), QStringLiteral("release"), QString()), QStringLiteral("سال انتشار"));
-        const QVariantMap removal = tables->removeChip(SearchFilters{}.copyWith({.imdb = 7}), int(Key::imdb), QString());
+        QCOMPARE(tables->labelOf(tables->sortEntries(), QStringLiteral("release"), QString()),
+                 QStringLiteral("سال انتشار"));
+        const QVariantMap removal =
+            tables->removeChip(SearchFilters{}.copyWith({.imdb = 7}), int(Key::imdb), QString());
         QVERIFY(removal.value(QStringLiteral("reset")).toBool());
         QCOMPARE(removal.value(QStringLiteral("filters")).value<SearchFilters>(), SearchFilters{});
         delete tables;

@@ -25,10 +25,12 @@ struct SearchScene
     ShellScene scene;
 
     SearchScene(FakeSearch &f, QSize size = QSize(1280, 720))
-        : fake(f), scene([&f](Locator &registry) { registry.makeSearchBloc = [&f] { return std::make_unique<SearchBloc>(f.bind()); }; },
-                         size)
-    {
-    }
+        : fake(f), scene(
+                       [&f](Locator &registry) {
+                           registry.makeSearchBloc = [&f] { return std::make_unique<SearchBloc>(f.bind()); };
+                       },
+                       size)
+    { }
 
     void open(const QVariant &extra = QVariant())
     {
@@ -52,7 +54,10 @@ struct SearchScene
         return labels;
     }
     void clickChip(int at) { click(&scene.view, findShown(page(), QStringLiteral("searchFilterChip")).at(at)); }
-    double maxY() { return grid()->property("originY").toDouble() + grid()->property("contentHeight").toDouble() - grid()->height(); }
+    double maxY()
+    {
+        return grid()->property("originY").toDouble() + grid()->property("contentHeight").toDouble() - grid()->height();
+    }
     void scrollTo(double y)
     {
         grid()->setProperty("contentY", y);
@@ -168,8 +173,9 @@ private Q_SLOTS:
         args.filters.genreId = 5;
         args.filters.imdb = 7;
         scene.open(QVariant::fromValue(args));
-        QTRY_COMPARE(scene.chipLabels(), (QStringList{QStringLiteral("ژانر: درام"), QStringLiteral("امتیاز IMDb: بالای 7"),
-                                                      QStringLiteral("فقط دوبله")}));
+        QTRY_COMPARE(scene.chipLabels(),
+                     (QStringList{QStringLiteral("ژانر: درام"), QStringLiteral("امتیاز IMDb: بالای 7"),
+                                  QStringLiteral("فقط دوبله")}));
         scene.type(QStringLiteral("ab"));
         QTRY_COMPARE(fake.calls.size(), 2);
         scene.clickChip(0);
@@ -249,7 +255,8 @@ private Q_SLOTS:
         QVERIFY(!find(panel, "dubbedToggle")->property("on").toBool());
         // Every caption whole beside its value.
         for (QQuickItem *caption : findShown(panel, QStringLiteral("selectCaption")))
-            QVERIFY2(caption->width() >= caption->implicitWidth() - 0.5, qPrintable(caption->property("text").toString()));
+            QVERIFY2(caption->width() >= caption->implicitWidth() - 0.5,
+                     qPrintable(caption->property("text").toString()));
 
         // Change a control, then click outside: nothing applied.
         click(&scene.scene.view, find(panel, "dubbedToggle"));
@@ -412,7 +419,8 @@ private Q_SLOTS:
         QTRY_COMPARE(fake.calls.size(), 2);
         fake.last().succeed({});
         QTRY_VERIFY(scene.item("searchNoResults")->isVisible());
-        QCOMPARE(scene.item("searchNoResults")->property("text").toString(), shownText(QStringLiteral("نتیجهای یافت نشد")));
+        QCOMPARE(scene.item("searchNoResults")->property("text").toString(),
+                 shownText(QStringLiteral("نتیجهای یافت نشد")));
     }
 };
 

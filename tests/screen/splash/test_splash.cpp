@@ -26,9 +26,9 @@ namespace {
 struct FakeStartup
 {
     QStringList calls;
-    int inFlight = 0;    // later calls made and not yet answered
+    int inFlight = 0; // later calls made and not yet answered
     int mostInFlight = 0;
-    QList<bool> startupOk{true};  // one entry per call, the last repeats
+    QList<bool> startupOk{true}; // one entry per call, the last repeats
     bool serverListOk = true;
     bool loggedIn = false;
     bool refreshOk = true;
@@ -59,8 +59,7 @@ struct FakeStartup
             d->finish = UpdateDownloadResult{};
     }
 
-    template <class T>
-    static DataState<T> answer(bool ok, T value = {})
+    template<class T> static DataState<T> answer(bool ok, T value = {})
     {
         if (ok)
             return DataSuccess<T>(std::move(value));
@@ -116,8 +115,8 @@ struct FakeStartup
         };
         s.isLoggedIn = [this] { return loggedIn; };
         s.storeDepartments = [this](const QList<Department> &list) { stored = list; };
-        s.downloadUpdate = [d = d](QString url, CancelToken token, UpdateProgressCallback report)
-            -> QCoro::Task<UpdateDownloadResult> {
+        s.downloadUpdate = [d = d](QString url, CancelToken token,
+                                   UpdateProgressCallback report) -> QCoro::Task<UpdateDownloadResult> {
             ++d->downloads;
             if (d->manager)
                 co_return co_await AppUpdateHelper::downloadUpdate(d->manager, url, token, report, d->folder);
@@ -316,9 +315,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("the client's description") << "Host not found" << "Host not found";
-        QTest::newRow("blank description") << " " << "دانلود با خطا مواجه شد";
-        QTest::newRow("status") << "دانلود با خطا مواجه شد (204)" << "دانلود با خطا مواجه شد (204)";
+        QTest::newRow("the client's description") << "Host not found"
+                                                  << "Host not found";
+        QTest::newRow("blank description") << " "
+                                           << "دانلود با خطا مواجه شد";
+        QTest::newRow("status") << "دانلود با خطا مواجه شد (204)"
+                                << "دانلود با خطا مواجه شد (204)";
     }
     void failedDownloads()
     {
@@ -397,8 +399,8 @@ private Q_SLOTS:
             << UpdateDownloadState::downloading(1048576, 0) << 0 << 0.02 << "1.0 MB";
         QTest::newRow("below 2 %") << UpdateDownloadState::downloading(10, 1000) << 1 << 0.02 << "1% (10 B از 1000 B)";
         QTest::newRow("half") << UpdateDownloadState::downloading(1536, 3072) << 50 << 0.5 << "50% (1.5 KB از 3.0 KB)";
-        QTest::newRow("more than the size") << UpdateDownloadState::downloading(2000, 1000) << 100 << 1.0
-                                            << "100% (2.0 KB از 1000 B)";
+        QTest::newRow("more than the size")
+            << UpdateDownloadState::downloading(2000, 1000) << 100 << 1.0 << "100% (2.0 KB از 1000 B)";
         QTest::newRow("ready") << UpdateDownloadState::ready("/x", 2048) << 100 << 1.0 << "100% (2.0 KB از 2.0 KB)";
     }
     void progressDialogTexts()
@@ -425,12 +427,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("departmentsKept");
         QTest::addColumn<bool>("sectionsKept");
         QTest::addColumn<bool>("taxonomiesKept");
-        QTest::newRow("departments fail, the rest answers later") << false << true << 200 << SplashKinds::Error << false
-                                                                  << false << false;
+        QTest::newRow("departments fail, the rest answers later")
+            << false << true << 200 << SplashKinds::Error << false << false << false;
         QTest::newRow("departments fail last, the rest answered first")
             << false << true << 0 << SplashKinds::Error << false << false << false;
-        QTest::newRow("sections fail, taxonomies answered first") << true << false << 200 << SplashKinds::Error << true
-                                                                  << false << false;
+        QTest::newRow("sections fail, taxonomies answered first")
+            << true << false << 200 << SplashKinds::Error << true << false << false;
         QTest::newRow("every answer taken") << true << true << 50 << SplashKinds::Success << true << true << true;
     }
     void nothingAfterAFailureIsKept()
@@ -461,7 +463,8 @@ private Q_SLOTS:
 
         SplashBloc bloc(SplashCalls::over(f.app.get(), nullptr, f.user.get(), f.video.get(), nullptr));
         bloc.getStartupData();
-        QTRY_VERIFY_WITH_TIMEOUT(bloc.state().kind == SplashKinds::Error || bloc.state().kind == SplashKinds::Success, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(bloc.state().kind == SplashKinds::Error || bloc.state().kind == SplashKinds::Success,
+                                 5000);
         QCOMPARE(bloc.state().kind, kind);
         QTest::qWait(400); // every call has answered by now
         QCOMPARE(f.api->requests().size(), 5);
@@ -496,18 +499,17 @@ private Q_SLOTS:
                                    << int(SplashAction::GoMain);
         QTest::newRow("forced without update goes on")
             << int(S::Success) << false << true << int(U::Idle) << false << int(SplashAction::GoMain);
-        QTest::newRow("update offered once") << int(S::Success) << true << false << int(U::Idle)
-                                             << false << int(SplashAction::ShowUpdate);
-        QTest::newRow("update already shown") << int(S::Success) << true << false << int(U::Idle)
-                                              << true << int(SplashAction::None);
-        QTest::newRow("download ready") << int(S::Success) << true << false << int(U::Ready)
-                                        << true << int(SplashAction::OpenInstaller);
-        QTest::newRow("download failed") << int(S::Success) << true << false << int(U::Error)
-                                         << true << int(SplashAction::ShowUpdateError);
-        QTest::newRow("offline hides the offer") << int(S::Error) << false << false
-                                                 << int(U::Idle) << true << int(SplashAction::HideUpdate);
-        QTest::newRow("offline") << int(S::Error) << false << false << int(U::Idle) << false
-                                 << int(SplashAction::None);
+        QTest::newRow("update offered once")
+            << int(S::Success) << true << false << int(U::Idle) << false << int(SplashAction::ShowUpdate);
+        QTest::newRow("update already shown")
+            << int(S::Success) << true << false << int(U::Idle) << true << int(SplashAction::None);
+        QTest::newRow("download ready") << int(S::Success) << true << false << int(U::Ready) << true
+                                        << int(SplashAction::OpenInstaller);
+        QTest::newRow("download failed") << int(S::Success) << true << false << int(U::Error) << true
+                                         << int(SplashAction::ShowUpdateError);
+        QTest::newRow("offline hides the offer")
+            << int(S::Error) << false << false << int(U::Idle) << true << int(SplashAction::HideUpdate);
+        QTest::newRow("offline") << int(S::Error) << false << false << int(U::Idle) << false << int(SplashAction::None);
     }
     void pageAction()
     {

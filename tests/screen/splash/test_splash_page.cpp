@@ -36,8 +36,7 @@ Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 Q_IMPORT_QML_PLUGIN(VelmoraStylePlugin)
 
 namespace {
-template <class T>
-QCoro::Task<DataState<T>> answer(bool ok)
+template<class T> QCoro::Task<DataState<T>> answer(bool ok)
 {
     if (ok)
         co_return DataSuccess<T>(T{});
@@ -76,7 +75,8 @@ struct UpdateScript
             data.version.directDownloadLink = QStringLiteral("https://h/v.AppImage");
             co_return DataSuccess<StartupData>(data);
         };
-        s.downloadUpdate = [this](QString, CancelToken, UpdateProgressCallback report) -> QCoro::Task<UpdateDownloadResult> {
+        s.downloadUpdate = [this](QString, CancelToken,
+                                  UpdateProgressCallback report) -> QCoro::Task<UpdateDownloadResult> {
             ++downloads;
             progress = report;
             while (!finish)
@@ -139,7 +139,8 @@ private Q_SLOTS:
         QQmlApplicationEngine engine;
         QVERIFY(createAppWindow(engine, &bootstrap));
         QTRY_COMPARE(registry.router().location(), QStringLiteral("/main"));
-        const QString report = QStringLiteral("اشتراک شما با موفقیت فعال شد · 24") + shownText(QStringLiteral(" روز باقیمانده"));
+        const QString report =
+            QStringLiteral("اشتراک شما با موفقیت فعال شد · 24") + shownText(QStringLiteral(" روز باقیمانده"));
         QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/user/data")).size(), 1);
         QTRY_COMPARE(shown, QStringList{report});
 
@@ -295,7 +296,8 @@ private Q_SLOTS:
         QVERIFY(!findIn(root, "updateLaterButton")->isVisible());
         QVERIFY(findIn(root, "updateForcedText")->isVisible());
         QCOMPARE(findIn(root, "updateDescription")->property("textFormat").toInt(), int(Qt::PlainText));
-        QVERIFY(findIn(root, "updateVersionText")->property("value").toString().endsWith(QStringLiteral("\nنسخه: 2.4.0")));
+        QVERIFY(
+            findIn(root, "updateVersionText")->property("value").toString().endsWith(QStringLiteral("\nنسخه: 2.4.0")));
         Screenshots::save(window->grabWindow(), QStringLiteral("splash_update_forced"));
 
         QQuickItem *update = findIn(root, "updateButton");
@@ -304,7 +306,8 @@ private Q_SLOTS:
         script.progress(500, 1000);
         QTRY_VERIFY(findIn(root, "updateProgressDialog")->isVisible());
         QVERIFY(!findIn(root, "updateAlertDialog")->isVisible());
-        QTRY_COMPARE(findIn(root, "updateSizeText")->property("value").toString(), QStringLiteral("50% (500 B از 1000 B)"));
+        QTRY_COMPARE(findIn(root, "updateSizeText")->property("value").toString(),
+                     QStringLiteral("50% (500 B از 1000 B)"));
         QVERIFY(!findIn(root, "updateDownloadingButton")->isEnabled());
         QQuickItem *track = findIn(root, "updateProgressTrack");
         QQuickItem *fill = findIn(root, "updateProgressFill");

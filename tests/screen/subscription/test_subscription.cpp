@@ -8,15 +8,17 @@
 #include <memory>
 
 namespace {
-const QByteArray kPlans = "[\n"
-" {\"id\": 1, \"name\": \"یک ماهه\", \"price\": 150000, \"discount_price\": 120000, \"icon_url\": \"\", \"time\": \"30\", \"is_default\": false},\n"
-" {\"id\": 2, \"name\": \"سه ماهه\", \"price\": 269000, \"discount_price\": 0, \"icon_url\": \"file:///etc/x.png\", \"time\": \"90\", \"is_default\": true},\n"
-" {\"id\": 3, \"name\": \"یک ساله\", \"price\": 899000, \"discount_price\": 0, \"icon_url\": \"https://h/p3.png\", \"time\": \"365\", \"is_default\": true}\n"
-"]";
-const QByteArray kGateways = "[\n"
-" {\"id\": \"1\", \"slug\": \"zarinpal\", \"name\": \"زرین‌پال\", \"icon\": \"https://h/gw1.png\", \"type\": \"irr\"},\n"
-" {\"id\": \"2\", \"slug\": \"stripe\", \"name\": \"Stripe\", \"icon\": \"https://h/gw2.png\", \"type\": \"usd\"}\n"
-"]";
+const QByteArray kPlans =
+    "[\n"
+    " {\"id\": 1, \"name\": \"یک ماهه\", \"price\": 150000, \"discount_price\": 120000, \"icon_url\": \"\", \"time\": \"30\", \"is_default\": false},\n"
+    " {\"id\": 2, \"name\": \"سه ماهه\", \"price\": 269000, \"discount_price\": 0, \"icon_url\": \"file:///etc/x.png\", \"time\": \"90\", \"is_default\": true},\n"
+    " {\"id\": 3, \"name\": \"یک ساله\", \"price\": 899000, \"discount_price\": 0, \"icon_url\": \"https://h/p3.png\", \"time\": \"365\", \"is_default\": true}\n"
+    "]";
+const QByteArray kGateways =
+    "[\n"
+    " {\"id\": \"1\", \"slug\": \"zarinpal\", \"name\": \"زرین‌پال\", \"icon\": \"https://h/gw1.png\", \"type\": \"irr\"},\n"
+    " {\"id\": \"2\", \"slug\": \"stripe\", \"name\": \"Stripe\", \"icon\": \"https://h/gw2.png\", \"type\": \"usd\"}\n"
+    "]";
 } // namespace
 
 class TestSubscription : public QObject
@@ -61,7 +63,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("plans");
         QTest::addColumn<int>("selected");
         QTest::newRow("first default") << kPlans << 1;
-        QTest::newRow("no default") << QByteArray("[{\"id\":5,\"name\":\"a\",\"price\":1,\"discount_price\":0,\"icon_url\":\"\",\"time\":\"30\",\"is_default\":false}]") << 0;
+        QTest::newRow("no default") << QByteArray(
+            "[{\"id\":5,\"name\":\"a\",\"price\":1,\"discount_price\":0,\"icon_url\":\"\",\"time\":\"30\",\"is_default\":false}]")
+                                    << 0;
         QTest::newRow("no plans") << QByteArray("[]") << -1;
     }
     void plansSelectTheFirstDefault()
@@ -71,8 +75,7 @@ private Q_SLOTS:
         QList<SubscriptionKinds::Kind> kinds;
         connect(bloc.get(), &SubscriptionBloc::stateChanged, this, [&] { kinds << state().kind; });
         loadPlans(plans);
-        QCOMPARE(kinds, (QList<SubscriptionKinds::Kind>{SubscriptionKinds::Loading,
-                                                        SubscriptionKinds::Loaded}));
+        QCOMPARE(kinds, (QList<SubscriptionKinds::Kind>{SubscriptionKinds::Loading, SubscriptionKinds::Loaded}));
         QCOMPARE(state().selectedIndex, selected);
         QCOMPARE(f->onlyRequest().path, QByteArray("/api/subscription/plans"));
     }
@@ -103,8 +106,10 @@ private Q_SLOTS:
     void discounts()
     {
         loadPlans();
-        f->api->on("GET", QStringLiteral("/subscription/discount_for_all_plans"),
-                   envelope("[{\"id\":1,\"price\":100000},{\"id\":0,\"price\":5},{\"id\":1,\"price\":90000},{\"id\":3,\"price\":\"800000\"}]"));
+        f->api->on(
+            "GET", QStringLiteral("/subscription/discount_for_all_plans"),
+            envelope(
+                "[{\"id\":1,\"price\":100000},{\"id\":0,\"price\":5},{\"id\":1,\"price\":90000},{\"id\":3,\"price\":\"800000\"}]"));
         bloc->applyDiscount(QStringLiteral("  A+B 1 "));
         QVERIFY(state().isVerifyingDiscount);
         QTRY_VERIFY(!state().isVerifyingDiscount);
@@ -115,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(state().feedbackText(), QStringLiteral("کد تخفیف با موفقیت اعمال شد"));
         QVERIFY(!state().feedbackIsError);
 
-        f->api->on("GET", QStringLiteral("/subscription/discount_for_all_plans"), envelope("[{\"id\":2,\"price\":1000}]"));
+        f->api->on("GET", QStringLiteral("/subscription/discount_for_all_plans"),
+                   envelope("[{\"id\":2,\"price\":1000}]"));
         bloc->applyDiscount(QStringLiteral("SECOND"));
         QTRY_COMPARE(state().discountCode, QStringLiteral("SECOND"));
         QCOMPARE(state().discountedPrices, (QMap<qint64, qint64>{{2, 1000}}));
@@ -186,7 +192,8 @@ private Q_SLOTS:
         QVERIFY(!state().isLoadingGateways);
         bloc->loadGateways();
         QCOMPARE(f->api->requestsTo(QStringLiteral("/subscription/gateways")).size(), 1);
-        QCOMPARE(state().gatewayRows().first().toMap().value(QStringLiteral("slug")).toString(), QStringLiteral("zarinpal"));
+        QCOMPARE(state().gatewayRows().first().toMap().value(QStringLiteral("slug")).toString(),
+                 QStringLiteral("zarinpal"));
     }
 
     void withoutAPlanNothingIsAsked()
@@ -206,7 +213,8 @@ private Q_SLOTS:
         f->api->on("GET", QStringLiteral("/subscription/discount_for_all_plans"), envelope("[{\"id\":2,\"price\":1}]"));
         bloc->applyDiscount(QStringLiteral("A+B"));
         QTRY_VERIFY(state().hasDiscount());
-        f->api->on("POST", QStringLiteral("/subscription/create_payment"), envelope("{\"url\":\"  https://pay.example/x?t=1 \"}"));
+        f->api->on("POST", QStringLiteral("/subscription/create_payment"),
+                   envelope("{\"url\":\"  https://pay.example/x?t=1 \"}"));
         bloc->buy(QStringLiteral("zarinpal"));
         QVERIFY(state().isBuyLoading);
         QTRY_VERIFY(!state().isBuyLoading);
@@ -295,7 +303,8 @@ private Q_SLOTS:
         Plan plan;
         plan.price = price;
         plan.discountPrice = discountPrice;
-        QCOMPARE(SubscriptionView::displayPrice(plan, discounted < 0 ? std::nullopt : std::optional(discounted)), shown);
+        QCOMPARE(SubscriptionView::displayPrice(plan, discounted < 0 ? std::nullopt : std::optional(discounted)),
+                 shown);
     }
 
     void months_data()
@@ -316,7 +325,8 @@ private Q_SLOTS:
         QFETCH(int, months);
         QFETCH(QString, icon);
         QCOMPARE(SubscriptionView::months(days), months);
-        QVERIFY(SubscriptionView::fallbackIcon(months).endsWith(QStringLiteral("ic_plan_") + icon + QStringLiteral(".svg")));
+        QVERIFY(SubscriptionView::fallbackIcon(months).endsWith(QStringLiteral("ic_plan_") + icon
+                                                                + QStringLiteral(".svg")));
     }
 
     void toman_data()

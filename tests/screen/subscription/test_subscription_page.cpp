@@ -52,7 +52,9 @@ struct SampleService
     std::function<void(Locator &)> subscriptionPage()
     {
         return [app = f.app.get()](Locator &registry) {
-            registry.makeSubscriptionBloc = [app] { return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app)); };
+            registry.makeSubscriptionBloc = [app] {
+                return std::make_unique<SubscriptionBloc>(SubscriptionCalls::over(app));
+            };
         };
     }
 };
@@ -119,14 +121,17 @@ private Q_SLOTS:
 
         // The dollar tab has none of the sample's gateways.
         QQuickItem *usd = inWindow(scene, "gatewayType_usd");
-        QTest::mouseClick(&scene.view, Qt::LeftButton, {}, usd->mapToScene(QPointF(usd->width() / 2, usd->height() / 2)).toPoint());
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {},
+                          usd->mapToScene(QPointF(usd->width() / 2, usd->height() / 2)).toPoint());
         QTRY_VERIFY(inWindow(scene, "gatewaysNoneOfType")->isVisible());
         QQuickItem *irr = inWindow(scene, "gatewayType_irr");
-        QTest::mouseClick(&scene.view, Qt::LeftButton, {}, irr->mapToScene(QPointF(irr->width() / 2, irr->height() / 2)).toPoint());
+        QTest::mouseClick(&scene.view, Qt::LeftButton, {},
+                          irr->mapToScene(QPointF(irr->width() / 2, irr->height() / 2)).toPoint());
         // The tab change made new entries; take a shown one.
         QTRY_COMPARE(QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_zarinpal")).size(), 1);
         QTest::qWait(50);
-        QQuickItem *gateway = QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_zarinpal")).first();
+        QQuickItem *gateway =
+            QuickItems::findShown(scene.view.contentItem(), QStringLiteral("gateway_zarinpal")).first();
         QTest::mouseClick(&scene.view, Qt::LeftButton, {},
                           gateway->mapToScene(QPointF(gateway->width() / 2, gateway->height() / 2)).toPoint());
         QTRY_COMPARE(f.api->requestsTo(QStringLiteral("/subscription/create_payment")).size(), 1);
@@ -167,9 +172,15 @@ private Q_SLOTS:
         QCOMPARE(service.missing, QStringList());
         nlohmann::json plans = nlohmann::json::array();
         for (int id = 1; id <= 10000; ++id)
-            plans.push_back({{"id", id}, {"name", "پلن " + std::to_string(id)}, {"price", 1000 * id},
-                             {"discount_price", 0}, {"icon_url", ""}, {"time", "30"}, {"is_default", id == 3}});
-        service.f.api->on("GET", QStringLiteral("/subscription/plans"), envelope(QByteArray::fromStdString(plans.dump())));
+            plans.push_back({{"id", id},
+                             {"name", "پلن " + std::to_string(id)},
+                             {"price", 1000 * id},
+                             {"discount_price", 0},
+                             {"icon_url", ""},
+                             {"time", "30"},
+                             {"is_default", id == 3}});
+        service.f.api->on("GET", QStringLiteral("/subscription/plans"),
+                          envelope(QByteArray::fromStdString(plans.dump())));
         ShellScene scene(service.subscriptionPage());
         PeakMemory memory;
         QVERIFY(memory.valid());

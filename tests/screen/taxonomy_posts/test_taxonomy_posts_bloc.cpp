@@ -57,14 +57,11 @@ struct FakeFetch
     TaxonomyPostsCalls fetch()
     {
         TaxonomyPostsCalls f;
-        f.getPostWithTaxonomy = [this](QString taxonomy, qint64 termId, qint64 genreId, QString type,
-                                       QString orderBy, qint64 imdb, int page) {
-            return record(QStringLiteral("/archive/%1/%2").arg(taxonomy).arg(termId),
-                          QStringLiteral("genre=%1&type=%2&order_by=%3&imdb=%4")
-                              .arg(genreId)
-                              .arg(type, orderBy)
-                              .arg(imdb),
-                          page);
+        f.getPostWithTaxonomy = [this](QString taxonomy, qint64 termId, qint64 genreId, QString type, QString orderBy,
+                                       qint64 imdb, int page) {
+            return record(
+                QStringLiteral("/archive/%1/%2").arg(taxonomy).arg(termId),
+                QStringLiteral("genre=%1&type=%2&order_by=%3&imdb=%4").arg(genreId).arg(type, orderBy).arg(imdb), page);
         };
         f.getPosts = [this](QString archiveType, qint64 genre, qint64 imdb, QString orderBy, QString broadcastStatus,
                             QString dlboxType, QString isDubbed, QString free, QString miniSerial, int page) {
@@ -138,8 +135,7 @@ struct Harness
     explicit Harness(TaxonomyPostsArgs args = termArgs(QStringLiteral("actor"), 12))
         : bloc(std::make_unique<TaxonomyPostsBloc>(fake.fetch(), std::move(args)))
     {
-        QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(),
-                         [this] { states.append(bloc->state()); });
+        QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
         resets = std::make_unique<QSignalSpy>(bloc->posts(), &QAbstractItemModel::modelReset);
         inserts = std::make_unique<QSignalSpy>(bloc->posts(), &QAbstractItemModel::rowsInserted);
     }
@@ -202,7 +198,8 @@ private Q_SLOTS:
             << "genre=3&type=movies&order_by=date&imdb=7" << movie << qint64(3) << false;
         QTest::newRow("a taxonomy other than \"genres\" is not locked")
             << termArgs(QStringLiteral("Genres"), 7) << true << none << qint64(4) << QString() << qint64(0)
-            << "/archive/Genres/7" << "genre=4&type=&order_by=&imdb=0" << none << qint64(4) << false;
+            << "/archive/Genres/7"
+            << "genre=4&type=&order_by=&imdb=0" << none << qint64(4) << false;
         QTest::newRow("archive without types: movies")
             << archiveArgs(QString()) << false << none << qint64(0) << QString() << qint64(0) << "/archive/movies"
             << "genre=0&imdb=0&order_by=&broadcast_status=&dlbox_type=&mini_serial=&free=&is_dubbed=" << none
@@ -215,8 +212,8 @@ private Q_SLOTS:
         QTest::newRow("archive: a chosen type wins over its types")
             << archiveArgs(QStringLiteral("movies,series")) << true << series << qint64(4) << "release" << qint64(6)
             << "/archive/series"
-            << "genre=4&imdb=6&order_by=release&broadcast_status=&dlbox_type=&mini_serial=&free=&is_dubbed="
-            << series << qint64(4) << false;
+            << "genre=4&imdb=6&order_by=release&broadcast_status=&dlbox_type=&mini_serial=&free=&is_dubbed=" << series
+            << qint64(4) << false;
         QTest::newRow("archive: animation's own api value")
             << archiveArgs(QString()) << true << animation << qint64(0) << QString() << qint64(0)
             << "/archive/animations"
@@ -584,10 +581,15 @@ private Q_SLOTS:
                          {QStringLiteral("title"), QStringLiteral("درام")}};
         QVariantMap archive{{QStringLiteral("postTypes"), QStringLiteral("series")},
                             {QStringLiteral("title"), QStringLiteral("سریال")}};
-        QTest::newRow("/taxonomy-posts") << "/taxonomy-posts" << QVariant(term) << "درام" << "genres" << "";
-        QTest::newRow("/post-type-archive") << "/post-type-archive" << QVariant(archive) << "سریال" << ""
+        QTest::newRow("/taxonomy-posts") << "/taxonomy-posts" << QVariant(term) << "درام"
+                                         << "genres"
+                                         << "";
+        QTest::newRow("/post-type-archive") << "/post-type-archive" << QVariant(archive) << "سریال"
+                                            << ""
                                             << "series";
-        QTest::newRow("/taxonomy-posts, nothing") << "/taxonomy-posts" << QVariant() << "آرشیو" << "genres" << "";
+        QTest::newRow("/taxonomy-posts, nothing") << "/taxonomy-posts" << QVariant() << "آرشیو"
+                                                  << "genres"
+                                                  << "";
     }
 
     void routesBuildThePage()

@@ -85,7 +85,9 @@ struct Pages
         };
         f.getPosts = [this](QString archiveType, qint64 genre, qint64 imdb, QString orderBy, QString, QString, QString,
                             QString, QString, int page) {
-            return serve(page, QStringLiteral("%1 genre=%2 imdb=%3 order_by=%4").arg(archiveType).arg(genre).arg(imdb).arg(orderBy));
+            return serve(
+                page,
+                QStringLiteral("%1 genre=%2 imdb=%3 order_by=%4").arg(archiveType).arg(genre).arg(imdb).arg(orderBy));
         };
         return f;
     }
@@ -93,7 +95,9 @@ struct Pages
 
 QVariantMap genreExtra(qint64 id, const QString &title)
 {
-    return {{QStringLiteral("taxonomy"), QStringLiteral("genres")}, {QStringLiteral("id"), id}, {QStringLiteral("title"), title}};
+    return {{QStringLiteral("taxonomy"), QStringLiteral("genres")},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("title"), title}};
 }
 
 // The shell over a registry whose taxonomy controllers ask `pages`.
@@ -110,8 +114,7 @@ struct TaxonomyScene
                             };
                         },
                         size)
-    {
-    }
+    { }
 
     void open(const QVariant &extra)
     {
@@ -124,7 +127,10 @@ struct TaxonomyScene
     QQuickItem *grid() { return item("taxonomyGrid"); }
     TaxonomyPostsBloc *bloc() { return page()->property("controller").value<TaxonomyPostsBloc *>(); }
     int count() { return grid()->property("postCount").toInt(); }
-    double maxY() { return grid()->property("originY").toDouble() + grid()->property("contentHeight").toDouble() - grid()->height(); }
+    double maxY()
+    {
+        return grid()->property("originY").toDouble() + grid()->property("contentHeight").toDouble() - grid()->height();
+    }
     void scrollTo(double y)
     {
         grid()->setProperty("contentY", y);
@@ -223,7 +229,8 @@ private Q_SLOTS:
         QTRY_COMPARE(findShown(scene.item("taxonomyGridShimmer"), QStringLiteral("taxonomyShimmerCard")).size(), 20);
         pages.calls.last()->fail(QStringLiteral("<b>اتصال</b> برقرار نشد"));
         QTRY_VERIFY(scene.item("taxonomyError")->isVisible());
-        QCOMPARE(scene.item("taxonomyErrorMessage")->property("text").toString(), QStringLiteral("<b>اتصال</b> برقرار نشد"));
+        QCOMPARE(scene.item("taxonomyErrorMessage")->property("text").toString(),
+                 QStringLiteral("<b>اتصال</b> برقرار نشد"));
         QCOMPARE(scene.item("taxonomyErrorMessage")->property("textFormat").toInt(), int(Qt::PlainText));
         QVERIFY(!scene.grid()->isVisible());
         click(&scene.scene.view, scene.item("taxonomyRetry"));
@@ -275,7 +282,8 @@ private Q_SLOTS:
         click(&scene.scene.view, findAll(list, QStringLiteral("filterItem")).at(2));
         QTRY_COMPARE(pages.requested(), (QList<int>{1, 1, 1, 1}));
         QCOMPARE(pages.calls.last()->query, QStringLiteral("genres/5 genre=0 type=series order_by=modified imdb=0"));
-        QTRY_COMPARE(find(sortField, "fieldValue")->property("text").toString(), shownText(QStringLiteral("بهروزترین")));
+        QTRY_COMPARE(find(sortField, "fieldValue")->property("text").toString(),
+                     shownText(QStringLiteral("بهروزترین")));
     }
 
     // A card is 162 px wide or its cell's width when that is less; it and its placeholder
@@ -315,12 +323,16 @@ private Q_SLOTS:
                 const QRectF rect = item->mapRectToScene(item->boundingRect());
                 QVERIFY2(rect.left() >= area.left() - 0.01 && rect.right() <= area.right() + 0.01,
                          qPrintable(QStringLiteral("%1..%2 outside %3..%4")
-                                        .arg(rect.left()).arg(rect.right()).arg(area.left()).arg(area.right())));
+                                        .arg(rect.left())
+                                        .arg(rect.right())
+                                        .arg(area.left())
+                                        .arg(area.right())));
                 if (qFuzzyCompare(rect.top(), top))
                     firstRow.append(rect);
             }
             QCOMPARE(firstRow.size(), columns);
-            std::sort(firstRow.begin(), firstRow.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+            std::sort(firstRow.begin(), firstRow.end(),
+                      [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
             for (int i = 1; i < firstRow.size(); ++i)
                 QVERIFY(firstRow.at(i).left() - firstRow.at(i - 1).right() >= 16 - 0.01);
         };
@@ -389,7 +401,8 @@ private Q_SLOTS:
         Pages pages;
         pages.perPage = 20;
         TaxonomyScene scene(pages, QSize(1280, 720));
-        scene.open(QVariantMap{{QStringLiteral("postTypes"), QStringLiteral("series")}, {QStringLiteral("title"), QStringLiteral("سریال")}});
+        scene.open(QVariantMap{{QStringLiteral("postTypes"), QStringLiteral("series")},
+                               {QStringLiteral("title"), QStringLiteral("سریال")}});
         QTRY_COMPARE(scene.count(), 20);
         QCOMPARE(pages.calls.first()->query, QStringLiteral("series genre=0 imdb=0 order_by="));
         QVERIFY(scene.item("genreField")->isEnabled());

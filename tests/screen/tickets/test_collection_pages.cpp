@@ -53,7 +53,9 @@ class TestCollectionPages : public QObject
             calls.openExternally = [](const QUrl &) { return true; };
             return std::make_unique<TicketsBloc>(calls);
         };
-        registry.makeWatchStatusBloc = [user] { return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user)); };
+        registry.makeWatchStatusBloc = [user] {
+            return std::make_unique<WatchStatusBloc>(WatchStatusCalls::over(user));
+        };
         registry.makeTicketDetailsBloc = [tickets] {
             return std::make_unique<TicketDetailsBloc>(TicketDetailsCalls::over(tickets));
         };
@@ -169,13 +171,19 @@ private Q_SLOTS:
         for (bool yes : {true, false}) {
             const char *answer = yes ? ": yes" : ": no";
             QTest::addRow("watchlist, one title%s", answer)
-                << "/watchlist" << "watchlistCard" << "removeButton" << yes << QByteArray("POST")
+                << "/watchlist"
+                << "watchlistCard"
+                << "removeButton" << yes << QByteArray("POST")
                 << (yes ? QStringList{"/watchlist/101/remove"} : QStringList{});
             QTest::addRow("recently viewed, one title%s", answer)
-                << "/recently-viewed" << "recentlyViewedCard" << "recentlyViewedRemove" << yes << QByteArray("DELETE")
+                << "/recently-viewed"
+                << "recentlyViewedCard"
+                << "recentlyViewedRemove" << yes << QByteArray("DELETE")
                 << (yes ? QStringList{"/recently_viewed/202/delete"} : QStringList{});
             QTest::addRow("recently viewed, all%s", answer)
-                << "/recently-viewed" << "recentlyViewedCard" << "shelfClearAll" << yes << QByteArray("DELETE")
+                << "/recently-viewed"
+                << "recentlyViewedCard"
+                << "shelfClearAll" << yes << QByteArray("DELETE")
                 << (yes ? QStringList{"/recently_viewed/0/delete"} : QStringList{});
         }
     }
@@ -269,7 +277,8 @@ private Q_SLOTS:
             QVERIFY2(qAbs(right(poster) - (right(card) - 12)) < 1, qPrintable(where));
         QVERIFY2(qAbs(right(title) - start) < 1, qPrintable(where));
         QCOMPARE(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
-        QVERIFY2(qAbs(right(open) - start) < 1, qPrintable(QStringLiteral("open at %1, %2").arg(right(open)).arg(where)));
+        QVERIFY2(qAbs(right(open) - start) < 1,
+                 qPrintable(QStringLiteral("open at %1, %2").arg(right(open)).arg(where)));
         QVERIFY(trash->isVisible());
         QVERIFY(right(trash) <= left(open));
 
@@ -365,18 +374,21 @@ private Q_SLOTS:
         for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
             const QString at = QStringLiteral(" %1").arg(size.width());
             QTest::newRow(qPrintable(QStringLiteral("shelves") + at))
-                << QStringLiteral("/watch-status-posts") << QVariant() << QStringLiteral("/watch_status_posts/{s}") << retry << size;
+                << QStringLiteral("/watch-status-posts") << QVariant() << QStringLiteral("/watch_status_posts/{s}")
+                << retry << size;
             QTest::newRow(qPrintable(QStringLiteral("watchlist") + at))
                 << QStringLiteral("/watchlist") << QVariant() << QStringLiteral("/watchlist/list") << retry << size;
             QTest::newRow(qPrintable(QStringLiteral("recently viewed") + at))
-                << QStringLiteral("/recently-viewed") << QVariant() << QStringLiteral("/recently_viewed") << retry << size;
+                << QStringLiteral("/recently-viewed") << QVariant() << QStringLiteral("/recently_viewed") << retry
+                << size;
             QTest::newRow(qPrintable(QStringLiteral("requests") + at))
                 << QStringLiteral("/requests") << QVariant() << QStringLiteral("/request") << retry << size;
             QTest::newRow(qPrintable(QStringLiteral("tickets") + at))
                 << QStringLiteral("/tickets") << QVariant() << QStringLiteral("/ticket/departments") << retry << size;
         }
-        QTest::newRow("ticket conversation") << QStringLiteral("/ticket-details") << QVariant(42)
-                                             << QStringLiteral("/ticket/42") << QStringLiteral("بازگشت") << QSize(1280, 720);
+        QTest::newRow("ticket conversation")
+            << QStringLiteral("/ticket-details") << QVariant(42) << QStringLiteral("/ticket/42")
+            << QStringLiteral("بازگشت") << QSize(1280, 720);
     }
     void aFailedLoadOffersAFilledButton()
     {
@@ -412,7 +424,8 @@ private Q_SLOTS:
         const QPointF edge = button->mapToScene(QPointF(6, button->height() / 2)) * shot.devicePixelRatio();
         QCOMPARE(QColor(shot.pixel(edge.toPoint())).name(), QColor(0xFF29B6F6).name());
         Screenshots::save(shot, QStringLiteral("collections_error_%1_%2")
-                                    .arg(QString(location).remove(QLatin1Char('/'))).arg(size.width()));
+                                    .arg(QString(location).remove(QLatin1Char('/')))
+                                    .arg(size.width()));
 
         const QString askedPath = QString(route).remove(QStringLiteral("{s}"));
         const auto asked = [&] {
@@ -475,11 +488,13 @@ private Q_SLOTS:
         }
         QTest::qWait(300);
         QQuickTest::qWaitForPolish(&scene.view);
-        const qreal below = scroller->mapToScene(QPointF(0, scroller->height())).y()
-                            - card->mapToScene(QPointF(0, card->height())).y();
+        const qreal below =
+            scroller->mapToScene(QPointF(0, scroller->height())).y() - card->mapToScene(QPointF(0, card->height())).y();
         if (end() > 0)
-            QVERIFY2(qAbs(below - 48) < 0.01, qPrintable(QStringLiteral("%1 below, at %2 of %3").arg(below)
-                                                             .arg(scroller->property("contentY").toReal()).arg(end())));
+            QVERIFY2(qAbs(below - 48) < 0.01, qPrintable(QStringLiteral("%1 below, at %2 of %3")
+                                                             .arg(below)
+                                                             .arg(scroller->property("contentY").toReal())
+                                                             .arg(end())));
         else
             QVERIFY2(below >= 48, qPrintable(QString::number(below)));
         Screenshots::save(scene.view.grabWindow(),
@@ -558,8 +573,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("row");
-        QTest::newRow("requests") << "/requests" << "requestsScreen" << "requestsListHeading" << "requestRow";
-        QTest::newRow("tickets") << "/tickets" << "ticketsScreen" << "ticketsListHeading" << "ticketRow";
+        QTest::newRow("requests") << "/requests"
+                                  << "requestsScreen"
+                                  << "requestsListHeading"
+                                  << "requestRow";
+        QTest::newRow("tickets") << "/tickets"
+                                 << "ticketsScreen"
+                                 << "ticketsListHeading"
+                                 << "ticketRow";
     }
     void dateHeadingStandsOverItsDates()
     {
@@ -583,7 +604,8 @@ private Q_SLOTS:
         const qreal headingLeft = textLeft(find(headingRow, "rowDate"));
         for (QQuickItem *item : findShown(shownPage, row)) {
             const qreal dateLeft = textLeft(find(item, "rowDate"));
-            QVERIFY2(qAbs(dateLeft - headingLeft) < 1, qPrintable(QStringLiteral("%1 vs %2").arg(dateLeft).arg(headingLeft)));
+            QVERIFY2(qAbs(dateLeft - headingLeft) < 1,
+                     qPrintable(QStringLiteral("%1 vs %2").arg(dateLeft).arg(headingLeft)));
         }
     }
 
@@ -635,11 +657,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button"); // "" : the row itself
         QTest::addColumn<QString>("target");
         QTest::addColumn<qint64>("id");
-        QTest::newRow("watchlist card") << "/watchlist" << "watchlistCard" << "poster" << "/post-details" << qint64(101);
-        QTest::newRow("recently viewed: continue") << "/recently-viewed" << "recentlyViewedCard" << "recentlyViewedOpen"
+        QTest::newRow("watchlist card") << "/watchlist"
+                                        << "watchlistCard"
+                                        << "poster"
+                                        << "/post-details" << qint64(101);
+        QTest::newRow("recently viewed: continue") << "/recently-viewed"
+                                                   << "recentlyViewedCard"
+                                                   << "recentlyViewedOpen"
                                                    << "/post-details" << qint64(202);
-        QTest::newRow("request: watch") << "/requests" << "requestRow" << "rowWatch" << "/post-details" << qint64(105);
-        QTest::newRow("ticket row") << "/tickets" << "ticketRow" << "" << "/ticket-details" << qint64(41);
+        QTest::newRow("request: watch") << "/requests"
+                                        << "requestRow"
+                                        << "rowWatch"
+                                        << "/post-details" << qint64(105);
+        QTest::newRow("ticket row") << "/tickets"
+                                    << "ticketRow"
+                                    << ""
+                                    << "/ticket-details" << qint64(41);
     }
     void linksLeadOn()
     {
@@ -803,7 +836,8 @@ private Q_SLOTS:
         const qreal headerRight = header->mapToScene(QPointF(header->width(), 0)).x();
         const qreal headerLeft = header->mapToScene(QPointF()).x();
         const qreal titleRight = title->mapToScene(QPointF(title->width(), 0)).x();
-        QVERIFY2(qAbs(titleRight - headerRight) < 2, qPrintable(QStringLiteral("%1 vs %2").arg(titleRight).arg(headerRight)));
+        QVERIFY2(qAbs(titleRight - headerRight) < 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(titleRight).arg(headerRight)));
         QCOMPARE(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
         QQuickItem *status = find(chat, "chatStatus");
         QVERIFY(qAbs(status->mapToScene(QPointF(status->width(), 0)).x() - headerRight) < 2);
@@ -817,15 +851,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::newRow("short") << QStringLiteral("سلام");
-        QTest::newRow("wraps to two lines")
-            << QStringLiteral("پرداخت انجام شد ولی اشتراک فعال نشد؛ لطفاً بررسی کنید چرا هنوز پیام خطا می‌بینم و چه باید بکنم");
+        QTest::newRow("wraps to two lines") << QStringLiteral(
+            "پرداخت انجام شد ولی اشتراک فعال نشد؛ لطفاً بررسی کنید چرا هنوز پیام خطا می‌بینم و چه باید بکنم");
         QTest::newRow("one long word") << QString(120, QLatin1Char('x'));
     }
     void bubblesFitTheirText()
     {
         QFETCH(QString, content);
-        nlohmann::json details = {{"ticket", {{"ID", "43"}, {"title", "t"}, {"department", "1"},
-                                              {"status_name", "باز"}, {"created_at", "d"}, {"updated_at", ""}}},
+        nlohmann::json details = {{"ticket",
+                                   {{"ID", "43"},
+                                    {"title", "t"},
+                                    {"department", "1"},
+                                    {"status_name", "باز"},
+                                    {"created_at", "d"},
+                                    {"updated_at", ""}}},
                                   {"replies", {{{"content", content.toStdString()}, {"type", "user"}}}}};
         f->api->on("GET", QStringLiteral("/ticket/43"), envelope(QByteArray::fromStdString(details.dump())));
         ShellScene scene([this](Locator &registry) { registerPages(registry); }, QSize(1280, 800));
@@ -834,9 +873,9 @@ private Q_SLOTS:
         QTRY_COMPARE(findShown(chat, QStringLiteral("messageBubble")).size(), 1);
         QQuickItem *bubble = findShown(chat, QStringLiteral("messageBubble")).first();
         QQuickItem *text = find(bubble, "messageContent");
-        const qreal need = std::max({text->property("contentWidth").toReal(),
-                                     find(bubble, "messageAuthor")->implicitWidth(),
-                                     find(bubble, "messageTime")->implicitWidth()});
+        const qreal need =
+            std::max({text->property("contentWidth").toReal(), find(bubble, "messageAuthor")->implicitWidth(),
+                      find(bubble, "messageTime")->implicitWidth()});
         QVERIFY2(bubble->width() <= std::ceil(need) + 32 + 1,
                  qPrintable(QStringLiteral("%1 for %2").arg(bubble->width()).arg(need)));
         QVERIFY(bubble->width() <= 520);
@@ -876,8 +915,13 @@ private Q_SLOTS:
         for (int i = 0; i < earlier; ++i)
             replies.push_back({{"content", "پیام شماره " + std::to_string(i + 1)}, {"type", i % 2 ? "admin" : "user"}});
         const auto details = [&] {
-            nlohmann::json body = {{"ticket", {{"ID", "43"}, {"title", "t"}, {"department", "1"}, {"status_name", "باز"},
-                                               {"created_at", "d"}, {"updated_at", ""}}},
+            nlohmann::json body = {{"ticket",
+                                    {{"ID", "43"},
+                                     {"title", "t"},
+                                     {"department", "1"},
+                                     {"status_name", "باز"},
+                                     {"created_at", "d"},
+                                     {"updated_at", ""}}},
                                    {"replies", replies}};
             return envelope(QByteArray::fromStdString(body.dump()));
         };
@@ -932,11 +976,16 @@ private Q_SLOTS:
         const QRectF bubble(sent->mapToScene(QPointF()), sent->size());
         QVERIFY2(bubble.bottom() <= area.bottom() + 0.5 && bubble.top() >= area.top() - 0.5,
                  qPrintable(QStringLiteral("bubble %1..%2, view %3..%4")
-                                .arg(bubble.top()).arg(bubble.bottom()).arg(area.top()).arg(area.bottom())));
+                                .arg(bubble.top())
+                                .arg(bubble.bottom())
+                                .arg(area.top())
+                                .arg(area.bottom())));
         // The newest reply is the lowest: nothing of the conversation is below it.
-        QVERIFY2(bubble.bottom() >= area.bottom() - 1, qPrintable(QStringLiteral("%1 vs %2").arg(bubble.bottom()).arg(area.bottom())));
-        Screenshots::save(scene.view.grabWindow(), QStringLiteral("ticket_reply_end_%1x%2_%3")
-                                                       .arg(size.width()).arg(size.height()).arg(earlier));
+        QVERIFY2(bubble.bottom() >= area.bottom() - 1,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(bubble.bottom()).arg(area.bottom())));
+        Screenshots::save(
+            scene.view.grabWindow(),
+            QStringLiteral("ticket_reply_end_%1x%2_%3").arg(size.width()).arg(size.height()).arg(earlier));
     }
 
     // A reply of markup stays its characters, and nothing asks for the address it names.
@@ -944,8 +993,13 @@ private Q_SLOTS:
     {
         std::unique_ptr<FakeService> probe = FakeService::plain();
         const QString img = QStringLiteral("<img src=\"%1/x\">").arg(probe->origin());
-        nlohmann::json details = {{"ticket", {{"ID", "42"}, {"title", "<b>t</b>"}, {"department", "1"},
-                                              {"status_name", "Closed"}, {"created_at", "d"}, {"updated_at", ""}}},
+        nlohmann::json details = {{"ticket",
+                                   {{"ID", "42"},
+                                    {"title", "<b>t</b>"},
+                                    {"department", "1"},
+                                    {"status_name", "Closed"},
+                                    {"created_at", "d"},
+                                    {"updated_at", ""}}},
                                   {"replies", {{{"content", img.toStdString()}, {"type", "admin"}}}}};
         f->api->on("GET", QStringLiteral("/ticket/42"), envelope(QByteArray::fromStdString(details.dump())));
         ShellScene scene([this](Locator &registry) { registerPages(registry); });

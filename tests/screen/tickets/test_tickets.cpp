@@ -16,12 +16,13 @@ const QByteArray kTickets = R"([
  {"ID": "9", "title": " پخش ", "department": "1", "status_name": "باز", "created_at": "1403/01/02", "updated_at": ""},
  {"ID": "3", "title": null, "department": "2", "status_name": "بسته", "created_at": "1402/01/01", "updated_at": ""}
 ])";
-const QByteArray kReports = R"([{"ID": "70", "title": "زیرنویس", "department": "0", "status_name": "", "created_at": "d", "updated_at": ""}])";
+const QByteArray kReports =
+    R"([{"ID": "70", "title": "زیرنویس", "department": "0", "status_name": "", "created_at": "d", "updated_at": ""}])";
 
 QByteArray detailsJson(const QByteArray &status, const QByteArray &replies)
 {
-    return R"({"ticket": {"ID": "42", "title": "  ", "department": "1", "status_name": ")" + status +
-           R"(", "created_at": "1403/02/02", "updated_at": ""}, "replies": )" + replies + "}";
+    return R"({"ticket": {"ID": "42", "title": "  ", "department": "1", "status_name": ")" + status
+           + R"(", "created_at": "1403/02/02", "updated_at": ""}, "replies": )" + replies + "}";
 }
 
 QList<qint64> idsOf(const QList<Ticket> &tickets)
@@ -40,9 +41,11 @@ struct PendingLists
     TicketsCalls bind()
     {
         TicketsCalls c;
-        c.getDepartments = [] { return []() -> QCoro::Task<DataState<QList<Department>>> {
-                                    co_return DataSuccess<QList<Department>>(QList<Department>{});
-                                }(); };
+        c.getDepartments = [] {
+            return []() -> QCoro::Task<DataState<QList<Department>>> {
+                co_return DataSuccess<QList<Department>>(QList<Department>{});
+            }();
+        };
         c.getTickets = [this](QString type) {
             auto pending = std::make_shared<PendingResult<QList<Ticket>>>();
             calls.append({type, pending});
@@ -169,9 +172,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no department") << qint64(0) << "" << "" << "موضوع تیکت را انتخاب کنید";
-        QTest::newRow("title of spaces") << qint64(2) << "  " << "" << "عنوان تیکت را وارد کنید";
-        QTest::newRow("no content") << qint64(2) << "x" << "\n " << "توضیحات تیکت را وارد کنید";
+        QTest::newRow("no department") << qint64(0) << ""
+                                       << ""
+                                       << "موضوع تیکت را انتخاب کنید";
+        QTest::newRow("title of spaces") << qint64(2) << "  "
+                                         << ""
+                                         << "عنوان تیکت را وارد کنید";
+        QTest::newRow("no content") << qint64(2) << "x"
+                                    << "\n "
+                                    << "توضیحات تیکت را وارد کنید";
     }
     void createChecksInOrder()
     {
@@ -250,14 +259,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Closed") << "Closed" << "بسته شده";
-        QTest::newRow("CLOSED") << "CLOSED" << "بسته شده";
-        QTest::newRow("holds بسته") << "تیکت بسته شد" << "بسته شده";
-        QTest::newRow("Answered") << "ANSWERED" << "پاسخ داده شده";
-        QTest::newRow("both") << "پاسخ داده و بسته" << "پاسخ داده شده";
-        QTest::newRow("resolved") << "Resolved" << "پاسخ داده شده";
-        QTest::newRow("empty") << " " << "در انتظار بررسی";
-        QTest::newRow("other") << "open" << "open";
+        QTest::newRow("Closed") << "Closed"
+                                << "بسته شده";
+        QTest::newRow("CLOSED") << "CLOSED"
+                                << "بسته شده";
+        QTest::newRow("holds بسته") << "تیکت بسته شد"
+                                    << "بسته شده";
+        QTest::newRow("Answered") << "ANSWERED"
+                                  << "پاسخ داده شده";
+        QTest::newRow("both") << "پاسخ داده و بسته"
+                              << "پاسخ داده شده";
+        QTest::newRow("resolved") << "Resolved"
+                                  << "پاسخ داده شده";
+        QTest::newRow("empty") << " "
+                               << "در انتظار بررسی";
+        QTest::newRow("other") << "open"
+                               << "open";
     }
     void statusPill()
     {
@@ -270,9 +287,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("url");
-        QTest::newRow("no scheme") << " support.example/x " << "https://support.example/x";
-        QTest::newRow("https") << "https://t.me/a" << "https://t.me/a";
-        QTest::newRow("empty") << "  " << "";
+        QTest::newRow("no scheme") << " support.example/x "
+                                   << "https://support.example/x";
+        QTest::newRow("https") << "https://t.me/a"
+                               << "https://t.me/a";
+        QTest::newRow("empty") << "  "
+                               << "";
     }
     void messengerLinks()
     {

@@ -147,9 +147,13 @@ private Q_SLOTS:
     void page()
     {
         FakeLists fake;
-        ShellScene scene([&fake](Locator &registry) {
-            registry.makeTop250Bloc = [&fake](Top250Type type) { return std::make_unique<Top250Bloc>(fake.bind(), type); };
-        }, QSize(1800, 900));
+        ShellScene scene(
+            [&fake](Locator &registry) {
+                registry.makeTop250Bloc = [&fake](Top250Type type) {
+                    return std::make_unique<Top250Bloc>(fake.bind(), type);
+                };
+            },
+            QSize(1800, 900));
         scene.go(QStringLiteral("/top-250/movies"));
         QQuickItem *page = nullptr;
         QTRY_VERIFY((page = findShown(scene.root(), QStringLiteral("top250Screen")).value(0)));
@@ -186,10 +190,14 @@ private Q_SLOTS:
         QVERIFY(cards.size() >= 6);
         QCOMPARE(find(cards.at(0), "rankText")->property("text").toString(), QStringLiteral("1"));
         QCOMPARE(find(cards.at(0), "rankBadge")->width(), 32.0);
-        const auto shown = [](QQuickItem *card, const char *name) { return find(card, QString::fromLatin1(name))->isVisible(); };
+        const auto shown = [](QQuickItem *card, const char *name) {
+            return find(card, QString::fromLatin1(name))->isVisible();
+        };
         QVERIFY(shown(cards.at(0), "yearTag") && shown(cards.at(0), "metaSeparator") && shown(cards.at(0), "metaRate"));
-        QVERIFY(shown(cards.at(2), "yearTag") && !shown(cards.at(2), "metaSeparator") && !shown(cards.at(2), "metaRate"));
-        QVERIFY(!shown(cards.at(3), "yearTag") && !shown(cards.at(3), "metaSeparator") && shown(cards.at(3), "metaRate"));
+        QVERIFY(shown(cards.at(2), "yearTag") && !shown(cards.at(2), "metaSeparator")
+                && !shown(cards.at(2), "metaRate"));
+        QVERIFY(!shown(cards.at(3), "yearTag") && !shown(cards.at(3), "metaSeparator")
+                && shown(cards.at(3), "metaRate"));
         QVERIFY(!shown(cards.at(4), "yearTag") && !shown(cards.at(4), "metaRate"));
         QVERIFY(!cards.at(1)->property("available").toBool());
         QVERIFY(cards.at(0)->property("available").toBool());
@@ -215,8 +223,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("name");
-        QTest::newRow("movies") << "/top-250/movies" << "top250_movies";
-        QTest::newRow("series") << "/top-250/series" << "top250_series";
+        QTest::newRow("movies") << "/top-250/movies"
+                                << "top250_movies";
+        QTest::newRow("series") << "/top-250/series"
+                                << "top250_series";
     }
     void look()
     {
@@ -224,7 +234,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         std::unique_ptr<FakeService> storage = FakeService::plain();
         installSampleStorage(*storage);
-        const StartupData startup = StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
+        const StartupData startup =
+            StartupData::fromJson(Json::parse(fixture(QStringLiteral("startup.json")).toStdString()));
         TempDb::setGenres(startup.genres);
         const QString origin = storage->origin();
         const auto sample = [origin](int offset) -> QCoro::Task<DataState<QList<Post>>> {
@@ -235,14 +246,16 @@ private Q_SLOTS:
                 posts.append(Post::fromJson(item));
             co_return DataSuccess<QList<Post>>(posts);
         };
-        ShellScene scene([&sample](Locator &registry) {
-            registry.makeTop250Bloc = [&sample](Top250Type type) {
-                Top250Calls calls;
-                calls.getTop250Movies = [&sample] { return sample(0); };
-                calls.getTop250Series = [&sample] { return sample(3); };
-                return std::make_unique<Top250Bloc>(calls, type);
-            };
-        }, QSize(1440, 900));
+        ShellScene scene(
+            [&sample](Locator &registry) {
+                registry.makeTop250Bloc = [&sample](Top250Type type) {
+                    Top250Calls calls;
+                    calls.getTop250Movies = [&sample] { return sample(0); };
+                    calls.getTop250Series = [&sample] { return sample(3); };
+                    return std::make_unique<Top250Bloc>(calls, type);
+                };
+            },
+            QSize(1440, 900));
         scene.go(location);
         QQuickItem *page = nullptr;
         QTRY_VERIFY((page = findShown(scene.root(), QStringLiteral("top250Screen")).value(0)));

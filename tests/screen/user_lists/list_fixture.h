@@ -27,8 +27,7 @@ inline QByteArray postsJson(const std::vector<qint64> &ids)
     return QByteArray::fromStdString(list.dump());
 }
 
-template <class T>
-QList<qint64> idsOf(const QList<T> &items)
+template<class T> QList<qint64> idsOf(const QList<T> &items)
 {
     QList<qint64> ids;
     for (const T &item : items)

@@ -46,8 +46,7 @@ class TestUserListEditorBloc : public QObject
     {
         if (bloc)
             bloc->close();
-        bloc = std::make_unique<UserListEditorBloc>(
-            UserListEditorCalls::over(f->user.get(), f->video.get()), args);
+        bloc = std::make_unique<UserListEditorBloc>(UserListEditorCalls::over(f->user.get(), f->video.get()), args);
     }
     // "METHOD /api/path" of every request, with the post id of membership requests.
     QStringList sent() const

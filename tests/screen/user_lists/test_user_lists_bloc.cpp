@@ -121,13 +121,18 @@ private Q_SLOTS:
     // first page of titles; a list without titles asks for nothing.
     void previews()
     {
-        const nlohmann::json lists = nlohmann::json::array({
-            {{"ID", "1"}, {"title", "five"}, {"posts_count", 5}},
-            {{"ID", "2"}, {"title", "empty"}, {"posts_count", 0}},
-            {{"ID", "3"}, {"title", "no background"}, {"posts_count", 2},
-             {"thumbnails", nlohmann::json::array({"https://img.test/old1.jpg", "https://img.test/old2.jpg"})}},
-            {{"ID", "4"}, {"title", "complete"}, {"posts_count", 1},
-             {"thumbnails", nlohmann::json::array({"https://img.test/k.jpg"})}, {"background_thumbnail", "https://img.test/kb.jpg"}}});
+        const nlohmann::json lists = nlohmann::json::array(
+            {{{"ID", "1"}, {"title", "five"}, {"posts_count", 5}},
+             {{"ID", "2"}, {"title", "empty"}, {"posts_count", 0}},
+             {{"ID", "3"},
+              {"title", "no background"},
+              {"posts_count", 2},
+              {"thumbnails", nlohmann::json::array({"https://img.test/old1.jpg", "https://img.test/old2.jpg"})}},
+             {{"ID", "4"},
+              {"title", "complete"},
+              {"posts_count", 1},
+              {"thumbnails", nlohmann::json::array({"https://img.test/k.jpg"})},
+              {"background_thumbnail", "https://img.test/kb.jpg"}}});
         f->api->on("GET", QStringLiteral("/lists"), envelope(QByteArray::fromStdString(lists.dump())));
         store.lists = {{1, QString(), QString(), {11, 12, 13, 14, 15}}, {3, QString(), QString(), {31, 32}}};
         bloc->load();
@@ -140,12 +145,14 @@ private Q_SLOTS:
         QTRY_COMPARE(bloc->previewsInFlight(), 0);
         QCOMPARE(state().kind, UserListsKinds::Success);
         const QList<UserList> got = state().lists;
-        QCOMPARE(got[0].thumbnails, (QStringList{QStringLiteral("https://img.test/p13.jpg"), QStringLiteral("https://img.test/p14.jpg"),
-                                                 QStringLiteral("https://img.test/p15.jpg")}));
+        QCOMPARE(got[0].thumbnails,
+                 (QStringList{QStringLiteral("https://img.test/p13.jpg"), QStringLiteral("https://img.test/p14.jpg"),
+                              QStringLiteral("https://img.test/p15.jpg")}));
         QCOMPARE(got[0].background, QStringLiteral("https://img.test/b15.jpg"));
         QVERIFY(got[1].thumbnails.isEmpty());
         QCOMPARE(got[1].previewThumbnails(), QStringList());
-        QCOMPARE(got[2].thumbnails, (QStringList{QStringLiteral("https://img.test/p31.jpg"), QStringLiteral("https://img.test/p32.jpg")}));
+        QCOMPARE(got[2].thumbnails,
+                 (QStringList{QStringLiteral("https://img.test/p31.jpg"), QStringLiteral("https://img.test/p32.jpg")}));
         QCOMPARE(got[2].background, QStringLiteral("https://img.test/b32.jpg"));
         QCOMPARE(got[3].background, QStringLiteral("https://img.test/kb.jpg"));
         QCOMPARE(requestsTo("/api/lists/1/posts"), 1);
@@ -208,7 +215,8 @@ private Q_SLOTS:
             int held = 0;
             for (const auto &[otherId, otherAt] : previews)
                 held += otherAt <= at && at < otherAt + 150;
-            QVERIFY2(held <= UserListsBloc::kPreviewsAtOnce, qPrintable(QStringLiteral("%1 held when list %2 came").arg(held).arg(id)));
+            QVERIFY2(held <= UserListsBloc::kPreviewsAtOnce,
+                     qPrintable(QStringLiteral("%1 held when list %2 came").arg(held).arg(id)));
         }
         QTRY_COMPARE(state().lists[4].thumbnails.size(), 2);
         QVERIFY(state().lists[8].thumbnails.isEmpty()); // list 9 was dropped

@@ -140,7 +140,8 @@ struct ListPages
                 lists.append(list);
             }
             auto pending = std::make_shared<PendingResult<QList<UserList>>>();
-            QTimer::singleShot(0, pending.get(), [pending, lists] { pending->finish(DataSuccess<QList<UserList>>(lists)); });
+            QTimer::singleShot(0, pending.get(),
+                               [pending, lists] { pending->finish(DataSuccess<QList<UserList>>(lists)); });
             return PendingResult<QList<UserList>>::answerOf(pending);
         };
         return c;
@@ -165,7 +166,9 @@ private Q_SLOTS:
         ListPages pages;
         pages.lastPage = 1;
         ShellScene scene(
-            [&pages](Locator &r) { r.makeUserListsBloc = [&pages] { return std::make_unique<UserListsBloc>(pages.calls()); }; },
+            [&pages](Locator &r) {
+                r.makeUserListsBloc = [&pages] { return std::make_unique<UserListsBloc>(pages.calls()); };
+            },
             QSize(2560, 1440));
         scene.go(QStringLiteral("/user-lists"));
         QQuickItem *grid = nullptr;
@@ -261,11 +264,15 @@ private Q_SLOTS:
         QTRY_VERIFY(s.page("userListEditorScreen"));
         s.shell->settle();
         QQuickItem *editor = s.page("userListEditorScreen");
-        QCOMPARE(find(editor, QStringLiteral("userListEditorTitle"))->property("text").toString(), QStringLiteral("ایجاد لیست جدید"));
+        QCOMPARE(find(editor, QStringLiteral("userListEditorTitle"))->property("text").toString(),
+                 QStringLiteral("ایجاد لیست جدید"));
         s.type(find(editor, QStringLiteral("userListEditorName")), QStringLiteral("شب‌های من"));
         s.addFirstResult(QStringLiteral("Night"));
         s.addFirstResult(QStringLiteral("Night"));
-        QCOMPARE(findShown(find(editor, QStringLiteral("userListEditorSelection")), QStringLiteral("userListEditorPostCard")).size(), 2);
+        QCOMPARE(
+            findShown(find(editor, QStringLiteral("userListEditorSelection")), QStringLiteral("userListEditorPostCard"))
+                .size(),
+            2);
         QCOMPARE(find(editor, QStringLiteral("userListEditorSearch"))->property("text").toString(), QString());
         s.shoot(QStringLiteral("user_list_editor_create"));
         click(s.window(), s.submit(editor));
@@ -276,7 +283,8 @@ private Q_SLOTS:
         QQuickItem *mine = nullptr;
         QTRY_VERIFY((mine = s.card(QStringLiteral("شب‌های من"))));
         QTRY_COMPARE(findShown(mine, QStringLiteral("userListCardPoster")).size(), 2);
-        QCOMPARE(find(mine, QStringLiteral("userListCardPosts"))->property("text").toString(), QStringLiteral("۲ سریال"));
+        QCOMPARE(find(mine, QStringLiteral("userListCardPosts"))->property("text").toString(),
+                 QStringLiteral("۲ سریال"));
         s.shoot(QStringLiteral("user_lists_after_create"));
 
         // Open it: its two titles.
@@ -284,7 +292,8 @@ private Q_SLOTS:
         QTRY_VERIFY(s.page("userListPostsScreen"));
         s.shell->settle();
         QQuickItem *posts = s.page("userListPostsScreen");
-        QCOMPARE(find(posts, QStringLiteral("userListPostsTitle"))->property("text").toString(), QStringLiteral("شب‌های من"));
+        QCOMPARE(find(posts, QStringLiteral("userListPostsTitle"))->property("text").toString(),
+                 QStringLiteral("شب‌های من"));
         QTRY_COMPARE(find(posts, QStringLiteral("userListPostsGrid"))->property("postCount").toInt(), 2);
         s.shoot(QStringLiteral("user_list_posts"));
         s.shell->router().pop();
@@ -296,7 +305,8 @@ private Q_SLOTS:
         QTRY_VERIFY(s.page("userListEditorScreen"));
         s.shell->settle();
         editor = s.page("userListEditorScreen");
-        QCOMPARE(find(editor, QStringLiteral("userListEditorTitle"))->property("text").toString(), QStringLiteral("ویرایش لیست"));
+        QCOMPARE(find(editor, QStringLiteral("userListEditorTitle"))->property("text").toString(),
+                 QStringLiteral("ویرایش لیست"));
         QTRY_COMPARE(findShown(editor, QStringLiteral("userListEditorRemove")).size(), 2);
         s.shoot(QStringLiteral("user_list_editor_edit"));
         click(s.window(), findShown(editor, QStringLiteral("userListEditorRemove")).first());
@@ -359,7 +369,8 @@ private Q_SLOTS:
         QTest::mouseMove(s.window(), grip + QPoint(-30, 0));
         QTest::mouseMove(s.window(), grip);
         QTest::mousePress(s.window(), Qt::LeftButton, Qt::NoModifier, grip);
-        const qreal travel = (1 - bar->property("position").toReal() - bar->property("size").toReal()) * bar->height() + 4;
+        const qreal travel =
+            (1 - bar->property("position").toReal() - bar->property("size").toReal()) * bar->height() + 4;
         for (int step = 1; step <= 10; ++step)
             QTest::mouseMove(s.window(), grip + QPoint(0, int(travel * step / 10)));
         QTest::mouseRelease(s.window(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, int(travel)));

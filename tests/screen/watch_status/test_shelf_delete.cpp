@@ -19,7 +19,8 @@ namespace {
 // Answers when the test chooses, and keeps the question.
 struct PendingDialogs
 {
-    std::shared_ptr<PendingAnswer<std::optional<bool>>> pending = std::make_shared<PendingAnswer<std::optional<bool>>>();
+    std::shared_ptr<PendingAnswer<std::optional<bool>>> pending =
+        std::make_shared<PendingAnswer<std::optional<bool>>>();
     QList<Dialogs::Question> asked;
 
     Dialogs::Confirm confirm()
@@ -92,25 +93,33 @@ private Q_SLOTS:
         const int watchlist = ShelfDelete::WatchlistRemove;
         const int shelf = ShelfDelete::ShelfRemove;
         const int recent = ShelfDelete::RecentlyViewedRemove;
-        QTest::newRow("watchlist, Persian title") << watchlist << "اینسپشن" << "Inception"
-                                                  << ask + "اینسپشن" + "» را از علاقهمندیها حذف کنید؟";
-        QTest::newRow("watchlist, title alone") << watchlist << "" << "Inception"
-                                                << ask + "Inception" + "» را از علاقهمندیها حذف کنید؟";
-        QTest::newRow("watchlist, no title") << watchlist << "" << ""
+        QTest::newRow("watchlist, Persian title") << watchlist << "اینسپشن"
+                                                  << "Inception" << ask + "اینسپشن" + "» را از علاقهمندیها حذف کنید؟";
+        QTest::newRow("watchlist, title alone") << watchlist << ""
+                                                << "Inception" << ask + "Inception" + "» را از علاقهمندیها حذف کنید؟";
+        QTest::newRow("watchlist, no title") << watchlist << ""
+                                             << ""
                                              << "آیا میخواهید این مورد را از علاقهمندیها حذف کنید؟";
-        QTest::newRow("watchlist, clear all") << int(ShelfDelete::WatchlistClearAll) << "x" << "y"
+        QTest::newRow("watchlist, clear all") << int(ShelfDelete::WatchlistClearAll) << "x"
+                                              << "y"
                                               << "آیا میخواهید تمامی علاقهمندیهای خود را پاک کنید؟";
-        QTest::newRow("shelf, title alone") << shelf << "" << "Dune" << ask + "Dune" + "» را از قفسه حذف کنید؟";
-        QTest::newRow("shelf, no title") << shelf << "" << "" << "آیا میخواهید این مورد را از قفسه حذف کنید؟";
-        QTest::newRow("recent, Persian title") << recent << "تلماسه" << "Dune"
-                                               << ask + "تلماسه" + "» را از مشاهدههای اخیر حذف کنید؟";
-        QTest::newRow("recent, no title") << recent << "" << ""
+        QTest::newRow("shelf, title alone") << shelf << ""
+                                            << "Dune" << ask + "Dune" + "» را از قفسه حذف کنید؟";
+        QTest::newRow("shelf, no title") << shelf << ""
+                                         << ""
+                                         << "آیا میخواهید این مورد را از قفسه حذف کنید؟";
+        QTest::newRow("recent, Persian title") << recent << "تلماسه"
+                                               << "Dune" << ask + "تلماسه" + "» را از مشاهدههای اخیر حذف کنید؟";
+        QTest::newRow("recent, no title") << recent << ""
+                                          << ""
                                           << "آیا میخواهید این مورد را از مشاهدههای اخیر حذف کنید؟";
-        QTest::newRow("recent, clear all") << int(ShelfDelete::RecentlyViewedClearAll) << "" << ""
+        QTest::newRow("recent, clear all") << int(ShelfDelete::RecentlyViewedClearAll) << ""
+                                           << ""
                                            << "آیا میخواهید تمامی مشاهدههای اخیر خود را پاک کنید؟";
-        QTest::newRow("user list") << int(ShelfDelete::UserListDelete) << "کمدی" << "" << ask + "کمدی" + "» را حذف کنید؟";
-        QTest::newRow("user list, no title") << int(ShelfDelete::UserListDelete) << "" << ""
-                                             << ask + "لیست من" + "» را حذف کنید؟";
+        QTest::newRow("user list") << int(ShelfDelete::UserListDelete) << "کمدی"
+                                   << "" << ask + "کمدی" + "» را حذف کنید؟";
+        QTest::newRow("user list, no title") << int(ShelfDelete::UserListDelete) << ""
+                                             << "" << ask + "لیست من" + "» را حذف کنید؟";
     }
 
     void questions()

@@ -90,8 +90,8 @@ private Q_SLOTS:
         QTest::newRow("none") << QVariant() << "not_watched" << int(WatchStatusFilter::notWatched);
         QTest::newRow("watched") << QVariant::fromValue(WatchStatusFilter::watched) << "watched"
                                  << int(WatchStatusFilter::watched);
-        QTest::newRow("watching as a number") << QVariant(int(WatchStatusFilter::watching)) << "watching"
-                                              << int(WatchStatusFilter::watching);
+        QTest::newRow("watching as a number")
+            << QVariant(int(WatchStatusFilter::watching)) << "watching" << int(WatchStatusFilter::watching);
         QTest::newRow("another kind") << QVariant(QStringLiteral("x")) << "not_watched"
                                       << int(WatchStatusFilter::notWatched);
     }

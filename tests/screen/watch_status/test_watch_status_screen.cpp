@@ -65,12 +65,13 @@ struct ShelfScene
 
     ShelfScene(Shelves &shelves, QSize size)
         : scene(
-              [&shelves](Locator &registry) {
-                  registry.makeWatchStatusBloc = [&shelves] { return std::make_unique<WatchStatusBloc>(shelves.calls()); };
-              },
-              size)
-    {
-    }
+            [&shelves](Locator &registry) {
+                registry.makeWatchStatusBloc = [&shelves] {
+                    return std::make_unique<WatchStatusBloc>(shelves.calls());
+                };
+            },
+            size)
+    { }
 
     void open(const QVariant &extra)
     {
@@ -81,7 +82,10 @@ struct ShelfScene
     QQuickItem *page() { return scene.item("watchStatusScreen"); }
     QQuickItem *grid() { return find(page(), QStringLiteral("shelfGrid")); }
     QList<QQuickItem *> cards() { return findShown(grid(), QStringLiteral("shelfCard")); }
-    QQuickItem *overlayShown(const char *name) { return findShown(scene.view.contentItem(), QString::fromLatin1(name)).value(0); }
+    QQuickItem *overlayShown(const char *name)
+    {
+        return findShown(scene.view.contentItem(), QString::fromLatin1(name)).value(0);
+    }
 };
 
 } // namespace
@@ -101,11 +105,14 @@ private Q_SLOTS:
         s.open(QVariant::fromValue(WatchStatusFilter::watched));
         QTRY_VERIFY(s.grid() && s.grid()->isVisible());
         QCOMPARE(shelves.asked.value(0), qMakePair(QStringLiteral("watched"), 1));
-        QCOMPARE(find(s.page(), "shelfTitle")->property("text").toString(), shownText(QStringLiteral("قفسهی فیلمهام:")));
+        QCOMPARE(find(s.page(), "shelfTitle")->property("text").toString(),
+                 shownText(QStringLiteral("قفسهی فیلمهام:")));
         QVERIFY(find(s.page(), "shelfTabWatched")->property("selected").toBool());
         QVERIFY(!find(s.page(), "shelfTabNotWatched")->property("selected").toBool());
-        QCOMPARE(find(s.page(), "shelfTabNotWatched")->property("label").toString(), shownText(QStringLiteral("میخوام ببینم")));
-        QCOMPARE(find(s.page(), "shelfTabWatching")->property("label").toString(), shownText(QStringLiteral("دارم میبینم")));
+        QCOMPARE(find(s.page(), "shelfTabNotWatched")->property("label").toString(),
+                 shownText(QStringLiteral("میخوام ببینم")));
+        QCOMPARE(find(s.page(), "shelfTabWatching")->property("label").toString(),
+                 shownText(QStringLiteral("دارم میبینم")));
         Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("watch_status_watched"));
 
         // The selected, loaded tab asks nothing; another tab loads its shelf.

@@ -13,9 +13,16 @@ QByteArray postsJson(const std::vector<qint64> &ids)
 {
     nlohmann::json list = nlohmann::json::array();
     for (qint64 id : ids)
-        list.push_back({{"id", id}, {"title", "T" + std::to_string(id)}, {"fa_title", ""}, {"thumbnail", ""},
-                        {"bg_thumbnail", ""}, {"imdb_rate", "7"}, {"has_dubbed", false}, {"genres_id", nlohmann::json::array()},
-                        {"years", nlohmann::json::array()}, {"summary", ""}});
+        list.push_back({{"id", id},
+                        {"title", "T" + std::to_string(id)},
+                        {"fa_title", ""},
+                        {"thumbnail", ""},
+                        {"bg_thumbnail", ""},
+                        {"imdb_rate", "7"},
+                        {"has_dubbed", false},
+                        {"genres_id", nlohmann::json::array()},
+                        {"years", nlohmann::json::array()},
+                        {"summary", ""}});
     return QByteArray::fromStdString(list.dump());
 }
 

@@ -59,7 +59,10 @@ const QHash<QString, Rule> &rules()
         {"id text", [](const Json &o) { return show(idText(o, "k")); }},
         {"strict id text", [](const Json &o) { return show(strictIdText(o, "k")); }},
         {"text form int", [](const Json &o) { return show(textFormInt(o, "k")); }},
-        {"first text form", [](const Json &o) { return show(firstTextForm(o, {"k", "k2"})); }},
+        {"first text form",
+         [](const Json &o) {
+             return show(firstTextForm(o, {"k", "k2"}));
+         }},
     };
     return table;
 }

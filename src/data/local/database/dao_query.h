@@ -13,13 +13,12 @@
 namespace DaoQuery {
 
 using Binder = std::function<void(DbStatement &)>;
-template <class Row>
-using Reader = Row (*)(const DbRow &);
+template<class Row> using Reader = Row (*)(const DbRow &);
 
 // The same shapes run at once on the worker's connection, for jobs that do several steps.
 int executeOn(DbConnection &connection, const char *sql, const Binder &bind = {});
 qint64 insertOn(DbConnection &connection, const char *sql, const Binder &bind);
-template <class Row>
+template<class Row>
 std::optional<Row> firstRowOn(DbConnection &connection, const char *sql, const char *table, const Binder &bind,
                               Reader<Row> read)
 {
@@ -37,7 +36,7 @@ QCoro::Task<int> execute(DbWorker &worker, const char *sql, Binder bind = {});
 QCoro::Task<qint64> insert(DbWorker &worker, const char *sql, Binder bind);
 
 // Every row of a query, in the order SQLite returns them.
-template <class Row>
+template<class Row>
 QCoro::Task<QList<Row>> rows(DbWorker &worker, const char *sql, const char *table, Binder bind, Reader<Row> read)
 {
     return worker.call<QList<Row>>([=](DbConnection &connection) {
@@ -52,7 +51,7 @@ QCoro::Task<QList<Row>> rows(DbWorker &worker, const char *sql, const char *tabl
 }
 
 // The first row of a query, or none.
-template <class Row>
+template<class Row>
 QCoro::Task<std::optional<Row>> firstRow(DbWorker &worker, const char *sql, const char *table, Binder bind,
                                          Reader<Row> read)
 {

@@ -11,11 +11,16 @@ namespace {
 QString typeName(int type)
 {
     switch (type) {
-    case SQLITE_INTEGER: return QStringLiteral("INTEGER");
-    case SQLITE_FLOAT: return QStringLiteral("REAL");
-    case SQLITE_TEXT: return QStringLiteral("TEXT");
-    case SQLITE_BLOB: return QStringLiteral("BLOB");
-    default: return QStringLiteral("NULL");
+        case SQLITE_INTEGER:
+            return QStringLiteral("INTEGER");
+        case SQLITE_FLOAT:
+            return QStringLiteral("REAL");
+        case SQLITE_TEXT:
+            return QStringLiteral("TEXT");
+        case SQLITE_BLOB:
+            return QStringLiteral("BLOB");
+        default:
+            return QStringLiteral("NULL");
     }
 }
 } // namespace
@@ -70,8 +75,7 @@ bool DbStatement::step()
 
 int DbStatement::execute()
 {
-    while (step()) {
-    }
+    while (step()) { }
     return sqlite3_changes(m_db);
 }
 
@@ -95,8 +99,8 @@ int DbRow::index(const char *column) const
 
 void DbRow::fail(const char *column, const QString &reason) const
 {
-    throw DbError(QString::fromUtf8(m_table) + QLatin1Char('.') + QString::fromUtf8(column)
-                      + QStringLiteral(": ") + reason,
+    throw DbError(QString::fromUtf8(m_table) + QLatin1Char('.') + QString::fromUtf8(column) + QStringLiteral(": ")
+                      + reason,
                   SQLITE_MISMATCH);
 }
 

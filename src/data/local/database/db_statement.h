@@ -43,7 +43,7 @@ private:
 class DbRow
 {
 public:
-    DbRow(const DbStatement &statement, const char *table) : m_stmt(statement.handle()), m_table(table) {}
+    DbRow(const DbStatement &statement, const char *table) : m_stmt(statement.handle()), m_table(table) { }
 
     qint64 integer(const char *column) const;
     // An integer that must also fit an int (indexes, track numbers).

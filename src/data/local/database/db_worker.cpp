@@ -26,7 +26,8 @@ void makePrivateFile(const QString &path)
         ::close(fd);
         return;
     }
-    struct stat info {};
+    struct stat info
+    { };
     if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
         && (info.st_mode & 077) != 0)
         ::chmod(name.constData(), info.st_mode & 0700);
@@ -40,8 +41,8 @@ void DbConnection::open(const QString &path)
     close();
     makePrivateFile(path);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);

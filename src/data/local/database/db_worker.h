@@ -40,8 +40,7 @@ public:
 
     // Runs fn between BEGIN IMMEDIATE and COMMIT, so its reads and writes are one step for
     // every connection; when fn throws, the transaction is rolled back and the error rethrown.
-    template <class Fn>
-    auto inTransaction(Fn &&fn) -> decltype(fn())
+    template<class Fn> auto inTransaction(Fn &&fn) -> decltype(fn())
     {
         execute("BEGIN IMMEDIATE");
         try {
@@ -80,8 +79,7 @@ public:
     // Posts fn and gives a task for its result; a DbError thrown by fn (or the worker having
     // stopped) is rethrown by the task. The job is queued before this returns, so calls made
     // one after another run in that order even when nobody awaits in between.
-    template <class T>
-    QCoro::Task<T> call(std::function<T(DbConnection &)> fn);
+    template<class T> QCoro::Task<T> call(std::function<T(DbConnection &)> fn);
 
     // Stops taking jobs, runs the queued ones, closes the connection and joins. Idempotent.
     void stop();
@@ -92,10 +90,8 @@ private:
     void post(Job job);
     void run();
 
-    template <class T>
-    using Outcome = std::variant<std::conditional_t<std::is_void_v<T>, std::monostate, T>, DbError>;
-    template <class T>
-    static QCoro::Task<T> await(QFuture<Outcome<T>> future);
+    template<class T> using Outcome = std::variant<std::conditional_t<std::is_void_v<T>, std::monostate, T>, DbError>;
+    template<class T> static QCoro::Task<T> await(QFuture<Outcome<T>> future);
     static DbError currentError();
     static DbError stoppedError();
 
@@ -108,8 +104,7 @@ private:
     DbConnection m_connection;
 };
 
-template <class T>
-QCoro::Task<T> DbWorker::call(std::function<T(DbConnection &)> fn)
+template<class T> QCoro::Task<T> DbWorker::call(std::function<T(DbConnection &)> fn)
 {
     auto promise = std::make_shared<QPromise<Outcome<T>>>();
     QFuture<Outcome<T>> future = promise->future();
@@ -132,8 +127,7 @@ QCoro::Task<T> DbWorker::call(std::function<T(DbConnection &)> fn)
     return await<T>(std::move(future));
 }
 
-template <class T>
-QCoro::Task<T> DbWorker::await(QFuture<Outcome<T>> future)
+template<class T> QCoro::Task<T> DbWorker::await(QFuture<Outcome<T>> future)
 {
     Outcome<T> outcome = co_await future;
     if (outcome.index() == 1)

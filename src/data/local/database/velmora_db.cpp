@@ -96,17 +96,12 @@ QCoro::Task<std::unique_ptr<VelmoraDB>> VelmoraDB::open(QString path)
 
 VelmoraDB::VelmoraDB(std::unique_ptr<DbWorker> worker, QString path)
     : m_worker(std::move(worker)), m_path(std::move(path))
-{
-}
+{ }
 
-VelmoraDB::~VelmoraDB()
-{
-    m_worker->stop();
-}
+VelmoraDB::~VelmoraDB() { m_worker->stop(); }
 
 namespace {
-template <class Dao>
-Dao *madeOnce(std::unique_ptr<Dao> &slot, DbWorker &worker)
+template<class Dao> Dao *madeOnce(std::unique_ptr<Dao> &slot, DbWorker &worker)
 {
     if (!slot)
         slot = std::make_unique<Dao>(worker);

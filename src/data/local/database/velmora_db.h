@@ -27,7 +27,7 @@ public:
     class Builder
     {
     public:
-        explicit Builder(QString name) : m_name(std::move(name)) {}
+        explicit Builder(QString name) : m_name(std::move(name)) { }
         // Opens the file, creating it and its folder when missing. A file that cannot be
         // opened, or whose version is not 0 (new) or 1, fails the task and is left untouched.
         QCoro::Task<std::unique_ptr<VelmoraDB>> build() const;

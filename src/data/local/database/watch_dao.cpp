@@ -82,10 +82,7 @@ QCoro::Task<qint64> WatchDao::saveOrUpdate(WatchData row)
     return DaoQuery::insert(m_worker, kInsertSql, bindRow(row));
 }
 
-QCoro::Task<int> WatchDao::update(WatchData row)
-{
-    return DaoQuery::execute(m_worker, kUpdateSql, bindRow(row));
-}
+QCoro::Task<int> WatchDao::update(WatchData row) { return DaoQuery::execute(m_worker, kUpdateSql, bindRow(row)); }
 
 QCoro::Task<qint64> WatchDao::savePosition(WatchData row)
 {
@@ -115,8 +112,9 @@ QCoro::Task<int> WatchDao::markSavedRemotely(qint64 pk, qint64 updatedAt)
 
 QCoro::Task<int> WatchDao::deleteDuplicatesExcept(qint64 id, int season, int episode, qint64 pk)
 {
-    return DaoQuery::execute(m_worker, kDeleteDuplicatesSql,
-                             [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode).bindInt(4, pk); });
+    return DaoQuery::execute(m_worker, kDeleteDuplicatesSql, [=](DbStatement &s) {
+        s.bindInt(1, id).bindInt(2, season).bindInt(3, episode).bindInt(4, pk);
+    });
 }
 
 QCoro::Task<int> WatchDao::deleteWithId(qint64 id)

@@ -13,7 +13,7 @@ class DbWorker;
 class WatchDao
 {
 public:
-    explicit WatchDao(DbWorker &worker) : m_worker(worker) {}
+    explicit WatchDao(DbWorker &worker) : m_worker(worker) { }
 
     // Rows not yet sent to the service, in table order.
     QCoro::Task<QList<WatchData>> getUnsavedRemotelyData();

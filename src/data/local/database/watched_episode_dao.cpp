@@ -20,8 +20,9 @@ WatchedEpisode readRow(const DbRow &row)
 
 QCoro::Task<QList<WatchedEpisode>> WatchedEpisodeDao::getWatchedEpisodes(qint64 id)
 {
-    return DaoQuery::rows<WatchedEpisode>(m_worker, "SELECT * FROM WatchedEpisode WHERE id=?1", kTable,
-                                          [=](DbStatement &s) { s.bindInt(1, id); }, readRow);
+    return DaoQuery::rows<WatchedEpisode>(
+        m_worker, "SELECT * FROM WatchedEpisode WHERE id=?1", kTable, [=](DbStatement &s) { s.bindInt(1, id); },
+        readRow);
 }
 
 QCoro::Task<qint64> WatchedEpisodeDao::saveOrUpdate(WatchedEpisode row)

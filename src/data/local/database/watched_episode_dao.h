@@ -11,7 +11,7 @@ class DbWorker;
 class WatchedEpisodeDao
 {
 public:
-    explicit WatchedEpisodeDao(DbWorker &worker) : m_worker(worker) {}
+    explicit WatchedEpisodeDao(DbWorker &worker) : m_worker(worker) { }
 
     // Every row of the series, in table order.
     QCoro::Task<QList<WatchedEpisode>> getWatchedEpisodes(qint64 id);

@@ -10,7 +10,7 @@ class DbWorker;
 class WatchedMovieDao
 {
 public:
-    explicit WatchedMovieDao(DbWorker &worker) : m_worker(worker) {}
+    explicit WatchedMovieDao(DbWorker &worker) : m_worker(worker) { }
 
     // Inserts the row; a row of the same id is replaced. Gives the id.
     QCoro::Task<qint64> saveOrUpdate(WatchedMovie row);

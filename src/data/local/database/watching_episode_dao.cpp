@@ -42,7 +42,8 @@ DaoQuery::Binder bindRow(const WatchingEpisode &episode)
 QCoro::Task<std::optional<WatchingEpisode>> WatchingEpisodeDao::getEpisode(qint64 id, int season, int episode)
 {
     return DaoQuery::firstRow<WatchingEpisode>(
-        m_worker, kFindSql, kTable, [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode); }, readRow);
+        m_worker, kFindSql, kTable, [=](DbStatement &s) { s.bindInt(1, id).bindInt(2, season).bindInt(3, episode); },
+        readRow);
 }
 
 QCoro::Task<qint64> WatchingEpisodeDao::saveOrUpdate(WatchingEpisode row)

@@ -11,7 +11,7 @@ class DbWorker;
 class WatchingEpisodeDao
 {
 public:
-    explicit WatchingEpisodeDao(DbWorker &worker) : m_worker(worker) {}
+    explicit WatchingEpisodeDao(DbWorker &worker) : m_worker(worker) { }
 
     // The newest row (largest pk) of that series, season and episode.
     QCoro::Task<std::optional<WatchingEpisode>> getEpisode(qint64 id, int season, int episode);

@@ -51,11 +51,16 @@ DownloadTaskStatus statusOf(const Json &json)
 QString downloadTaskStatusName(DownloadTaskStatus status)
 {
     switch (status) {
-    case DownloadTaskStatus::queued: return QStringLiteral("queued");
-    case DownloadTaskStatus::active: return QStringLiteral("active");
-    case DownloadTaskStatus::paused: return QStringLiteral("paused");
-    case DownloadTaskStatus::completed: return QStringLiteral("completed");
-    case DownloadTaskStatus::error: return QStringLiteral("error");
+        case DownloadTaskStatus::queued:
+            return QStringLiteral("queued");
+        case DownloadTaskStatus::active:
+            return QStringLiteral("active");
+        case DownloadTaskStatus::paused:
+            return QStringLiteral("paused");
+        case DownloadTaskStatus::completed:
+            return QStringLiteral("completed");
+        case DownloadTaskStatus::error:
+            return QStringLiteral("error");
     }
     return QStringLiteral("queued");
 }

@@ -53,7 +53,7 @@ public:
     };
 
     DownloadTask() = default;
-    explicit DownloadTask(Fields fields) : m(std::move(fields)) {}
+    explicit DownloadTask(Fields fields) : m(std::move(fields)) { }
 
     // A new task id: the microseconds since the epoch in decimal, strictly increasing within
     // the process, so tasks made in the same microsecond still differ.

@@ -42,8 +42,7 @@ QCoro::Task<ApiResponse<QList<PlanDiscountPrice>>> AppApiService::verifyDiscount
                                          {{QStringLiteral("discount_code"), code}});
 }
 
-QCoro::Task<ApiResponse<QString>> AppApiService::buy(qint64 planId, const QString &gateway,
-                                                     const QString &discountCode)
+QCoro::Task<ApiResponse<QString>> AppApiService::buy(qint64 planId, const QString &gateway, const QString &discountCode)
 {
     const Converter<QString> url = [](const Json &value) {
         Converters::requireObject(value, "result");

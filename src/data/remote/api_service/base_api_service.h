@@ -17,10 +17,10 @@
 class BaseApiService
 {
 public:
-    explicit BaseApiService(DioHelper &dioHelper) : m_dioHelper(&dioHelper) {}
+    explicit BaseApiService(DioHelper &dioHelper) : m_dioHelper(&dioHelper) { }
     virtual ~BaseApiService() = default;
 
-    template <class T>
+    template<class T>
     QCoro::Task<ApiResponse<T>> get(const QString &path, Converter<T> converter, QueryParams queryParameters = {},
                                     std::optional<CancelToken> cancelToken = std::nullopt)
     {
@@ -32,7 +32,7 @@ public:
         return run<T>(m_dioHelper->getDio(), std::move(request), std::move(converter));
     }
 
-    template <class T>
+    template<class T>
     QCoro::Task<ApiResponse<T>> post(const QString &path, Converter<T> converter,
                                      std::optional<FormData> data = std::nullopt)
     {
@@ -43,8 +43,7 @@ public:
         return run<T>(m_dioHelper->getDio(), std::move(request), std::move(converter));
     }
 
-    template <class T>
-    QCoro::Task<ApiResponse<T>> put(const QString &path, Converter<T> converter, const Json &body)
+    template<class T> QCoro::Task<ApiResponse<T>> put(const QString &path, Converter<T> converter, const Json &body)
     {
         DioRequest request;
         request.method = "PUT";
@@ -55,7 +54,7 @@ public:
     }
 
     // DELETE (a C++ keyword, hence the name).
-    template <class T>
+    template<class T>
     QCoro::Task<ApiResponse<T>> del(const QString &path, Converter<T> converter,
                                     const std::optional<Json> &data = std::nullopt)
     {
@@ -69,8 +68,7 @@ public:
     }
 
     // An answer the client accepted (status 200..299, or none at all).
-    template <class T>
-    static ApiResponse<T> parseResponse(const DioOutcome &answer, const Converter<T> &converter)
+    template<class T> static ApiResponse<T> parseResponse(const DioOutcome &answer, const Converter<T> &converter)
     {
         if (!answer.statusCode)
             return ApiResponse<T>::failure(serverErrorText());
@@ -86,13 +84,11 @@ public:
         return ApiResponse<T>::failure(messageFromData(answer.body).value_or(serverErrorText()));
     }
 
-    template <class T>
-    static ApiResponse<T> errorResponse(const DioOutcome &error)
+    template<class T> static ApiResponse<T> errorResponse(const DioOutcome &error)
     {
         return ApiResponse<T>::failure(errorMessage(error));
     }
-    template <class T>
-    static ApiResponse<T> errorResponse(const std::exception &error)
+    template<class T> static ApiResponse<T> errorResponse(const std::exception &error)
     {
         return ApiResponse<T>::failure(errorMessage(error));
     }
@@ -118,13 +114,11 @@ private:
     static QString exceptionText(const std::exception &error);
 
     // Static, so nothing of the service object is touched after the request leaves.
-    template <class T>
-    static QCoro::Task<ApiResponse<T>> run(Dio dio, DioRequest request, Converter<T> converter)
+    template<class T> static QCoro::Task<ApiResponse<T>> run(Dio dio, DioRequest request, Converter<T> converter)
     {
         try {
             const DioOutcome outcome = co_await dio.send(std::move(request));
-            ApiResponse<T> response =
-                outcome.failed ? errorResponse<T>(outcome) : parseResponse<T>(outcome, converter);
+            ApiResponse<T> response = outcome.failed ? errorResponse<T>(outcome) : parseResponse<T>(outcome, converter);
             response.answered = outcome.answered();
             response.httpStatus = outcome.statusCode.value_or(0);
             co_return response;
@@ -137,4 +131,3 @@ private:
 
     DioHelper *m_dioHelper;
 };
-

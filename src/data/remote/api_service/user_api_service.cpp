@@ -39,8 +39,7 @@ QCoro::Task<ApiResponse<AuthResponse>> UserApiService::easyLogin(const QString &
                                        {QStringLiteral("android_version"), systemVersion}});
 }
 
-QCoro::Task<ApiResponse<AuthResponse>> UserApiService::loginWithGoogle(const QString &token,
-                                                                       const QString &deviceModel,
+QCoro::Task<ApiResponse<AuthResponse>> UserApiService::loginWithGoogle(const QString &token, const QString &deviceModel,
                                                                        const QString &systemVersion)
 {
     return post<AuthResponse>(QStringLiteral("/login-google"), Converters::object<AuthResponse>(),
@@ -96,8 +95,8 @@ QCoro::Task<ApiResponse<UserData>> UserApiService::getUserData()
     return get<UserData>(QStringLiteral("/user/data"), Converters::object<UserData>());
 }
 
-QCoro::Task<ApiResponse<NoData>> UserApiService::updatePassword(const QString &currentPassword,
-                                                                const QString &password, const QString &rePassword)
+QCoro::Task<ApiResponse<NoData>> UserApiService::updatePassword(const QString &currentPassword, const QString &password,
+                                                                const QString &rePassword)
 {
     return post<NoData>(QStringLiteral("/user/update_password"), Converters::ignored(),
                         FormData{{QStringLiteral("current_password"), currentPassword},

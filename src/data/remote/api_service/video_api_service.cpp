@@ -105,8 +105,8 @@ QCoro::Task<ApiResponse<QList<Post>>> VideoApiService::getWatchList(int page)
                             {{QStringLiteral("page"), number(page)}});
 }
 
-QCoro::Task<ApiResponse<NoData>> VideoApiService::saveWatchStatus(qint64 postId, const QString &status,
-                                                                  qint64 seasonId, qint64 episodeId)
+QCoro::Task<ApiResponse<NoData>> VideoApiService::saveWatchStatus(qint64 postId, const QString &status, qint64 seasonId,
+                                                                  qint64 episodeId)
 {
     return post<NoData>(QStringLiteral("/post/") + number(postId) + QStringLiteral("/save-watch-status"),
                         Converters::ignored(),

@@ -10,12 +10,10 @@
 
 // Turns the decoded value of an answer's "result" into the payload. Throws (normally
 // JsonTypeError) when the value has the wrong shape.
-template <class T>
-using Converter = std::function<T(const Json &)>;
+template<class T> using Converter = std::function<T(const Json &)>;
 
 // The envelope of one REST answer.
-template <class T>
-struct ApiResponse
+template<class T> struct ApiResponse
 {
     using value_type = T;
 
@@ -26,7 +24,7 @@ struct ApiResponse
     // Whether the service answered at all (any HTTP status), as opposed to no answer
     // (offline refusal, time-out, refused or broken connection, cancellation).
     bool answered = false;
-    int httpStatus = 0;  // 0 when there was no answer
+    int httpStatus = 0; // 0 when there was no answer
 
     static ApiResponse fromJson(const Json &json, const Converter<T> &converter);
 
@@ -47,8 +45,7 @@ QString readMessage(const Json &json);
 const Json *presentValue(const Json &json, const char *key);
 } // namespace ApiEnvelope
 
-template <class T>
-ApiResponse<T> ApiResponse<T>::fromJson(const Json &json, const Converter<T> &converter)
+template<class T> ApiResponse<T> ApiResponse<T>::fromJson(const Json &json, const Converter<T> &converter)
 {
     ApiResponse r;
     r.status = ApiEnvelope::readStatus(json);
@@ -68,8 +65,7 @@ void requireObject(const Json &value, const char *key);
 void requireListOfObjects(const Json &value, const char *key);
 
 // The value must be an object; T::fromJson reads it.
-template <class T>
-Converter<T> object()
+template<class T> Converter<T> object()
 {
     return [](const Json &value) {
         requireObject(value, "result");
@@ -78,8 +74,7 @@ Converter<T> object()
 }
 
 // The value must be an array whose every element is an object; one T per element, in order.
-template <class T>
-Converter<QList<T>> list()
+template<class T> Converter<QList<T>> list()
 {
     return [](const Json &value) {
         requireListOfObjects(value, "result");

@@ -28,8 +28,7 @@ QString failureText(std::exception_ptr failure)
 }
 
 // A call that throws becomes an error with the failure's text, like a service refusal.
-template <class T>
-QCoro::Task<DataState<T>> caught(QCoro::Task<DataState<T>> call)
+template<class T> QCoro::Task<DataState<T>> caught(QCoro::Task<DataState<T>> call)
 {
     std::exception_ptr failure;
     try {
@@ -60,8 +59,8 @@ AuthCalls AuthCalls::over(UserRepository *repository)
     };
     calls.register_ = [repository](QString email, QString username, QString password, QString rePassword,
                                    QString phone) {
-        return repository->register_(std::move(email), std::move(username), std::move(password),
-                                     std::move(rePassword), std::move(phone));
+        return repository->register_(std::move(email), std::move(username), std::move(password), std::move(rePassword),
+                                     std::move(phone));
     };
     calls.sendResetPasswordEmail = [repository](QString email) {
         return repository->sendResetPasswordEmail(std::move(email));
@@ -118,7 +117,7 @@ void AuthBloc::dropPendingKey()
         m_calls.abandonPendingLogin();
 }
 
-template <class T>
+template<class T>
 QCoro::Task<> AuthBloc::request(QCoro::Task<DataState<T>> call,
                                 std::function<AuthState(const DataState<T> &)> onSuccess)
 {
@@ -129,8 +128,7 @@ QCoro::Task<> AuthBloc::request(QCoro::Task<DataState<T>> call,
     emitState(result.isSuccess() ? onSuccess(result) : AuthState::error(fallbackMessage(result.message())));
 }
 
-template <class T>
-QCoro::Task<> AuthBloc::signIn(QCoro::Task<DataState<T>> call)
+template<class T> QCoro::Task<> AuthBloc::signIn(QCoro::Task<DataState<T>> call)
 {
     const BlocGuard alive = guard();
     const std::function<void()> abandon = m_calls.abandonPendingLogin;
@@ -217,11 +215,10 @@ QCoro::Task<> AuthBloc::onAuthSendOtp(AuthSendOtpEvent event)
     }
     emitState(AuthState::loading());
     // Made before the await: GCC 12 destroys a temporary argument of an awaited call twice.
-    QCoro::Task<> sent = request<NoData>(m_calls.sendOtp(phone),
-                             [this, phone](const DataState<NoData> &) {
-                                 m_resend.start();
-                                 return AuthState::otpSent(phone);
-                             });
+    QCoro::Task<> sent = request<NoData>(m_calls.sendOtp(phone), [this, phone](const DataState<NoData> &) {
+        m_resend.start();
+        return AuthState::otpSent(phone);
+    });
     co_await std::move(sent);
 }
 
@@ -257,18 +254,18 @@ QCoro::Task<> AuthBloc::onAuthDeleteDevice(AuthDeleteDeviceEvent event)
 void AuthBloc::onRepeatSignIn(AuthRepeatSignInEvent)
 {
     switch (m_lastWay.way) {
-    case WayIn::Password:
-        add(AuthLoginWithUsernameEvent{m_lastWay.first, m_lastWay.second});
-        break;
-    case WayIn::Token:
-        add(AuthLoginWithTokenEvent{m_lastWay.first});
-        break;
-    case WayIn::Code:
-        add(AuthVerifyOtpEvent{m_lastWay.first, m_lastWay.second});
-        break;
-    case WayIn::Google: // needs a fresh token from the browser, which the page starts
-    case WayIn::None:
-        break;
+        case WayIn::Password:
+            add(AuthLoginWithUsernameEvent{m_lastWay.first, m_lastWay.second});
+            break;
+        case WayIn::Token:
+            add(AuthLoginWithTokenEvent{m_lastWay.first});
+            break;
+        case WayIn::Code:
+            add(AuthVerifyOtpEvent{m_lastWay.first, m_lastWay.second});
+            break;
+        case WayIn::Google: // needs a fresh token from the browser, which the page starts
+        case WayIn::None:
+            break;
     }
 }
 
@@ -307,14 +304,11 @@ QCoro::Task<> AuthBloc::onAuthForgotPassword(AuthForgotPasswordEvent event)
     }
     emitState(AuthState::loading());
     // Made before the await: GCC 12 destroys a temporary argument of an awaited call twice.
-    QCoro::Task<> sent = request<NoData>(m_calls.sendResetPasswordEmail(email),
-                             [](const DataState<NoData> &result) {
-                                 // The service's own text stands as it came, when it has one.
-                                 const QString message = result.message();
-                                 return AuthState::forgotPasswordSent(
-                                     message.trimmed().isEmpty()
-                                         ? QStringLiteral("لینک بازیابی رمز عبور به ایمیل شما ارسال شد")
-                                         : message);
-                             });
+    QCoro::Task<> sent = request<NoData>(m_calls.sendResetPasswordEmail(email), [](const DataState<NoData> &result) {
+        // The service's own text stands as it came, when it has one.
+        const QString message = result.message();
+        return AuthState::forgotPasswordSent(
+            message.trimmed().isEmpty() ? QStringLiteral("لینک بازیابی رمز عبور به ایمیل شما ارسال شد") : message);
+    });
     co_await std::move(sent);
 }

@@ -23,8 +23,8 @@ struct AuthCalls
     std::function<QCoro::Task<DataState<AuthResponse>>(QString idToken)> loginWithGoogle;
     std::function<QCoro::Task<DataState<NoData>>(QString phone)> sendOtp;
     std::function<QCoro::Task<DataState<AuthResponse>>(QString phone, QString code)> verifyOtp;
-    std::function<QCoro::Task<DataState<QString>>(QString email, QString username, QString password,
-                                                  QString rePassword, QString phone)>
+    std::function<QCoro::Task<DataState<QString>>(QString email, QString username, QString password, QString rePassword,
+                                                  QString phone)>
         register_;
     std::function<QCoro::Task<DataState<NoData>>(QString email)> sendResetPasswordEmail;
     std::function<QCoro::Task<DataState<QList<Device>>>()> getDevices;
@@ -103,11 +103,10 @@ private:
 
     // Awaits a sign-in call (started after the loading state): a success is AuthSuccess, a
     // failure goes to handleAuthFailure.
-    template <class T>
-    QCoro::Task<> signIn(QCoro::Task<DataState<T>> call);
+    template<class T> QCoro::Task<> signIn(QCoro::Task<DataState<T>> call);
     // Awaits another call: its success state comes from onSuccess, a failure is an error
     // with the service's message.
-    template <class T>
+    template<class T>
     QCoro::Task<> request(QCoro::Task<DataState<T>> call, std::function<AuthState(const DataState<T> &)> onSuccess);
     QCoro::Task<> handleAuthFailure(QString message);
     void dropPendingKey();
@@ -117,7 +116,7 @@ private:
     struct WayIn
     {
         enum Way { None, Password, Token, Google, Code } way = None;
-        QString first;  // user name, token or number
+        QString first; // user name, token or number
         QString second; // password or code
     };
 

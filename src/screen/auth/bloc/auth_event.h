@@ -29,9 +29,11 @@ struct AuthDeleteDeviceEvent
     int index = -1; // position in the last device list, -1 for every device
 };
 // The devices dialog closed without a choice: the recovery is over.
-struct AuthLeaveDevicesEvent {};
+struct AuthLeaveDevicesEvent
+{ };
 // A device was signed out to make room: the last way in again, as it was sent.
-struct AuthRepeatSignInEvent {};
+struct AuthRepeatSignInEvent
+{ };
 struct AuthRegisterEvent
 {
     QString email;

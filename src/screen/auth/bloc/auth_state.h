@@ -31,8 +31,8 @@ public:
     using Kind = AuthKinds::Kind;
 
     Kind kind = AuthKinds::Initial;
-    QString message;       // Error, ForgotPasswordSent
-    QString phone;         // OtpSent: the trimmed number the code went to
+    QString message; // Error, ForgotPasswordSent
+    QString phone; // OtpSent: the trimmed number the code went to
     QList<Device> devices; // DeviceLimit, in the service's order
     // DeviceDeleted: the way in to repeat is Google's, which the page starts (the browser
     // opens again for a fresh token); any other way the controller repeats itself.

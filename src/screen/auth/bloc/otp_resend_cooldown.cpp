@@ -22,10 +22,7 @@ void OtpResendCooldown::tick()
     setLeft(0);
 }
 
-void OtpResendCooldown::stop()
-{
-    m_timer.stop();
-}
+void OtpResendCooldown::stop() { m_timer.stop(); }
 
 void OtpResendCooldown::setLeft(int left)
 {

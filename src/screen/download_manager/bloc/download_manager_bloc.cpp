@@ -26,8 +26,7 @@ DownloadManagerCalls DownloadManagerCalls::over(DownloadRepository *repository)
 
 DownloadManagerBloc::DownloadManagerBloc(DownloadManagerCalls calls, QObject *parent,
                                          DownloadCompletionNotifier *notifier)
-    : Bloc(DownloadManagerState{}, parent),
-      m_calls(std::move(calls)),
+    : Bloc(DownloadManagerState{}, parent), m_calls(std::move(calls)),
       m_notifier(notifier ? notifier : &DownloadCompletionNotifier::instance())
 {
     on(&DownloadManagerBloc::onDownloadManagerStarted);
@@ -50,10 +49,7 @@ DownloadManagerBloc::DownloadManagerBloc(DownloadManagerCalls calls, QObject *pa
     connect(this, &BlocBase::stateChanged, this, &DownloadManagerBloc::onNewState);
 }
 
-DownloadManagerBloc::~DownloadManagerBloc()
-{
-    disconnect(m_subscription);
-}
+DownloadManagerBloc::~DownloadManagerBloc() { disconnect(m_subscription); }
 
 void DownloadManagerBloc::onClose()
 {
@@ -72,7 +68,8 @@ void DownloadManagerBloc::changeFilter(int filter)
 void DownloadManagerBloc::subscribe()
 {
     disconnect(m_subscription);
-    m_subscription = m_calls.subscribe(this, [this](const QList<DownloadTask> &tasks) { add(DownloadManagerTasksUpdatedEvent{tasks}); });
+    m_subscription = m_calls.subscribe(
+        this, [this](const QList<DownloadTask> &tasks) { add(DownloadManagerTasksUpdatedEvent{tasks}); });
 }
 
 void DownloadManagerBloc::handToNotifier(const QList<DownloadTask> &tasks)
@@ -83,8 +80,9 @@ void DownloadManagerBloc::handToNotifier(const QList<DownloadTask> &tasks)
 DownloadManagerBloc::ViewFacts DownloadManagerBloc::viewFacts() const
 {
     const DownloadManagerState &s = state();
-    return {s.filterIndex(), s.selectionMode, s.selectedIds, s.initialized, s.enqueueTick,
-            {s.allCount(), s.activeCount(), s.completedCount(), s.pausedCount(), s.errorCount()}};
+    return {s.filterIndex(), s.selectionMode,
+            s.selectedIds,   s.initialized,
+            s.enqueueTick,   {s.allCount(), s.activeCount(), s.completedCount(), s.pausedCount(), s.errorCount()}};
 }
 
 namespace {
@@ -103,9 +101,9 @@ bool sameShape(const QList<DownloadTask> &a, const QList<DownloadTask> &b)
 void DownloadManagerBloc::onNewState()
 {
     const DownloadManagerState &s = state();
-    if (sameShape(s.tasks, m_shownTasks) && s.filterIndex() == m_shown.filter && s.selectionMode == m_shown.selectionMode
-        && s.selectedIds == m_shown.selectedIds && s.initialized == m_shown.initialized
-        && s.enqueueTick == m_shown.enqueueTick) {
+    if (sameShape(s.tasks, m_shownTasks) && s.filterIndex() == m_shown.filter
+        && s.selectionMode == m_shown.selectionMode && s.selectedIds == m_shown.selectedIds
+        && s.initialized == m_shown.initialized && s.enqueueTick == m_shown.enqueueTick) {
         if (!m_progressView.isActive())
             m_progressView.start();
         return;
@@ -170,8 +168,8 @@ QCoro::Task<> DownloadManagerBloc::onDownloadManagerEnqueued(DownloadManagerEnqu
         // The notifier is not given this list: its first one is the next snapshot.
         subscribe();
     }
-    const DataState<DownloadTask> enqueued = co_await calls.enqueue(
-        event.url, event.title, event.postId, event.posterUrl, event.quality, event.sizeLabel);
+    const DataState<DownloadTask> enqueued =
+        co_await calls.enqueue(event.url, event.title, event.postId, event.posterUrl, event.quality, event.sizeLabel);
     if (!alive || enqueued.isError())
         co_return;
     emitState(state().copyWith({.enqueueTick = state().enqueueTick + 1}));

@@ -6,9 +6,13 @@
 #include <QString>
 
 // Sent by the registry once, at creation.
-struct DownloadManagerStartedEvent {};
+struct DownloadManagerStartedEvent
+{ };
 // The controller's own subscription to the engine's list.
-struct DownloadManagerTasksUpdatedEvent { QList<DownloadTask> tasks; };
+struct DownloadManagerTasksUpdatedEvent
+{
+    QList<DownloadTask> tasks;
+};
 struct DownloadManagerEnqueuedEvent
 {
     QString url;
@@ -18,18 +22,43 @@ struct DownloadManagerEnqueuedEvent
     QString quality;
     QString sizeLabel;
 };
-struct DownloadManagerPausedEvent { QString id; };
-struct DownloadManagerResumedEvent { QString id; };
+struct DownloadManagerPausedEvent
+{
+    QString id;
+};
+struct DownloadManagerResumedEvent
+{
+    QString id;
+};
 // A resume of a failed task.
-struct DownloadManagerRetriedEvent { QString id; };
+struct DownloadManagerRetriedEvent
+{
+    QString id;
+};
 // Removes the file too.
-struct DownloadManagerDeletedEvent { QString id; };
-struct DownloadManagerFilterChangedEvent { DownloadFilter filter; };
-struct DownloadManagerSelectionModeToggledEvent {};
-struct DownloadManagerSelectionClearedEvent {};
-struct DownloadManagerItemSelectionToggledEvent { QString id; };
+struct DownloadManagerDeletedEvent
+{
+    QString id;
+};
+struct DownloadManagerFilterChangedEvent
+{
+    DownloadFilter filter;
+};
+struct DownloadManagerSelectionModeToggledEvent
+{ };
+struct DownloadManagerSelectionClearedEvent
+{ };
+struct DownloadManagerItemSelectionToggledEvent
+{
+    QString id;
+};
 // Every task, whatever the filter and the selection.
-struct DownloadManagerSelectAllAndDeleteEvent {};
-struct DownloadManagerDeleteSelectedEvent {};
+struct DownloadManagerSelectAllAndDeleteEvent
+{ };
+struct DownloadManagerDeleteSelectedEvent
+{ };
 // Shows the task's file in the file manager.
-struct DownloadManagerOpenCompletedEvent { QString id; };
+struct DownloadManagerOpenCompletedEvent
+{
+    QString id;
+};

@@ -5,12 +5,16 @@
 bool downloadFilterSelects(DownloadFilter filter, const DownloadTask &task)
 {
     switch (filter) {
-    case DownloadFilter::all: return true;
-    case DownloadFilter::active:
-        return task.status() == DownloadTaskStatus::active || task.status() == DownloadTaskStatus::queued;
-    case DownloadFilter::completed: return task.status() == DownloadTaskStatus::completed;
-    case DownloadFilter::paused: return task.status() == DownloadTaskStatus::paused;
-    case DownloadFilter::error: return task.status() == DownloadTaskStatus::error;
+        case DownloadFilter::all:
+            return true;
+        case DownloadFilter::active:
+            return task.status() == DownloadTaskStatus::active || task.status() == DownloadTaskStatus::queued;
+        case DownloadFilter::completed:
+            return task.status() == DownloadTaskStatus::completed;
+        case DownloadFilter::paused:
+            return task.status() == DownloadTaskStatus::paused;
+        case DownloadFilter::error:
+            return task.status() == DownloadTaskStatus::error;
     }
     return false;
 }

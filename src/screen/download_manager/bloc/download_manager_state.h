@@ -12,8 +12,8 @@
 
 // The manager page's filter; the order is the index order (0 to 4).
 enum class DownloadFilter {
-    all,       // every task
-    active,    // active or queued
+    all, // every task
+    active, // active or queued
     completed,
     paused,
     error,

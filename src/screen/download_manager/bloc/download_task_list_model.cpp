@@ -2,7 +2,7 @@
 
 #include "utils/service_url.h"
 
-DownloadTaskListModel::DownloadTaskListModel(QObject *parent) : QAbstractListModel(parent) {}
+DownloadTaskListModel::DownloadTaskListModel(QObject *parent) : QAbstractListModel(parent) { }
 
 int DownloadTaskListModel::rowCount(const QModelIndex &parent) const
 {
@@ -15,27 +15,43 @@ QVariant DownloadTaskListModel::data(const QModelIndex &index, int role) const
         return {};
     const DownloadTask &task = m_tasks.at(index.row());
     switch (role) {
-    case IdRole: return task.id();
-    case UrlRole: return task.url();
-    case Qt::DisplayRole:
-    case TitleRole: return task.title();
-    case PostIdRole: return task.postId();
-    case PosterUrlRole: return ServiceUrl::safe(task.posterUrl());
-    case QualityRole: return task.quality();
-    case SizeLabelRole: return task.sizeLabel();
-    case FilePathRole: return task.filePath();
-    case StatusRole: return int(task.status());
-    case ReceivedBytesRole: return task.receivedBytes();
-    case TotalBytesRole: return task.totalBytes();
-    case SpeedRole: return task.speedBytesPerSec();
-    case ProgressRole: return task.progress();
-    case ProgressPercentRole: return task.progressPercent();
-    case EtaSecondsRole: {
-        const auto eta = task.estimatedTimeRemaining();
-        return eta ? qint64(eta->count()) : qint64(-1);
-    }
-    case CreatedAtRole: return task.createdAt();
-    case SelectedRole: return m_selected.contains(task.id());
+        case IdRole:
+            return task.id();
+        case UrlRole:
+            return task.url();
+        case Qt::DisplayRole:
+        case TitleRole:
+            return task.title();
+        case PostIdRole:
+            return task.postId();
+        case PosterUrlRole:
+            return ServiceUrl::safe(task.posterUrl());
+        case QualityRole:
+            return task.quality();
+        case SizeLabelRole:
+            return task.sizeLabel();
+        case FilePathRole:
+            return task.filePath();
+        case StatusRole:
+            return int(task.status());
+        case ReceivedBytesRole:
+            return task.receivedBytes();
+        case TotalBytesRole:
+            return task.totalBytes();
+        case SpeedRole:
+            return task.speedBytesPerSec();
+        case ProgressRole:
+            return task.progress();
+        case ProgressPercentRole:
+            return task.progressPercent();
+        case EtaSecondsRole: {
+            const auto eta = task.estimatedTimeRemaining();
+            return eta ? qint64(eta->count()) : qint64(-1);
+        }
+        case CreatedAtRole:
+            return task.createdAt();
+        case SelectedRole:
+            return m_selected.contains(task.id());
     }
     return {};
 }

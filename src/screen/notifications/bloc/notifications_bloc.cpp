@@ -26,10 +26,7 @@ NotificationsBloc::NotificationsBloc(NotificationsCalls calls, QObject *parent)
     on(&NotificationsBloc::onNotificationsLoadMore);
 }
 
-QString NotificationsBloc::formatDiffTime(qint64 minutes) const
-{
-    return ::formatDiffTime(minutes);
-}
+QString NotificationsBloc::formatDiffTime(qint64 minutes) const { return ::formatDiffTime(minutes); }
 
 QCoro::Task<> NotificationsBloc::onNotificationsLoad(NotificationsLoadEvent)
 {
@@ -55,18 +52,18 @@ QCoro::Task<> NotificationsBloc::fetch(Paging::Request ask)
     QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_calls.getAllNotifications(ask.page), guard());
     const PageOutcome outcome = co_await std::move(taking);
     switch (outcome.kind) {
-    case PageOutcome::Stale:
-        co_return;
-    case PageOutcome::FirstPageFailed:
-        emitState(NotificationsState::error(outcome.message));
-        co_return;
-    case PageOutcome::LaterPageFailed:
-        emitState(NotificationsState::success(m_feed.items(), true));
-        co_return;
-    case PageOutcome::Added:
-        if (ask.first)
-            TempDb::setHaveUnreadNotif(false);
-        emitState(NotificationsState::success(m_feed.items()));
+        case PageOutcome::Stale:
+            co_return;
+        case PageOutcome::FirstPageFailed:
+            emitState(NotificationsState::error(outcome.message));
+            co_return;
+        case PageOutcome::LaterPageFailed:
+            emitState(NotificationsState::success(m_feed.items(), true));
+            co_return;
+        case PageOutcome::Added:
+            if (ask.first)
+                TempDb::setHaveUnreadNotif(false);
+            emitState(NotificationsState::success(m_feed.items()));
     }
 }
 

@@ -31,7 +31,6 @@ class NotificationsBloc : public Bloc<NotificationsState>
     Q_PROPERTY(PagedListModel *items READ items CONSTANT)
 
 public:
-
     explicit NotificationsBloc(NotificationsCalls calls, QObject *parent = nullptr);
 
     PagedListModel *items() const { return m_feed.model(); }

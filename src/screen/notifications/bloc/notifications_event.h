@@ -1,6 +1,8 @@
 #pragma once
 
 // Loads from the first page again, at once, also while a later page is out.
-struct NotificationsLoadEvent {};
+struct NotificationsLoadEvent
+{ };
 // The next page.
-struct NotificationsLoadMoreEvent {};
+struct NotificationsLoadMoreEvent
+{ };

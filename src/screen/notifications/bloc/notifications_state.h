@@ -29,7 +29,7 @@ public:
 
     Kind kind = NotificationsKinds::Initial;
     QList<Notification> items; // LoadingMore, Success: every notice held, in arrival order
-    QString message;           // Error
+    QString message; // Error
     bool laterPageFailed = false; // Success: the last later page failed; the user's next scroll asks again
 
     int itemCount() const { return int(items.size()); }

@@ -16,8 +16,7 @@ class VideoRepository;
 // shapes. over() binds the real ones; tests bind fakes that answer when they choose.
 struct PlayerCalls
 {
-    template <class T>
-    using Call = std::function<T>;
+    template<class T> using Call = std::function<T>;
 
     // The stored player settings.
     Call<QCoro::Task<int>()> getSubTextColor, getSubBgColor, getSubFont, getSubSize, getSubMargin, getVideoSpeed;

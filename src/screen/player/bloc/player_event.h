@@ -4,7 +4,8 @@
 #include <optional>
 
 // Reads the six stored player settings.
-struct PlayerGetSubDefaultsEvent {};
+struct PlayerGetSubDefaultsEvent
+{ };
 // Stores each subtitle setting that is given, and always the speed.
 struct PlayerSetSubDefaultsEvent
 {

@@ -85,15 +85,9 @@ void PlayerMenus::chooseStoredSpeed(int index)
     setRate(PlayerTracks::storedSpeed(index));
 }
 
-QStringList PlayerMenus::speedMenuLabels() const
-{
-    return PlayerTracks::menuSpeedLabels();
-}
+QStringList PlayerMenus::speedMenuLabels() const { return PlayerTracks::menuSpeedLabels(); }
 
-int PlayerMenus::speedMenuIndex() const
-{
-    return PlayerTracks::speedMenuIndex(m_rate);
-}
+int PlayerMenus::speedMenuIndex() const { return PlayerTracks::speedMenuIndex(m_rate); }
 
 // --- audio and subtitle tracks -----------------------------------------------------------
 
@@ -113,15 +107,9 @@ void PlayerMenus::onTracks(const QList<PlayerTrack> &audio, const QList<PlayerTr
         m_player->setAudioTrack(*id);
 }
 
-int PlayerMenus::usableAudioCount() const
-{
-    return int(PlayerTracks::usable(m_audioTracks).size());
-}
+int PlayerMenus::usableAudioCount() const { return int(PlayerTracks::usable(m_audioTracks).size()); }
 
-QStringList PlayerMenus::audioMenuLabels() const
-{
-    return trackLabels(PlayerTracks::usable(m_audioTracks));
-}
+QStringList PlayerMenus::audioMenuLabels() const { return trackLabels(PlayerTracks::usable(m_audioTracks)); }
 
 int PlayerMenus::audioMenuIndex() const
 {
@@ -141,10 +129,7 @@ void PlayerMenus::chooseAudioTrack(int index)
     m_player->setAudioTrack(usable[index].id);
 }
 
-QStringList PlayerMenus::subtitleMenuLabels() const
-{
-    return trackLabels(PlayerTracks::usable(m_subtitleTracks));
-}
+QStringList PlayerMenus::subtitleMenuLabels() const { return trackLabels(PlayerTracks::usable(m_subtitleTracks)); }
 
 int PlayerMenus::subtitleMenuIndex() const
 {
@@ -172,17 +157,11 @@ bool PlayerMenus::loadSubtitleFile(const QUrl &file)
     return true;
 }
 
-QStringList PlayerMenus::subtitleFileFilters() const
-{
-    return PlayerSubtitles::subtitleFileFilters();
-}
+QStringList PlayerMenus::subtitleFileFilters() const { return PlayerSubtitles::subtitleFileFilters(); }
 
 // --- quality -----------------------------------------------------------------------------
 
-QStringList PlayerMenus::qualityLabels() const
-{
-    return m_source->qualityLabels();
-}
+QStringList PlayerMenus::qualityLabels() const { return m_source->qualityLabels(); }
 
 int PlayerMenus::qualityMenuIndex() const
 {
@@ -190,10 +169,7 @@ int PlayerMenus::qualityMenuIndex() const
     return count > 0 ? std::clamp(m_source->qualityIndex(), 0, count - 1) : -1;
 }
 
-bool PlayerMenus::isQualityChoice(int index) const
-{
-    return index >= 0 && index < qualityLabels().size();
-}
+bool PlayerMenus::isQualityChoice(int index) const { return index >= 0 && index < qualityLabels().size(); }
 
 // --- the subtitle look and text ----------------------------------------------------------
 
@@ -207,20 +183,11 @@ void PlayerMenus::applySubtitleStyle(const PlayerSubDefaults &values)
     Q_EMIT subtitleStyleChanged();
 }
 
-QColor PlayerMenus::subTextColorValue() const
-{
-    return PlayerSubtitles::subTextColor(m_subTextColor);
-}
+QColor PlayerMenus::subTextColorValue() const { return PlayerSubtitles::subTextColor(m_subTextColor); }
 
-QColor PlayerMenus::subBgColorValue() const
-{
-    return PlayerSubtitles::subBgColor(m_subBgColor);
-}
+QColor PlayerMenus::subBgColorValue() const { return PlayerSubtitles::subBgColor(m_subBgColor); }
 
-QString PlayerMenus::subFontFamily() const
-{
-    return PlayerSubtitles::subFontFamily(m_subFont);
-}
+QString PlayerMenus::subFontFamily() const { return PlayerSubtitles::subFontFamily(m_subFont); }
 
 void PlayerMenus::updateSubtitleView(int textColor, int bgColor, int font, int size, int margin)
 {

@@ -19,7 +19,7 @@ constexpr qint64 kSeekLandedMs = 1500;
 // Until ready() holds, the opening goes or the limit passes; whether it held. It looks again
 // every few milliseconds: a signal emitted twice before its queued wake-up ran would wake a
 // wait that is already gone.
-template <class Ready>
+template<class Ready>
 QCoro::Task<bool> waitUntil(QPointer<PlayerOpening> alive, Ready ready,
                             std::chrono::milliseconds limit = std::chrono::hours(24 * 365))
 {
@@ -37,19 +37,14 @@ QCoro::Task<bool> waitUntil(QPointer<PlayerOpening> alive, Ready ready,
 
 PlayerOpening::PlayerOpening(PlayerSource *source, PlayerBackend *player, PlayerCalls calls,
                              PlayerWatchProgress *progress, PlayerMenus *menus, Waits waits, QObject *parent)
-    : QObject(parent),
-      m_source(source),
-      m_player(player),
-      m_calls(std::move(calls)),
-      m_progress(progress),
-      m_menus(menus),
-      m_waits(waits)
-{
-}
+    : QObject(parent), m_source(source), m_player(player), m_calls(std::move(calls)), m_progress(progress),
+      m_menus(menus), m_waits(waits)
+{ }
 
 QCoro::Task<bool> PlayerOpening::waitForDuration(std::chrono::milliseconds limit)
 {
-    co_return co_await waitUntil(this, [this] { return m_player->duration() > 0; }, limit);
+    co_return co_await waitUntil(
+        this, [this] { return m_player->duration() > 0; }, limit);
 }
 
 QCoro::Task<> PlayerOpening::waitForPositionNear(qint64 target, std::chrono::milliseconds limit)
@@ -78,15 +73,9 @@ void PlayerOpening::answerResume(bool resume)
     m_resumeAnswer = resume ? ResumeAnswer::Continue : ResumeAnswer::Restart;
 }
 
-void PlayerOpening::setResumeAside()
-{
-    m_resumeAnswer = ResumeAnswer::Aside;
-}
+void PlayerOpening::setResumeAside() { m_resumeAnswer = ResumeAnswer::Aside; }
 
-void PlayerOpening::finishOpening()
-{
-    m_progress->openingFinished(m_player->position());
-}
+void PlayerOpening::finishOpening() { m_progress->openingFinished(m_player->position()); }
 
 QCoro::Task<> PlayerOpening::initPlayback()
 {
@@ -117,8 +106,7 @@ QCoro::Task<> PlayerOpening::initPlayback()
         qint64 seekedTo = -1;
         if (hasPositionToResume()) {
             // A route that asked to resume (the title page's "continue") goes there unasked.
-            const ResumeAnswer answer =
-                m_source->args().autoResume() ? ResumeAnswer::Continue : co_await askResume();
+            const ResumeAnswer answer = m_source->args().autoResume() ? ResumeAnswer::Continue : co_await askResume();
             if (!alive)
                 co_return;
             if (answer == ResumeAnswer::Continue) {

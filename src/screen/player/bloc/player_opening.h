@@ -23,9 +23,9 @@ class PlayerOpening : public QObject
 public:
     struct Waits
     {
-        std::chrono::milliseconds open;     // for the first duration of a file
+        std::chrono::milliseconds open; // for the first duration of a file
         std::chrono::milliseconds switched; // for the duration after a quality switch
-        std::chrono::milliseconds seek;     // for a seek of the opening to land
+        std::chrono::milliseconds seek; // for a seek of the opening to land
     };
 
     PlayerOpening(PlayerSource *source, PlayerBackend *player, PlayerCalls calls, PlayerWatchProgress *progress,

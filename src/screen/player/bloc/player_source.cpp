@@ -6,18 +6,11 @@
 #include <QUrl>
 
 PlayerSource::PlayerSource(PlayerArgs args, QObject *parent)
-    : QObject(parent),
-      m_args(std::move(args)),
-      m_type(m_args.type()),
-      m_seasonIndex(m_args.seasonIndex()),
+    : QObject(parent), m_args(std::move(args)), m_type(m_args.type()), m_seasonIndex(m_args.seasonIndex()),
       m_episodeIndex(m_args.episodeIndex())
-{
-}
+{ }
 
-bool PlayerSource::isSeries() const
-{
-    return m_args.post().type == QLatin1String("series");
-}
+bool PlayerSource::isSeries() const { return m_args.post().type == QLatin1String("series"); }
 
 const Season *PlayerSource::currentSeason() const
 {
@@ -61,8 +54,8 @@ QString PlayerSource::playLink()
             const PostDetails &post = m_args.post();
             if (!post.moviesDlbox)
                 return {};
-            m_qualityIndex = m_seasonIndex >= 0 ? m_seasonIndex
-                                                : post.moviesDlbox->getDefaultQualityIndex(m_type, m_defaultQuality);
+            m_qualityIndex =
+                m_seasonIndex >= 0 ? m_seasonIndex : post.moviesDlbox->getDefaultQualityIndex(m_type, m_defaultQuality);
         }
     }
     m_qualityCode = qualityCodeFor(m_qualityIndex);

@@ -47,9 +47,15 @@ public:
 
     Kind kind = PlayerKinds::Initial;
     PlayerSubDefaults subDefaults; // GetSubDefaultsSuccess
-    WatchingEpisode episode;       // SaveWatchingEpisodeSuccess: the row as stored
+    WatchingEpisode episode; // SaveWatchingEpisodeSuccess: the row as stored
 
     static PlayerState initial() { return {}; }
-    static PlayerState subDefaultsSuccess(PlayerSubDefaults values) { return {PlayerKinds::GetSubDefaultsSuccess, values, {}}; }
-    static PlayerState watchingEpisodeSuccess(WatchingEpisode row) { return {PlayerKinds::SaveWatchingEpisodeSuccess, {}, std::move(row)}; }
+    static PlayerState subDefaultsSuccess(PlayerSubDefaults values)
+    {
+        return {PlayerKinds::GetSubDefaultsSuccess, values, {}};
+    }
+    static PlayerState watchingEpisodeSuccess(WatchingEpisode row)
+    {
+        return {PlayerKinds::SaveWatchingEpisodeSuccess, {}, std::move(row)};
+    }
 };

@@ -9,27 +9,36 @@ namespace PlayerSubtitles {
 QColor subTextColor(int index)
 {
     switch (index) {
-    case 1: return QColor(0xFF, 0xEB, 0x3B);
-    case 2: return QColor(0x21, 0x96, 0xF3);
-    default: return QColor(Qt::white);
+        case 1:
+            return QColor(0xFF, 0xEB, 0x3B);
+        case 2:
+            return QColor(0x21, 0x96, 0xF3);
+        default:
+            return QColor(Qt::white);
     }
 }
 
 QColor subBgColor(int index)
 {
     switch (index) {
-    case 1: return QColor(0, 0, 0, 128);
-    case 2: return QColor(Qt::transparent);
-    default: return QColor(Qt::black);
+        case 1:
+            return QColor(0, 0, 0, 128);
+        case 2:
+            return QColor(Qt::transparent);
+        default:
+            return QColor(Qt::black);
     }
 }
 
 QString subFontFamily(int index)
 {
     switch (index) {
-    case 1: return QStringLiteral("vazir");
-    case 2: return QStringLiteral("dana");
-    default: return QStringLiteral("iransans");
+        case 1:
+            return QStringLiteral("vazir");
+        case 2:
+            return QStringLiteral("dana");
+        default:
+            return QStringLiteral("iransans");
     }
 }
 

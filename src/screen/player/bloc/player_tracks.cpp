@@ -17,10 +17,10 @@ QString languageCodeToPersianName(const QString &code)
         const char *name;
     };
     static const Row rows[] = {
-        {"fa", "per", "فارسی"},      {"und", nullptr, "زبان اصلی"}, {"en", "mul", "انگلیسی"},
-        {"ar", "ara", "عربی"},       {"ko", "kor", "کره\u200cای"}, {"ja", "jpn", "ژاپنی"},
-        {"es", "spa", "اسپانیایی"},  {"fr", "fre", "فرانسوی"},    {"de", "ger", "آلمانی"},
-        {"nl", "dut", "هلندی"},      {"tr", "tur", "ترکی"},       {"ta", "tam", "تمیل"},
+        {"fa", "per", "فارسی"},     {"und", nullptr, "زبان اصلی"}, {"en", "mul", "انگلیسی"},
+        {"ar", "ara", "عربی"},      {"ko", "kor", "کره\u200cای"},  {"ja", "jpn", "ژاپنی"},
+        {"es", "spa", "اسپانیایی"}, {"fr", "fre", "فرانسوی"},      {"de", "ger", "آلمانی"},
+        {"nl", "dut", "هلندی"},     {"tr", "tur", "ترکی"},         {"ta", "tam", "تمیل"},
         {"ru", "rus", "روسی"},
     };
     static const QHash<QString, QString> names = [] {
@@ -105,10 +105,7 @@ namespace {
 constexpr std::array<double, 5> storedSpeeds{0.75, 1.0, 1.25, 1.5, 2.0};
 }
 
-double storedSpeed(int index)
-{
-    return storedSpeeds[std::clamp(index, 0, int(storedSpeeds.size()) - 1)];
-}
+double storedSpeed(int index) { return storedSpeeds[std::clamp(index, 0, int(storedSpeeds.size()) - 1)]; }
 
 std::optional<int> storedIndexOf(double rate)
 {

@@ -39,13 +39,11 @@ namespace {
 // first frame past 0, or a seek still landing.
 constexpr qint64 kMovedMs = 1000;
 
-template <class F>
-QCoro::Task<> ignoringFailure(F step)
+template<class F> QCoro::Task<> ignoringFailure(F step)
 {
     try {
         co_await step();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 } // namespace
@@ -141,10 +139,7 @@ bool PlayerWatchProgress::isAtWatchThreshold() const
     return isAtWatchThreshold(m_player->duration(), m_player->position());
 }
 
-qint64 PlayerWatchProgress::roundedSeconds(qint64 ms)
-{
-    return ms >= 0 ? (ms + 500) / 1000 : -((-ms + 500) / 1000);
-}
+qint64 PlayerWatchProgress::roundedSeconds(qint64 ms) { return ms >= 0 ? (ms + 500) / 1000 : -((-ms + 500) / 1000); }
 
 WatchData PlayerWatchProgress::buildWatchData() const
 {
@@ -205,8 +200,7 @@ QCoro::Task<> PlayerWatchProgress::tickWatchProgress()
                     m_bloc->add(PlayerSaveWatchingEpisodeEvent{row, !m_watchingEpisode.has_value()});
             }
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     if (alive)
         m_tickRunning = false;
 }
@@ -334,13 +328,11 @@ QCoro::Task<> PlayerWatchProgress::loadWatchedEpisodes()
     if (!m_source->isSeries() || m_source->isLocal())
         co_return;
     try {
-        const DataState<QList<WatchedEpisode>> read =
-            co_await m_calls.getWatchedEpisodes(m_source->args().post().id);
+        const DataState<QList<WatchedEpisode>> read = co_await m_calls.getWatchedEpisodes(m_source->args().post().id);
         if (!alive || read.isError())
             co_return;
         m_watchedEpisodes = mergeWatchedEpisodes(read.data().value_or(QList<WatchedEpisode>()), m_watchedEpisodes);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // --- the last save ---------------------------------------------------------------------
@@ -396,19 +388,16 @@ std::shared_ptr<PlayerWatchProgress::LastSave> PlayerWatchProgress::lastSaveOnLe
     if (m_source->isLocal()) {
         run->finish();
     } else {
-        fireAndForget([](PlayerCalls calls, std::optional<WatchData> row,
-                         std::shared_ptr<LastSave> save) -> QCoro::Task<> {
-            co_await runFlush(std::move(calls), std::move(row));
-            save->finish();
-        }(m_calls, lastRow(), run));
+        fireAndForget(
+            [](PlayerCalls calls, std::optional<WatchData> row, std::shared_ptr<LastSave> save) -> QCoro::Task<> {
+                co_await runFlush(std::move(calls), std::move(row));
+                save->finish();
+            }(m_calls, lastRow(), run));
     }
     return run;
 }
 
-QCoro::Task<> PlayerWatchProgress::waitFor(std::shared_ptr<LastSave> save)
-{
-    co_await save->wait();
-}
+QCoro::Task<> PlayerWatchProgress::waitFor(std::shared_ptr<LastSave> save) { co_await save->wait(); }
 
 bool PlayerWatchProgress::finishLastSaveBeforeQuit(std::chrono::milliseconds limit)
 {

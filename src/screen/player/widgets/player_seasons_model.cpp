@@ -55,20 +55,11 @@ QStringList PlayerSeasonsModel::seasonOptions() const
     return ChooserFilterState::seasonOptions(m_seasons, QStringLiteral("همه لینک ها"));
 }
 
-QString PlayerSeasonsModel::seasonPillLabel() const
-{
-    return m_filters.seasonPillLabel(seasonOptions());
-}
+QString PlayerSeasonsModel::seasonPillLabel() const { return m_filters.seasonPillLabel(seasonOptions()); }
 
-QStringList PlayerSeasonsModel::qualityOptions() const
-{
-    return m_filters.qualityOptions(nullptr, m_seasons);
-}
+QStringList PlayerSeasonsModel::qualityOptions() const { return m_filters.qualityOptions(nullptr, m_seasons); }
 
-QString PlayerSeasonsModel::qualityPillLabel() const
-{
-    return m_filters.qualityPillLabel(qualityOptions());
-}
+QString PlayerSeasonsModel::qualityPillLabel() const { return m_filters.qualityPillLabel(qualityOptions()); }
 
 QStringList PlayerSeasonsModel::qualityMenuLabels() const
 {
@@ -155,10 +146,7 @@ void PlayerSeasonsModel::choose(int seasonIndex, int episode, int type)
     Q_EMIT episodeSelected(seasonIndex, episode, MovieType(type));
 }
 
-QList<int> PlayerSeasonsModel::visibleSeasons() const
-{
-    return m_filters.listedSeasons(m_seasons, qualityOptions());
-}
+QList<int> PlayerSeasonsModel::visibleSeasons() const { return m_filters.listedSeasons(m_seasons, qualityOptions()); }
 
 QList<TypeSection<QualityInfo>> PlayerSeasonsModel::versionsOf(int seasonIndex) const
 {
@@ -189,10 +177,7 @@ QList<PlayerSeasonsModel::Cell> PlayerSeasonsModel::cellsOf(int seasonIndex,
     return cells;
 }
 
-bool PlayerSeasonsModel::isSeasonOpen(int seasonIndex) const
-{
-    return m_filters.expandedSeasonIndex == seasonIndex;
-}
+bool PlayerSeasonsModel::isSeasonOpen(int seasonIndex) const { return m_filters.expandedSeasonIndex == seasonIndex; }
 
 bool PlayerSeasonsModel::isVersionOpen(int seasonIndex, int position) const
 {

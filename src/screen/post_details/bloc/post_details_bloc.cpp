@@ -9,10 +9,7 @@ namespace {
 // comments not held yet, and a page of repeats still counts as taken.
 constexpr PagingRules commentsPaging{0, false, true, true};
 
-qint64 commentId(const Comment &comment)
-{
-    return comment.id;
-}
+qint64 commentId(const Comment &comment) { return comment.id; }
 
 } // namespace
 
@@ -73,8 +70,7 @@ QCoro::Task<std::optional<WatchData>> PostDetailsBloc::latestWatchData(qint64 po
         DataState<WatchData> read = co_await m_calls.getLatestWatchData(postId);
         if (read.isSuccess())
             co_return read.data();
-    } catch (...) {
-    }
+    } catch (...) { }
     co_return std::nullopt;
 }
 
@@ -96,9 +92,8 @@ QCoro::Task<> PostDetailsBloc::onPostDetailsLoad(PostDetailsLoadEvent event)
     // From the current state, so that an action begun meanwhile (a comment being sent)
     // keeps its flags.
     if (details.isSuccess())
-        emitView(state().copyWith({.details = details.data().value_or(PostDetails()),
-                                   .isDetailsLoading = false,
-                                   .clearDetailsError = true}));
+        emitView(state().copyWith(
+            {.details = details.data().value_or(PostDetails()), .isDetailsLoading = false, .clearDetailsError = true}));
     else
         emitView(state().copyWith({.isDetailsLoading = false, .detailsError = details.message()}));
 
@@ -116,22 +111,22 @@ QCoro::Task<> PostDetailsBloc::onPostDetailsLoad(PostDetailsLoadEvent event)
     if (!alive || !state().isView())
         co_return;
     switch (m_comments.take(firstPage, comments).kind) {
-    case PageOutcome::Stale:
-        // A submission's reload took over; only the first-page flag is this step's.
-        emitView(state().copyWith({.isCommentsLoading = false}));
-        co_return;
-    case PageOutcome::FirstPageFailed:
-    case PageOutcome::LaterPageFailed:
-        emitView(state().copyWith({.comments = QList<Comment>(),
-                                   .commentsPage = 0,
-                                   .hasMoreComments = false,
-                                   .isCommentsLoading = false}));
-        co_return;
-    case PageOutcome::Added:
-        emitView(state().copyWith({.comments = m_comments.items(),
-                                   .commentsPage = 1,
-                                   .hasMoreComments = !m_comments.items().isEmpty(),
-                                   .isCommentsLoading = false}));
+        case PageOutcome::Stale:
+            // A submission's reload took over; only the first-page flag is this step's.
+            emitView(state().copyWith({.isCommentsLoading = false}));
+            co_return;
+        case PageOutcome::FirstPageFailed:
+        case PageOutcome::LaterPageFailed:
+            emitView(state().copyWith({.comments = QList<Comment>(),
+                                       .commentsPage = 0,
+                                       .hasMoreComments = false,
+                                       .isCommentsLoading = false}));
+            co_return;
+        case PageOutcome::Added:
+            emitView(state().copyWith({.comments = m_comments.items(),
+                                       .commentsPage = 1,
+                                       .hasMoreComments = !m_comments.items().isEmpty(),
+                                       .isCommentsLoading = false}));
     }
 }
 
@@ -152,23 +147,23 @@ QCoro::Task<> PostDetailsBloc::onPostDetailsLoadMoreComments(PostDetailsLoadMore
     if (!alive || !state().isView())
         co_return;
     switch (m_comments.take(*next, answer).kind) {
-    case PageOutcome::Stale:
-        // A reload after a submission replaced the list meanwhile.
-        emitView(state().copyWith({.isLoadingMoreComments = false}));
-        co_return;
-    case PageOutcome::FirstPageFailed:
-    case PageOutcome::LaterPageFailed:
-        emitView(state().copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
-        co_return;
-    case PageOutcome::Added:
-        // Only an empty page ends the comments.
-        if (m_comments.reachedEnd())
+        case PageOutcome::Stale:
+            // A reload after a submission replaced the list meanwhile.
+            emitView(state().copyWith({.isLoadingMoreComments = false}));
+            co_return;
+        case PageOutcome::FirstPageFailed:
+        case PageOutcome::LaterPageFailed:
             emitView(state().copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
-        else
-            emitView(state().copyWith({.comments = m_comments.items(),
-                                       .commentsPage = taken + 1,
-                                       .hasMoreComments = true,
-                                       .isLoadingMoreComments = false}));
+            co_return;
+        case PageOutcome::Added:
+            // Only an empty page ends the comments.
+            if (m_comments.reachedEnd())
+                emitView(state().copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
+            else
+                emitView(state().copyWith({.comments = m_comments.items(),
+                                           .commentsPage = taken + 1,
+                                           .hasMoreComments = true,
+                                           .isLoadingMoreComments = false}));
     }
 }
 

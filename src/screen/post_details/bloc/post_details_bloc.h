@@ -45,7 +45,10 @@ public:
 
     Q_INVOKABLE void loadPostDetails(const Post &post) { add(PostDetailsLoadEvent{post}); }
     Q_INVOKABLE void loadMoreComments(qint64 postId) { add(PostDetailsLoadMoreCommentsEvent{postId}); }
-    Q_INVOKABLE void submitComment(qint64 postId, const QString &text) { add(PostDetailsSubmitCommentEvent{postId, text}); }
+    Q_INVOKABLE void submitComment(qint64 postId, const QString &text)
+    {
+        add(PostDetailsSubmitCommentEvent{postId, text});
+    }
     Q_INVOKABLE void likePost(qint64 postId, const QString &action) { add(PostDetailsLikeEvent{postId, action}); }
     Q_INVOKABLE void toggleWatchlist(qint64 postId) { add(PostDetailsToggleWatchlistEvent{postId}); }
     Q_INVOKABLE void saveWatchStatus(qint64 postId, const QString &status, qint64 season, qint64 episode)

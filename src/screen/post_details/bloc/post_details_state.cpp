@@ -50,56 +50,32 @@ PostDetailsState PostDetailsState::loading(Post post)
 }
 
 namespace {
-const PostDetails *detailsOf(const PostDetailsState &state)
-{
-    return state.details ? &*state.details : nullptr;
-}
+const PostDetails *detailsOf(const PostDetailsState &state) { return state.details ? &*state.details : nullptr; }
 } // namespace
 
-QString PostDetailsState::heroUrl() const
-{
-    return ServiceUrl::safe(PostDetailsView::heroUrl(post, detailsOf(*this)));
-}
+QString PostDetailsState::heroUrl() const { return ServiceUrl::safe(PostDetailsView::heroUrl(post, detailsOf(*this))); }
 
 QString PostDetailsState::posterUrl() const
 {
     return ServiceUrl::safe(PostDetailsView::posterUrl(post, detailsOf(*this)));
 }
 
-QString PostDetailsState::mainTitle() const
-{
-    return PostDetailsView::mainTitle(post, detailsOf(*this));
-}
+QString PostDetailsState::mainTitle() const { return PostDetailsView::mainTitle(post, detailsOf(*this)); }
 
-QString PostDetailsState::subTitle() const
-{
-    return PostDetailsView::subTitle(post, detailsOf(*this));
-}
+QString PostDetailsState::subTitle() const { return PostDetailsView::subTitle(post, detailsOf(*this)); }
 
-QString PostDetailsState::imdbRate() const
-{
-    return details ? details->imdbRate : post.imdbRate;
-}
+QString PostDetailsState::imdbRate() const { return details ? details->imdbRate : post.imdbRate; }
 
 QString PostDetailsState::voteSuffix() const
 {
     return PostDetailsView::voteSuffix(details ? std::optional<qint64>(details->imdbVotes) : std::nullopt);
 }
 
-QString PostDetailsState::timeText() const
-{
-    return details ? details->getTime() : QString();
-}
+QString PostDetailsState::timeText() const { return details ? details->getTime() : QString(); }
 
-QString PostDetailsState::summary() const
-{
-    return details ? details->summary : QString();
-}
+QString PostDetailsState::summary() const { return details ? details->summary : QString(); }
 
-bool PostDetailsState::hasDubbed() const
-{
-    return details ? details->hasDubbed : post.hasDubbed;
-}
+bool PostDetailsState::hasDubbed() const { return details ? details->hasDubbed : post.hasDubbed; }
 
 bool PostDetailsState::hasSubtitle() const
 {
@@ -107,40 +83,22 @@ bool PostDetailsState::hasSubtitle() const
     return details ? details->hasSubtitle : true;
 }
 
-bool PostDetailsState::isSeries() const
-{
-    return details && details->type == QLatin1String("series");
-}
+bool PostDetailsState::isSeries() const { return details && details->type == QLatin1String("series"); }
 
-bool PostDetailsState::isInWatchlist() const
-{
-    return details && details->isInWatchlist;
-}
+bool PostDetailsState::isInWatchlist() const { return details && details->isInWatchlist; }
 
-QString PostDetailsState::link() const
-{
-    return details ? details->link.trimmed() : QString();
-}
+QString PostDetailsState::link() const { return details ? details->link.trimmed() : QString(); }
 
 bool PostDetailsState::canContinueWatch() const
 {
     return PlayFlows::canContinueWatch(detailsOf(*this), continueWatchData);
 }
 
-bool PostDetailsState::hasLikeInfo() const
-{
-    return details && details->likeInfo;
-}
+bool PostDetailsState::hasLikeInfo() const { return details && details->likeInfo; }
 
-qint64 PostDetailsState::likes() const
-{
-    return hasLikeInfo() ? details->likeInfo->likes : 0;
-}
+qint64 PostDetailsState::likes() const { return hasLikeInfo() ? details->likeInfo->likes : 0; }
 
-qint64 PostDetailsState::dislikes() const
-{
-    return hasLikeInfo() ? details->likeInfo->dislikes : 0;
-}
+qint64 PostDetailsState::dislikes() const { return hasLikeInfo() ? details->likeInfo->dislikes : 0; }
 
 QString PostDetailsState::likePercentText() const
 {
@@ -148,10 +106,7 @@ QString PostDetailsState::likePercentText() const
     return QString::number(qint64(std::round(percent))) + QStringLiteral("% پسند");
 }
 
-QString PostDetailsState::userRate() const
-{
-    return details ? details->userRate.value_or(QString()) : QString();
-}
+QString PostDetailsState::userRate() const { return details ? details->userRate.value_or(QString()) : QString(); }
 
 QVariantList PostDetailsState::genreRows() const
 {

@@ -84,7 +84,7 @@ public:
     bool isDetailsLoading = false;
     std::optional<QString> detailsError;
     QList<Comment> comments; // top-level comments and replies mixed, in arrival order
-    int commentsPage = 0;    // the last page taken in, 1-based; 0 = none
+    int commentsPage = 0; // the last page taken in, 1-based; 0 = none
     bool hasMoreComments = false;
     bool isCommentsLoading = false;
     bool isLoadingMoreComments = false;

@@ -24,23 +24,20 @@ const std::array<VersionEntry, 4> &versionOrder()
     return order;
 }
 
-template <class Item, class Box>
-QList<TypeSection<Item>> entriesOf(const Box &box)
+template<class Item, class Box> QList<TypeSection<Item>> entriesOf(const Box &box)
 {
     QList<TypeSection<Item>> sections;
     for (const VersionEntry &entry : versionOrder()) {
         const QList<Item> &items = box.list(entry.type);
         if (items.isEmpty())
             continue;
-        sections.append({entry.type, QString::fromUtf8(entry.title), QString::fromLatin1(entry.icon), entry.accent, items});
+        sections.append(
+            {entry.type, QString::fromUtf8(entry.title), QString::fromLatin1(entry.icon), entry.accent, items});
     }
     return sections;
 }
 
-QString labelOf(const MovieInfo &file)
-{
-    return ChooserFilterState::qualityLabel(file.mainQuality, file.quality);
-}
+QString labelOf(const MovieInfo &file) { return ChooserFilterState::qualityLabel(file.mainQuality, file.quality); }
 
 QString labelOf(const QualityInfo &quality)
 {
@@ -84,7 +81,9 @@ QList<MetaLine> ChooserFilterState::fileMetaLines(const MovieInfo &file, MovieTy
     add("حجم", file.size);
     add("انکدر", file.encoder);
     if (!file.subtitleTypes.isEmpty()) {
-        const char *label = type == MovieType::dubbed ? "دوبله" : type == MovieType::subtitle ? "نوع زیرنویس" : "جزئیات";
+        const char *label = type == MovieType::dubbed     ? "دوبله"
+                            : type == MovieType::subtitle ? "نوع زیرنویس"
+                                                          : "جزئیات";
         add(label, file.subtitleTypes);
     }
     return lines;
@@ -143,7 +142,7 @@ std::optional<QString> ChooserFilterState::effectiveSelectedQuality(const QStrin
 }
 
 QList<TypeSection<MovieInfo>> ChooserFilterState::filteredMovieSections(const MovieDownloadBox &box,
-                                                                       const QStringList &options) const
+                                                                        const QStringList &options) const
 {
     const std::optional<QString> quality = effectiveSelectedQuality(options);
     QList<TypeSection<MovieInfo>> kept;
@@ -164,7 +163,7 @@ QList<TypeSection<MovieInfo>> ChooserFilterState::filteredMovieSections(const Mo
 }
 
 QList<TypeSection<QualityInfo>> ChooserFilterState::filteredSeriesSections(const SeriesDownloadBox &box,
-                                                                          const QStringList &options) const
+                                                                           const QStringList &options) const
 {
     const std::optional<QString> quality = effectiveSelectedQuality(options);
     QList<TypeSection<QualityInfo>> kept;
@@ -182,7 +181,8 @@ QList<TypeSection<QualityInfo>> ChooserFilterState::filteredSeriesSections(const
         } else if (seriesPick == SeriesPick::best) {
             // The best-ranked entry by its label's first number; ties keep their order.
             std::stable_sort(qualities.begin(), qualities.end(), [](const QualityInfo &a, const QualityInfo &b) {
-                return SeriesDownloadBox::episodeNameSortKey(labelOf(a)) > SeriesDownloadBox::episodeNameSortKey(labelOf(b));
+                return SeriesDownloadBox::episodeNameSortKey(labelOf(a))
+                       > SeriesDownloadBox::episodeNameSortKey(labelOf(b));
             });
             section.items = {qualities.first()};
         } else

@@ -9,12 +9,11 @@
 #include <optional>
 
 // One version's part of a film box (files) or of a season (qualities), as the choosers list it.
-template <class Item>
-struct TypeSection
+template<class Item> struct TypeSection
 {
     MovieType type = MovieType::subtitle;
     QString title;
-    QString icon;        // asset path under assets/img
+    QString icon; // asset path under assets/img
     bool accent = false; // tinted in the accent colour, else white
     QList<Item> items;
 };
@@ -34,10 +33,10 @@ struct ChooserFilterState
     // The quality menu's "every quality" value.
     static inline const QString allQualities = QStringLiteral("__all__");
 
-    int selectedSeasonIndex = 0;             // 0: all seasons; k: the k-th season
-    std::optional<int> expandedSeasonIndex;  // 0-based position of the open season card
-    QHash<QString, int> expandedTypeIndex;   // scope ("movie", "s0", "s1", ...) → open version card
-    std::optional<QString> selectedQuality;  // as stored; see effectiveSelectedQuality
+    int selectedSeasonIndex = 0; // 0: all seasons; k: the k-th season
+    std::optional<int> expandedSeasonIndex; // 0-based position of the open season card
+    QHash<QString, int> expandedTypeIndex; // scope ("movie", "s0", "s1", ...) → open version card
+    std::optional<QString> selectedQuality; // as stored; see effectiveSelectedQuality
     bool subtitleOnly = false;
     bool dubbedOnly = false;
     // How a series version shows its qualities without a quality choice: every kept one
@@ -62,7 +61,8 @@ struct ChooserFilterState
 
     QList<TypeSection<MovieInfo>> filteredMovieSections(const MovieDownloadBox &box, const QStringList &options) const;
     // Each section holds exactly one quality: the chosen one, or as seriesPick says.
-    QList<TypeSection<QualityInfo>> filteredSeriesSections(const SeriesDownloadBox &box, const QStringList &options) const;
+    QList<TypeSection<QualityInfo>> filteredSeriesSections(const SeriesDownloadBox &box,
+                                                           const QStringList &options) const;
     // Positions of the seasons listed: the season choice, and only seasons with a section left.
     QList<int> listedSeasons(const QList<Season> &seasons, const QStringList &options) const;
 

@@ -13,10 +13,7 @@ QString labelOf(const QualityInfo &quality)
     return ChooserFilterState::qualityLabel(quality.mainQuality, quality.quality);
 }
 
-QString firstFilled(const QString &value, const QString &fallback)
-{
-    return value.isEmpty() ? fallback : value;
-}
+QString firstFilled(const QString &value, const QString &fallback) { return value.isEmpty() ? fallback : value; }
 
 QString joinFilled(const QStringList &parts)
 {
@@ -27,10 +24,7 @@ QString joinFilled(const QStringList &parts)
     return kept.join(QStringLiteral(" · "));
 }
 
-bool boxIsOpen(const DownloadBoxCalls &calls)
-{
-    return !calls.isOpen || calls.isOpen();
-}
+bool boxIsOpen(const DownloadBoxCalls &calls) { return !calls.isOpen || calls.isOpen(); }
 
 // GCC 12 destroys a task that is a temporary of the awaiting expression twice, and the
 // second time frees the frame it is still suspended in: every task awaited here is a named
@@ -61,8 +55,8 @@ QCoro::Task<std::optional<int>> chooseAmong(const DownloadBoxCalls &calls, QStri
 
 } // namespace
 
-DownloadManagerEnqueuedEvent enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file, std::optional<int> number,
-                             const std::optional<QString> &seasonName)
+DownloadManagerEnqueuedEvent enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file,
+                                         std::optional<int> number, const std::optional<QString> &seasonName)
 {
     QStringList parts{title.title};
     if (seasonName && !seasonName->isEmpty())
@@ -177,8 +171,8 @@ QCoro::Task<> copyLink(DownloadBoxCalls calls, QString link)
         calls.snackbar(QStringLiteral("لینک کپی شد"));
 }
 
-QCoro::Task<> enqueueDownload(DownloadBoxCalls calls, DownloadBoxTitle title, MovieInfo file,
-                              std::optional<int> number, std::optional<QString> seasonName, bool checkAccess)
+QCoro::Task<> enqueueDownload(DownloadBoxCalls calls, DownloadBoxTitle title, MovieInfo file, std::optional<int> number,
+                              std::optional<QString> seasonName, bool checkAccess)
 {
     if (checkAccess) {
         QCoro::Task<bool> gate = passGate(calls);
@@ -191,8 +185,8 @@ QCoro::Task<> enqueueDownload(DownloadBoxCalls calls, DownloadBoxTitle title, Mo
 }
 
 QCoro::Task<std::optional<MovieInfo>> pickEpisodeQuality(DownloadBoxCalls calls, QualityInfo shown, int number,
-                                                        MovieInfo episode, QList<QualityInfo> candidates,
-                                                        bool effectiveQuality)
+                                                         MovieInfo episode, QList<QualityInfo> candidates,
+                                                         bool effectiveQuality)
 {
     if (effectiveQuality)
         co_return enrichEpisode(episode, shown);
@@ -208,11 +202,10 @@ QCoro::Task<std::optional<MovieInfo>> pickEpisodeQuality(DownloadBoxCalls calls,
 }
 
 QCoro::Task<> onEpisodeDownload(DownloadBoxCalls calls, DownloadBoxTitle title, QualityInfo shown, MovieInfo episode,
-                                int number, QList<QualityInfo> candidates, bool effectiveQuality,
-                                QString seasonName)
+                                int number, QList<QualityInfo> candidates, bool effectiveQuality, QString seasonName)
 {
-    QCoro::Task<std::optional<MovieInfo>> pick =
-        pickEpisodeQuality(calls, std::move(shown), number, std::move(episode), std::move(candidates), effectiveQuality);
+    QCoro::Task<std::optional<MovieInfo>> pick = pickEpisodeQuality(calls, std::move(shown), number, std::move(episode),
+                                                                    std::move(candidates), effectiveQuality);
     const std::optional<MovieInfo> file = co_await std::move(pick);
     if (!file || !boxIsOpen(calls))
         co_return;
@@ -223,8 +216,8 @@ QCoro::Task<> onEpisodeDownload(DownloadBoxCalls calls, DownloadBoxTitle title, 
 QCoro::Task<> onEpisodeCopy(DownloadBoxCalls calls, QualityInfo shown, MovieInfo episode, int number,
                             QList<QualityInfo> candidates, bool effectiveQuality)
 {
-    QCoro::Task<std::optional<MovieInfo>> pick =
-        pickEpisodeQuality(calls, std::move(shown), number, std::move(episode), std::move(candidates), effectiveQuality);
+    QCoro::Task<std::optional<MovieInfo>> pick = pickEpisodeQuality(calls, std::move(shown), number, std::move(episode),
+                                                                    std::move(candidates), effectiveQuality);
     const std::optional<MovieInfo> file = co_await std::move(pick);
     if (!file || !boxIsOpen(calls))
         co_return;
@@ -233,7 +226,7 @@ QCoro::Task<> onEpisodeCopy(DownloadBoxCalls calls, QualityInfo shown, MovieInfo
 }
 
 QCoro::Task<std::optional<QualityInfo>> pickBulkQuality(DownloadBoxCalls calls, QualityInfo shown,
-                                                       QList<QualityInfo> candidates, bool effectiveQuality)
+                                                        QList<QualityInfo> candidates, bool effectiveQuality)
 {
     if (effectiveQuality)
         co_return shown;

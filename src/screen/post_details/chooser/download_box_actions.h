@@ -48,8 +48,8 @@ struct DownloadBoxCalls
 
 namespace DownloadBoxActions {
 // The queue's fields for one file; number is the 1-based episode position, when an episode.
-DownloadManagerEnqueuedEvent enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file, std::optional<int> number,
-                             const std::optional<QString> &seasonName);
+DownloadManagerEnqueuedEvent enqueuedFor(const DownloadBoxTitle &title, const MovieInfo &file,
+                                         std::optional<int> number, const std::optional<QString> &seasonName);
 // The episode with its empty fields taken from its quality.
 MovieInfo enrichEpisode(const MovieInfo &file, const QualityInfo &quality);
 // A season's qualities of one version, limited to the effective quality, best first.
@@ -67,18 +67,17 @@ QList<QualityInfo> bulkChoices(const QList<QualityInfo> &candidates);
 // `effectiveQuality` whether the user chose one.
 QCoro::Task<> onDownloadOptionSelected(DownloadBoxCalls calls, DownloadBoxTitle title, MovieInfo file);
 QCoro::Task<> copyLink(DownloadBoxCalls calls, QString link);
-QCoro::Task<> enqueueDownload(DownloadBoxCalls calls, DownloadBoxTitle title, MovieInfo file,
-                              std::optional<int> number, std::optional<QString> seasonName, bool checkAccess = true);
+QCoro::Task<> enqueueDownload(DownloadBoxCalls calls, DownloadBoxTitle title, MovieInfo file, std::optional<int> number,
+                              std::optional<QString> seasonName, bool checkAccess = true);
 QCoro::Task<std::optional<MovieInfo>> pickEpisodeQuality(DownloadBoxCalls calls, QualityInfo shown, int number,
-                                                        MovieInfo episode, QList<QualityInfo> candidates,
-                                                        bool effectiveQuality);
+                                                         MovieInfo episode, QList<QualityInfo> candidates,
+                                                         bool effectiveQuality);
 QCoro::Task<> onEpisodeDownload(DownloadBoxCalls calls, DownloadBoxTitle title, QualityInfo shown, MovieInfo episode,
-                                int number, QList<QualityInfo> candidates, bool effectiveQuality,
-                                QString seasonName);
+                                int number, QList<QualityInfo> candidates, bool effectiveQuality, QString seasonName);
 QCoro::Task<> onEpisodeCopy(DownloadBoxCalls calls, QualityInfo shown, MovieInfo episode, int number,
                             QList<QualityInfo> candidates, bool effectiveQuality);
 QCoro::Task<std::optional<QualityInfo>> pickBulkQuality(DownloadBoxCalls calls, QualityInfo shown,
-                                                       QList<QualityInfo> candidates, bool effectiveQuality);
+                                                        QList<QualityInfo> candidates, bool effectiveQuality);
 QCoro::Task<> onDownloadAllEpisodes(DownloadBoxCalls calls, DownloadBoxTitle title, QualityInfo shown,
                                     QList<QualityInfo> candidates, bool effectiveQuality, QString seasonName);
 QCoro::Task<> onCopyAllEpisodes(DownloadBoxCalls calls, QualityInfo shown, QList<QualityInfo> candidates,

@@ -48,23 +48,16 @@ TitleChooserCalls TitleChooserCalls::over(Router *router, DownloadManagerBloc *d
 
 TitleChooser::TitleChooser(Mode mode, PostDetails details, bool isSeries, TitleChooserCalls calls, QObject *parent)
     : QObject(parent), m_mode(mode), m_details(std::move(details)), m_isSeries(isSeries), m_calls(std::move(calls))
-{
-}
+{ }
 
 const QList<Season> &TitleChooser::seasons() const
 {
     return m_isSeries && m_details.seriesDlbox ? *m_details.seriesDlbox : noSeasons;
 }
 
-QStringList TitleChooser::seasonOptions() const
-{
-    return ChooserFilterState::seasonOptions(seasons());
-}
+QStringList TitleChooser::seasonOptions() const { return ChooserFilterState::seasonOptions(seasons()); }
 
-QString TitleChooser::seasonPill() const
-{
-    return m_filters.seasonPillLabel(seasonOptions());
-}
+QString TitleChooser::seasonPill() const { return m_filters.seasonPillLabel(seasonOptions()); }
 
 QStringList TitleChooser::qualityOptions() const
 {
@@ -74,10 +67,7 @@ QStringList TitleChooser::qualityOptions() const
     return m_filters.qualityOptions(film, seasons());
 }
 
-QString TitleChooser::qualityPill() const
-{
-    return m_filters.qualityPillLabel(qualityOptions());
-}
+QString TitleChooser::qualityPill() const { return m_filters.qualityPillLabel(qualityOptions()); }
 
 void TitleChooser::setSubtitleOnly(bool on)
 {
@@ -164,19 +154,23 @@ QVariantList TitleChooser::seasonSections() const
     return list;
 }
 
-bool TitleChooser::isEmpty() const
-{
-    return m_isSeries ? seasonSections().isEmpty() : movieSections().isEmpty();
-}
+bool TitleChooser::isEmpty() const { return m_isSeries ? seasonSections().isEmpty() : movieSections().isEmpty(); }
 
 void TitleChooser::applyDefaultQuality(int preference)
 {
     QString height;
     switch (preference) {
-    case 0: height = QStringLiteral("720"); break;
-    case 1: height = QStringLiteral("1080"); break;
-    case 2: height = QStringLiteral("480"); break;
-    default: return;
+        case 0:
+            height = QStringLiteral("720");
+            break;
+        case 1:
+            height = QStringLiteral("1080");
+            break;
+        case 2:
+            height = QStringLiteral("480");
+            break;
+        default:
+            return;
     }
     for (const QString &option : qualityOptions()) {
         if (option.contains(height)) {
@@ -325,7 +319,7 @@ void TitleChooser::downloadFile(int type, int index)
     if (!m_details.moviesDlbox || index < 0 || index >= m_details.moviesDlbox->list(MovieType(type)).size())
         return;
     DownloadBoxActions::onDownloadOptionSelected(downloadCalls(), m_boxTitle,
-                                          m_details.moviesDlbox->list(MovieType(type)).at(index));
+                                                 m_details.moviesDlbox->list(MovieType(type)).at(index));
 }
 
 void TitleChooser::downloadEpisode(int season, int type, int position)
@@ -334,9 +328,10 @@ void TitleChooser::downloadEpisode(int season, int type, int position)
     if (!shown || position < 0 || position >= shown->episodes.size())
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBoxActions::onEpisodeDownload(downloadCalls(), m_boxTitle, *shown, shown->episodes.at(position), position + 1,
-                                   DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
-                                   effective.has_value(), seasons().at(season).name);
+    DownloadBoxActions::onEpisodeDownload(
+        downloadCalls(), m_boxTitle, *shown, shown->episodes.at(position), position + 1,
+        DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+        effective.has_value(), seasons().at(season).name);
 }
 
 void TitleChooser::copyEpisode(int season, int type, int position)
@@ -345,9 +340,10 @@ void TitleChooser::copyEpisode(int season, int type, int position)
     if (!shown || position < 0 || position >= shown->episodes.size())
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBoxActions::onEpisodeCopy(downloadCalls(), *shown, shown->episodes.at(position), position + 1,
-                               DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
-                               effective.has_value());
+    DownloadBoxActions::onEpisodeCopy(
+        downloadCalls(), *shown, shown->episodes.at(position), position + 1,
+        DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+        effective.has_value());
 }
 
 void TitleChooser::downloadAll(int season, int type)
@@ -356,9 +352,10 @@ void TitleChooser::downloadAll(int season, int type)
     if (!shown)
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBoxActions::onDownloadAllEpisodes(downloadCalls(), m_boxTitle, *shown,
-                                       DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
-                                       effective.has_value(), seasons().at(season).name);
+    DownloadBoxActions::onDownloadAllEpisodes(
+        downloadCalls(), m_boxTitle, *shown,
+        DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+        effective.has_value(), seasons().at(season).name);
 }
 
 void TitleChooser::copyAll(int season, int type)
@@ -367,9 +364,10 @@ void TitleChooser::copyAll(int season, int type)
     if (!shown)
         return;
     const std::optional<QString> effective = m_filters.effectiveSelectedQuality(qualityOptions());
-    DownloadBoxActions::onCopyAllEpisodes(downloadCalls(), *shown,
-                                   DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
-                                   effective.has_value());
+    DownloadBoxActions::onCopyAllEpisodes(
+        downloadCalls(), *shown,
+        DownloadBoxActions::allQualitiesForType(seasons().at(season).items, MovieType(type), effective),
+        effective.has_value());
 }
 
 void TitleChooser::setPopup(QObject *popup)
@@ -419,10 +417,11 @@ DownloadBoxCalls TitleChooser::downloadCalls()
 
 QCoro::Task<> showChooser(DialogHost host, TitleChooser *chooser)
 {
-    const QString file = chooser->isPlay() ? QStringLiteral("PostOnlinePlayOverlay.qml")
-                                           : QStringLiteral("PostDownloadOverlay.qml");
-    QObject *popup = Dialogs::open(host, QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/chooser/") + file),
-                                   {{QStringLiteral("chooser"), QVariant::fromValue<QObject *>(chooser)}});
+    const QString file =
+        chooser->isPlay() ? QStringLiteral("PostOnlinePlayOverlay.qml") : QStringLiteral("PostDownloadOverlay.qml");
+    QObject *popup =
+        Dialogs::open(host, QUrl(QStringLiteral("qrc:/qt/qml/Velmora/screen/post_details/chooser/") + file),
+                      {{QStringLiteral("chooser"), QVariant::fromValue<QObject *>(chooser)}});
     chooser->setPopup(popup);
     if (!popup)
         co_return;

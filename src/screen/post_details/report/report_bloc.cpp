@@ -60,7 +60,8 @@ void ReportBloc::loadDepartments()
         return;
     const QList<Department> known = TempDb::departments();
     if (!known.isEmpty()) {
-        emitReport(state().copyWith({.departments = known, .isLoadingDepartments = false, .clearDepartmentsError = true}));
+        emitReport(
+            state().copyWith({.departments = known, .isLoadingDepartments = false, .clearDepartmentsError = true}));
         return;
     }
     spawn(load());
@@ -79,7 +80,8 @@ QCoro::Task<> ReportBloc::load()
     }
     const QList<Department> departments = answer.data().value_or(QList<Department>());
     TempDb::setDepartments(departments);
-    emitReport(state().copyWith({.departments = departments, .isLoadingDepartments = false, .clearDepartmentsError = true}));
+    emitReport(
+        state().copyWith({.departments = departments, .isLoadingDepartments = false, .clearDepartmentsError = true}));
 }
 
 void ReportBloc::selectDepartment(qint64 id)
@@ -96,11 +98,13 @@ void ReportBloc::submit(const QString &text)
         return;
     const QString trimmed = text.trimmed();
     if (!state().selectedDepartmentId) {
-        emitReport(state().copyWith({.feedbackMessage = QStringLiteral("موضوع گزارش را انتخاب کنید"), .feedbackIsError = true}));
+        emitReport(state().copyWith(
+            {.feedbackMessage = QStringLiteral("موضوع گزارش را انتخاب کنید"), .feedbackIsError = true}));
         return;
     }
     if (trimmed.isEmpty()) {
-        emitReport(state().copyWith({.feedbackMessage = QStringLiteral("توضیحات گزارش را وارد کنید"), .feedbackIsError = true}));
+        emitReport(state().copyWith(
+            {.feedbackMessage = QStringLiteral("توضیحات گزارش را وارد کنید"), .feedbackIsError = true}));
         return;
     }
     spawn(send(*state().selectedDepartmentId, trimmed));
@@ -114,7 +118,8 @@ QCoro::Task<> ReportBloc::send(qint64 departmentId, QString text)
     if (!alive)
         co_return;
     if (answer.isError()) {
-        emitReport(state().copyWith({.isSubmitting = false, .feedbackMessage = answer.message(), .feedbackIsError = true}));
+        emitReport(
+            state().copyWith({.isSubmitting = false, .feedbackMessage = answer.message(), .feedbackIsError = true}));
         co_return;
     }
     emitReport(state().copyWith({.isSubmitting = false,
@@ -123,7 +128,4 @@ QCoro::Task<> ReportBloc::send(qint64 departmentId, QString text)
                                  .submitted = true}));
 }
 
-void ReportBloc::clearFeedback()
-{
-    emitReport(state().copyWith({.clearFeedback = true}));
-}
+void ReportBloc::clearFeedback() { emitReport(state().copyWith({.clearFeedback = true})); }

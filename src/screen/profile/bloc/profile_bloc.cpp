@@ -51,13 +51,27 @@ ProfileCalls ProfileCalls::over(UserRepository *user, AppRepository *app, Downlo
     };
     c.setPlaybackPref = [app](ProfilePlaybackSetting setting, int value) -> QCoro::Task<> {
         switch (setting) {
-        case ProfilePlaybackSettings::videoSpeed: co_await app->setVideoSpeed(value); break;
-        case ProfilePlaybackSettings::defaultPlaybackQuality: co_await app->setDefaultPlaybackQuality(value); break;
-        case ProfilePlaybackSettings::subtitleSize: co_await app->setSubSize(value); break;
-        case ProfilePlaybackSettings::subtitleFont: co_await app->setSubFont(value); break;
-        case ProfilePlaybackSettings::subtitleBgColor: co_await app->setSubBgColor(value); break;
-        case ProfilePlaybackSettings::subtitleTextColor: co_await app->setSubTextColor(value); break;
-        case ProfilePlaybackSettings::subtitleMargin: co_await app->setSubMargin(value); break;
+            case ProfilePlaybackSettings::videoSpeed:
+                co_await app->setVideoSpeed(value);
+                break;
+            case ProfilePlaybackSettings::defaultPlaybackQuality:
+                co_await app->setDefaultPlaybackQuality(value);
+                break;
+            case ProfilePlaybackSettings::subtitleSize:
+                co_await app->setSubSize(value);
+                break;
+            case ProfilePlaybackSettings::subtitleFont:
+                co_await app->setSubFont(value);
+                break;
+            case ProfilePlaybackSettings::subtitleBgColor:
+                co_await app->setSubBgColor(value);
+                break;
+            case ProfilePlaybackSettings::subtitleTextColor:
+                co_await app->setSubTextColor(value);
+                break;
+            case ProfilePlaybackSettings::subtitleMargin:
+                co_await app->setSubMargin(value);
+                break;
         }
     };
     c.getDownloadsDirectoryPath = [downloads] { return downloads->getDownloadsDirectoryPath(); };
@@ -89,10 +103,7 @@ void ProfileBloc::updatePlaybackSetting(int setting, int value)
     add(ProfileUpdatePlaybackSettingEvent{ProfilePlaybackSetting(setting), value});
 }
 
-void ProfileBloc::emitLoaded()
-{
-    emitState(ProfileState::ofLoaded(m_loaded));
-}
+void ProfileBloc::emitLoaded() { emitState(ProfileState::ofLoaded(m_loaded)); }
 
 void ProfileBloc::applyLoaded()
 {
@@ -206,8 +217,8 @@ QCoro::Task<> ProfileBloc::onProfileEdit(ProfileEditEvent event)
         co_return;
     const BlocGuard alive = guard();
     emitState(ProfileState::of(ProfileKinds::Busy));
-    QCoro::Task<DataState<NoData>> saving = m_calls.editProfile(event.firstName, event.lastName, event.nickname,
-                                                                event.email, event.city, event.phone, event.description);
+    QCoro::Task<DataState<NoData>> saving = m_calls.editProfile(
+        event.firstName, event.lastName, event.nickname, event.email, event.city, event.phone, event.description);
     const DataState<NoData> answer = co_await std::move(saving);
     if (!alive)
         co_return;
@@ -275,13 +286,27 @@ QCoro::Task<> ProfileBloc::onProfileUpdatePlaybackSetting(ProfileUpdatePlaybackS
     if (!alive)
         co_return;
     switch (event.setting) {
-    case ProfilePlaybackSettings::videoSpeed: m_loaded.videoSpeed = event.value; break;
-    case ProfilePlaybackSettings::defaultPlaybackQuality: m_loaded.defaultPlaybackQuality = event.value; break;
-    case ProfilePlaybackSettings::subtitleSize: m_loaded.subtitleSize = event.value; break;
-    case ProfilePlaybackSettings::subtitleFont: m_loaded.subtitleFont = event.value; break;
-    case ProfilePlaybackSettings::subtitleBgColor: m_loaded.subtitleBgColor = event.value; break;
-    case ProfilePlaybackSettings::subtitleTextColor: m_loaded.subtitleTextColor = event.value; break;
-    case ProfilePlaybackSettings::subtitleMargin: m_loaded.subtitleMargin = event.value; break;
+        case ProfilePlaybackSettings::videoSpeed:
+            m_loaded.videoSpeed = event.value;
+            break;
+        case ProfilePlaybackSettings::defaultPlaybackQuality:
+            m_loaded.defaultPlaybackQuality = event.value;
+            break;
+        case ProfilePlaybackSettings::subtitleSize:
+            m_loaded.subtitleSize = event.value;
+            break;
+        case ProfilePlaybackSettings::subtitleFont:
+            m_loaded.subtitleFont = event.value;
+            break;
+        case ProfilePlaybackSettings::subtitleBgColor:
+            m_loaded.subtitleBgColor = event.value;
+            break;
+        case ProfilePlaybackSettings::subtitleTextColor:
+            m_loaded.subtitleTextColor = event.value;
+            break;
+        case ProfilePlaybackSettings::subtitleMargin:
+            m_loaded.subtitleMargin = event.value;
+            break;
     }
     applyLoaded();
 }
@@ -310,7 +335,8 @@ QCoro::Task<> ProfileBloc::onProfileUpdateDownloadDirectory(ProfileUpdateDownloa
     if (!alive)
         co_return;
     m_loaded.downloadDirectory = now.data().value_or(path);
-    emitMessageThenLoaded(ProfileKinds::ActionSuccess, QStringLiteral("مسیر ذخیره\u200cسازی دانلودها به\u200cروزرسانی شد"));
+    emitMessageThenLoaded(ProfileKinds::ActionSuccess,
+                          QStringLiteral("مسیر ذخیره\u200cسازی دانلودها به\u200cروزرسانی شد"));
 }
 
 QCoro::Task<> ProfileBloc::onProfileUpdateMaxConcurrentDownloads(ProfileUpdateMaxConcurrentDownloadsEvent event)
@@ -341,8 +367,9 @@ QCoro::Task<> ProfileBloc::onProfileTvRemoteLogin(ProfileTvRemoteLoginEvent even
     if (!alive)
         co_return;
     if (answer.isError() && answer.message() == kDeviceLimit)
-        emitMessageThenLoaded(ProfileKinds::Error,
-                              QStringLiteral("حداکثر تعداد دستگاه\u200cهای مجاز پر شده است. یکی از دستگاه\u200cها را حذف کنید."));
+        emitMessageThenLoaded(
+            ProfileKinds::Error,
+            QStringLiteral("حداکثر تعداد دستگاه\u200cهای مجاز پر شده است. یکی از دستگاه\u200cها را حذف کنید."));
     else if (answer.isError())
         emitMessageThenLoaded(ProfileKinds::Error, answer.message());
     else

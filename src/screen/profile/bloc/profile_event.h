@@ -21,8 +21,10 @@ Q_ENUM_NS(ProfilePlaybackSetting)
 
 using ProfilePlaybackSetting = ProfilePlaybackSettings::ProfilePlaybackSetting;
 
-struct ProfileLoadEvent {};
-struct ProfileLogoutEvent {};
+struct ProfileLoadEvent
+{ };
+struct ProfileLogoutEvent
+{ };
 // A position in the loaded devices, or -1 for every device.
 struct ProfileDeleteDeviceEvent
 {

@@ -78,7 +78,7 @@ struct ProfileState
 
 public:
     ProfileKinds::Kind kind = ProfileKinds::Initial;
-    QString message;      // Error, ActionSuccess
+    QString message; // Error, ActionSuccess
     ProfileLoaded loaded; // Loaded
 
     bool isLoaded() const { return kind == ProfileKinds::Loaded; }

@@ -33,30 +33,18 @@ QString RecentlyViewedBloc::remainingLabel(const QString &remainingTime) const
     return ::remainingLabel(remainingTime);
 }
 
-int RecentlyViewedBloc::columnsFor(double width) const
-{
-    return recentlyViewedColumns(width);
-}
+int RecentlyViewedBloc::columnsFor(double width) const { return recentlyViewedColumns(width); }
 
-QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedLoad(RecentlyViewedLoadEvent)
-{
-    co_await loadFirst();
-}
+QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedLoad(RecentlyViewedLoadEvent) { co_await loadFirst(); }
 
-QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedLoadMore(RecentlyViewedLoadMoreEvent)
-{
-    co_await loadNext();
-}
+QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedLoadMore(RecentlyViewedLoadMoreEvent) { co_await loadNext(); }
 
 QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedDelete(RecentlyViewedDeleteEvent event)
 {
     co_await removeOne(event.postId);
 }
 
-void RecentlyViewedBloc::onRecentlyViewedClearFeedback(RecentlyViewedClearFeedbackEvent)
-{
-    dropFeedback();
-}
+void RecentlyViewedBloc::onRecentlyViewedClearFeedback(RecentlyViewedClearFeedbackEvent) { dropFeedback(); }
 
 QCoro::Task<> RecentlyViewedBloc::onRecentlyViewedClearAll(RecentlyViewedClearAllEvent event)
 {

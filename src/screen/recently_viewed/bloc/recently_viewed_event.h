@@ -2,15 +2,19 @@
 #include <QtGlobal>
 
 // From the first page again.
-struct RecentlyViewedLoadEvent {};
+struct RecentlyViewedLoadEvent
+{ };
 // The next page.
-struct RecentlyViewedLoadMoreEvent {};
+struct RecentlyViewedLoadMoreEvent
+{ };
 // Removes every entry of one title (after the page's confirmation).
 struct RecentlyViewedDeleteEvent
 {
     qint64 postId = 0;
 };
 // Removes every entry, in one request.
-struct RecentlyViewedClearAllEvent {};
+struct RecentlyViewedClearAllEvent
+{ };
 // The page has shown the message.
-struct RecentlyViewedClearFeedbackEvent {};
+struct RecentlyViewedClearFeedbackEvent
+{ };

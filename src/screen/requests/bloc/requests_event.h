@@ -5,7 +5,8 @@
 #include <optional>
 
 // Loads the whole list.
-struct RequestsLoadEvent {};
+struct RequestsLoadEvent
+{ };
 // The type picker's choice; none clears it.
 struct RequestsTypeChangedEvent
 {
@@ -18,4 +19,5 @@ struct RequestsSubmitEvent
     QString year;
 };
 // The page has shown the message.
-struct RequestsClearFeedbackEvent {};
+struct RequestsClearFeedbackEvent
+{ };

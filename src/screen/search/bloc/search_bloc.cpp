@@ -50,15 +50,9 @@ SearchBloc::SearchBloc(SearchCalls calls, QObject *parent)
     on(&SearchBloc::onSearchLoadMore);
 }
 
-void SearchBloc::onClose()
-{
-    cancelInFlight();
-}
+void SearchBloc::onClose() { cancelInFlight(); }
 
-bool SearchBloc::hasSomethingToSearch() const
-{
-    return m_query.size() >= 2 || m_isFilterSearch;
-}
+bool SearchBloc::hasSomethingToSearch() const { return m_query.size() >= 2 || m_isFilterSearch; }
 
 void SearchBloc::setFilters(const SearchFilters &filters)
 {
@@ -145,16 +139,16 @@ QCoro::Task<> SearchBloc::fetch(Paging::Request ask)
     QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_calls.search(m_query, token, ask.page, m_filters), guard());
     const PageOutcome outcome = co_await std::move(taking);
     switch (outcome.kind) {
-    case PageOutcome::Stale:
-        co_return;
-    case PageOutcome::FirstPageFailed:
-    case PageOutcome::LaterPageFailed:
-        if (outcome.kind == PageOutcome::LaterPageFailed && !m_feed.items().isEmpty())
-            emitState(SearchState::success(m_feed.items(), m_feed.hasMore(), false, true));
-        else
-            emitState(SearchState::error(outcome.message));
-        co_return;
-    case PageOutcome::Added:
-        emitState(SearchState::success(m_feed.items(), m_feed.hasMore(), false));
+        case PageOutcome::Stale:
+            co_return;
+        case PageOutcome::FirstPageFailed:
+        case PageOutcome::LaterPageFailed:
+            if (outcome.kind == PageOutcome::LaterPageFailed && !m_feed.items().isEmpty())
+                emitState(SearchState::success(m_feed.items(), m_feed.hasMore(), false, true));
+            else
+                emitState(SearchState::error(outcome.message));
+            co_return;
+        case PageOutcome::Added:
+            emitState(SearchState::success(m_feed.items(), m_feed.hasMore(), false));
     }
 }

@@ -40,7 +40,6 @@ class SearchBloc : public Bloc<SearchState>
     Q_PROPERTY(SearchFilters filters READ filters NOTIFY filtersChanged)
 
 public:
-
     explicit SearchBloc(SearchCalls calls, QObject *parent = nullptr);
 
     PagedListModel *posts() const { return m_feed.model(); }

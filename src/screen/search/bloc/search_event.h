@@ -25,4 +25,5 @@ struct SearchOrderChangedEvent
 {
     QString orderBy;
 };
-struct SearchLoadMoreEvent {};
+struct SearchLoadMoreEvent
+{ };

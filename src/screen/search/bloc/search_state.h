@@ -29,12 +29,12 @@ public:
     using Kind = SearchKinds::Kind;
 
     Kind kind = SearchKinds::Initial;
-    QList<Post> posts;          // Success: the accumulated results
-    bool hasMore = false;       // Success
+    QList<Post> posts; // Success: the accumulated results
+    bool hasMore = false; // Success
     bool isLoadingMore = false; // Success: the next page is on its way
     // Success after a later page failed: the page asks again only on the user's next scroll.
     bool laterPageFailed = false;
-    QString message;            // Error
+    QString message; // Error
 
     int postCount() const { return int(posts.size()); }
 

@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <optional>
 
-SplashCalls SplashCalls::over(AppRepository *app, ServerListRepository *url, UserRepository *user, VideoRepository *video,
-                              QNetworkAccessManager *downloads)
+SplashCalls SplashCalls::over(AppRepository *app, ServerListRepository *url, UserRepository *user,
+                              VideoRepository *video, QNetworkAccessManager *downloads)
 {
     SplashCalls calls;
     calls.getStartupData = [app] { return app->getStartupData(); };
@@ -159,19 +159,19 @@ QCoro::Task<> SplashBloc::onSplashStartAppUpdateDownload(SplashStartAppUpdateDow
     if (state().kind != SplashKinds::Success)
         co_return;
     switch (result.outcome) {
-    case UpdateDownloadResult::Done:
-        emitUpdateState(UpdateDownloadState::ready(result.filePath, QFileInfo(result.filePath).size()));
-        break;
-    case UpdateDownloadResult::Cancelled:
-        emitUpdateState(UpdateDownloadState{});
-        break;
-    case UpdateDownloadResult::Failed: {
-        QString message = result.message;
-        if (message.trimmed().isEmpty())
-            message = AppUpdateHelper::failedText();
-        emitUpdateState(UpdateDownloadState::error(message));
-        break;
-    }
+        case UpdateDownloadResult::Done:
+            emitUpdateState(UpdateDownloadState::ready(result.filePath, QFileInfo(result.filePath).size()));
+            break;
+        case UpdateDownloadResult::Cancelled:
+            emitUpdateState(UpdateDownloadState{});
+            break;
+        case UpdateDownloadResult::Failed: {
+            QString message = result.message;
+            if (message.trimmed().isEmpty())
+                message = AppUpdateHelper::failedText();
+            emitUpdateState(UpdateDownloadState::error(message));
+            break;
+        }
     }
 }
 
@@ -208,10 +208,7 @@ void SplashBloc::openInstallerAndExit(const QString &path)
     emitUpdateState(UpdateDownloadState::error(failure));
 }
 
-void SplashBloc::emitUpdateState(UpdateDownloadState next)
-{
-    emitState(state().withUpdateState(std::move(next)));
-}
+void SplashBloc::emitUpdateState(UpdateDownloadState next) { emitState(state().withUpdateState(std::move(next))); }
 
 void SplashBloc::cleanupUpdates()
 {
@@ -222,20 +219,23 @@ void SplashBloc::cleanupUpdates()
 SplashAction SplashBloc::actionFor(const SplashState &state, bool updateShown)
 {
     switch (state.kind) {
-    case SplashKinds::Error:
-        return updateShown ? SplashAction::HideUpdate : SplashAction::None;
-    case SplashKinds::Success:
-        switch (state.updateState.kind) {
-        case UpdateDownloadKinds::Ready: return SplashAction::OpenInstaller;
-        case UpdateDownloadKinds::Error: return SplashAction::ShowUpdateError;
-        case UpdateDownloadKinds::Downloading: return SplashAction::None;
-        case UpdateDownloadKinds::Idle:
-            if (state.version.hasUpdate)
-                return updateShown ? SplashAction::None : SplashAction::ShowUpdate;
-            return SplashAction::GoMain;
-        }
-        return SplashAction::None;
-    default:
-        return SplashAction::None;
+        case SplashKinds::Error:
+            return updateShown ? SplashAction::HideUpdate : SplashAction::None;
+        case SplashKinds::Success:
+            switch (state.updateState.kind) {
+                case UpdateDownloadKinds::Ready:
+                    return SplashAction::OpenInstaller;
+                case UpdateDownloadKinds::Error:
+                    return SplashAction::ShowUpdateError;
+                case UpdateDownloadKinds::Downloading:
+                    return SplashAction::None;
+                case UpdateDownloadKinds::Idle:
+                    if (state.version.hasUpdate)
+                        return updateShown ? SplashAction::None : SplashAction::ShowUpdate;
+                    return SplashAction::GoMain;
+            }
+            return SplashAction::None;
+        default:
+            return SplashAction::None;
     }
 }

@@ -43,7 +43,10 @@ public:
     static UpdateDownloadState error(QString message);
 
     // What the progress dialog draws (Downloading and Ready); the alert shows otherwise.
-    bool showsProgress() const { return kind == UpdateDownloadKinds::Downloading || kind == UpdateDownloadKinds::Ready; }
+    bool showsProgress() const
+    {
+        return kind == UpdateDownloadKinds::Downloading || kind == UpdateDownloadKinds::Ready;
+    }
     // received x 100 / total, 0..100; 0 without a total.
     int percent() const;
     // The filled part of the bar, 0..1, at least 0.02 once something arrived.
@@ -78,7 +81,7 @@ public:
     using Kind = SplashKinds::Kind;
 
     Kind kind = SplashKinds::Initial;
-    AppVersion version;              // Success only
+    AppVersion version; // Success only
     UpdateDownloadState updateState; // Success only
 
     bool loading() const { return kind == SplashKinds::Initial || kind == SplashKinds::Loading; }

@@ -38,14 +38,11 @@ SubscriptionBloc::SubscriptionBloc(SubscriptionCalls calls, QObject *parent)
     on(&SubscriptionBloc::onSubscriptionBuy);
     on(&SubscriptionBloc::onSubscriptionClearPaymentUrl);
     on(&SubscriptionBloc::onSubscriptionVipUpdated);
-    m_vipListener = connect(TempDb::instance(), &TempDb::vipInfoChanged, this,
-                            [this] { add(SubscriptionVipUpdatedEvent{}); });
+    m_vipListener =
+        connect(TempDb::instance(), &TempDb::vipInfoChanged, this, [this] { add(SubscriptionVipUpdatedEvent{}); });
 }
 
-void SubscriptionBloc::onClose()
-{
-    disconnect(m_vipListener);
-}
+void SubscriptionBloc::onClose() { disconnect(m_vipListener); }
 
 void SubscriptionBloc::emitCopy(SubscriptionState::Changes changes)
 {
@@ -191,10 +188,7 @@ void SubscriptionBloc::onSubscriptionClearPaymentUrl(SubscriptionClearPaymentUrl
     emitCopy({.clearPaymentUrl = true});
 }
 
-void SubscriptionBloc::onSubscriptionVipUpdated(SubscriptionVipUpdatedEvent)
-{
-    emitCopy({});
-}
+void SubscriptionBloc::onSubscriptionVipUpdated(SubscriptionVipUpdatedEvent) { emitCopy({}); }
 
 void SubscriptionBloc::openPaymentUrl(const QString &address)
 {

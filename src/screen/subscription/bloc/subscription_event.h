@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-struct SubscriptionLoadEvent {};
+struct SubscriptionLoadEvent
+{ };
 struct SubscriptionSelectPlanEvent
 {
     int index = -1;
@@ -10,11 +11,15 @@ struct SubscriptionApplyDiscountEvent
 {
     QString code;
 };
-struct SubscriptionClearFeedbackEvent {};
-struct SubscriptionLoadGatewaysEvent {};
+struct SubscriptionClearFeedbackEvent
+{ };
+struct SubscriptionLoadGatewaysEvent
+{ };
 struct SubscriptionBuyEvent
 {
     QString gatewaySlug;
 };
-struct SubscriptionClearPaymentUrlEvent {};
-struct SubscriptionVipUpdatedEvent {};
+struct SubscriptionClearPaymentUrlEvent
+{ };
+struct SubscriptionVipUpdatedEvent
+{ };

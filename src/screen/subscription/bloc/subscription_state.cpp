@@ -62,8 +62,8 @@ QVariantList SubscriptionState::planRows() const
     QVariantList rows;
     for (qsizetype i = 0; i < plans.size(); ++i) {
         const Plan &plan = plans[i];
-        const auto discounted = discountedPrices.contains(plan.id) ? std::optional(discountedPrices.value(plan.id))
-                                                                   : std::nullopt;
+        const auto discounted =
+            discountedPrices.contains(plan.id) ? std::optional(discountedPrices.value(plan.id)) : std::nullopt;
         const qint64 shown = SubscriptionView::displayPrice(plan, discounted);
         const int months = SubscriptionView::months(plan.days);
         rows.append(QVariantMap{
@@ -111,7 +111,11 @@ int months(qint64 days)
 
 QString fallbackIcon(int months)
 {
-    const char *name = months <= 1 ? "bike" : months == 2 ? "moto" : months == 3 ? "car" : months <= 6 ? "jet" : "rocket";
+    const char *name = months <= 1   ? "bike"
+                       : months == 2 ? "moto"
+                       : months == 3 ? "car"
+                       : months <= 6 ? "jet"
+                                     : "rocket";
     return QStringLiteral("qrc:/qt/qml/Velmora/assets/img/subscription/ic_plan_%1.svg").arg(QLatin1String(name));
 }
 

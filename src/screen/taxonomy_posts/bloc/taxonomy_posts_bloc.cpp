@@ -29,29 +29,23 @@ TaxonomyPostsCalls TaxonomyPostsCalls::over(VideoRepository *repository)
     calls.getPosts = [repository](QString archiveType, qint64 genre, qint64 imdb, QString orderBy,
                                   QString broadcastStatus, QString dlboxType, QString isDubbed, QString free,
                                   QString miniSerial, int page) {
-        return repository->getPosts(std::move(archiveType), genre, imdb, std::move(orderBy),
-                                    std::move(broadcastStatus), std::move(dlboxType), std::move(isDubbed),
-                                    std::move(free), std::move(miniSerial), page);
+        return repository->getPosts(std::move(archiveType), genre, imdb, std::move(orderBy), std::move(broadcastStatus),
+                                    std::move(dlboxType), std::move(isDubbed), std::move(free), std::move(miniSerial),
+                                    page);
     };
     return calls;
 }
 
 TaxonomyPostsBloc::TaxonomyPostsBloc(TaxonomyPostsCalls calls, TaxonomyPostsArgs args, QObject *parent)
-    : Bloc(TaxonomyPostsState::initial(), parent),
-      m_calls(std::move(calls)),
-      m_args(std::move(args)),
-      m_feed(taxonomyPaging, &postIdOf, new PagedListModel(this)),
-      m_orderBy(m_args.orderBy)
+    : Bloc(TaxonomyPostsState::initial(), parent), m_calls(std::move(calls)), m_args(std::move(args)),
+      m_feed(taxonomyPaging, &postIdOf, new PagedListModel(this)), m_orderBy(m_args.orderBy)
 {
     on(&TaxonomyPostsBloc::onTaxonomyPostsLoad);
     on(&TaxonomyPostsBloc::onTaxonomyPostsLoadMore);
     on(&TaxonomyPostsBloc::onTaxonomyPostsFiltersChanged);
 }
 
-bool TaxonomyPostsBloc::lockGenre() const
-{
-    return m_args.taxonomy == genresTaxonomy();
-}
+bool TaxonomyPostsBloc::lockGenre() const { return m_args.taxonomy == genresTaxonomy(); }
 
 void TaxonomyPostsBloc::changeFilters(int type, qint64 genreId, const QString &orderBy, qint64 imdb)
 {
@@ -65,10 +59,7 @@ void TaxonomyPostsBloc::changeFilters(int type, qint64 genreId, const QString &o
     add(event);
 }
 
-QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsLoad(TaxonomyPostsLoadEvent)
-{
-    co_await startOver();
-}
+QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsLoad(TaxonomyPostsLoadEvent) { co_await startOver(); }
 
 QCoro::Task<> TaxonomyPostsBloc::onTaxonomyPostsLoadMore(TaxonomyPostsLoadMoreEvent)
 {
@@ -115,19 +106,19 @@ QCoro::Task<> TaxonomyPostsBloc::fetch(Paging::Request ask)
     QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, request(ask.page), guard());
     const PageOutcome outcome = co_await std::move(taking);
     switch (outcome.kind) {
-    case PageOutcome::Stale:
-        co_return;
-    case PageOutcome::FirstPageFailed:
-        emitState(TaxonomyPostsState::error(outcome.message, filtersView()));
-        co_return;
-    case PageOutcome::LaterPageFailed: {
-        TaxonomyPostsState kept = TaxonomyPostsState::success(m_feed.items(), m_feed.hasMore(), filtersView());
-        kept.laterPageFailed = true;
-        emitState(kept);
-        co_return;
-    }
-    case PageOutcome::Added:
-        emitState(TaxonomyPostsState::success(m_feed.items(), m_feed.hasMore(), filtersView()));
+        case PageOutcome::Stale:
+            co_return;
+        case PageOutcome::FirstPageFailed:
+            emitState(TaxonomyPostsState::error(outcome.message, filtersView()));
+            co_return;
+        case PageOutcome::LaterPageFailed: {
+            TaxonomyPostsState kept = TaxonomyPostsState::success(m_feed.items(), m_feed.hasMore(), filtersView());
+            kept.laterPageFailed = true;
+            emitState(kept);
+            co_return;
+        }
+        case PageOutcome::Added:
+            emitState(TaxonomyPostsState::success(m_feed.items(), m_feed.hasMore(), filtersView()));
     }
 }
 

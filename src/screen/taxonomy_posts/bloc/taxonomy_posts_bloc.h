@@ -21,9 +21,9 @@ struct TaxonomyPostsCalls
     std::function<QCoro::Task<DataState<QList<Post>>>(QString taxonomy, qint64 termId, qint64 genreId, QString type,
                                                       QString orderBy, qint64 imdb, int page)>
         getPostWithTaxonomy;
-    std::function<QCoro::Task<DataState<QList<Post>>>(QString archiveType, qint64 genre, qint64 imdb,
-                                                      QString orderBy, QString broadcastStatus, QString dlboxType,
-                                                      QString isDubbed, QString free, QString miniSerial, int page)>
+    std::function<QCoro::Task<DataState<QList<Post>>>(QString archiveType, qint64 genre, qint64 imdb, QString orderBy,
+                                                      QString broadcastStatus, QString dlboxType, QString isDubbed,
+                                                      QString free, QString miniSerial, int page)>
         getPosts;
 
     static TaxonomyPostsCalls over(VideoRepository *repository);

@@ -2,10 +2,7 @@
 
 #include "core/paging/paged_list_model.h"
 
-QVariantList TaxonomyPostsState::postRows() const
-{
-    return PagedListModel::rowsOf(posts);
-}
+QVariantList TaxonomyPostsState::postRows() const { return PagedListModel::rowsOf(posts); }
 
 TaxonomyPostsState TaxonomyPostsState::loading(TaxonomyPostsFiltersView filters)
 {

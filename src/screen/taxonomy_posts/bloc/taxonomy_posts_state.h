@@ -65,10 +65,10 @@ public:
     using Kind = TaxonomyPostsKinds::Kind;
 
     Kind kind = TaxonomyPostsKinds::Initial;
-    QList<Post> posts;   // LoadingMore, Success: every post held, in arrival order
+    QList<Post> posts; // LoadingMore, Success: every post held, in arrival order
     bool hasMore = false; // Success
     bool laterPageFailed = false; // Success: asked again only by the user's next scroll
-    QString message;     // Error
+    QString message; // Error
     TaxonomyPostsFiltersView filters;
 
     bool isInitial() const { return kind == TaxonomyPostsKinds::Initial; }

@@ -13,4 +13,5 @@ struct TicketDetailsReplyEvent
     QString content;
 };
 // The page has shown the message.
-struct TicketDetailsClearFeedbackEvent {};
+struct TicketDetailsClearFeedbackEvent
+{ };

@@ -55,7 +55,7 @@ public:
     std::optional<QString> feedbackMessage;
     bool feedbackIsError = false;
     bool replySent = false; // follows a reply that was sent and the conversation read again
-    QString message;        // Error
+    QString message; // Error
 
     struct Changes
     {

@@ -170,7 +170,8 @@ QCoro::Task<> TicketsBloc::onTicketsCreate(TicketsCreateEvent event)
     const QList<Ticket> tickets = list.isSuccess() && list.data() ? *list.data() : start.tickets;
     std::optional<qint64> opened = created.data();
     if (!opened)
-        opened = findCreatedTicketId(tickets, title, start.listType == TicketsListType::ticket ? start.tickets : QList<Ticket>());
+        opened = findCreatedTicketId(tickets, title,
+                                     start.listType == TicketsListType::ticket ? start.tickets : QList<Ticket>());
     TicketsState::Changes done;
     done.tickets = tickets;
     done.listType = TicketsListType::ticket;

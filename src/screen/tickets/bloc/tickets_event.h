@@ -5,7 +5,8 @@
 #include <optional>
 
 // The departments, then the ticket list.
-struct TicketsLoadEvent {};
+struct TicketsLoadEvent
+{ };
 // A tab.
 struct TicketsSelectListTypeEvent
 {
@@ -23,6 +24,8 @@ struct TicketsCreateEvent
     QString content;
 };
 // The page has shown the message.
-struct TicketsClearFeedbackEvent {};
+struct TicketsClearFeedbackEvent
+{ };
 // The page is about to open the new ticket.
-struct TicketsClearNavigationEvent {};
+struct TicketsClearNavigationEvent
+{ };

@@ -76,7 +76,7 @@ StatusStyle ticketStatusStyle(const QString &statusName, QColor accent)
     if (s.contains(QStringLiteral("پاسخ")) || holdsAny({"answer", "replied", "resolved"}))
         return StatusStyle::green(QStringLiteral("پاسخ داده شده"));
     if (s.contains(QStringLiteral("بسته")) || holdsAny({"close", "done"}))
-        return StatusStyle{QStringLiteral("بسته شده"), QColor::fromRgbF(1, 1, 1, 0.6f), QColor::fromRgbF(1, 1, 1, 0.06f),
-                           QColor::fromRgbF(1, 1, 1, 0.12f)};
+        return StatusStyle{QStringLiteral("بسته شده"), QColor::fromRgbF(1, 1, 1, 0.6f),
+                           QColor::fromRgbF(1, 1, 1, 0.06f), QColor::fromRgbF(1, 1, 1, 0.12f)};
     return StatusStyle::pending(s, accent);
 }

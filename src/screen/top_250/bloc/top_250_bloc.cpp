@@ -2,7 +2,6 @@
 
 #include "repository/video_repository.h"
 
-
 Top250Calls Top250Calls::over(VideoRepository *repository)
 {
     Top250Calls calls;

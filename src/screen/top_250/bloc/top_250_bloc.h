@@ -33,7 +33,6 @@ class Top250Bloc : public Bloc<Top250State>
     Q_PROPERTY(bool series READ isSeries CONSTANT)
 
 public:
-
     Top250Bloc(Top250Calls calls, Top250Type type, QObject *parent = nullptr);
 
     Top250Type type() const { return m_type; }

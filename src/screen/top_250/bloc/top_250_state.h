@@ -27,7 +27,7 @@ public:
 
     Kind kind = Top250Kinds::Initial;
     QList<Post> posts; // Success: the whole list, in the service's order
-    QString message;   // Error
+    QString message; // Error
 
     int postCount() const { return int(posts.size()); }
 

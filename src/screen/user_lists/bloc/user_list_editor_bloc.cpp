@@ -249,10 +249,7 @@ void UserListEditorBloc::onUserListEditorClearFeedback(UserListEditorClearFeedba
     emitState(next);
 }
 
-void UserListEditorBloc::onClose()
-{
-    stopSearch();
-}
+void UserListEditorBloc::onClose() { stopSearch(); }
 
 void UserListEditorBloc::stopSearch()
 {

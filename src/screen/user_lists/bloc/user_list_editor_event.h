@@ -4,7 +4,8 @@
 #include <QString>
 
 // The page opened: loads the list's titles in edit mode.
-struct UserListEditorStartedEvent {};
+struct UserListEditorStartedEvent
+{ };
 struct UserListEditorTitleChangedEvent
 {
     QString text;
@@ -30,6 +31,8 @@ struct UserListEditorRemovePostEvent
 {
     qint64 postId = 0;
 };
-struct UserListEditorSubmitEvent {};
+struct UserListEditorSubmitEvent
+{ };
 // The page has shown the message.
-struct UserListEditorClearFeedbackEvent {};
+struct UserListEditorClearFeedbackEvent
+{ };

@@ -15,15 +15,9 @@ UserListEditorState UserListEditorState::initial(const UserListEditorArgs &args)
     return state;
 }
 
-QVariantList UserListEditorState::searchResultRows() const
-{
-    return PagedListModel::rowsOf(searchResults);
-}
+QVariantList UserListEditorState::searchResultRows() const { return PagedListModel::rowsOf(searchResults); }
 
-QVariantList UserListEditorState::selectedRows() const
-{
-    return PagedListModel::rowsOf(selectedPosts);
-}
+QVariantList UserListEditorState::selectedRows() const { return PagedListModel::rowsOf(selectedPosts); }
 
 bool UserListEditorState::isSelected(qint64 postId) const
 {

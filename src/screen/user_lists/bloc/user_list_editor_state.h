@@ -34,7 +34,7 @@ struct UserListEditorState
 public:
     bool isEdit = false;
     std::optional<qint64> listId;
-    QString title;   // as typed
+    QString title; // as typed
     QString content; // as typed
     QString searchQuery; // trimmed
     QList<Post> searchResults;

@@ -17,22 +17,17 @@ UserListPostsCalls UserListPostsCalls::over(VideoRepository *repository)
 }
 
 UserListPostsBloc::UserListPostsBloc(UserListPostsCalls calls, qint64 listId, QObject *parent)
-    : ShelfBloc(listPostsPaging, &postIdOf,
-                [getListPosts = std::move(calls.getListPosts), listId](int page) { return getListPosts(listId, page); },
-                // The page has no removals.
-                [](qint64) -> QCoro::Task<DataState<NoData>> { co_return DataError<NoData>(QString()); }, parent),
+    : ShelfBloc(
+        listPostsPaging, &postIdOf,
+        [getListPosts = std::move(calls.getListPosts), listId](int page) { return getListPosts(listId, page); },
+        // The page has no removals.
+        [](qint64) -> QCoro::Task<DataState<NoData>> { co_return DataError<NoData>(QString()); }, parent),
       m_listId(listId)
 {
     on(&UserListPostsBloc::onUserListPostsLoad);
     on(&UserListPostsBloc::onUserListPostsLoadMore);
 }
 
-QCoro::Task<> UserListPostsBloc::onUserListPostsLoad(UserListPostsLoadEvent)
-{
-    co_await loadFirst();
-}
+QCoro::Task<> UserListPostsBloc::onUserListPostsLoad(UserListPostsLoadEvent) { co_await loadFirst(); }
 
-QCoro::Task<> UserListPostsBloc::onUserListPostsLoadMore(UserListPostsLoadMoreEvent)
-{
-    co_await loadNext();
-}
+QCoro::Task<> UserListPostsBloc::onUserListPostsLoadMore(UserListPostsLoadMoreEvent) { co_await loadNext(); }

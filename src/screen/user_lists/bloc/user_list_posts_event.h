@@ -1,6 +1,8 @@
 #pragma once
 
 // Loads the first page again, dropping what is held.
-struct UserListPostsLoadEvent {};
+struct UserListPostsLoadEvent
+{ };
 // Loads the next page.
-struct UserListPostsLoadMoreEvent {};
+struct UserListPostsLoadMoreEvent
+{ };

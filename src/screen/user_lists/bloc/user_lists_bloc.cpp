@@ -26,8 +26,7 @@ UserListsCalls UserListsCalls::over(UserRepository *user, VideoRepository *video
 }
 
 UserListsBloc::UserListsBloc(UserListsCalls calls, QObject *parent)
-    : Bloc(UserListsState::initial(), parent),
-      m_calls(std::move(calls)),
+    : Bloc(UserListsState::initial(), parent), m_calls(std::move(calls)),
       m_feed(userListsPaging, &listIdOf, new PagedListModel(this))
 {
     on(&UserListsBloc::onUserListsLoad);
@@ -62,19 +61,19 @@ QCoro::Task<> UserListsBloc::fetch(Paging::Request ask)
     QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, m_calls.getUserLists(ask.page), alive);
     const PageOutcome outcome = co_await std::move(taking);
     switch (outcome.kind) {
-    case PageOutcome::Stale:
-        co_return;
-    case PageOutcome::FirstPageFailed:
-        emitState(UserListsState::error(outcome.message));
-        co_return;
-    case PageOutcome::LaterPageFailed: {
-        UserListsState kept = UserListsState::success(m_feed.items(), m_feed.hasMore());
-        kept.laterPageFailed = true;
-        emitState(kept);
-        co_return;
-    }
-    case PageOutcome::Added:
-        showHeld();
+        case PageOutcome::Stale:
+            co_return;
+        case PageOutcome::FirstPageFailed:
+            emitState(UserListsState::error(outcome.message));
+            co_return;
+        case PageOutcome::LaterPageFailed: {
+            UserListsState kept = UserListsState::success(m_feed.items(), m_feed.hasMore());
+            kept.laterPageFailed = true;
+            emitState(kept);
+            co_return;
+        }
+        case PageOutcome::Added:
+            showHeld();
     }
 }
 
@@ -149,8 +148,8 @@ QCoro::Task<> UserListsBloc::fetchPreview(UserList list, CancelToken token)
     startPreviews();
 }
 
-QCoro::Task<UserList> UserListsBloc::enrichList(UserList list,
-                                                std::function<QCoro::Task<DataState<QList<Post>>>(qint64, int)> getListPosts)
+QCoro::Task<UserList> UserListsBloc::enrichList(
+    UserList list, std::function<QCoro::Task<DataState<QList<Post>>>(qint64, int)> getListPosts)
 {
     if (!list.needsThumbnailFetch() || !getListPosts)
         co_return list;
@@ -214,10 +213,7 @@ void UserListsBloc::onUserListsClearFeedback(UserListsClearFeedbackEvent)
     emitState(cleared);
 }
 
-void UserListsBloc::showHeld()
-{
-    emitState(UserListsState::success(m_feed.items(), m_feed.hasMore()));
-}
+void UserListsBloc::showHeld() { emitState(UserListsState::success(m_feed.items(), m_feed.hasMore())); }
 
 const UserList *UserListsBloc::held(qint64 listId) const
 {
@@ -228,10 +224,7 @@ const UserList *UserListsBloc::held(qint64 listId) const
     return nullptr;
 }
 
-QVariant UserListsBloc::createArgs() const
-{
-    return QVariant::fromValue(UserListEditorArgs::create());
-}
+QVariant UserListsBloc::createArgs() const { return QVariant::fromValue(UserListEditorArgs::create()); }
 
 QVariant UserListsBloc::editArgs(qint64 listId) const
 {

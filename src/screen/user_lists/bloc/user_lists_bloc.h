@@ -62,8 +62,8 @@ public:
 
     // The list with its preview posters and background taken from the first page of its
     // titles, when it needs them; unchanged otherwise or when that page fails or is empty.
-    static QCoro::Task<UserList> enrichList(UserList list,
-                                            std::function<QCoro::Task<DataState<QList<Post>>>(qint64, int)> getListPosts);
+    static QCoro::Task<UserList> enrichList(
+        UserList list, std::function<QCoro::Task<DataState<QList<Post>>>(qint64, int)> getListPosts);
 
     static constexpr int kPreviewsAtOnce = 2;
 
@@ -84,8 +84,8 @@ private:
 
     UserListsCalls m_calls;
     PagedFeed<UserList> m_feed;
-    QList<qint64> m_previewsWanted;  // cards in view waiting for a free request, oldest first
-    QSet<qint64> m_previewsAsked;    // lists whose previews were asked since the last load
+    QList<qint64> m_previewsWanted; // cards in view waiting for a free request, oldest first
+    QSet<qint64> m_previewsAsked; // lists whose previews were asked since the last load
     int m_previewsInFlight = 0;
-    CancelToken m_previewCancel;     // the current load's preview requests
+    CancelToken m_previewCancel; // the current load's preview requests
 };

@@ -33,7 +33,7 @@ struct UserListsState
 public:
     UserListsKinds::Kind kind = UserListsKinds::Initial;
     QList<UserList> lists; // LoadingMore, Success
-    bool hasMore = false;  // Success
+    bool hasMore = false; // Success
     bool laterPageFailed = false; // Success: asked again only by the user's next scroll
     std::optional<qint64> deletingListId;
     std::optional<QString> feedbackMessage; // shown once

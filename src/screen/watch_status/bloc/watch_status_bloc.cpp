@@ -87,25 +87,26 @@ QCoro::Task<> WatchStatusBloc::startOver()
 
 QCoro::Task<> WatchStatusBloc::fetch(Paging::Request ask)
 {
-    QCoro::Task<DataState<QList<Post>>> pending = m_calls.getWatchStatusPosts(watchStatusFilterSegment(m_filter), ask.page);
+    QCoro::Task<DataState<QList<Post>>> pending =
+        m_calls.getWatchStatusPosts(watchStatusFilterSegment(m_filter), ask.page);
     QCoro::Task<PageOutcome> taking = m_feed.fetch(ask, std::move(pending), guard());
     const PageOutcome outcome = co_await std::move(taking);
     switch (outcome.kind) {
-    case PageOutcome::Stale:
-        co_return;
-    case PageOutcome::FirstPageFailed:
-        emitState(WatchStatusState::error(outcome.message, m_filter));
-        co_return;
-    case PageOutcome::LaterPageFailed: {
-        WatchStatusState kept = WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore());
-        kept.laterPageFailed = true;
-        emitState(kept);
-        runWaitingStep();
-        co_return;
-    }
-    case PageOutcome::Added:
-        emitState(WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore()));
-        runWaitingStep();
+        case PageOutcome::Stale:
+            co_return;
+        case PageOutcome::FirstPageFailed:
+            emitState(WatchStatusState::error(outcome.message, m_filter));
+            co_return;
+        case PageOutcome::LaterPageFailed: {
+            WatchStatusState kept = WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore());
+            kept.laterPageFailed = true;
+            emitState(kept);
+            runWaitingStep();
+            co_return;
+        }
+        case PageOutcome::Added:
+            emitState(WatchStatusState::success(m_feed.items(), m_filter, m_feed.hasMore()));
+            runWaitingStep();
     }
 }
 
@@ -137,7 +138,8 @@ QCoro::Task<> WatchStatusBloc::onWatchStatusDelete(WatchStatusDeleteEvent event)
     emitState(state().copyWith(event.postId, false, std::nullopt, true, std::nullopt));
 
     const BlocGuard alive = guard();
-    QCoro::Task<DataState<NoData>> pending = m_calls.deleteWatchStatusPost(watchStatusFilterSegment(filter), event.postId);
+    QCoro::Task<DataState<NoData>> pending =
+        m_calls.deleteWatchStatusPost(watchStatusFilterSegment(filter), event.postId);
     const DataState<NoData> answer = co_await std::move(pending);
     if (!alive || generation != m_shelfGeneration)
         co_return;

@@ -14,11 +14,13 @@ struct WatchStatusSelectFilterEvent
 {
     WatchStatusFilter filter = WatchStatusFilter::notWatched;
 };
-struct WatchStatusLoadMoreEvent {};
+struct WatchStatusLoadMoreEvent
+{ };
 // A confirmed removal of one title from the shown shelf.
 struct WatchStatusDeleteEvent
 {
     qint64 postId = 0;
 };
 // The page has shown the message.
-struct WatchStatusClearFeedbackEvent {};
+struct WatchStatusClearFeedbackEvent
+{ };

@@ -5,9 +5,12 @@
 QString watchStatusFilterSegment(WatchStatusFilter filter)
 {
     switch (filter) {
-    case WatchStatusFilter::notWatched: return QStringLiteral("not_watched");
-    case WatchStatusFilter::watching: return QStringLiteral("watching");
-    case WatchStatusFilter::watched: return QStringLiteral("watched");
+        case WatchStatusFilter::notWatched:
+            return QStringLiteral("not_watched");
+        case WatchStatusFilter::watching:
+            return QStringLiteral("watching");
+        case WatchStatusFilter::watched:
+            return QStringLiteral("watched");
     }
     return QString();
 }
@@ -15,9 +18,12 @@ QString watchStatusFilterSegment(WatchStatusFilter filter)
 QString watchStatusFilterText(WatchStatusFilter filter)
 {
     switch (filter) {
-    case WatchStatusFilter::notWatched: return QStringLiteral("WatchStatusFilter.notWatched");
-    case WatchStatusFilter::watching: return QStringLiteral("WatchStatusFilter.watching");
-    case WatchStatusFilter::watched: return QStringLiteral("WatchStatusFilter.watched");
+        case WatchStatusFilter::notWatched:
+            return QStringLiteral("WatchStatusFilter.notWatched");
+        case WatchStatusFilter::watching:
+            return QStringLiteral("WatchStatusFilter.watching");
+        case WatchStatusFilter::watched:
+            return QStringLiteral("WatchStatusFilter.watched");
     }
     return QString();
 }

@@ -2,10 +2,7 @@
 
 #include "core/paging/paged_list_model.h"
 
-QVariantList WatchStatusState::postRows() const
-{
-    return PagedListModel::rowsOf(posts);
-}
+QVariantList WatchStatusState::postRows() const { return PagedListModel::rowsOf(posts); }
 
 WatchStatusState WatchStatusState::copyWith(std::optional<qint64> deleting, bool clearDeletingPostId,
                                             std::optional<QString> feedback, bool clearFeedback,

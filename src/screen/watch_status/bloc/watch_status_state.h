@@ -40,13 +40,13 @@ public:
 
     Kind kind = WatchStatusKinds::Initial;
     WatchStatusFilter filter = WatchStatusFilter::notWatched;
-    QList<Post> posts;                   // LoadingMore, Success
-    bool hasMore = false;                // Success
-    bool laterPageFailed = false;        // Success: asked again only by the user's next scroll
+    QList<Post> posts; // LoadingMore, Success
+    bool hasMore = false; // Success
+    bool laterPageFailed = false; // Success: asked again only by the user's next scroll
     std::optional<qint64> deletingPostId; // Success
     std::optional<QString> feedbackMessage; // Success: shown once
-    bool feedbackIsError = false;        // Success
-    QString message;                     // Error
+    bool feedbackIsError = false; // Success
+    QString message; // Error
 
     bool isSuccess() const { return kind == WatchStatusKinds::Success; }
     int filterValue() const { return int(filter); }

@@ -1,6 +1,5 @@
 #include "screen/watch_status/widgets/shelf_delete.h"
 
-
 namespace {
 const QString kAsk = QStringLiteral("آیا می\u200cخواهید «");
 const QString kAskThis = QStringLiteral("آیا می\u200cخواهید این مورد را ");
@@ -15,28 +14,25 @@ QString removeQuestion(const QString &faTitle, const QString &title, const QStri
 }
 } // namespace
 
-ShelfDelete *ShelfDelete::create(QQmlEngine *, QJSEngine *)
-{
-    return new ShelfDelete;
-}
+ShelfDelete *ShelfDelete::create(QQmlEngine *, QJSEngine *) { return new ShelfDelete; }
 
 QString ShelfDelete::question(Action action, const QString &faTitle, const QString &title)
 {
     switch (action) {
-    case WatchlistRemove:
-        return removeQuestion(faTitle, title, QStringLiteral("از علاقه\u200cمندی\u200cها"));
-    case WatchlistClearAll:
-        return QStringLiteral("آیا می\u200cخواهید تمامی علاقه\u200cمندی\u200cهای خود را پاک کنید؟");
-    case ShelfRemove:
-        return removeQuestion(faTitle, title, QStringLiteral("از قفسه"));
-    case RecentlyViewedRemove:
-        return removeQuestion(faTitle, title, QStringLiteral("از مشاهده\u200cهای اخیر"));
-    case RecentlyViewedClearAll:
-        return QStringLiteral("آیا می\u200cخواهید تمامی مشاهده\u200cهای اخیر خود را پاک کنید؟");
-    case UserListDelete: {
-        const QString name = faTitle.isEmpty() ? QStringLiteral("لیست من") : faTitle;
-        return kAsk + name + QStringLiteral("» را حذف کنید؟");
-    }
+        case WatchlistRemove:
+            return removeQuestion(faTitle, title, QStringLiteral("از علاقه\u200cمندی\u200cها"));
+        case WatchlistClearAll:
+            return QStringLiteral("آیا می\u200cخواهید تمامی علاقه\u200cمندی\u200cهای خود را پاک کنید؟");
+        case ShelfRemove:
+            return removeQuestion(faTitle, title, QStringLiteral("از قفسه"));
+        case RecentlyViewedRemove:
+            return removeQuestion(faTitle, title, QStringLiteral("از مشاهده\u200cهای اخیر"));
+        case RecentlyViewedClearAll:
+            return QStringLiteral("آیا می\u200cخواهید تمامی مشاهده\u200cهای اخیر خود را پاک کنید؟");
+        case UserListDelete: {
+            const QString name = faTitle.isEmpty() ? QStringLiteral("لیست من") : faTitle;
+            return kAsk + name + QStringLiteral("» را حذف کنید؟");
+        }
     }
     return QString();
 }

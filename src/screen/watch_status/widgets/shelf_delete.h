@@ -28,7 +28,7 @@ public:
     };
     Q_ENUM(Action)
 
-    explicit ShelfDelete(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ShelfDelete(QObject *parent = nullptr) : QObject(parent) { }
     static ShelfDelete *create(QQmlEngine *, QJSEngine *);
 
     // The question for an action. A title is faTitle, else title; with neither, the question

@@ -29,9 +29,9 @@ WatchlistCalls WatchlistCalls::over(VideoRepository *repository)
 }
 
 WatchlistBloc::WatchlistBloc(WatchlistCalls calls, QObject *parent)
-    : ShelfBloc(watchlistPaging, &postIdOf, calls.getWatchList,
-                [remove = calls.updateWatchList](qint64 postId) { return remove(postId, QStringLiteral("remove")); },
-                parent),
+    : ShelfBloc(
+        watchlistPaging, &postIdOf, calls.getWatchList,
+        [remove = calls.updateWatchList](qint64 postId) { return remove(postId, QStringLiteral("remove")); }, parent),
       m_calls(std::move(calls))
 {
     on(&WatchlistBloc::onWatchlistLoad);
@@ -41,25 +41,13 @@ WatchlistBloc::WatchlistBloc(WatchlistCalls calls, QObject *parent)
     on(&WatchlistBloc::onWatchlistClearFeedback);
 }
 
-QCoro::Task<> WatchlistBloc::onWatchlistLoad(WatchlistLoadEvent)
-{
-    co_await loadFirst();
-}
+QCoro::Task<> WatchlistBloc::onWatchlistLoad(WatchlistLoadEvent) { co_await loadFirst(); }
 
-QCoro::Task<> WatchlistBloc::onWatchlistLoadMore(WatchlistLoadMoreEvent)
-{
-    co_await loadNext();
-}
+QCoro::Task<> WatchlistBloc::onWatchlistLoadMore(WatchlistLoadMoreEvent) { co_await loadNext(); }
 
-QCoro::Task<> WatchlistBloc::onWatchlistDelete(WatchlistDeleteEvent event)
-{
-    co_await removeOne(event.postId);
-}
+QCoro::Task<> WatchlistBloc::onWatchlistDelete(WatchlistDeleteEvent event) { co_await removeOne(event.postId); }
 
-void WatchlistBloc::onWatchlistClearFeedback(WatchlistClearFeedbackEvent)
-{
-    dropFeedback();
-}
+void WatchlistBloc::onWatchlistClearFeedback(WatchlistClearFeedbackEvent) { dropFeedback(); }
 
 QCoro::Task<> WatchlistBloc::onWatchlistClearAll(WatchlistClearAllEvent event)
 {
@@ -115,7 +103,4 @@ QCoro::Task<> WatchlistBloc::onWatchlistClearAll(WatchlistClearAllEvent event)
     }
 }
 
-QCoro::Task<> WatchlistBloc::reloadAfterPartialClear()
-{
-    co_await reloadQuietly();
-}
+QCoro::Task<> WatchlistBloc::reloadAfterPartialClear() { co_await reloadQuietly(); }

@@ -160,15 +160,13 @@ private:
 
 // ---- Running tasks to their end from a test function.
 
-template <class T>
-struct Settled
+template<class T> struct Settled
 {
     std::optional<T> value;
     std::optional<DbError> error;
 };
 
-template <class T>
-QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
+template<class T> QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
 {
     // Kept out of the braced initialiser: GCC 12 mishandles co_await inside one.
     std::optional<T> value;
@@ -181,8 +179,7 @@ QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
 }
 
 // The task's value; a DbError fails the test function with its message.
-template <class T>
-T wait(QCoro::Task<T> task)
+template<class T> T wait(QCoro::Task<T> task)
 {
     Settled<T> settled = QCoro::waitFor(settle(std::move(task)));
     if (settled.error)
@@ -191,8 +188,7 @@ T wait(QCoro::Task<T> task)
 }
 
 // The DbError the task must throw.
-template <class T>
-DbError failure(QCoro::Task<T> task)
+template<class T> DbError failure(QCoro::Task<T> task)
 {
     auto settled = QCoro::waitFor(settle(std::move(task)));
     if (!settled.error)
@@ -366,22 +362,27 @@ private Q_SLOTS:
         // name|type|notnull|pk, from PRAGMA table_info.
         QTest::addColumn<QStringList>("columns");
         QTest::newRow("WatchData") << "WatchData"
-                                   << QStringList{"pk|INTEGER|0|1",          "id|INTEGER|1|0",
-                                                  "type|TEXT|1|0",           "quality|TEXT|1|0",
-                                                  "qualityCode|TEXT|1|0",    "time|INTEGER|1|0",
-                                                  "duration|INTEGER|1|0",    "season|INTEGER|1|0",
-                                                  "episode|INTEGER|1|0",     "audioTrack|INTEGER|1|0",
-                                                  "subtitleTrack|INTEGER|1|0", "updatedAt|INTEGER|1|0",
+                                   << QStringList{"pk|INTEGER|0|1",
+                                                  "id|INTEGER|1|0",
+                                                  "type|TEXT|1|0",
+                                                  "quality|TEXT|1|0",
+                                                  "qualityCode|TEXT|1|0",
+                                                  "time|INTEGER|1|0",
+                                                  "duration|INTEGER|1|0",
+                                                  "season|INTEGER|1|0",
+                                                  "episode|INTEGER|1|0",
+                                                  "audioTrack|INTEGER|1|0",
+                                                  "subtitleTrack|INTEGER|1|0",
+                                                  "updatedAt|INTEGER|1|0",
                                                   "isSavedRemotely|INTEGER|1|0"};
         QTest::newRow("WatchedEpisode") << "WatchedEpisode"
-                                        << QStringList{"pk|INTEGER|1|1",      "id|INTEGER|1|0",
-                                                       "season|INTEGER|1|0",  "episode|INTEGER|1|0",
-                                                       "type|TEXT|1|0",       "time|INTEGER|1|0"};
+                                        << QStringList{"pk|INTEGER|1|1",      "id|INTEGER|1|0", "season|INTEGER|1|0",
+                                                       "episode|INTEGER|1|0", "type|TEXT|1|0",  "time|INTEGER|1|0"};
         QTest::newRow("WatchedMovie") << "WatchedMovie" << QStringList{"id|INTEGER|1|1", "time|INTEGER|1|0"};
         QTest::newRow("WatchingEpisode") << "WatchingEpisode"
-                                         << QStringList{"pk|INTEGER|0|1",       "id|INTEGER|1|0",
-                                                        "season|INTEGER|1|0",   "episode|INTEGER|1|0",
-                                                        "time|INTEGER|1|0",     "duration|INTEGER|1|0",
+                                         << QStringList{"pk|INTEGER|0|1",     "id|INTEGER|1|0",
+                                                        "season|INTEGER|1|0", "episode|INTEGER|1|0",
+                                                        "time|INTEGER|1|0",   "duration|INTEGER|1|0",
                                                         "type|TEXT|1|0"};
     }
 
@@ -399,7 +400,8 @@ private Q_SLOTS:
     {
         openDb(dbPath()).reset();
         const QStringList created = SqliteObserver::statements();
-        QCOMPARE(created.mid(0, 3), QStringList({"PRAGMA foreign_keys = ON", "PRAGMA user_version", "BEGIN IMMEDIATE"}));
+        QCOMPARE(created.mid(0, 3),
+                 QStringList({"PRAGMA foreign_keys = ON", "PRAGMA user_version", "BEGIN IMMEDIATE"}));
         QStringList created4;
         const QRegularExpression create("^CREATE TABLE IF NOT EXISTS `(\\w+)` \\(");
         for (const QString &sql : created.mid(3, 4))
@@ -560,12 +562,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("expectedPk"); // 0: none
 
         QTest::newRow("nothing stored") << RowList{} << 0 << 0 << qint64(0);
-        QTest::newRow("same updatedAt: larger pk") << RowList{watchRow(5, 0, 0, 1, 100, 1), watchRow(5, 0, 0, 2, 100, 2)}
-                                                   << 0 << 0 << qint64(2);
+        QTest::newRow("same updatedAt: larger pk")
+            << RowList{watchRow(5, 0, 0, 1, 100, 1), watchRow(5, 0, 0, 2, 100, 2)} << 0 << 0 << qint64(2);
         QTest::newRow("newer updatedAt beats larger pk")
             << RowList{watchRow(5, 0, 0, 1, 200, 1), watchRow(5, 0, 0, 2, 100, 2)} << 0 << 0 << qint64(1);
-        QTest::newRow("other episode ignored") << RowList{watchRow(5, 0, 1, 1, 900, 1), watchRow(5, 0, 0, 2, 100, 2)}
-                                               << 0 << 0 << qint64(2);
+        QTest::newRow("other episode ignored")
+            << RowList{watchRow(5, 0, 1, 1, 900, 1), watchRow(5, 0, 0, 2, 100, 2)} << 0 << 0 << qint64(2);
         QTest::newRow("other title ignored") << RowList{watchRow(6, 0, 0, 1, 900, 1)} << 0 << 0 << qint64(0);
         QTest::newRow("film") << RowList{watchRow(5, -1, -1, 1, 1, 3), watchRow(5, 0, 0, 1, 9, 4)} << -1 << -1
                               << qint64(3);
@@ -582,7 +584,8 @@ private Q_SLOTS:
         const std::optional<WatchData> found = wait(db->watchDao()->getData(5, season, episode));
         QCOMPARE(found.has_value(), expectedPk != 0);
         if (found) {
-            const auto expected = std::find_if(rows.begin(), rows.end(), [&](const WatchData &r) { return r.pk == expectedPk; });
+            const auto expected =
+                std::find_if(rows.begin(), rows.end(), [&](const WatchData &r) { return r.pk == expectedPk; });
             QCOMPARE(*found, *expected);
         }
     }
@@ -593,11 +596,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("expectedPk"); // 0: none
 
         QTest::newRow("only time 0") << RowList{watchRow(5, 0, 0, 0, 100, 1)} << qint64(0);
-        QTest::newRow("time 0 and time 10") << RowList{watchRow(5, 0, 0, 0, 100, 1), watchRow(5, 0, 1, 10, 50, 2)}
-                                            << qint64(2);
-        QTest::newRow("newest of any episode") << RowList{watchRow(5, 0, 0, 10, 100, 1), watchRow(5, 2, 3, 10, 300, 2),
-                                                          watchRow(5, 1, 0, 10, 200, 3)}
-                                               << qint64(2);
+        QTest::newRow("time 0 and time 10")
+            << RowList{watchRow(5, 0, 0, 0, 100, 1), watchRow(5, 0, 1, 10, 50, 2)} << qint64(2);
+        QTest::newRow("newest of any episode")
+            << RowList{watchRow(5, 0, 0, 10, 100, 1), watchRow(5, 2, 3, 10, 300, 2), watchRow(5, 1, 0, 10, 200, 3)}
+            << qint64(2);
         QTest::newRow("tie: larger pk") << RowList{watchRow(5, 0, 0, 10, 100, 1), watchRow(5, 0, 1, 10, 100, 2)}
                                         << qint64(2);
         QTest::newRow("other title ignored") << RowList{watchRow(6, 0, 0, 10, 100, 1)} << qint64(0);
@@ -774,10 +777,9 @@ private Q_SLOTS:
                                          {std::nullopt, 5, 1, 2, MovieType::subtitle, 50}};
         for (const WatchedEpisode &row : rows)
             wait(dao->saveOrUpdate(row));
-        QCOMPARE(wait(dao->getWatchedEpisodes(5)),
-                 QList<WatchedEpisode>({{1, 5, 1, 2, MovieType::subtitle, 30},
-                                        {3, 5, 0, 1, MovieType::dubbed, 10},
-                                        {4, 5, 1, 2, MovieType::subtitle, 50}}));
+        QCOMPARE(wait(dao->getWatchedEpisodes(5)), QList<WatchedEpisode>({{1, 5, 1, 2, MovieType::subtitle, 30},
+                                                                          {3, 5, 0, 1, MovieType::dubbed, 10},
+                                                                          {4, 5, 1, 2, MovieType::subtitle, 50}}));
         // A stored key is replaced.
         QCOMPARE(wait(dao->saveOrUpdate({3, 5, 0, 1, MovieType::dubbed, 11})), 3);
         QCOMPARE(wait(dao->getWatchedEpisodes(5)).at(1).time, 11);
@@ -843,19 +845,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("message");
-        QTest::newRow("TEXT time") << "UPDATE WatchData SET time = 'abc'" << "WatchData"
+        QTest::newRow("TEXT time") << "UPDATE WatchData SET time = 'abc'"
+                                   << "WatchData"
                                    << "WatchData.time: expected INTEGER, found TEXT";
-        QTest::newRow("REAL duration") << "UPDATE WatchData SET duration = 1.5" << "WatchData"
+        QTest::newRow("REAL duration") << "UPDATE WatchData SET duration = 1.5"
+                                       << "WatchData"
                                        << "WatchData.duration: expected INTEGER, found REAL";
-        QTest::newRow("BLOB quality") << "UPDATE WatchData SET quality = x'00ff'" << "WatchData"
+        QTest::newRow("BLOB quality") << "UPDATE WatchData SET quality = x'00ff'"
+                                      << "WatchData"
                                       << "WatchData.quality: expected TEXT, found BLOB";
-        QTest::newRow("season beyond int") << "UPDATE WatchData SET season = 4294967296" << "WatchData"
+        QTest::newRow("season beyond int") << "UPDATE WatchData SET season = 4294967296"
+                                           << "WatchData"
                                            << "WatchData.season: 4294967296 is out of range";
-        QTest::newRow("TEXT flag") << "UPDATE WatchData SET isSavedRemotely = 'no'" << "WatchData"
+        QTest::newRow("TEXT flag") << "UPDATE WatchData SET isSavedRemotely = 'no'"
+                                   << "WatchData"
                                    << "WatchData.isSavedRemotely: expected INTEGER, found TEXT";
-        QTest::newRow("episode TEXT time") << "UPDATE WatchingEpisode SET time = 'abc'" << "WatchingEpisode"
+        QTest::newRow("episode TEXT time") << "UPDATE WatchingEpisode SET time = 'abc'"
+                                           << "WatchingEpisode"
                                            << "WatchingEpisode.time: expected INTEGER, found TEXT";
-        QTest::newRow("watched TEXT time") << "UPDATE WatchedEpisode SET time = 'soon'" << "WatchedEpisode"
+        QTest::newRow("watched TEXT time") << "UPDATE WatchedEpisode SET time = 'soon'"
+                                           << "WatchedEpisode"
                                            << "WatchedEpisode.time: expected INTEGER, found TEXT";
     }
 
@@ -926,15 +935,18 @@ private Q_SLOTS:
         QTest::newRow("getLatestById") << "getLatestById"
                                        << "SELECT * FROM WatchData WHERE id=?1 AND time > 0 "
                                           "ORDER BY updatedAt DESC, pk DESC LIMIT 1";
-        QTest::newRow("deleteDuplicatesExcept") << "deleteDuplicatesExcept"
-                                                << "DELETE FROM WatchData WHERE id=?1 AND season=?2 AND episode=?3 AND pk!=?4";
-        QTest::newRow("deleteWithId") << "deleteWithId" << "DELETE FROM WatchData WHERE id=?1";
+        QTest::newRow("deleteDuplicatesExcept")
+            << "deleteDuplicatesExcept"
+            << "DELETE FROM WatchData WHERE id=?1 AND season=?2 AND episode=?3 AND pk!=?4";
+        QTest::newRow("deleteWithId") << "deleteWithId"
+                                      << "DELETE FROM WatchData WHERE id=?1";
         QTest::newRow("markSavedRemotely") << "markSavedRemotely"
                                            << "UPDATE WatchData SET isSavedRemotely=1 WHERE pk=?1 AND updatedAt=?2";
         QTest::newRow("getEpisode") << "getEpisode"
                                     << "SELECT * FROM WatchingEpisode WHERE id = ?1 AND season = ?2 AND episode = ?3 "
                                        "ORDER BY pk DESC LIMIT 1";
-        QTest::newRow("getWatchedEpisodes") << "getWatchedEpisodes" << "SELECT * FROM WatchedEpisode WHERE id=?1";
+        QTest::newRow("getWatchedEpisodes") << "getWatchedEpisodes"
+                                            << "SELECT * FROM WatchedEpisode WHERE id=?1";
     }
 
     void statementTexts()
@@ -1050,7 +1062,8 @@ private Q_SLOTS:
             wait(db->watchedMovieDao()->saveOrUpdate({5, 1}));
             wait(db->watchedMovieDao()->deleteAll());
             // A failing read too.
-            RawDb(dbPath()).exec("INSERT INTO WatchData VALUES (NULL, 5, 'subtitle', '', '', 'x', 1, 0, 0, 0, 0, 1, 0)");
+            RawDb(dbPath()).exec(
+                "INSERT INTO WatchData VALUES (NULL, 5, 'subtitle', '', '', 'x', 1, 0, 0, 0, 0, 1, 0)");
             failure(db->watchDao()->getData(5, 0, 0));
         }
         const QList<SqlEvent> events = SqliteObserver::events();

@@ -253,8 +253,8 @@ private slots:
             QCOMPARE(::kill(pid_t(writer.processId()), SIGKILL), 0);
             QVERIFY(writer.waitForFinished(10000));
             QVERIFY2(writer.exitStatus() == QProcess::CrashExit,
-                     qPrintable(where.arg(seed).arg(kill) + QStringLiteral(": the writer stopped by itself with %1")
-                                                                .arg(writer.exitCode())));
+                     qPrintable(where.arg(seed).arg(kill)
+                                + QStringLiteral(": the writer stopped by itself with %1").arg(writer.exitCode())));
 
             const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
             // The text after the last newline is empty: every announcement is one whole write.
@@ -273,8 +273,9 @@ private slots:
             else if (read == queueVersion(announced - 1))
                 current = announced - 1;
             else
-                QFAIL(qPrintable(where.arg(seed).arg(kill) +
-                                 QStringLiteral(": the file holds neither version %1 nor %2").arg(announced - 1).arg(announced)));
+                QFAIL(qPrintable(
+                    where.arg(seed).arg(kill)
+                    + QStringLiteral(": the file holds neither version %1 nor %2").arg(announced - 1).arg(announced)));
         }
         QVERIFY(!QFile::exists(file.badPath()));
     }

@@ -103,8 +103,7 @@ private slots:
         // 14.5 exactly: the half goes away from zero, whatever 0.145 * 100 gives in doubles.
         QTest::newRow("29 of 200 is a half") << qint64(29) << qint64(200) << 0.145 << 15;
         QTest::newRow("1 of 200 is a half") << qint64(1) << qint64(200) << 0.005 << 1;
-        QTest::newRow("all of 8 GiB") << qint64(8) * 1024 * 1024 * 1024 << qint64(8) * 1024 * 1024 * 1024 << 1.0
-                                      << 100;
+        QTest::newRow("all of 8 GiB") << qint64(8) * 1024 * 1024 * 1024 << qint64(8) * 1024 * 1024 * 1024 << 1.0 << 100;
     }
     void progress()
     {
@@ -182,9 +181,8 @@ private slots:
     void toJsonKeysAndFormat()
     {
         const OrderedJson json = sampleTask().toJson();
-        QCOMPARE(keysOf(json),
-                 QStringList({"id", "url", "title", "postId", "posterUrl", "quality", "sizeLabel", "filePath",
-                              "status", "receivedBytes", "totalBytes", "createdAt"}));
+        QCOMPARE(keysOf(json), QStringList({"id", "url", "title", "postId", "posterUrl", "quality", "sizeLabel",
+                                            "filePath", "status", "receivedBytes", "totalBytes", "createdAt"}));
         QCOMPARE(QString::fromStdString(json.dump()),
                  QStringLiteral(R"({"id":"1714567890123456","url":"https://dl.example/Film.mkv",)"
                                 R"("title":"فیلم - فصل ۱ - قسمت ۲","postId":42,)"
@@ -258,30 +256,29 @@ private slots:
                                      << with(none, [](Fields &f) { f.postId = 42; });
         QTest::newRow("postId real") << QByteArray(R"({"postId":42.9})")
                                      << with(none, [](Fields &f) { f.postId = 42; });
-        QTest::newRow("postId negative real") << QByteArray(R"({"postId":-42.9})")
-                                              << with(none, [](Fields &f) { f.postId = -42; });
+        QTest::newRow("postId negative real")
+            << QByteArray(R"({"postId":-42.9})") << with(none, [](Fields &f) { f.postId = -42; });
         QTest::newRow("postId not a number") << QByteArray(R"({"postId":"abc"})") << none;
         QTest::newRow("postId bool") << QByteArray(R"({"postId":true})") << none;
         QTest::newRow("postId list") << QByteArray(R"({"postId":[1]})") << none;
         QTest::newRow("status of another name") << QByteArray(R"({"status":"downloading"})") << none;
         QTest::newRow("status in capitals") << QByteArray(R"({"status":"Paused"})") << none;
         QTest::newRow("status as its index") << QByteArray(R"({"status":2})") << none;
-        QTest::newRow("status completed") << QByteArray(R"({"status":"completed"})")
-                                          << with(none, [](Fields &f) { f.status = Status::completed; });
+        QTest::newRow("status completed")
+            << QByteArray(R"({"status":"completed"})") << with(none, [](Fields &f) { f.status = Status::completed; });
         QTest::newRow("stored speed ignored") << QByteArray(R"({"speedBytesPerSec":500.0})") << none;
-        QTest::newRow("unknown keys ignored")
-            << QByteArray(R"({"extra":{"a":1},"id":"7","future":[true]})")
-            << with(none, [](Fields &f) { f.id = QStringLiteral("7"); });
+        QTest::newRow("unknown keys ignored") << QByteArray(R"({"extra":{"a":1},"id":"7","future":[true]})")
+                                              << with(none, [](Fields &f) { f.id = QStringLiteral("7"); });
         QTest::newRow("a stored record") << storedJson << stored;
         // A record of another writer: keys in another order, six fraction digits.
-        QTest::newRow("another writer")
-            << QByteArray(R"({"createdAt":"2024-05-01T13:45:30.123456","totalBytes":2000,"receivedBytes":1000,)"
-                          R"("status":"active","filePath":"/home/u/Documents/velmora/Film.mkv",)"
-                          R"("sizeLabel":"1.2 GB","quality":"1080p - x265",)"
-                          R"("posterUrl":"https://img.example/p.jpg","postId":42,)"
-                          R"("title":"فیلم - فصل ۱ - قسمت ۲","url":"https://dl.example/Film.mkv",)"
-                          R"("id":"1714567890123456"})")
-            << stored;
+        QTest::newRow("another writer") << QByteArray(
+            R"({"createdAt":"2024-05-01T13:45:30.123456","totalBytes":2000,"receivedBytes":1000,)"
+            R"("status":"active","filePath":"/home/u/Documents/velmora/Film.mkv",)"
+            R"("sizeLabel":"1.2 GB","quality":"1080p - x265",)"
+            R"("posterUrl":"https://img.example/p.jpg","postId":42,)"
+            R"("title":"فیلم - فصل ۱ - قسمت ۲","url":"https://dl.example/Film.mkv",)"
+            R"("id":"1714567890123456"})")
+                                        << stored;
     }
     void readDefaults()
     {
@@ -342,22 +339,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("error");
-        QTest::newRow("byte count as text") << QByteArray(R"({"receivedBytes":"12"})")
-                                            << "receivedBytes: expected int, found string";
-        QTest::newRow("byte count as real") << QByteArray(R"({"totalBytes":1.5})")
-                                            << "totalBytes: expected int, found real";
-        QTest::newRow("byte count as bool") << QByteArray(R"({"totalBytes":false})")
-                                            << "totalBytes: expected int, found bool";
+        QTest::newRow("byte count as text")
+            << QByteArray(R"({"receivedBytes":"12"})") << "receivedBytes: expected int, found string";
+        QTest::newRow("byte count as real")
+            << QByteArray(R"({"totalBytes":1.5})") << "totalBytes: expected int, found real";
+        QTest::newRow("byte count as bool")
+            << QByteArray(R"({"totalBytes":false})") << "totalBytes: expected int, found bool";
         QTest::newRow("byte count beyond 64 bits") << QByteArray(R"({"receivedBytes":18446744073709551615})")
                                                    << "receivedBytes: expected 64-bit int, found int";
-        QTest::newRow("id as number") << QByteArray(R"({"id":1714567890123456})")
-                                      << "id: expected string, found int";
+        QTest::newRow("id as number") << QByteArray(R"({"id":1714567890123456})") << "id: expected string, found int";
         QTest::newRow("url as number") << QByteArray(R"({"url":5})") << "url: expected string, found int";
         QTest::newRow("title as list") << QByteArray(R"({"title":["a"]})") << "title: expected string, found list";
-        QTest::newRow("poster as object") << QByteArray(R"({"posterUrl":{}})")
-                                          << "posterUrl: expected string, found object";
-        QTest::newRow("quality as real") << QByteArray(R"({"quality":1.0})")
-                                         << "quality: expected string, found real";
+        QTest::newRow("poster as object")
+            << QByteArray(R"({"posterUrl":{}})") << "posterUrl: expected string, found object";
+        QTest::newRow("quality as real") << QByteArray(R"({"quality":1.0})") << "quality: expected string, found real";
         QTest::newRow("size as bool") << QByteArray(R"({"sizeLabel":true})")
                                       << "sizeLabel: expected string, found bool";
         QTest::newRow("path as number") << QByteArray(R"({"filePath":0})") << "filePath: expected string, found int";

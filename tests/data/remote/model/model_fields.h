@@ -24,11 +24,7 @@ inline QString shown(const QList<qint64> &v)
         parts.append(QString::number(x));
     return shown(parts);
 }
-template <class T>
-QString shown(const std::optional<T> &v)
-{
-    return v ? shown(*v) : QStringLiteral("<none>");
-}
+template<class T> QString shown(const std::optional<T> &v) { return v ? shown(*v) : QStringLiteral("<none>"); }
 
 // Adds the fields of a nested record under a prefix ("0.id", "likeInfo.likes").
 inline void nest(Fields &into, const QString &prefix, const Fields &fields)
@@ -37,7 +33,7 @@ inline void nest(Fields &into, const QString &prefix, const Fields &fields)
         into.insert(prefix + QLatin1Char('.') + it.key(), it.value());
 }
 
-template <class T, class Describe>
+template<class T, class Describe>
 void nestList(Fields &into, const QString &prefix, const QList<T> &items, Describe describe)
 {
     into.insert(prefix.isEmpty() ? QStringLiteral("count") : prefix + QStringLiteral(".count"),

@@ -131,16 +131,16 @@ void TestDownloadBoxes::canonicalNames_data()
     QTest::newRow("by number, trimmed, once")
         << subtitleBox({quality("1080p", {" E2", "E10", "E1"}), quality("720p", {"E2"})})
         << QStringList{"E1", "E2", "E10"};
-    QTest::newRow("no digits first, by text") << subtitleBox({quality("720p", {"b", "E1", "a"})})
-                                             << QStringList{"a", "b", "E1"};
-    QTest::newRow("persian digits count as none") << subtitleBox({quality("720p", {"E1", "قسمت ۲"})})
-                                                 << QStringList{"قسمت ۲", "E1"};
+    QTest::newRow("no digits first, by text")
+        << subtitleBox({quality("720p", {"b", "E1", "a"})}) << QStringList{"a", "b", "E1"};
+    QTest::newRow("persian digits count as none")
+        << subtitleBox({quality("720p", {"E1", "قسمت ۲"})}) << QStringList{"قسمت ۲", "E1"};
     QTest::newRow("overflow counts as none") << subtitleBox({quality("720p", {"E1", "E99999999999999999999"})})
-                                            << QStringList{"E99999999999999999999", "E1"};
-    QTest::newRow("equal keys by code units") << subtitleBox({quality("720p", {"E1b", "E1a", "E01"})})
-                                             << QStringList{"E01", "E1a", "E1b"};
+                                             << QStringList{"E99999999999999999999", "E1"};
+    QTest::newRow("equal keys by code units")
+        << subtitleBox({quality("720p", {"E1b", "E1a", "E01"})}) << QStringList{"E01", "E1a", "E1b"};
     QTest::newRow("first run decides") << subtitleBox({quality("720p", {"E03-E04", "E2"})})
-                                      << QStringList{"E2", "E03-E04"};
+                                       << QStringList{"E2", "E03-E04"};
     QTest::newRow("blank names skipped") << subtitleBox({quality("720p", {"", "  ", "E1"})}) << QStringList{"E1"};
     QTest::newRow("all blank") << subtitleBox({quality("720p", {"", " "})}) << QStringList{};
     QTest::newRow("no qualities") << QStringLiteral("{}") << QStringList{};
@@ -160,8 +160,8 @@ void TestDownloadBoxes::episodeItems_data()
     QTest::addColumn<int>("episode");
     QTest::addColumn<QStringList>("links");
 
-    const QString blank = subtitleBox({quality("1080p", {"", "", ""}), quality("720p", {"", "", "", ""}),
-                                       quality("480p", {"", ""})});
+    const QString blank =
+        subtitleBox({quality("1080p", {"", "", ""}), quality("720p", {"", "", "", ""}), quality("480p", {"", ""})});
     QTest::newRow("blank names by position") << blank << 2 << QStringList{"1080p/2", "720p/2"};
     QTest::newRow("blank names, longest only") << blank << 3 << QStringList{"720p/3"};
     QTest::newRow("blank names, beyond all") << blank << 4 << QStringList{};
@@ -195,13 +195,12 @@ void TestDownloadBoxes::episodesCount_data()
     QTest::newRow("names") << subtitleBox({quality("720p", {"E1", "E2"}), quality("480p", {"E3"})}) << 3;
     QTest::newRow("blank names, longest list")
         << subtitleBox({quality("720p", {"", ""}), quality("480p", {"", "", "", ""})}) << 4;
-    QTest::newRow("largest version")
-        << QString::fromStdString(Json{{"subtitle", Json::array({quality("720p", {"E1"})})},
-                                       {"dubbed", Json::array({quality("720p", {"E1", "E2"})})},
-                                       {"native", Json::array({quality("720p", {"", "", ""})})},
-                                       {"screen", Json::array()}}
-                                      .dump())
-        << 3;
+    QTest::newRow("largest version") << QString::fromStdString(Json{
+        {"subtitle", Json::array({quality("720p", {"E1"})})},
+        {"dubbed", Json::array({quality("720p", {"E1", "E2"})})},
+        {"native", Json::array({quality("720p", {"", "", ""})})},
+        {"screen", Json::array()}}.dump())
+                                     << 3;
     QTest::newRow("empty") << QStringLiteral("{}") << 0;
 }
 
@@ -268,19 +267,21 @@ void TestDownloadBoxes::seriesFixture_data()
     const QString M = QStringLiteral("http://127.0.0.1/media/");
     QTest::newRow("subtitle E2") << MovieType::subtitle << 1 << QStringList{"E1", "E2", "E3", "E10"}
                                  << QStringList{"1080p - PSA", "720p - Pahe", "480p - Pahe"}
-                                 << QStringList{"s1-sub-1080", "s1-sub-720", "s1-sub-480"}
-                                 << M + "s1-sub-720-2.mkv" << "E2";
+                                 << QStringList{"s1-sub-1080", "s1-sub-720", "s1-sub-480"} << M + "s1-sub-720-2.mkv"
+                                 << "E2";
     QTest::newRow("subtitle E10") << MovieType::subtitle << 3 << QStringList{"E1", "E2", "E3", "E10"}
                                   << QStringList{"1080p - PSA", "720p - Pahe"}
-                                  << QStringList{"s1-sub-1080", "s1-sub-720"} << M + "s1-sub-720-4.mkv" << "E10";
+                                  << QStringList{"s1-sub-1080", "s1-sub-720"} << M + "s1-sub-720-4.mkv"
+                                  << "E10";
     QTest::newRow("dubbed") << MovieType::dubbed << 1 << QStringList{"قسمت 1", "قسمت 2"}
                             << QStringList{"720p - Velmora"} << QStringList{"s1-dub-720"} << M + "s1-dub-720-2.mkv"
                             << "قسمت 2";
-    QTest::newRow("native") << MovieType::native_ << 2 << QStringList{"E1", "E2", "E3"}
-                            << QStringList{"1080p - SPARKS"} << QStringList{"s1-native-1080"}
-                            << M + "s1-native-1080-3.mkv" << "E3";
+    QTest::newRow("native") << MovieType::native_ << 2 << QStringList{"E1", "E2", "E3"} << QStringList{"1080p - SPARKS"}
+                            << QStringList{"s1-native-1080"} << M + "s1-native-1080-3.mkv"
+                            << "E3";
     QTest::newRow("screen, unnamed") << MovieType::screen << 2 << QStringList{} << QStringList{"480p - CAM"}
-                                     << QStringList{"s1-screen-480"} << M + "s1-screen-480-3.mkv" << "";
+                                     << QStringList{"s1-screen-480"} << M + "s1-screen-480-3.mkv"
+                                     << "";
 }
 
 void TestDownloadBoxes::seriesFixture()
@@ -322,8 +323,7 @@ void TestDownloadBoxes::filmFixture_data()
     QTest::newRow("subtitle") << MovieType::subtitle << QStringList{"1080p - PSA", "720p - Pahe", "480p - Pahe"} << 2
                               << QStringList{"480p", "sub-480-264", "Pahe"} << M + "101-sub-480-x264.mkv" << 1 << 2;
     QTest::newRow("dubbed") << MovieType::dubbed << QStringList{"1080p - Velmora", "720p - Velmora"} << 0
-                            << QStringList{"1080p", "dub-1080-264", "Velmora"} << M + "101-dub-1080-x264.mkv" << 0
-                            << 1;
+                            << QStringList{"1080p", "dub-1080-264", "Velmora"} << M + "101-dub-1080-x264.mkv" << 0 << 1;
     QTest::newRow("native") << MovieType::native_ << QStringList{"2160p - SPARKS"} << 0
                             << QStringList{"2160p", "native-2160", "SPARKS"} << M + "101-native-2160.mkv" << 0 << 0;
     QTest::newRow("screen") << MovieType::screen << QStringList{"720p - CAM"} << 0
@@ -400,12 +400,10 @@ void TestDownloadBoxes::merge_data()
             array.push_back(q);
         return QString::fromStdString(array.dump());
     };
-    QTest::newRow("named across qualities")
-        << list({quality("720p", {"E1", "E2"}), quality("1080p", {"E2=", "E3"})}) << "1080p"
-        << QStringList{"720p/E1", "720p/E2", "1080p/E3"};
-    QTest::newRow("best rank first")
-        << list({quality("720p", {"E1", "E2"}), quality("1080p x265", {"E1", "E2"})}) << "1080p x265"
-        << QStringList{"1080p x265/E1", "1080p x265/E2"};
+    QTest::newRow("named across qualities") << list({quality("720p", {"E1", "E2"}), quality("1080p", {"E2=", "E3"})})
+                                            << "1080p" << QStringList{"720p/E1", "720p/E2", "1080p/E3"};
+    QTest::newRow("best rank first") << list({quality("720p", {"E1", "E2"}), quality("1080p x265", {"E1", "E2"})})
+                                     << "1080p x265" << QStringList{"1080p x265/E1", "1080p x265/E2"};
     QTest::newRow("sorted by number") << list({quality("720p", {"E10", "E2"}), quality("480p", {"E1"})}) << "720p"
                                       << QStringList{"480p/E1", "720p/E2", "720p/E10"};
     QTest::newRow("unnamed by position after named")
@@ -414,10 +412,11 @@ void TestDownloadBoxes::merge_data()
     QTest::newRow("unnamed takes a link")
         << list({quality("1080p", {"E1", "=", "E3", "", "="}), quality("720p", {"E1", "", "E3", "", "=720-4"})})
         << "1080p" << QStringList{"1080p/E1", "1080p/E3", "720p/1", "1080p/3", "720-4"};
-    QTest::newRow("unnamed without any link") << list({quality("1080p", {"="}), quality("720p", {"="})}) << "1080p"
-                                              << QStringList{""};
+    QTest::newRow("unnamed without any link")
+        << list({quality("1080p", {"="}), quality("720p", {"="})}) << "1080p" << QStringList{""};
     QTest::newRow("rank falls back to quality")
-        << list({quality("480p", {"E1"}), Json{{"quality", "1080p"}, {"main_quality", " "},
+        << list({quality("480p", {"E1"}), Json{{"quality", "1080p"},
+                                               {"main_quality", " "},
                                                {"episodes", Json::array({Json{{"name", "E1"}, {"link", "q1080"}}})}}})
         << " " << QStringList{"q1080"};
 }
@@ -512,8 +511,8 @@ void TestDownloadBoxes::playerArgs()
     QVERIFY(!PlayerArgs(post, MovieType::subtitle, 0, -1, QString()).isLocalPlayback());
     QVERIFY(PlayerArgs(post, MovieType::subtitle, 0, -1, QStringLiteral("/tmp/a.mkv"), true).isLocalPlayback());
 
-    const PlayerArgs local = PlayerArgs::localFile(QStringLiteral("/tmp/a.mkv"), QStringLiteral("http://127.0.0.1/p.jpg"),
-                                                   QStringLiteral("باغ خاموش"));
+    const PlayerArgs local = PlayerArgs::localFile(
+        QStringLiteral("/tmp/a.mkv"), QStringLiteral("http://127.0.0.1/p.jpg"), QStringLiteral("باغ خاموش"));
     QVERIFY(local.isLocalPlayback());
     QCOMPARE(local.filePath(), std::optional(QStringLiteral("/tmp/a.mkv")));
     QCOMPARE(local.type(), MovieType::subtitle);

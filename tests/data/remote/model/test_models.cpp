@@ -39,8 +39,12 @@ Fields describe(const Post &p)
 
 Fields describe(const Genre &g)
 {
-    return {{"id", shown(g.id)},   {"name", g.name},           {"link", g.link},
-            {"icon", g.icon},      {"backgroundUrl", g.backgroundUrl}, {"count", shown(g.count)}};
+    return {{"id", shown(g.id)},
+            {"name", g.name},
+            {"link", g.link},
+            {"icon", g.icon},
+            {"backgroundUrl", g.backgroundUrl},
+            {"count", shown(g.count)}};
 }
 
 Fields describe(const Taxonomy &t) { return {{"id", shown(t.id)}, {"name", t.name}}; }
@@ -207,8 +211,12 @@ Fields describe(const StartupData &s)
 
 Fields describe(const Plan &p)
 {
-    return {{"id", shown(p.id)},       {"name", p.name},          {"price", shown(p.price)},
-            {"discountPrice", shown(p.discountPrice)}, {"iconUrl", p.iconUrl}, {"days", shown(p.days)},
+    return {{"id", shown(p.id)},
+            {"name", p.name},
+            {"price", shown(p.price)},
+            {"discountPrice", shown(p.discountPrice)},
+            {"iconUrl", p.iconUrl},
+            {"days", shown(p.days)},
             {"isDefault", shown(p.isDefault)}};
 }
 
@@ -228,9 +236,15 @@ Fields describe(const Department &d) { return {{"id", shown(d.id)}, {"name", d.n
 
 Fields describe(const UserData &u)
 {
-    Fields f{{"avatar", u.avatar},     {"username", u.username}, {"email", u.email},
-             {"firstName", u.firstName}, {"lastName", u.lastName}, {"nickname", u.nickname},
-             {"phone", u.phone},       {"city", u.city},         {"description", u.description},
+    Fields f{{"avatar", u.avatar},
+             {"username", u.username},
+             {"email", u.email},
+             {"firstName", u.firstName},
+             {"lastName", u.lastName},
+             {"nickname", u.nickname},
+             {"phone", u.phone},
+             {"city", u.city},
+             {"description", u.description},
              {"vipInfo", u.vipInfo ? QStringLiteral("info") : QStringLiteral("<none>")}};
     if (u.vipInfo)
         nest(f, "vipInfo", describe(*u.vipInfo));
@@ -268,14 +282,19 @@ Fields describe(const PlayStatus &p)
 
 Fields describe(const Request &r)
 {
-    return {{"id", shown(r.id)},          {"title", r.title},     {"postId", r.postId},
-            {"status", r.status},         {"message", r.message}, {"createdAt", r.createdAt},
-            {"linkedPostId", shown(r.linkedPostId())}, {"isSubmitted", shown(r.isSubmitted())}};
+    return {{"id", shown(r.id)},
+            {"title", r.title},
+            {"postId", r.postId},
+            {"status", r.status},
+            {"message", r.message},
+            {"createdAt", r.createdAt},
+            {"linkedPostId", shown(r.linkedPostId())},
+            {"isSubmitted", shown(r.isSubmitted())}};
 }
 
 Fields describe(const Ticket &t)
 {
-    return {{"id", shown(t.id)},         {"title", shown(t.title)},     {"department", shown(t.department)},
+    return {{"id", shown(t.id)},          {"title", shown(t.title)},  {"department", shown(t.department)},
             {"statusName", t.statusName}, {"createdAt", t.createdAt}, {"updatedAt", t.updatedAt}};
 }
 
@@ -312,15 +331,13 @@ Fields describe(const UserList &l)
 using Converter = std::function<Fields(const Json &)>;
 
 // An object converter: the model's fromJson on one object.
-template <class Model>
-Converter object(Model (*fromJson)(const Json &))
+template<class Model> Converter object(Model (*fromJson)(const Json &))
 {
     return [fromJson](const Json &json) { return describe(fromJson(json)); };
 }
 
 // A list converter as the services apply it: every element an object, in order.
-template <class Model>
-Converter list(Model (*fromJson)(const Json &))
+template<class Model> Converter list(Model (*fromJson)(const Json &))
 {
     return [fromJson](const Json &json) {
         if (!json.is_array())
@@ -416,8 +433,9 @@ void TestModels::convert_data()
     // Post, as list answers read it.
     ok("post fixture page", "posts", "@archive_page.json",
        {"count=8", "0.id=101", "0.faTitle=باغ خاموش", "0.imdbRate=7.8", "0.genresId=[2,6]", "0.releaseYear=2019",
-        "0.thumbnail=http://127.0.0.1/img/poster-101.jpg", "1.imdbRate=6.9", "2.imdbRate=8.0", "3.imdbRate=",
-        "4.releaseYear=0", "4.summary=داستان کوچه‌ای قدیمی که هر شب فانوس‌هایش خودبه‌خود روشن می‌شوند.",
+        "0.thumbnail=http://127.0.0.1/img/poster-101.jpg", "1.imdbRate=6.9", "2.imdbRate=8.0",
+        "3.imdbRate=", "4.releaseYear=0",
+        "4.summary=داستان کوچه‌ای قدیمی که هر شب فانوس‌هایش خودبه‌خود روشن می‌شوند.",
         "5.hasDubbed=true"});
     ok("post empty object", "Post", "{}",
        {"id=0", "title=", "imdbRate=", "hasDubbed=false", "genresId=[]", "years=[]", "summary=", "releaseYear=0"});
@@ -442,10 +460,10 @@ void TestModels::convert_data()
     // Home sections.
     ok("home fixture", "HomeSection", "@home_sections.json",
        {"kinds=[slider,notices,genres,list,list,single]", "0.item.count=2", "0.item.0.post.id=202",
-        "0.item.0.time=۴۵ دقیقه", "2.name=ژانرها", "3.name=فیلم‌های تازه", "3.taxonomy=genres", "3.taxonomyId=<none>",
-        "3.miniSerial=false", "3.posts=[101,102,103,104]", "4.taxonomy=<none>", "4.taxonomyId=12", "4.miniSerial=true",
-        "4.broadcastStatus=[on_air,finished]", "4.free=true", "4.shouldDubbed=true", "5.post.id=101",
-        "5.titleMovie=The Silent Orchard (2019)"});
+        "0.item.0.time=۴۵ دقیقه", "2.name=ژانرها", "3.name=فیلم‌های تازه", "3.taxonomy=genres",
+        "3.taxonomyId=<none>", "3.miniSerial=false", "3.posts=[101,102,103,104]", "4.taxonomy=<none>",
+        "4.taxonomyId=12", "4.miniSerial=true", "4.broadcastStatus=[on_air,finished]", "4.free=true",
+        "4.shouldDubbed=true", "5.post.id=101", "5.titleMovie=The Silent Orchard (2019)"});
     ok("home order", "HomeSection",
        R"([{"type":"list","name":"A"},{"type":"genres","name":"G"},{"type":"slider"},{"type":"list","name":"B"},)"
        R"({"type":"app_notices"}])",
@@ -476,7 +494,8 @@ void TestModels::convert_data()
     fails("home single movie box list", "HomeSection", R"([{"type":"single","post":{"movies_dlbox":[]}}])",
           "movies_dlbox: expected object, found list");
     ok("home single series box wins", "HomeSection",
-       R"([{"type":"single","post":{"series_dlbox":[{"name":"s","items":null}],"movies_dlbox":5}}])", {"kinds=[single]"});
+       R"([{"type":"single","post":{"series_dlbox":[{"name":"s","items":null}],"movies_dlbox":5}}])",
+       {"kinds=[single]"});
     fails("home single bad country", "HomeSection", R"([{"type":"single","post":{"countries":[{"name":1}]}}])",
           "name: expected string, found int");
     fails("home single runtime number", "HomeSection", R"([{"type":"single","post":{"runtime_movie":95}}])",
@@ -525,9 +544,9 @@ void TestModels::convert_data()
         "watchSeasonId=0", "watchEpisodeId=0", "userRate=<none>", "isSeries=false", "getTime=95 دقیقه",
         "genresId=[2,6]", "type=movies", "hasSubtitle=true"});
     ok("details series fixture", "PostDetails", "@post_details_series.json",
-       {"id=202", "isSeries=true", "moviesDlbox=<none>", "seriesDlbox=3", "season.0.name=اول",
-        "season.0.episodes=4", "season.1.episodes=3", "season.2.episodes=0", "watchStatus=watching",
-        "watchSeasonId=1", "watchEpisodeId=2", "userRate=9", "getTime=45 دقیقه"});
+       {"id=202", "isSeries=true", "moviesDlbox=<none>", "seriesDlbox=3", "season.0.name=اول", "season.0.episodes=4",
+        "season.1.episodes=3", "season.2.episodes=0", "watchStatus=watching", "watchSeasonId=1", "watchEpisodeId=2",
+        "userRate=9", "getTime=45 دقیقه"});
     fails("details rate number", "PostDetails", R"(@post_details_movie.json {"imdb_rate":7.1})",
           "imdb_rate: expected string, found real");
     fails("details years as ints", "PostDetails", R"(@post_details_movie.json {"years":[2020]})",
@@ -555,7 +574,8 @@ void TestModels::convert_data()
     fails("details movie box list", "PostDetails", R"(@post_details_movie.json {"movies_dlbox":[]})",
           "movies_dlbox: expected object, found list");
     fails("details season items list", "PostDetails",
-          R"(@post_details_series.json {"series_dlbox":[{"name":"s","items":[]}]})", "items: expected object, found list");
+          R"(@post_details_series.json {"series_dlbox":[{"name":"s","items":[]}]})",
+          "items: expected object, found list");
     ok("details like percent int", "PostDetails", R"(@post_details_movie.json {"like_info":{"like_percent":75}})",
        {"likeInfo.likePercent=75", "likeInfo.likes=0"});
     fails("details like percent text", "PostDetails", R"(@post_details_movie.json {"like_info":{"like_percent":"75"}})",
@@ -586,8 +606,8 @@ void TestModels::convert_data()
     // Comments and likes.
     ok("comments fixture", "comments", "@comments.json",
        {"count=3", "0.id=15", "0.parentId=0", "0.likeInfo.likePercent=100", "1.id=16", "1.parentId=15",
-        "1.likeInfo.likes=0", "1.likeInfo.dislikes=0", "1.likeInfo.likePercent=0", "1.hasSpoil=true",
-        "2.parentId=0", "2.author=لیلا"});
+        "1.likeInfo.likes=0", "1.likeInfo.dislikes=0", "1.likeInfo.likePercent=0", "1.hasSpoil=true", "2.parentId=0",
+        "2.author=لیلا"});
     fails("comment id number", "comments", R"([{"id":15}])", "id: expected string, found int");
     fails("comment id word", "comments", R"([{"id":"abc"}])", "id: expected integer text, found string");
     fails("comment parent id number", "comments", R"([{"id":"1","parent_id":2}])",
@@ -609,7 +629,8 @@ void TestModels::convert_data()
     ok("startup null objects", "StartupData", R"({"version":null,"about_us":null,"vip_info":null})",
        {"version.version=0", "vipInfo.haveVip=false"});
     fails("startup vip list", "StartupData", R"({"vip_info":[]})", "vip_info: expected object, found list");
-    fails("startup version text", "StartupData", R"({"version":{"version":"58"}})", "version: expected int, found string");
+    fails("startup version text", "StartupData", R"({"version":{"version":"58"}})",
+          "version: expected int, found string");
     fails("startup token number", "StartupData", R"({"new_token":5})", "new_token: expected string or null, found int");
     fails("startup hash number", "StartupData", R"({"url_hash":1})", "url_hash: expected string, found int");
     fails("startup promotion rate checked", "StartupData", R"({"promotions":[{"years":["2020"]}]})",
@@ -629,13 +650,15 @@ void TestModels::convert_data()
     fails("plan time padded", "Plan", R"({"time":" 30"})", "time: expected integer text, found string");
     ok("discount fixture", "discountPrices", "@discount_prices.json",
        {"count=3", "0.price=89000", "1.id=2", "1.price=229000", "2.price=809100"});
-    ok("gateways fixture", "gateways", "@gateways.json", {"count=2", "0.id=1", "0.slug=zarinpal", "1.name=آیدی‌پی"});
+    ok("gateways fixture", "gateways", "@gateways.json",
+       {"count=2", "0.id=1", "0.slug=zarinpal", "1.name=آیدی‌پی"});
     ok("gateway id word", "Gateway", R"({"id":"x"})", {"id=0"});
     fails("gateway id number", "Gateway", R"({"id":2})", "id: expected string, found int");
     fails("gateway id missing", "Gateway", "{}", "id: expected string, found null");
     ok("notifications fixture", "notifications", "@notifications.json",
        {"count=2", "0.diffTime=3600", "0.isNew=true", "1.diffTime=86400"});
-    fails("notification time text", "notifications", R"([{"diff_time":"5"}])", "diff_time: expected number, found string");
+    fails("notification time text", "notifications", R"([{"diff_time":"5"}])",
+          "diff_time: expected number, found string");
     ok("departments fixture", "departments", "@departments.json", {"count=4", "0.id=1", "3.id=4", "3.name=سایر موارد"});
     ok("department id text", "Department", R"({"ID":"4"})", {"id=4"});
     fails("department id number", "Department", R"({"ID":4})", "ID: expected string, found int");
@@ -662,7 +685,8 @@ void TestModels::convert_data()
     ok("play status empty", "playStatus", R"([{}])", {"0.remainingTime=", "0.watchPercentage=0"});
     fails("play status post rules", "playStatus", R"([{"id":"1"}])", "id: expected int, found string");
     ok("requests fixture", "requests", "@requests.json",
-       {"count=2", "0.id=31", "0.linkedPostId=105", "0.isSubmitted=true", "1.linkedPostId=<none>", "1.isSubmitted=false"});
+       {"count=2", "0.id=31", "0.linkedPostId=105", "0.isSubmitted=true", "1.linkedPostId=<none>",
+        "1.isSubmitted=false"});
     ok("request post id padded", "Request", R"({"ID":"1","post_id":" 12 "})", {"linkedPostId=12"});
     ok("request post id zero", "Request", R"({"ID":"1","post_id":"0"})", {"linkedPostId=<none>"});
     ok("request post id word", "Request", R"({"ID":"1","post_id":"abc"})", {"linkedPostId=<none>"});
@@ -769,17 +793,24 @@ void TestModels::toJsonRoundTrip_data()
                           << R"({"id":3,"title":"t","fa_title":"ف","thumbnail":"a","bg_thumbnail":"b",)"
                              R"("imdb_rate":"7.0","has_dubbed":true,"genres_id":[1,2],"years":[2020],"summary":"s"})"
                           << true;
-    QTest::newRow("genre") << "Genre" << R"({"id":1,"name":"n","link":"l","icon":"i","background_url":"b","count":4})"
-                           << true;
-    QTest::newRow("taxonomy") << "Taxonomy" << R"({"id":1,"name":"n"})" << true;
-    QTest::newRow("country") << "Country" << R"({"name":"ایران","link":"l"})" << true;
-    QTest::newRow("version") << "AppVersion" << R"({"version":58,"requires_version":50,"version_name":"v",)"
-                                                  R"("description":"d","direct_download_link":"x","playstore_download_link":"y"})"
+    QTest::newRow("genre") << "Genre"
+                           << R"({"id":1,"name":"n","link":"l","icon":"i","background_url":"b","count":4})" << true;
+    QTest::newRow("taxonomy") << "Taxonomy"
+                              << R"({"id":1,"name":"n"})" << true;
+    QTest::newRow("country") << "Country"
+                             << R"({"name":"ایران","link":"l"})" << true;
+    QTest::newRow("version") << "AppVersion"
+                             << R"({"version":58,"requires_version":50,"version_name":"v",)"
+                                R"("description":"d","direct_download_link":"x","playstore_download_link":"y"})"
                              << false;
-    QTest::newRow("vip") << "VipInfo" << R"({"have_vip":true,"days":3,"percentage":45})" << false;
-    QTest::newRow("reply") << "TicketReply" << R"({"content":"c","type":"user","created_at":"t","name":"n"})" << false;
-    QTest::newRow("reply without optionals") << "TicketReply" << R"({"content":"c","type":"user"})" << false;
-    QTest::newRow("device") << "Device" << R"({"name":"n","type":"t","is_current":true})" << false;
+    QTest::newRow("vip") << "VipInfo"
+                         << R"({"have_vip":true,"days":3,"percentage":45})" << false;
+    QTest::newRow("reply") << "TicketReply"
+                           << R"({"content":"c","type":"user","created_at":"t","name":"n"})" << false;
+    QTest::newRow("reply without optionals") << "TicketReply"
+                                             << R"({"content":"c","type":"user"})" << false;
+    QTest::newRow("device") << "Device"
+                            << R"({"name":"n","type":"t","is_current":true})" << false;
 }
 
 void TestModels::toJsonRoundTrip()

@@ -10,7 +10,7 @@
 struct WatchData
 {
     std::optional<qint64> pk; // none until stored
-    qint64 id = 0;            // the title's id
+    qint64 id = 0; // the title's id
     MovieType type = MovieType::subtitle;
     QString quality;
     QString qualityCode;

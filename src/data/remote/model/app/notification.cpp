@@ -14,8 +14,6 @@ Notification Notification::fromJson(const Json &json)
 
 Json Notification::toJson() const
 {
-    return Json{{"title", title.toStdString()},
-                {"content", content.toStdString()},
-                {"diff_time", diffTime},
-                {"is_new", isNew}};
+    return Json{
+        {"title", title.toStdString()}, {"content", content.toStdString()}, {"diff_time", diffTime}, {"is_new", isNew}};
 }

@@ -10,7 +10,7 @@
 // The newest and the oldest allowed build of the program.
 struct AppVersion
 {
-    qint64 version = 0;         // the newest build number
+    qint64 version = 0; // the newest build number
     qint64 requiresVersion = 0; // the oldest build number still allowed
     QString versionName;
     QString description;

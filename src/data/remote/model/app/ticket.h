@@ -41,7 +41,7 @@ public:
     QString content;
     QString type;
     std::optional<QString> createdAt; // "created_at", else "date", else "time"
-    std::optional<QString> name;      // "name", else "author", "username", "user_name"
+    std::optional<QString> name; // "name", else "author", "username", "user_name"
 
     static TicketReply fromJson(const Json &json);
     // Writes "created_at" and "name" only when present.

@@ -11,7 +11,4 @@ VipInfo VipInfo::fromJson(const Json &json)
     return info;
 }
 
-Json VipInfo::toJson() const
-{
-    return Json{{"have_vip", haveVip}, {"days", days}, {"percentage", percentage}};
-}
+Json VipInfo::toJson() const { return Json{{"have_vip", haveVip}, {"days", days}, {"percentage", percentage}}; }

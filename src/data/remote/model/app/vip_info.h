@@ -13,7 +13,7 @@ struct VipInfo
 
 public:
     bool haveVip = false;
-    qint64 days = 0;       // days left
+    qint64 days = 0; // days left
     qint64 percentage = 0; // whole percent
 
     static VipInfo fromJson(const Json &json);

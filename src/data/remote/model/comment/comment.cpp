@@ -3,10 +3,7 @@
 using namespace JsonRules;
 
 namespace {
-qint64 optionalStrictId(const Json &json, const char *key)
-{
-    return isAbsent(json, key) ? 0 : strictIdText(json, key);
-}
+qint64 optionalStrictId(const Json &json, const char *key) { return isAbsent(json, key) ? 0 : strictIdText(json, key); }
 } // namespace
 
 Comment Comment::fromJson(const Json &json)

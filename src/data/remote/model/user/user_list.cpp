@@ -65,7 +65,7 @@ UserList UserList::fromJson(const Json &json)
             if (!background.isEmpty())
                 lastBackground = background;
         }
-        postsBackground = !lastBackground.isEmpty()      ? lastBackground
+        postsBackground = !lastBackground.isEmpty()   ? lastBackground
                           : !postThumbnails.isEmpty() ? postThumbnails.last()
                                                       : QString();
     }
@@ -92,15 +92,9 @@ UserList UserList::copyWith(const QString &newBackground, const QStringList &new
     return copy;
 }
 
-bool UserList::needsThumbnailFetch() const
-{
-    return postsCount > 0 && (thumbnails.isEmpty() || background.isEmpty());
-}
+bool UserList::needsThumbnailFetch() const { return postsCount > 0 && (thumbnails.isEmpty() || background.isEmpty()); }
 
-QString UserList::displayTitle() const
-{
-    return title.isEmpty() ? QStringLiteral("لیست من") : title;
-}
+QString UserList::displayTitle() const { return title.isEmpty() ? QStringLiteral("لیست من") : title; }
 
 QStringList UserList::previewThumbnails() const
 {

@@ -12,8 +12,7 @@ using namespace JsonRules;
 
 namespace {
 
-template <class T>
-const T *itemAt(const QList<T> &list, int index)
+template<class T> const T *itemAt(const QList<T> &list, int index)
 {
     return index >= 0 && index < list.size() ? &list[index] : nullptr;
 }
@@ -204,8 +203,7 @@ QString SeriesDownloadBox::getLink(MovieType type, int episodeIndex, int quality
 QString SeriesDownloadBox::getName(MovieType type, int episodeIndex) const
 {
     const QList<MovieInfo> files = getAllEpisodeItems(type, episodeIndex);
-    const MovieInfo *file =
-        itemAt(files, defaultStreamQualityIndex(files, PlaybackQualityPrefs::noPreference));
+    const MovieInfo *file = itemAt(files, defaultStreamQualityIndex(files, PlaybackQualityPrefs::noPreference));
     return file ? file->name : QString();
 }
 

@@ -9,10 +9,10 @@
 // One playable file.
 struct MovieInfo
 {
-    QString name;          // the episode's name in a series; compared trimmed
+    QString name; // the episode's name in a series; compared trimmed
     QString link;
     QString quality;
-    QString mainQuality;   // searched for the preferred heights and "x264"
+    QString mainQuality; // searched for the preferred heights and "x264"
     QString qualityCode;
     QString subtitleTypes;
     QString encoder;
@@ -54,8 +54,7 @@ struct ItemInfo
 
 // The four version lists of a download box, under the JSON keys "subtitle", "dubbed", "native"
 // and "screen" (read in that order).
-template <class Item>
-struct VersionLists
+template<class Item> struct VersionLists
 {
     QList<Item> subtitle;
     QList<Item> dubbed;
@@ -73,14 +72,17 @@ protected:
     }
 
 private:
-    template <class Self>
-    static auto &pick(Self &self, MovieType type)
+    template<class Self> static auto &pick(Self &self, MovieType type)
     {
         switch (type) {
-        case MovieType::dubbed: return self.dubbed;
-        case MovieType::native_: return self.native;
-        case MovieType::screen: return self.screen;
-        case MovieType::subtitle: break;
+            case MovieType::dubbed:
+                return self.dubbed;
+            case MovieType::native_:
+                return self.native;
+            case MovieType::screen:
+                return self.screen;
+            case MovieType::subtitle:
+                break;
         }
         return self.subtitle;
     }

@@ -19,11 +19,11 @@ Genre Genre::fromJson(const Json &json)
 OrderedJson Genre::toJson() const
 {
     return OrderedJson{{"id", id},
-                {"name", name.toStdString()},
-                {"link", link.toStdString()},
-                {"icon", icon.toStdString()},
-                {"background_url", backgroundUrl.toStdString()},
-                {"count", count}};
+                       {"name", name.toStdString()},
+                       {"link", link.toStdString()},
+                       {"icon", icon.toStdString()},
+                       {"background_url", backgroundUrl.toStdString()},
+                       {"count", count}};
 }
 
 QString Genre::safeIcon() const { return ServiceUrl::safe(icon); }

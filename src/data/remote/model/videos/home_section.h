@@ -59,8 +59,7 @@ struct SliderSection
 };
 
 struct NoticesSection
-{
-};
+{ };
 
 // A notice of the home answer: only checked, nothing is kept.
 struct NoticeData
@@ -75,15 +74,12 @@ public:
     using Value = std::variant<ListSection, GenresSection, SingleSection, SliderSection, NoticesSection>;
 
     HomeSection() = default;
-    template <class Kind>
-        requires std::is_constructible_v<Value, Kind &&>
-    HomeSection(Kind &&kind) : m_value(std::forward<Kind>(kind)) {}
+    template<class Kind>
+    requires std::is_constructible_v<Value, Kind &&> HomeSection(Kind &&kind) : m_value(std::forward<Kind>(kind)) { }
 
     const Value &value() const { return m_value; }
-    template <class Kind>
-    const Kind *as() const { return std::get_if<Kind>(&m_value); }
-    template <class Kind>
-    bool is() const { return std::holds_alternative<Kind>(m_value); }
+    template<class Kind> const Kind *as() const { return std::get_if<Kind>(&m_value); }
+    template<class Kind> bool is() const { return std::holds_alternative<Kind>(m_value); }
 
     // The converter of the home answer (a JSON list): sections of unknown types are skipped,
     // then sorted by sortSections.

@@ -3,10 +3,14 @@
 QString movieTypeName(MovieType type)
 {
     switch (type) {
-    case MovieType::dubbed: return QStringLiteral("dubbed");
-    case MovieType::subtitle: return QStringLiteral("subtitle");
-    case MovieType::native_: return QStringLiteral("native_");
-    case MovieType::screen: return QStringLiteral("screen");
+        case MovieType::dubbed:
+            return QStringLiteral("dubbed");
+        case MovieType::subtitle:
+            return QStringLiteral("subtitle");
+        case MovieType::native_:
+            return QStringLiteral("native_");
+        case MovieType::screen:
+            return QStringLiteral("screen");
     }
     return QStringLiteral("subtitle");
 }
@@ -16,10 +20,14 @@ QString movieTypeText(MovieType type) { return QStringLiteral("MovieType.") + mo
 const char *movieTypeJsonKey(MovieType type)
 {
     switch (type) {
-    case MovieType::dubbed: return "dubbed";
-    case MovieType::subtitle: return "subtitle";
-    case MovieType::native_: return "native";
-    case MovieType::screen: return "screen";
+        case MovieType::dubbed:
+            return "dubbed";
+        case MovieType::subtitle:
+            return "subtitle";
+        case MovieType::native_:
+            return "native";
+        case MovieType::screen:
+            return "screen";
     }
     return "subtitle";
 }

@@ -14,8 +14,8 @@ Q_ENUM_NS(MovieType)
 
 using MovieType = MovieTypes::MovieType;
 
-inline constexpr std::array<MovieType, 4> allMovieTypes{MovieType::dubbed, MovieType::subtitle,
-                                                        MovieType::native_, MovieType::screen};
+inline constexpr std::array<MovieType, 4> allMovieTypes{MovieType::dubbed, MovieType::subtitle, MovieType::native_,
+                                                        MovieType::screen};
 
 // The constant's name, as watch records store it ("native_" for the third).
 QString movieTypeName(MovieType type);

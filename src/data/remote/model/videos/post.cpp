@@ -42,10 +42,7 @@ OrderedJson Post::toJson() const
     return json;
 }
 
-QString Post::releaseYear() const
-{
-    return years.isEmpty() ? QStringLiteral("0") : QString::number(years.first());
-}
+QString Post::releaseYear() const { return years.isEmpty() ? QStringLiteral("0") : QString::number(years.first()); }
 
 QString Post::safeThumbnail() const { return ServiceUrl::safe(thumbnail); }
 

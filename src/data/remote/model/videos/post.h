@@ -26,7 +26,7 @@ public:
     qint64 id = 0;
     QString title;
     QString faTitle;
-    QString thumbnail;   // poster image address
+    QString thumbnail; // poster image address
     QString bgThumbnail; // background image address
     QString imdbRate;
     bool hasDubbed = false;

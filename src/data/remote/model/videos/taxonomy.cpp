@@ -22,9 +22,6 @@ SearchTaxonomies SearchTaxonomies::fromJson(const Json &json)
     };
 }
 
-Country Country::fromJson(const Json &json)
-{
-    return Country{.name = text(json, "name"), .link = text(json, "link")};
-}
+Country Country::fromJson(const Json &json) { return Country{.name = text(json, "name"), .link = text(json, "link")}; }
 
 OrderedJson Country::toJson() const { return OrderedJson{{"name", name.toStdString()}, {"link", link.toStdString()}}; }
