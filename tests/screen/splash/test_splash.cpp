@@ -66,70 +66,95 @@ struct FakeStartup
         return DataError<T>(QStringLiteral("خطایی رخ داده است"));
     }
 
+    static QCoro::Task<UpdateDownloadResult> download(std::shared_ptr<Download> d, QString url, CancelToken token,
+                                                      UpdateProgressCallback report)
+    {
+        ++d->downloads;
+        if (d->manager)
+            co_return co_await AppUpdateHelper::downloadUpdate(d->manager, url, token, report, d->folder);
+        d->progress = report;
+        d->handle = token;
+        while (!d->finish && !token.isCancelled())
+            co_await QCoro::sleepFor(2ms);
+        if (token.isCancelled()) {
+            UpdateDownloadResult cancelled;
+            cancelled.outcome = UpdateDownloadResult::Cancelled;
+            co_return cancelled;
+        }
+        co_return *d->finish;
+    }
+
+    // The calls are member coroutines, not coroutine lambdas: a lambda's captures live in the
+    // function object, which the bloc's frame may drop while the call still runs.
+    QCoro::Task<DataState<StartupData>> getStartupDataCall()
+    {
+        const int n = int(calls.count(QStringLiteral("startup")));
+        calls << QStringLiteral("startup");
+        co_await QCoro::sleepFor(1ms);
+        StartupData data;
+        data.version = version;
+        co_return answer(startupOk.value(n, startupOk.last()), data);
+    }
+
+    QCoro::Task<DataState<NoData>> fetchServerListCall()
+    {
+        calls << QStringLiteral("serverList");
+        co_await QCoro::sleepFor(1ms);
+        co_return answer<NoData>(serverListOk);
+    }
+
+    QCoro::Task<bool> refreshUserDataCall()
+    {
+        calls << QStringLiteral("refreshUser");
+        mostInFlight = std::max(mostInFlight, ++inFlight);
+        co_await QCoro::sleepFor(1ms);
+        --inFlight;
+        co_return refreshOk;
+    }
+
+    QCoro::Task<DataState<QList<Department>>> getDepartmentsCall()
+    {
+        calls << QStringLiteral("departments");
+        mostInFlight = std::max(mostInFlight, ++inFlight);
+        co_await QCoro::sleepFor(1ms);
+        --inFlight;
+        Department department;
+        department.id = 3;
+        department.name = QStringLiteral("کیفیت تصویر");
+        co_return answer(departmentsOk, QList<Department>{department});
+    }
+
+    QCoro::Task<DataState<QList<HomeSection>>> getHomeSectionsCall()
+    {
+        calls << QStringLiteral("home");
+        mostInFlight = std::max(mostInFlight, ++inFlight);
+        co_await QCoro::sleepFor(1ms);
+        --inFlight;
+        co_return answer(homeOk, QList<HomeSection>{});
+    }
+
+    QCoro::Task<DataState<SearchTaxonomies>> getSearchTaxonomiesCall()
+    {
+        calls << QStringLiteral("taxonomies");
+        mostInFlight = std::max(mostInFlight, ++inFlight);
+        co_await QCoro::sleepFor(1ms);
+        --inFlight;
+        co_return answer<SearchTaxonomies>(taxonomiesOk);
+    }
+
     SplashCalls services()
     {
         SplashCalls s;
-        s.getStartupData = [this]() -> QCoro::Task<DataState<StartupData>> {
-            const int n = int(calls.count(QStringLiteral("startup")));
-            calls << QStringLiteral("startup");
-            co_await QCoro::sleepFor(1ms);
-            StartupData data;
-            data.version = version;
-            co_return answer(startupOk.value(n, startupOk.last()), data);
-        };
-        s.fetchServerList = [this]() -> QCoro::Task<DataState<NoData>> {
-            calls << QStringLiteral("serverList");
-            co_await QCoro::sleepFor(1ms);
-            co_return answer<NoData>(serverListOk);
-        };
-        s.refreshUserData = [this]() -> QCoro::Task<bool> {
-            calls << QStringLiteral("refreshUser");
-            mostInFlight = std::max(mostInFlight, ++inFlight);
-            co_await QCoro::sleepFor(1ms);
-            --inFlight;
-            co_return refreshOk;
-        };
-        s.getDepartments = [this]() -> QCoro::Task<DataState<QList<Department>>> {
-            calls << QStringLiteral("departments");
-            mostInFlight = std::max(mostInFlight, ++inFlight);
-            co_await QCoro::sleepFor(1ms);
-            --inFlight;
-            Department department;
-            department.id = 3;
-            department.name = QStringLiteral("کیفیت تصویر");
-            co_return answer(departmentsOk, QList<Department>{department});
-        };
-        s.getHomeSections = [this]() -> QCoro::Task<DataState<QList<HomeSection>>> {
-            calls << QStringLiteral("home");
-            mostInFlight = std::max(mostInFlight, ++inFlight);
-            co_await QCoro::sleepFor(1ms);
-            --inFlight;
-            co_return answer(homeOk, QList<HomeSection>{});
-        };
-        s.getSearchTaxonomies = [this]() -> QCoro::Task<DataState<SearchTaxonomies>> {
-            calls << QStringLiteral("taxonomies");
-            mostInFlight = std::max(mostInFlight, ++inFlight);
-            co_await QCoro::sleepFor(1ms);
-            --inFlight;
-            co_return answer<SearchTaxonomies>(taxonomiesOk);
-        };
+        s.getStartupData = [this] { return getStartupDataCall(); };
+        s.fetchServerList = [this] { return fetchServerListCall(); };
+        s.refreshUserData = [this] { return refreshUserDataCall(); };
+        s.getDepartments = [this] { return getDepartmentsCall(); };
+        s.getHomeSections = [this] { return getHomeSectionsCall(); };
+        s.getSearchTaxonomies = [this] { return getSearchTaxonomiesCall(); };
         s.isLoggedIn = [this] { return loggedIn; };
         s.storeDepartments = [this](const QList<Department> &list) { stored = list; };
-        s.downloadUpdate = [d = d](QString url, CancelToken token,
-                                   UpdateProgressCallback report) -> QCoro::Task<UpdateDownloadResult> {
-            ++d->downloads;
-            if (d->manager)
-                co_return co_await AppUpdateHelper::downloadUpdate(d->manager, url, token, report, d->folder);
-            d->progress = report;
-            d->handle = token;
-            while (!d->finish && !token.isCancelled())
-                co_await QCoro::sleepFor(2ms);
-            if (token.isCancelled()) {
-                UpdateDownloadResult cancelled;
-                cancelled.outcome = UpdateDownloadResult::Cancelled;
-                co_return cancelled;
-            }
-            co_return *d->finish;
+        s.downloadUpdate = [d = d](QString url, CancelToken token, UpdateProgressCallback report) {
+            return download(d, std::move(url), std::move(token), std::move(report));
         };
         s.cleanupUpdates = [d = d] { ++d->cleanups; };
         s.openInstallerAndExit = [d = d](const QString &path) {

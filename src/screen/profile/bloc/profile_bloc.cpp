@@ -7,6 +7,47 @@
 
 namespace {
 const QString kDeviceLimit = QStringLiteral("device_limit");
+
+// Coroutines of their own, not coroutine lambdas: a lambda's captures live in the function
+// object, which may be gone (the bloc closed) before the call resumes.
+QCoro::Task<ProfileLoaded> readPlaybackPrefs(AppRepository *app, ProfileLoaded loaded)
+{
+    loaded.videoSpeed = co_await app->getVideoSpeed();
+    loaded.subtitleSize = co_await app->getSubSize();
+    loaded.subtitleFont = co_await app->getSubFont();
+    loaded.subtitleBgColor = co_await app->getSubBgColor();
+    loaded.subtitleTextColor = co_await app->getSubTextColor();
+    loaded.subtitleMargin = co_await app->getSubMargin();
+    loaded.defaultPlaybackQuality = co_await app->getDefaultPlaybackQuality();
+    co_return loaded;
+}
+
+QCoro::Task<> writePlaybackPref(AppRepository *app, ProfilePlaybackSetting setting, int value)
+{
+    switch (setting) {
+        case ProfilePlaybackSettings::videoSpeed:
+            co_await app->setVideoSpeed(value);
+            break;
+        case ProfilePlaybackSettings::defaultPlaybackQuality:
+            co_await app->setDefaultPlaybackQuality(value);
+            break;
+        case ProfilePlaybackSettings::subtitleSize:
+            co_await app->setSubSize(value);
+            break;
+        case ProfilePlaybackSettings::subtitleFont:
+            co_await app->setSubFont(value);
+            break;
+        case ProfilePlaybackSettings::subtitleBgColor:
+            co_await app->setSubBgColor(value);
+            break;
+        case ProfilePlaybackSettings::subtitleTextColor:
+            co_await app->setSubTextColor(value);
+            break;
+        case ProfilePlaybackSettings::subtitleMargin:
+            co_await app->setSubMargin(value);
+            break;
+    }
+}
 } // namespace
 
 ProfileCalls ProfileCalls::over(UserRepository *user, AppRepository *app, DownloadRepository *downloads)
@@ -39,40 +80,9 @@ ProfileCalls ProfileCalls::over(UserRepository *user, AppRepository *app, Downlo
         return loaded;
     };
     c.getAvatar = [user] { return user->getAvatar(); };
-    c.withPlaybackPrefs = [app](ProfileLoaded loaded) -> QCoro::Task<ProfileLoaded> {
-        loaded.videoSpeed = co_await app->getVideoSpeed();
-        loaded.subtitleSize = co_await app->getSubSize();
-        loaded.subtitleFont = co_await app->getSubFont();
-        loaded.subtitleBgColor = co_await app->getSubBgColor();
-        loaded.subtitleTextColor = co_await app->getSubTextColor();
-        loaded.subtitleMargin = co_await app->getSubMargin();
-        loaded.defaultPlaybackQuality = co_await app->getDefaultPlaybackQuality();
-        co_return loaded;
-    };
-    c.setPlaybackPref = [app](ProfilePlaybackSetting setting, int value) -> QCoro::Task<> {
-        switch (setting) {
-            case ProfilePlaybackSettings::videoSpeed:
-                co_await app->setVideoSpeed(value);
-                break;
-            case ProfilePlaybackSettings::defaultPlaybackQuality:
-                co_await app->setDefaultPlaybackQuality(value);
-                break;
-            case ProfilePlaybackSettings::subtitleSize:
-                co_await app->setSubSize(value);
-                break;
-            case ProfilePlaybackSettings::subtitleFont:
-                co_await app->setSubFont(value);
-                break;
-            case ProfilePlaybackSettings::subtitleBgColor:
-                co_await app->setSubBgColor(value);
-                break;
-            case ProfilePlaybackSettings::subtitleTextColor:
-                co_await app->setSubTextColor(value);
-                break;
-            case ProfilePlaybackSettings::subtitleMargin:
-                co_await app->setSubMargin(value);
-                break;
-        }
+    c.withPlaybackPrefs = [app](ProfileLoaded loaded) { return readPlaybackPrefs(app, std::move(loaded)); };
+    c.setPlaybackPref = [app](ProfilePlaybackSetting setting, int value) {
+        return writePlaybackPref(app, setting, value);
     };
     c.getDownloadsDirectoryPath = [downloads] { return downloads->getDownloadsDirectoryPath(); };
     c.setDownloadsDirectory = [downloads](QString path) { return downloads->setDownloadsDirectory(std::move(path)); };
