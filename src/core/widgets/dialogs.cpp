@@ -194,7 +194,7 @@ void dressField(QQuickItem *field)
     }
 }
 
-// Qt's Persian catalogue has no words for the footer's labels.
+// Qt's Persian catalogue has no words for the footer's labels, which Qt draws dim.
 void translateLabel(QQuickItem *label)
 {
     static const struct
@@ -204,8 +204,10 @@ void translateLabel(QQuickItem *label)
     } words[] = {{"File name", "نام فایل"}, {"Filter", "نوع فایل"}};
     const QString text = label->property("text").toString();
     for (const auto &word : words)
-        if (text == QLatin1String(word.source))
+        if (text == QLatin1String(word.source)) {
             label->setProperty("text", QString::fromUtf8(word.persian));
+            label->setProperty("color", QColor::fromRgba(VelmoraColors::desktopInkColor)); // Qt's is dim
+        }
 }
 
 // Qt places a button row when its alignment or size changes, not when it turns right to left:

@@ -841,6 +841,7 @@ private Q_SLOTS:
                     labels.append(label);
             QCOMPARE(labels.size(), 1);
             QCOMPARE(labels.first()->property("text").toString(), QStringLiteral("نوع فایل"));
+            QVERIFY(textContrastIn(shot, shotRect(labels.first(), shot)) >= 4.5);
             QVERIFY(labels.first()->mapToScene(QPointF()).x() > filter->mapToScene(QPointF(filter->width(), 0)).x());
         }
         QTest::keyClick(&s.scene.view, Qt::Key_Escape);
