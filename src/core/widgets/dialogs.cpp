@@ -88,6 +88,7 @@ void close(QObject *popup)
 namespace {
 
 constexpr int kSaveFile = 2; // FileDialog.SaveFile
+constexpr QRgb kQuietInk = 0xFF9A9AA2; // hints and arrows in Qt's own dialog
 
 bool isFolder(const QUrl &url) { return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir(); }
 
@@ -139,6 +140,87 @@ QObject *builtInDialog(QObject *dialog, QQuickWindow *window)
     return nullptr;
 }
 
+// The path bar draws a plain white box; it takes the colours of a form field, and its
+// crumbs and arrows run the way the path reads.
+void dressPathBar(QQuickItem *bar)
+{
+    if (auto *background = bar->property("background").value<QQuickItem *>()) {
+        background->setProperty("color", QColor::fromRgba(VelmoraColors::fieldColor));
+        if (auto *border = background->property("border").value<QObject *>())
+            border->setProperty("color", QColor::fromRgba(VelmoraColors::bgDarkColor));
+    }
+    auto *crumbs = bar->property("contentItem").value<QQuickItem *>();
+    QQuickItem *row = crumbs ? crumbs->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!row || row->property("velmoraArrowsTurned").toBool())
+        return;
+    row->setProperty("velmoraArrowsTurned", true);
+    // Qt places the up button at the bar's left and the crumbs after it whatever the
+    // direction: the button goes to the right end, the crumbs to the left of it.
+    if (auto *up = bar->property("upButton").value<QQuickItem *>()) {
+        const auto place = [bar, up, crumbs] {
+            const qreal left = bar->property("leftPadding").toReal();
+            const qreal upX = bar->width() - bar->property("rightPadding").toReal() - up->width();
+            if (!qFuzzyCompare(up->x() + 1, upX + 1))
+                up->setX(upX);
+            if (!qFuzzyCompare(crumbs->x() + 1, left + 1))
+                crumbs->setX(left);
+        };
+        place();
+        QObject::connect(bar, &QQuickItem::widthChanged, up, place);
+        QObject::connect(up, &QQuickItem::widthChanged, up, place);
+        QObject::connect(up, &QQuickItem::xChanged, up, place);
+        QObject::connect(crumbs, &QQuickItem::xChanged, up, place);
+    }
+    const auto turnArrows = [row] {
+        for (QQuickItem *crumb : row->childItems())
+            if (crumb->inherits("QQuickIconImage")) {
+                crumb->setProperty("mirror", true);
+                crumb->setProperty("color", QColor::fromRgba(kQuietInk));
+            }
+    };
+    turnArrows();
+    // The crumbs are made again for each folder.
+    QObject::connect(row, &QQuickItem::childrenChanged, row, turnArrows);
+}
+
+// The filter box: a field's dark ground under light text.
+void dressField(QQuickItem *field)
+{
+    if (auto *palette = field->property("palette").value<QObject *>()) {
+        palette->setProperty("button", QColor::fromRgba(VelmoraColors::fieldColor));
+        palette->setProperty("buttonText", QColor::fromRgba(VelmoraColors::desktopInkColor));
+        palette->setProperty("text", QColor::fromRgba(VelmoraColors::desktopInkColor));
+        palette->setProperty("dark", QColor::fromRgba(kQuietInk)); // its arrows
+    }
+}
+
+// Qt's Persian catalogue has no words for the footer's labels, which Qt draws dim.
+void translateLabel(QQuickItem *label)
+{
+    static const struct
+    {
+        const char *source;
+        const char *persian;
+    } words[] = {{"File name", "نام فایل"}, {"Filter", "نوع فایل"}};
+    const QString text = label->property("text").toString();
+    for (const auto &word : words)
+        if (text == QLatin1String(word.source)) {
+            label->setProperty("text", QString::fromUtf8(word.persian));
+            label->setProperty("color", QColor::fromRgba(VelmoraColors::desktopInkColor)); // Qt's is dim
+        }
+}
+
+// Qt places a button row when its alignment or size changes, not when it turns right to left:
+// placed again, a row aligned to the right stands at the line's end, the left.
+void placeAgain(QQuickItem *buttons)
+{
+    const QVariant alignment = buttons->property("alignment");
+    if (alignment.toInt() == 0)
+        return;
+    buttons->setProperty("alignment", 0);
+    buttons->setProperty("alignment", alignment);
+}
+
 // Qt's own dialog in the client's look: dark, right to left, its controls reading Persian.
 void dressBuiltIn(QObject *impl)
 {
@@ -160,7 +242,7 @@ void dressBuiltIn(QObject *impl)
             {"buttonText", VelmoraColors::desktopInkColor},
             {"highlight", VelmoraColors::desktopAccentDarkColor},
             {"highlightedText", 0xFFFFFFFF},
-            {"placeholderText", 0xFF9A9AA2},
+            {"placeholderText", kQuietInk},
             {"light", 0xFF4A4A50},
             {"midlight", 0xFF3A3A40},
             {"mid", 0xFF2A2A30},
@@ -174,11 +256,13 @@ void dressBuiltIn(QObject *impl)
         for (const auto &role : roles)
             palette->setProperty(role.role, QColor::fromRgba(role.colour));
     }
-    // Rows, bars and layouts that are no controls follow the mirroring, not the locale.
-    auto *item = impl->property("popupItem").value<QQuickItem *>();
+    // The popup's own item holds the header, list and footer; Qt names it in no property.
+    auto *content = impl->property("contentItem").value<QQuickItem *>();
+    QQuickItem *item = content ? content->parentItem() : nullptr;
     QQmlEngine *engine = qmlEngine(impl);
     if (!item || !engine)
         return;
+    // Rows, bars and layouts that are no controls follow the mirroring, not the locale.
     QQmlComponent mirror(engine);
     mirror.setData("import QtQuick\nQtObject { function mirror(item) {"
                    " item.LayoutMirroring.enabled = true; item.LayoutMirroring.childrenInherit = true } }",
@@ -186,6 +270,16 @@ void dressBuiltIn(QObject *impl)
     std::unique_ptr<QObject> setter(mirror.create());
     if (setter)
         QMetaObject::invokeMethod(setter.get(), "mirror", Q_ARG(QVariant, QVariant::fromValue<QObject *>(item)));
+    for (QQuickItem *part : impl->findChildren<QQuickItem *>()) {
+        if (part->inherits("QQuickFolderBreadcrumbBar"))
+            dressPathBar(part);
+        else if (part->inherits("QQuickComboBox"))
+            dressField(part);
+        else if (part->inherits("QQuickLabel"))
+            translateLabel(part);
+        else if (part->inherits("QQuickDialogButtonBox"))
+            placeAgain(part);
+    }
 }
 
 // The item whose keys were live before the dialog: the focused item when it is still on

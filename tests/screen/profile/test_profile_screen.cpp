@@ -736,6 +736,26 @@ private Q_SLOTS:
 
     // The avatar of the edit tab and "انتخاب پوشه" of the settings tab each open their dialog,
     // in the user's home (the folder in use is missing), dark, right to left and in Persian.
+    // Opens the file dialog behind `control` on the tab `tab` with the pointer, as a user does;
+    // the dialog once it has opened, else null.
+    static QQuickItem *openDialogFrom(ProfileScene &s, int tab, const QString &control)
+    {
+        s.openTab(tab);
+        QQuickItem *target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = s.shown(control.toLatin1().constData()).value(0)); }))
+            return nullptr;
+        s.reveal(target);
+        QTest::mouseMove(&s.scene.view, centreOf(target) + QPoint(30, -30));
+        QTest::mouseMove(&s.scene.view, centreOf(target));
+        click(&s.scene.view, target);
+        QQuickItem *dialog = nullptr;
+        (void)QTest::qWaitFor([&] {
+            dialog = openFileDialogItem(&s.scene.view);
+            return dialog && dialog->parent()->property("opened").toBool();
+        });
+        return dialog && dialog->parent()->property("opened").toBool() ? dialog : nullptr;
+    }
+
     void theFileDialogsOpen_data()
     {
         QTest::addColumn<int>("tab");
@@ -749,18 +769,10 @@ private Q_SLOTS:
         QFETCH(QString, control);
         Account account;
         ProfileScene s([&account] { return account.calls(); }, QSize(1280, 720));
-        s.openTab(tab);
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY((target = s.shown(control.toLatin1().constData()).value(0)));
-        s.reveal(target);
-        QTest::mouseMove(&s.scene.view, centreOf(target) + QPoint(30, -30));
-        QTest::mouseMove(&s.scene.view, centreOf(target));
-        click(&s.scene.view, target);
-        QQuickItem *dialog = nullptr;
-        QTRY_VERIFY((dialog = openFileDialogItem(&s.scene.view)));
+        QQuickItem *dialog = openDialogFrom(s, tab, control);
+        QVERIFY(dialog);
         QVERIFY(dialog->width() > 200);
         QCOMPARE(fileDialogFolder(dialog), QDir::homePath());
-        QTRY_VERIFY(dialog->parent()->property("opened").toBool());
         Screenshots::save(s.scene.view.grabWindow(), QStringLiteral("profile_file_dialog_") + control);
         QObject *qtDialog = dialog->parent();
         auto *palette = qtDialog->property("palette").value<QObject *>();
@@ -772,6 +784,68 @@ private Q_SLOTS:
         QTest::keyClick(&s.scene.view, Qt::Key_Escape);
         QTRY_VERIFY(!openFileDialogItem(&s.scene.view));
         QVERIFY(account.avatars.isEmpty());
+    }
+
+    // Qt's own dialog is dark and reads right to left: its path bar and filter box show light
+    // text on a dark ground, the path's first folder and the up button stand at the right, the
+    // footer runs from its label at the right to the buttons at the left, in Persian.
+    void theBuiltInDialogIsDarkAndRightToLeft_data() { theFileDialogsOpen_data(); }
+    void theBuiltInDialogIsDarkAndRightToLeft()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, control);
+        Account account;
+        ProfileScene s([&account] { return account.calls(); }, QSize(1280, 720));
+        QQuickItem *dialog = openDialogFrom(s, tab, control);
+        QVERIFY(dialog);
+        QQuickItem *bar = fileDialogParts(dialog, "QQuickFolderBreadcrumbBar").value(0);
+        QVERIFY(bar);
+        QList<QQuickItem *> crumbs;
+        for (QQuickItem *button : fileDialogParts(bar, "QQuickAbstractButton"))
+            if (button != bar->property("upButton").value<QQuickItem *>())
+                crumbs.append(button);
+        std::sort(crumbs.begin(), crumbs.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        QVERIFY(crumbs.size() >= 2);
+        QCOMPARE(crumbs.first()->property("text").toString(), QStringLiteral("/"));
+        const QImage shot = s.scene.view.grabWindow();
+        Screenshots::save(shot, QStringLiteral("file_dialog_look_") + control);
+
+        QVERIFY2(groundOf(shot, shotRect(bar, shot)).lightness() < 60, "the path bar is light");
+        for (QQuickItem *crumb : crumbs)
+            QVERIFY2(textContrastIn(shot, shotRect(crumb, shot)) >= 4.5,
+                     qPrintable(crumb->property("text").toString()));
+        // The path reads from the root at the right, the up button at the bar's right end.
+        for (int i = 1; i < crumbs.size(); ++i)
+            QVERIFY(crumbs[i]->mapToScene(QPointF()).x() < crumbs[i - 1]->mapToScene(QPointF()).x());
+        auto *up = bar->property("upButton").value<QQuickItem *>();
+        QVERIFY(up->mapToScene(QPointF()).x() > crumbs.first()->mapToScene(QPointF()).x());
+
+        const QList<QQuickItem *> buttons =
+            fileDialogParts(fileDialogParts(dialog, "QQuickDialogButtonBox").value(0), "QQuickAbstractButton");
+        QCOMPARE(buttons.size(), 2);
+        const qreal middle = dialog->mapToScene(QPointF(dialog->width() / 2, 0)).x();
+        for (QQuickItem *button : buttons) {
+            QVERIFY(button->mapToScene(QPointF(button->width(), 0)).x() < middle);
+            QVERIFY(textContrastIn(shot, shotRect(button, shot)) >= 4.5);
+        }
+        if (QQuickItem *filter = fileDialogParts(dialog, "QQuickComboBox").value(0)) {
+            QVERIFY2(groundOf(shot, shotRect(filter, shot)).lightness() < 60, "the filter box is light");
+            QVERIFY(textContrastIn(shot, shotRect(filter, shot)) >= 4.5);
+            for (QQuickItem *button : buttons)
+                QVERIFY(button->mapToScene(QPointF()).x() < filter->mapToScene(QPointF()).x());
+            QList<QQuickItem *> labels;
+            for (QQuickItem *label : fileDialogParts(dialog, "QQuickLabel"))
+                if (label->mapToScene(QPointF()).y() >= filter->mapToScene(QPointF()).y() - 10)
+                    labels.append(label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first()->property("text").toString(), QStringLiteral("نوع فایل"));
+            QVERIFY(textContrastIn(shot, shotRect(labels.first(), shot)) >= 4.5);
+            QVERIFY(labels.first()->mapToScene(QPointF()).x() > filter->mapToScene(QPointF(filter->width(), 0)).x());
+        }
+        QTest::keyClick(&s.scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!openFileDialogItem(&s.scene.view));
     }
 
     // The folder picker opens inside the folder in use, also on its next opening after the
