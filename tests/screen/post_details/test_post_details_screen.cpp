@@ -966,10 +966,23 @@ private Q_SLOTS:
     // are still being built a little at a time, as on a cold first opening.
     void countsRowStandsRightWhileTheSectionsBuildSlowly()
     {
+        ListSection row;
+        row.name = QStringLiteral("ژانر درام");
+        row.taxonomy = QStringLiteral("genres");
+        row.taxonomyId = QStringLiteral("12");
+        row.posts.append(routePost(101));
+        TempDb::setHomeSections({row});
+        const auto clearHome = qScopeGuard([] { TempDb::setHomeSections({}); });
         TitleScene scene(*f, QSize(1280, 720));
         SlowIncubation slow(1);
         scene.scene.view.engine()->setIncubationController(&slow);
-        scene.open(101);
+        // Opened from its poster on the home page.
+        QQuickItem *poster = nullptr;
+        QTRY_VERIFY((poster = findShown(scene.scene.root(), QStringLiteral("poster")).value(0)));
+        QTest::mouseMove(&scene.scene.view, centreOf(poster) + QPoint(40, 40));
+        QTest::mouseMove(&scene.scene.view, centreOf(poster));
+        click(&scene.scene.view, poster);
+        QTRY_VERIFY(scene.page());
         scene.waitLoaded();
         QTRY_VERIFY_WITH_TIMEOUT(slow.incubatingObjectCount() == 0, 30000);
         QTest::qWait(100);
