@@ -16,6 +16,7 @@
 #include "support/screenshots.h"
 
 #include <QClipboard>
+#include <QQmlIncubationController>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +101,30 @@ struct TitleScene
         return findShown(overlay, QString::fromLatin1(name)).value(0);
     }
     bool sheetShown() { return !findShown(scene.view.contentItem(), QStringLiteral("chooserHeading")).isEmpty(); }
+};
+
+// Builds asynchronous components a slice at a time on a timer, so a tree stays out of the
+// window over many turns of the event loop.
+class SlowIncubation : public QObject, public QQmlIncubationController
+{
+public:
+    explicit SlowIncubation(int ms) : slice(ms) { }
+
+protected:
+    void incubatingObjectCountChanged(int count) override
+    {
+        if (count > 0 && !timer)
+            timer = startTimer(4);
+        else if (count == 0 && timer) {
+            killTimer(timer);
+            timer = 0;
+        }
+    }
+    void timerEvent(QTimerEvent *) override { incubateFor(slice); }
+
+private:
+    int slice;
+    int timer = 0;
 };
 
 // The two window sizes the look is checked at, as the column "size".
@@ -934,6 +959,46 @@ private Q_SLOTS:
         QCOMPARE(bottom(card) - bottom(replies[1]), 12.0 + 16.0);
         Screenshots::save(scene.scene.view.grabWindow(),
                           QStringLiteral("post_details_replies_%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    // The counts row stands right to left from the card's right edge (likes, dislikes, and
+    // the reply count at the far end) also when the comments come while the lower sections
+    // are still being built a little at a time, as on a cold first opening.
+    void countsRowStandsRightWhileTheSectionsBuildSlowly()
+    {
+        ListSection row;
+        row.name = QStringLiteral("ژانر درام");
+        row.taxonomy = QStringLiteral("genres");
+        row.taxonomyId = QStringLiteral("12");
+        row.posts.append(routePost(101));
+        TempDb::setHomeSections({row});
+        const auto clearHome = qScopeGuard([] { TempDb::setHomeSections({}); });
+        TitleScene scene(*f, QSize(1280, 720));
+        SlowIncubation slow(1);
+        scene.scene.view.engine()->setIncubationController(&slow);
+        // Opened from its poster on the home page.
+        QQuickItem *poster = nullptr;
+        QTRY_VERIFY((poster = findShown(scene.scene.root(), QStringLiteral("poster")).value(0)));
+        QTest::mouseMove(&scene.scene.view, centreOf(poster) + QPoint(40, 40));
+        QTest::mouseMove(&scene.scene.view, centreOf(poster));
+        click(&scene.scene.view, poster);
+        QTRY_VERIFY(scene.page());
+        scene.waitLoaded();
+        QTRY_VERIFY_WITH_TIMEOUT(slow.incubatingObjectCount() == 0, 30000);
+        QTest::qWait(100);
+        QQuickTest::qWaitForPolish(&scene.scene.view);
+        const QList<QQuickItem *> cards = scene.shown("commentCard");
+        QCOMPARE(cards.size(), 7);
+        for (QQuickItem *card : cards) {
+            QQuickItem *actions = find(card, QStringLiteral("commentActions"));
+            const QList<QQuickItem *> chips = findShown(actions, QStringLiteral("voteChip"));
+            QCOMPARE(chips.size(), 2);
+            const auto left = [actions](QQuickItem *item) { return item->mapToItem(actions, QPointF(0, 0)).x(); };
+            QVERIFY(actions->width() > 300);
+            QCOMPARE(left(chips[0]) + chips[0]->width(), actions->width());
+            QCOMPARE(left(chips[1]) + chips[1]->width(), left(chips[0]) - 6);
+            QCOMPARE(left(find(card, QStringLiteral("replyCount"))), 0.0);
+        }
     }
 
     // A stored record whose version name this build does not know resumes as the subtitled

@@ -41,6 +41,38 @@ Rectangle {
         }
     }
 
+    component VoteChip: Rectangle {
+        id: chipBox
+        objectName: "voteChip"
+        property string icon
+        property var count
+        property bool lit
+        implicitWidth: voteRow.implicitWidth + 20
+        implicitHeight: 32
+        width: implicitWidth
+        height: implicitHeight
+        radius: 10
+        color: lit ? Theme.blue14Color : Theme.fill05Color
+        Row {
+            id: voteRow
+            anchors.centerIn: parent
+            spacing: 6
+            SvgIcon {
+                width: 16; height: 16
+                anchors.verticalCenter: parent.verticalCenter
+                source: "qrc:/qt/qml/Velmora/assets/img/" + chipBox.icon
+                color: chipBox.lit ? Theme.blueColor : Theme.text70Color
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: chipBox.count
+                color: chipBox.lit ? Theme.blueColor : Theme.text70Color
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyMedium
+            }
+        }
+    }
+
     ColumnLayout {
         id: column
         anchors.left: parent.left
@@ -114,47 +146,34 @@ Rectangle {
         }
 
         // Counts: likes (highlighted only when they outnumber dislikes), dislikes, replies.
-        RowLayout {
+        // Anchored rather than a RowLayout: a nested layout whose children arrive while the
+        // page's lower sections are still being built can stay unarranged, piling the row up.
+        Item {
             objectName: "commentActions"
             Layout.fillWidth: true
             Layout.topMargin: 16
-            spacing: 6
-            Repeater {
-                model: [
-                    { icon: "hero_like.svg", count: card.comment.likes, lit: card.comment.likesHighlighted },
-                    { icon: "hero_dislike.svg", count: card.comment.dislikes, lit: false }
-                ]
-                Rectangle {
-                    id: chipBox
-                    required property var modelData
-                    implicitHeight: 32
-                    implicitWidth: voteRow.implicitWidth + 20
-                    radius: 10
-                    color: modelData.lit ? Theme.blue14Color
-                                         : Theme.fill05Color
-                    Row {
-                        id: voteRow
-                        anchors.centerIn: parent
-                        spacing: 6
-                        SvgIcon {
-                            width: 16; height: 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            source: "qrc:/qt/qml/Velmora/assets/img/" + chipBox.modelData.icon
-                            color: chipBox.modelData.lit ? Theme.blueColor : Theme.text70Color
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: chipBox.modelData.count
-                            color: chipBox.modelData.lit ? Theme.blueColor : Theme.text70Color
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.bodyMedium
-                        }
-                    }
-                }
+            implicitHeight: Math.max(likeChip.implicitHeight, replyCount.implicitHeight)
+            VoteChip {
+                id: likeChip
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "hero_like.svg"
+                count: card.comment.likes
+                lit: card.comment.likesHighlighted
             }
-            Item { Layout.fillWidth: true }
+            VoteChip {
+                anchors.left: likeChip.right
+                anchors.leftMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "hero_dislike.svg"
+                count: card.comment.dislikes
+                lit: false
+            }
             Text {
+                id: replyCount
                 objectName: "replyCount"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 text: card.comment.replies.length + " پاسخ"
                 color: Theme.blueColor
                 font.family: Theme.fontFamily
