@@ -49,16 +49,15 @@ int whiteIn(const QImage &image, const QRect &band)
     return count;
 }
 
-int differingPixels(const QImage &a, const QImage &b)
+// Pixels white in one picture and not in the other: the letters, whatever frame lies behind them.
+int differingLetters(const QImage &a, const QImage &b)
 {
+    const auto white = [](const QColor &c) { return c.red() > 235 && c.green() > 235 && c.blue() > 235; };
     int count = 0;
     for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 48)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (white(a.pixelColor(x, y)) != white(b.pixelColor(x, y)))
                 ++count;
-        }
     return count;
 }
 
@@ -391,7 +390,7 @@ private Q_SLOTS:
         }
         QCOMPARE(drawn[1].size(), drawn[0].size());
         QVERIFY(whiteIn(drawn[0], drawn[0].rect()) > 40);
-        QCOMPARE_LT(differingPixels(drawn[0], drawn[1]), drawn[0].width() * drawn[0].height() / 100);
+        QCOMPARE_LT(differingLetters(drawn[0], drawn[1]), drawn[0].width() * drawn[0].height() / 100);
     }
 };
 
